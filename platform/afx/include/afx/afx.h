@@ -1,0 +1,12 @@
+// Everything of the dialog framework the programs include.
+#pragma once
+#include "win/windows.h"
+#include "afx/CString.h"
+#include "afx/CObject.h"
+#include "afx/Collections.h"
+#include "afx/CWnd.h"
+
+#define ASSERT(x) ((void)0)
+#define VERIFY(x) ((void)(x))
+#define TRACE(...) ((void)0)
+#define AFX_MANAGE_STATE(x) ((void)0)

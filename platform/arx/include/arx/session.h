@@ -1,0 +1,69 @@
+// The host's side of the application interface, used by qevhost and by
+// tests: loaded applications, documents, commands and LISP calls.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "arx/acdocman.h"
+
+namespace arxsim {
+
+struct App {
+    std::wstring path;          // Windows path of the module
+    AcrxEntryPointFn entry = nullptr;
+    HMODULE module = nullptr;
+    int apiVersion = 0;
+    bool unlocked = false;
+    bool mdiAware = false;
+    bool loaded = false;        // kInitAppMsg sent
+    std::vector<int (*)()> registeredFunctions;  // acedRegFunc by function code
+};
+
+// Applications -----------------------------------------------------------------
+App* RegisterApp(const std::wstring& path, AcrxEntryPointFn entry, HMODULE module, int apiVersion);
+// Sends kInitAppMsg, then kLoadDwgMsg for every open document.
+AcRx::AppRetCode LoadApp(App* app);
+// Sends kUnloadDwgMsg for every open document, then kUnloadAppMsg; checks
+// that nothing of the application is left. Returns false when the
+// application refuses to be unloaded (not unlocked).
+bool UnloadApp(App* app);
+void ForgetApp(App* app);
+AcRx::AppRetCode SendAppMessage(App* app, AcRx::AppMsgCode code);
+std::vector<App*> Apps();
+App* CurrentApp();  // the application being dispatched, or null
+
+// Documents ------------------------------------------------------------------
+// The drawing database module installs how a document gets its database.
+struct DatabaseHooks {
+    std::function<AcDbDatabase*(AcApDocument*)> create;
+    std::function<void(AcApDocument*)> destroy;
+};
+void SetDatabaseHooks(const DatabaseHooks& hooks);
+AcApDocument* NewDocument(const std::wstring& windowsPath = L"");
+void CloseDocument(AcApDocument* doc);
+void ActivateDocument(AcApDocument* doc);
+std::vector<AcApDocument*> Documents();
+bool IsLiveDocument(const AcApDocument* doc);
+
+// Commands ----------------------------------------------------------------------
+enum class CommandResult { Ran, Unknown, Refused };
+// Runs a command as if typed on the command line: echoes it, looks it up and
+// calls its handler in document context with the current document
+// write-locked. An unknown name prints the host's unknown-command line.
+CommandResult RunCommand(const std::wstring& name);
+bool InCommand();
+// Called around every top-level dispatch: checks what must balance.
+void BeginDispatch();
+void EndDispatch(const std::string& what);
+
+// LISP ----------------------------------------------------------------------------
+bool IsLispDefined(AcApDocument* doc, const std::wstring& name);
+// Calls a LISP function of a document; returns RSRSLT, RSERR, or RTERROR when undefined.
+int CallLisp(AcApDocument* doc, const std::wstring& name);
+void SetForceLispMessagePath(bool force);
+
+// Reactors registered, for the end checks.
+size_t DocManagerReactorCount();
+size_t EventReactorCount();
+
+}  // namespace arxsim

@@ -1,0 +1,557 @@
+// Applications, documents, the command stack, LISP functions and the
+// command line of the stand-in host.
+#include "arx/session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <memory>
+
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/transcript.h"
+#include "win/unicode.h"
+
+namespace arxsim {
+namespace {
+
+std::wstring Upper(const std::wstring& s) {
+    std::wstring out(s);
+    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(c));
+    return out;
+}
+
+struct LispCall {
+    int functionCode = RTERROR;
+    resbuf* args = nullptr;
+};
+
+struct State {
+    std::vector<std::unique_ptr<App>> apps;
+    std::vector<App*> dispatching;  // stack of applications being sent a message
+    std::vector<std::unique_ptr<AcApDocument>> documents;
+    AcApDocument* current = nullptr;
+    AcEdCommandStack commands;
+    std::vector<AcApDocManagerReactor*> docReactors;
+    std::vector<AcRxEventReactor*> eventReactors;
+    std::vector<LispCall> lispCalls;
+    bool forceLispMessage = false;
+    int commandDepth = 0;
+    unsigned long long documentCounter = 0;
+    std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
+    DatabaseHooks databaseHooks;
+    CMDIFrameWnd frame;
+    CWnd view;
+};
+
+State& S() {
+    static State* state = new State();  // outlives every module's static objects
+    return *state;
+}
+
+void FreeDocument(AcApDocument* doc) {
+    if (S().databaseHooks.destroy) S().databaseHooks.destroy(doc);
+    for (auto& [name, value] : doc->m_lispSymbols) ReleaseHeldResbufs(value);
+    doc->m_lispSymbols.clear();
+}
+
+void ResetState() {
+    State& s = S();
+    for (auto& doc : s.documents) FreeDocument(doc.get());
+    s.documents.clear();
+    s.current = nullptr;
+    s.apps.clear();
+    s.dispatching.clear();
+    for (const AcEdCommand* c : s.commands.commandsOfGroup(nullptr)) s.commands.removeCmd(c->groupName.c_str(), c->globalName.c_str());
+    s.docReactors.clear();
+    s.eventReactors.clear();
+    s.lispCalls.clear();
+    s.forceLispMessage = false;
+    s.commandDepth = 0;
+    s.documentCounter = 0;
+    s.dispatchLocks.clear();
+}
+
+void FinishChecks() {
+    State& s = S();
+    if (!s.docReactors.empty() || !s.eventReactors.empty())
+        sim::Misuse("arx", "reactor-left", "reactors still registered at the end of the run");
+}
+
+struct Registration {
+    Registration() { sim::RegisterModuleHooks({"arx", ResetState, FinishChecks}); }
+} registration;
+
+resbuf* CopyResbufList(const resbuf* rb) {
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (; rb; rb = rb->rbnext) {
+        resbuf* n = acutNewRb(rb->restype);
+        n->resval = rb->resval;
+        if (acutRbHoldsString(rb->restype) && rb->resval.rstring) {
+            size_t len = std::wcslen(rb->resval.rstring);
+            n->resval.rstring = static_cast<ACHAR*>(std::malloc((len + 1) * sizeof(ACHAR)));
+            std::wmemcpy(n->resval.rstring, rb->resval.rstring, len + 1);
+        }
+        *tail = n;
+        tail = &n->rbnext;
+    }
+    return head;
+}
+
+}  // namespace
+
+// ---- applications --------------------------------------------------------------
+
+App* RegisterApp(const std::wstring& path, AcrxEntryPointFn entry, HMODULE module, int apiVersion) {
+    auto app = std::make_unique<App>();
+    app->path = path;
+    app->entry = entry;
+    app->module = module;
+    app->apiVersion = apiVersion;
+    S().apps.push_back(std::move(app));
+    return S().apps.back().get();
+}
+
+std::vector<App*> Apps() {
+    std::vector<App*> out;
+    for (auto& a : S().apps) out.push_back(a.get());
+    return out;
+}
+
+App* CurrentApp() { return S().dispatching.empty() ? nullptr : S().dispatching.back(); }
+
+AcRx::AppRetCode SendAppMessage(App* app, AcRx::AppMsgCode code) {
+    if (!app || !app->entry) return AcRx::kRetError;
+    S().dispatching.push_back(app);
+    AcRx::AppRetCode r = app->entry(code, app);
+    S().dispatching.pop_back();
+    return r;
+}
+
+AcRx::AppRetCode LoadApp(App* app) {
+    AcRx::AppRetCode r = SendAppMessage(app, AcRx::kInitAppMsg);
+    app->loaded = true;
+    // Every drawing already open learns the application's LISP functions.
+    AcApDocument* was = S().current;
+    for (auto& doc : S().documents) {
+        S().current = doc.get();
+        SendAppMessage(app, AcRx::kLoadDwgMsg);
+    }
+    S().current = was;
+    return r;
+}
+
+bool UnloadApp(App* app) {
+    if (!app->unlocked) {
+        sim::Advisory("arx", "app-locked", "the application was not unlocked and stays loaded");
+        return false;
+    }
+    AcApDocument* was = S().current;
+    for (auto& doc : S().documents) {
+        S().current = doc.get();
+        SendAppMessage(app, AcRx::kUnloadDwgMsg);
+    }
+    S().current = was;
+    SendAppMessage(app, AcRx::kUnloadAppMsg);
+    app->loaded = false;
+    // Nothing of the application may outlive it.
+    for (const AcEdCommand* c : S().commands.commandsOfGroup(nullptr))
+        if (c->resourceInstance == app->module && app->module)
+            sim::Misuse("arx", "command-left", "command " + win::ToUtf8(c->globalName) + " still registered after unload");
+    for (auto& doc : S().documents)
+        for (auto& [name, fn] : doc->m_lispFunctions)
+            if (fn.app == app)
+                sim::Misuse("arx", "lisp-left", "LISP function " + win::ToUtf8(name) + " still defined after unload");
+    size_t hostWindows = (S().frame.m_hWnd ? 1 : 0) + (S().view.m_hWnd ? 1 : 0);
+    if (afx::LiveWindowCount() > hostWindows)
+        sim::Misuse("arx", "window-left", "plug-in windows still alive after unload");
+    if (!S().docReactors.empty() || !S().eventReactors.empty())
+        sim::Misuse("arx", "reactor-left", "reactors still registered at unload");
+    return true;
+}
+
+void ForgetApp(App* app) {
+    auto& apps = S().apps;
+    apps.erase(std::remove_if(apps.begin(), apps.end(), [app](auto& a) { return a.get() == app; }), apps.end());
+}
+
+// ---- documents -------------------------------------------------------------------
+
+void SetDatabaseHooks(const DatabaseHooks& hooks) { S().databaseHooks = hooks; }
+
+AcApDocument* NewDocument(const std::wstring& windowsPath) {
+    auto doc = std::make_unique<AcApDocument>();
+    doc->m_serial = ++S().documentCounter;
+    doc->m_fileName = windowsPath;
+    if (windowsPath.empty()) {
+        doc->m_title = L"Drawing" + std::to_wstring(doc->m_serial) + L".dwg";
+    } else {
+        size_t slash = windowsPath.find_last_of(L"\\/");
+        doc->m_title = slash == std::wstring::npos ? windowsPath : windowsPath.substr(slash + 1);
+    }
+    AcApDocument* raw = doc.get();
+    S().documents.push_back(std::move(doc));
+    if (S().databaseHooks.create) raw->m_database = S().databaseHooks.create(raw);
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentCreated(raw);
+    ActivateDocument(raw);
+    for (App* app : Apps())
+        if (app->loaded) SendAppMessage(app, AcRx::kLoadDwgMsg);
+    return raw;
+}
+
+void ActivateDocument(AcApDocument* doc) {
+    if (!IsLiveDocument(doc) || S().current == doc) return;
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentToBeActivated(doc);
+    S().current = doc;
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentActivated(doc);
+}
+
+void CloseDocument(AcApDocument* doc) {
+    if (!IsLiveDocument(doc)) return;
+    AcApDocument* was = S().current;
+    S().current = doc;
+    for (App* app : Apps())
+        if (app->loaded) SendAppMessage(app, AcRx::kUnloadDwgMsg);
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentToBeDestroyed(doc);
+    FreeDocument(doc);
+    auto& docs = S().documents;
+    docs.erase(std::remove_if(docs.begin(), docs.end(), [doc](auto& d) { return d.get() == doc; }), docs.end());
+    S().current = (was != doc) ? was : (docs.empty() ? nullptr : docs.back().get());
+}
+
+std::vector<AcApDocument*> Documents() {
+    std::vector<AcApDocument*> out;
+    for (auto& d : S().documents) out.push_back(d.get());
+    return out;
+}
+
+bool IsLiveDocument(const AcApDocument* doc) {
+    for (auto& d : S().documents)
+        if (d.get() == doc) return true;
+    return false;
+}
+
+// ---- dispatch checks ----------------------------------------------------------------
+
+void BeginDispatch() {
+    S().dispatchLocks.clear();
+    for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
+    AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
+}
+
+void EndDispatch(const std::string& what) {
+    for (auto& [doc, count] : S().dispatchLocks)
+        if (IsLiveDocument(doc) && doc->m_lockCount != count) {
+            sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
+                                                      std::to_string(doc->m_lockCount) + " (was " +
+                                                      std::to_string(count) + ")");
+            doc->m_lockCount = count;
+        }
+    if (AfxGetResourceHandle() != nullptr) {
+        sim::Misuse("arx", "resource-not-restored", what + " left another resource module current");
+        AfxSetResourceHandle(nullptr);
+    }
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+bool InCommand() { return S().commandDepth > 0; }
+
+CommandResult RunCommand(const std::wstring& name) {
+    sim::Transcript::Get().Write(L"\nCommand: " + name);
+    AcEdCommand* cmd = S().commands.lookupCmd(name.c_str());
+    if (!cmd) {
+        sim::Transcript::Get().Write(L"\nUnknown command \"" + Upper(name) + L"\".  Press F1 for help.");
+        return CommandResult::Unknown;
+    }
+    if (InCommand() && !(cmd->flags & ACRX_CMD_TRANSPARENT)) {
+        sim::Advisory("arx", "command-refused", "non-transparent command started inside another");
+        return CommandResult::Refused;
+    }
+    AcApDocument* doc = S().current;
+    AcRxFunctionPtr fn = cmd->function;
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(nullptr);
+    if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
+    ++S().commandDepth;
+    if (fn) fn();
+    --S().commandDepth;
+    if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
+    if (S().commandDepth > 0) AfxSetResourceHandle(saved);
+    return CommandResult::Ran;
+}
+
+// ---- LISP -------------------------------------------------------------------------------
+
+bool IsLispDefined(AcApDocument* doc, const std::wstring& name) {
+    return IsLiveDocument(doc) && doc->m_lispFunctions.count(Upper(name)) > 0;
+}
+
+void SetForceLispMessagePath(bool force) { S().forceLispMessage = force; }
+
+int CallLisp(AcApDocument* doc, const std::wstring& name) {
+    if (!IsLiveDocument(doc)) return RTERROR;
+    auto it = doc->m_lispFunctions.find(Upper(name));
+    if (it == doc->m_lispFunctions.end()) return RTERROR;
+    App* app = nullptr;
+    for (App* a : Apps())
+        if (a == it->second.app) app = a;
+    if (!app) return RTERROR;
+    AcApDocument* was = S().current;
+    S().current = doc;
+    int code = it->second.functionCode;
+    S().lispCalls.push_back({code, nullptr});
+    int result = RSRSLT;
+    int (*direct)() = (code >= 0 && static_cast<size_t>(code) < app->registeredFunctions.size())
+                          ? app->registeredFunctions[code]
+                          : nullptr;
+    if (direct && !S().forceLispMessage) {
+        S().dispatching.push_back(app);
+        result = direct();
+        S().dispatching.pop_back();
+    } else {
+        SendAppMessage(app, AcRx::kInvkSubrMsg);
+    }
+    S().lispCalls.pop_back();
+    if (IsLiveDocument(was)) S().current = was;
+    return result;
+}
+
+size_t DocManagerReactorCount() { return S().docReactors.size(); }
+size_t EventReactorCount() { return S().eventReactors.size(); }
+
+// Accessors for the global API below.
+AcEdCommandStack& CommandStack() { return S().commands; }
+AcApDocument* CurrentDocument() { return S().current; }
+std::vector<AcApDocManagerReactor*>& DocReactors() { return S().docReactors; }
+std::vector<AcRxEventReactor*>& EventReactors() { return S().eventReactors; }
+LispCall* CurrentLispCall() { return S().lispCalls.empty() ? nullptr : &S().lispCalls.back(); }
+CMDIFrameWnd& Frame() {
+    State& s = S();
+    if (!s.frame.m_hWnd) {
+        s.frame.CreateBare(nullptr, L"AutoCAD");
+        s.view.CreateBare(&s.frame, L"Drawing");
+    }
+    return s.frame;
+}
+resbuf* CopyList(const resbuf* rb) { return CopyResbufList(rb); }
+
+}  // namespace arxsim
+
+// ---- the global API ---------------------------------------------------------------------
+
+using namespace arxsim;
+
+namespace arxsim {
+AcEdCommandStack& CommandStack();
+AcApDocument* CurrentDocument();
+std::vector<AcApDocManagerReactor*>& DocReactors();
+std::vector<AcRxEventReactor*>& EventReactors();
+CMDIFrameWnd& Frame();
+resbuf* CopyList(const resbuf* rb);
+}  // namespace arxsim
+
+AcRxObject* AcRxDictionary::at(const ACHAR* key) const {
+    if (key && std::wstring(key) == ACRX_COMMAND_DOCK) return &CommandStack();
+    return nullptr;
+}
+
+AcRxDictionary* acrxSysRegistry() {
+    static AcRxDictionary registry;
+    return &registry;
+}
+
+Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACHAR* globalName, const ACHAR* localName,
+                                               Adesk::Int32 flags, AcRxFunctionPtr function, AcEdUIContext* uiContext,
+                                               int functionCode, HINSTANCE resourceInstance, void*) {
+    if (!groupName || !*groupName || !globalName || !*globalName || !localName || !*localName)
+        return Acad::eInvalidInput;
+    std::wstring key = Upper(globalName);
+    for (AcEdCommand* c : m_commands)
+        if (Upper(c->globalName) == key) return Acad::eDuplicateKey;
+    auto* cmd = new AcEdCommand();
+    cmd->groupName = groupName;
+    cmd->globalName = globalName;
+    cmd->localName = localName;
+    cmd->flags = flags;
+    cmd->function = function;
+    cmd->uiContext = uiContext;
+    cmd->functionCode = functionCode;
+    cmd->resourceInstance = resourceInstance;
+    m_commands.push_back(cmd);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupName, const ACHAR* globalName) {
+    std::wstring g = Upper(groupName ? groupName : L""), n = Upper(globalName ? globalName : L"");
+    for (auto it = m_commands.begin(); it != m_commands.end(); ++it)
+        if (Upper((*it)->groupName) == g && Upper((*it)->globalName) == n) {
+            delete *it;
+            m_commands.erase(it);
+            return Acad::eOk;
+        }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
+    std::wstring g = Upper(groupName ? groupName : L"");
+    bool any = false;
+    for (auto it = m_commands.begin(); it != m_commands.end();) {
+        if (Upper((*it)->groupName) == g) {
+            delete *it;
+            it = m_commands.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    return any ? Acad::eOk : Acad::eKeyNotFound;
+}
+
+AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* name) const {
+    std::wstring n = Upper(name ? name : L"");
+    if (!n.empty() && n[0] == L'_') n.erase(0, 1);
+    for (AcEdCommand* c : m_commands)
+        if (Upper(c->globalName) == n) return c;
+    for (AcEdCommand* c : m_commands)
+        if (Upper(c->localName) == n) return c;
+    return nullptr;
+}
+
+std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* groupName) const {
+    std::vector<const AcEdCommand*> out;
+    for (AcEdCommand* c : m_commands)
+        if (!groupName || Upper(c->groupName) == Upper(groupName)) out.push_back(c);
+    return out;
+}
+
+int acedDefun(const ACHAR* name, int functionCode) {
+    AcApDocument* doc = CurrentDocument();
+    if (!doc || !name || !*name) return RTERROR;
+    doc->m_lispFunctions[Upper(name)] = {functionCode, CurrentApp()};
+    return RTNORM;
+}
+
+int acedUndef(const ACHAR* name, int functionCode) {
+    AcApDocument* doc = CurrentDocument();
+    if (!doc || !name) return RTERROR;
+    auto it = doc->m_lispFunctions.find(Upper(name));
+    if (it == doc->m_lispFunctions.end() || it->second.functionCode != functionCode) return RTERROR;
+    doc->m_lispFunctions.erase(it);
+    return RTNORM;
+}
+
+int acedRegFunc(int (*function)(), int functionCode) {
+    App* app = CurrentApp();
+    if (!app || functionCode < 0) return RTERROR;
+    if (app->registeredFunctions.size() <= static_cast<size_t>(functionCode))
+        app->registeredFunctions.resize(functionCode + 1, nullptr);
+    app->registeredFunctions[functionCode] = function;
+    return RTNORM;
+}
+
+int acedGetFunCode() {
+    auto* call = arxsim::CurrentLispCall();
+    return call ? call->functionCode : RTERROR;
+}
+
+resbuf* acedGetArgs() {
+    auto* call = arxsim::CurrentLispCall();
+    return call ? call->args : nullptr;
+}
+
+int acedGetSym(const ACHAR* name, resbuf** value) {
+    if (!value) return RTERROR;
+    *value = nullptr;
+    AcApDocument* doc = CurrentDocument();
+    if (!doc || !name) return RTERROR;
+    auto it = doc->m_lispSymbols.find(Upper(name));
+    if (it != doc->m_lispSymbols.end()) *value = CopyList(it->second);
+    return RTNORM;
+}
+
+int acedPutSym(const ACHAR* name, resbuf* value) {
+    AcApDocument* doc = CurrentDocument();
+    if (!doc || !name) return RTERROR;
+    resbuf*& slot = doc->m_lispSymbols[Upper(name)];
+    ReleaseHeldResbufs(slot);
+    slot = CopyList(value);
+    HoldResbufs(slot);
+    return RTNORM;
+}
+
+int acedRetVoid() { return RTNORM; }
+int acedRetNil() { return RTNORM; }
+int acedRetStr(const ACHAR*) { return RTNORM; }
+int acedRetInt(int) { return RTNORM; }
+int acedRetReal(ads_real) { return RTNORM; }
+
+namespace arx {
+void PrintToCommandLine(const std::wstring& text) { sim::Transcript::Get().Write(text); }
+}  // namespace arx
+
+CMDIFrameWnd* acedGetAcadFrame() { return &Frame(); }
+
+CAcModuleResourceOverride::CAcModuleResourceOverride(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
+    AfxSetResourceHandle(module ? module : AfxGetInstanceHandle());
+}
+CAcModuleResourceOverride::~CAcModuleResourceOverride() { AfxSetResourceHandle(m_previous); }
+
+// ---- document manager ----------------------------------------------------------------------
+
+AcApDocManager* acDocManagerPtr() {
+    static AcApDocManager manager;
+    return &manager;
+}
+
+AcApDocument* AcApDocManager::curDocument() const { return CurrentDocument(); }
+AcApDocument* AcApDocManager::mdiActiveDocument() const { return CurrentDocument(); }
+AcApDocument* AcApDocManager::document(const AcDbDatabase* database) const {
+    for (AcApDocument* d : Documents())
+        if (d->m_database == database && database) return d;
+    return nullptr;
+}
+int AcApDocManager::documentCount() const { return static_cast<int>(Documents().size()); }
+AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const { return new AcApDocumentIterator(Documents()); }
+
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode, const ACHAR*, const ACHAR*, bool) {
+    if (!IsLiveDocument(doc)) return Acad::eInvalidInput;
+    ++doc->m_lockCount;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc) {
+    if (!IsLiveDocument(doc)) return Acad::eInvalidInput;
+    if (doc->m_lockCount <= 0) {
+        sim::Misuse("arx", "unlock-without-lock", "unlockDocument of a document that is not locked");
+        return Acad::eNotApplicable;
+    }
+    --doc->m_lockCount;
+    return Acad::eOk;
+}
+
+void AcApDocManager::addReactor(AcApDocManagerReactor* reactor) {
+    auto& v = DocReactors();
+    if (reactor && std::find(v.begin(), v.end(), reactor) == v.end()) v.push_back(reactor);
+}
+
+void AcApDocManager::removeReactor(AcApDocManagerReactor* reactor) { std::erase(DocReactors(), reactor); }
+
+AcDbDatabase* acdbCurDwg() {
+    AcApDocument* doc = CurrentDocument();
+    return doc ? doc->m_database : nullptr;
+}
+
+AcRxEvent* acrxEventPtr() {
+    static AcRxEvent event;
+    return &event;
+}
+
+void AcRxEvent::addReactor(AcRxEventReactor* reactor) {
+    auto& v = EventReactors();
+    if (reactor && std::find(v.begin(), v.end(), reactor) == v.end()) v.push_back(reactor);
+}
+
+void AcRxEvent::removeReactor(AcRxEventReactor* reactor) { std::erase(EventReactors(), reactor); }

@@ -1,0 +1,163 @@
+#include "host/Host.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <istream>
+
+#include "sim/diag.h"
+#include "sim/script.h"
+#include "sim/transcript.h"
+#include "win/unicode.h"
+#include "win/windows.h"
+
+namespace host {
+namespace {
+struct Registration {
+    Registration() { sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}}); }
+} registration;
+}  // namespace
+
+Host::~Host() {
+    if (m_app && m_app->loaded) UnloadApp();
+    if (m_handle) dlclose(m_handle);
+}
+
+bool Host::LoadModule(const std::string& linuxPath, std::string& error) {
+    void* handle = dlopen(linuxPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = "cannot load module " + linuxPath + ": " + dlerror();
+        return false;
+    }
+    auto entry = reinterpret_cast<AcrxEntryPointFn>(dlsym(handle, "acrxEntryPoint"));
+    auto version = reinterpret_cast<AcrxGetApiVersionFn>(dlsym(handle, "acrxGetApiVersion"));
+    if (!entry || !version) {
+        error = "module " + linuxPath + " does not export acrxEntryPoint and acrxGetApiVersion";
+        dlclose(handle);
+        return false;
+    }
+    // The module's own file, as the loader found it.
+    Dl_info info{};
+    std::string file = linuxPath;
+    if (dladdr(reinterpret_cast<void*>(entry), &info) && info.dli_fname) file = info.dli_fname;
+    char resolved[PATH_MAX];
+    if (realpath(file.c_str(), resolved)) file = resolved;
+    std::wstring windowsPath = win::ToWindowsPath(file);
+    HMODULE module = win::RegisterModule(windowsPath);
+    auto dllMain = reinterpret_cast<int (*)(HINSTANCE, DWORD, void*)>(dlsym(handle, "DllMain"));
+    if (dllMain) dllMain(module, DLL_PROCESS_ATTACH, nullptr);
+    m_handle = handle;
+    m_app = arxsim::RegisterApp(windowsPath, entry, module, version());
+    return true;
+}
+
+bool Host::LoadLinked(AcrxEntryPointFn entry, const std::wstring& windowsPath,
+                      int (*dllMain)(HINSTANCE, DWORD, void*), std::string& error) {
+    if (!entry) {
+        error = "no entry point";
+        return false;
+    }
+    HMODULE module = win::RegisterModule(windowsPath);
+    if (dllMain) dllMain(module, DLL_PROCESS_ATTACH, nullptr);
+    m_app = arxsim::RegisterApp(windowsPath, entry, module, 0);
+    return true;
+}
+
+void Host::StartApp() {
+    if (!m_app) return;
+    arxsim::BeginDispatch();
+    arxsim::LoadApp(m_app);
+    arxsim::EndDispatch("the load message");
+}
+
+void Host::UnloadApp() {
+    if (!m_app || !m_app->loaded) return;
+    arxsim::BeginDispatch();
+    bool unloaded = arxsim::UnloadApp(m_app);
+    arxsim::EndDispatch("the unload message");
+    if (!unloaded) return;
+    HMODULE module = m_app->module;
+    arxsim::ForgetApp(m_app);
+    m_app = nullptr;
+    if (m_handle) {
+        void* dllMain = dlsym(m_handle, "DllMain");
+        if (dllMain) reinterpret_cast<int (*)(HINSTANCE, DWORD, void*)>(dllMain)(module, DLL_PROCESS_DETACH, nullptr);
+        dlclose(m_handle);
+        m_handle = nullptr;
+    }
+    win::UnregisterModule(module);
+}
+
+bool Host::CheckNewMisuses(std::string& error) {
+    std::vector<sim::DiagEntry> misuses = sim::UnexpectedMisuses();
+    if (misuses.size() <= m_misusesSeen) return true;
+    error.clear();
+    for (size_t i = m_misusesSeen; i < misuses.size(); ++i) {
+        const sim::DiagEntry& e = misuses[i];
+        if (!error.empty()) error += "\n";
+        error += (e.scriptLine > 0 ? "line " + std::to_string(e.scriptLine) + ": " : std::string()) + e.text + " [" +
+                 e.module + "/" + e.code + "]";
+    }
+    m_misusesSeen = misuses.size();
+    return false;
+}
+
+bool Host::Dispatch(const sim::Step& step, std::string& error) {
+    const sim::VerbInfo* info = sim::FindVerb(step.verb);
+    if (!info || !info->hostAction) {
+        error = "line " + std::to_string(step.line) + ": '" + step.verb +
+                "' answers a question, but nothing is asking here";
+        return false;
+    }
+    if (step.verb == "command") {
+        arxsim::BeginDispatch();
+        arxsim::RunCommand(step.arg);
+        arxsim::EndDispatch("command " + win::ToUtf8(step.arg));
+        return CheckNewMisuses(error);
+    }
+    if (step.verb == "lisp") {
+        arxsim::BeginDispatch();
+        int result = arxsim::CallLisp(acDocManager->curDocument(), step.arg);
+        arxsim::EndDispatch("LISP function " + win::ToUtf8(step.arg));
+        if (result == RTERROR) {
+            error = "line " + std::to_string(step.line) + ": no LISP function '" + win::ToUtf8(step.arg) + "'";
+            return false;
+        }
+        return CheckNewMisuses(error);
+    }
+    if (step.verb == "open" || step.verb == "save") {
+        error = "line " + std::to_string(step.line) + ": '" + step.verb + "' of drawing files is not supported yet";
+        return false;
+    }
+    error = "line " + std::to_string(step.line) + ": the host has no action '" + step.verb + "'";
+    return false;
+}
+
+bool Host::RunQueued(std::string& error) {
+    sim::Script& script = sim::Script::Get();
+    while (!script.Empty()) {
+        std::optional<sim::Step> step = script.Take();
+        if (!Dispatch(*step, error)) return false;
+    }
+    return CheckNewMisuses(error);
+}
+
+bool Host::RunScript(std::istream& in, const std::string& origin, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::optional<sim::Step> step;
+        std::string parseError;
+        if (!sim::ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
+            error = "line " + std::to_string(number) + ": " + parseError;
+            return false;
+        }
+        if (step) sim::Script::Get().Push(std::move(*step));
+    }
+    return RunQueued(error);
+}
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// The run: all stand-in state of one session or one test. Creating a Run
+// resets every module; Finish runs the end-of-run checks.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+#include "sim/diag.h"
+
+namespace sim {
+
+struct DriveMapping {
+    std::string linuxRoot;   // Linux folder the drive letter maps to
+    bool remote = false;
+    std::wstring uncName;    // "\\server\share" for remote drives
+};
+
+struct RunSettings {
+    unsigned ansiCodePage = 936;
+    std::map<wchar_t, DriveMapping> drives;   // upper-case letter -> folder; Z: is added as "/"
+    unsigned long long clockStartMs = 1000000;
+    std::string wallClockStart = "2024-03-05 09:07:02";
+    int timeZoneMinutes = 8 * 60;
+    std::wstring appTitle = L"qevhost";
+    std::map<std::string, std::string> values;  // further named settings of later modules
+};
+
+// Modules hook into the run: reset at the start, checks at the end.
+struct ModuleHooks {
+    std::string name;
+    std::function<void()> reset;
+    std::function<void()> finish;  // records Misuse entries for what is left over
+};
+void RegisterModuleHooks(const ModuleHooks& hooks);
+
+class Run {
+public:
+    explicit Run(RunSettings settings = RunSettings());
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Runs the end checks once; returns the Misuse entries not expected.
+    std::vector<DiagEntry> Finish();
+    static Run* Current();
+    RunSettings& Settings() { return m_settings; }
+
+private:
+    RunSettings m_settings;
+    bool m_finished = false;
+};
+
+// Settings of the current run (defaults when no run exists).
+RunSettings& Settings();
+
+// One counter for every handle, id and name that must never be reused.
+unsigned long long NewHandleValue();
+
+}  // namespace sim

@@ -1,0 +1,70 @@
+// The simulated user: one ordered input script per run. Every question the
+// platform asks (command line, picks, points, message boxes, dialog input)
+// takes its answer from here; the stand-in never invents input.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Step {
+    std::string verb;          // "command", "point", "pick", "text", "cancel", "msgbox", ...
+    std::wstring arg;          // the rest of the line, or the word of a word verb
+    std::vector<double> nums;  // numbers of point-like verbs
+    int line = 0;              // script line (1-based), 0 when pushed by a test
+    std::string origin;        // script file name or "test"
+};
+
+// How a verb's argument is read from a script line.
+enum class ArgShape { None, Text, Word, Point2or3, Point2, Numbers };
+
+struct VerbInfo {
+    std::string verb;
+    ArgShape shape;
+    bool hostAction;           // consumed by the host's main loop, not by a prompt
+    std::vector<std::string> words;  // allowed words for ArgShape::Word (empty: any)
+};
+
+// Modules register the verbs they understand; the parser knows nothing else.
+void RegisterVerb(const VerbInfo& info);
+const VerbInfo* FindVerb(const std::string& verb);
+std::vector<VerbInfo> AllVerbs();
+
+// Parses one script line. Returns false with a message on a malformed line.
+// Blank lines and lines whose first non-blank character is '#' give no step.
+bool ParseScriptLine(const std::wstring& text, int line, const std::string& origin,
+                     std::optional<Step>& step, std::string& error);
+
+class Script {
+public:
+    static Script& Get();
+
+    void Push(Step step);
+    void PushLine(const std::wstring& text);  // for tests: parse and push, aborting on error
+    bool Empty() const { return m_pos >= m_steps.size(); }
+    const Step* Peek() const { return Empty() ? nullptr : &m_steps[m_pos]; }
+    // Takes the next step unconditionally (the host's main loop).
+    std::optional<Step> Take();
+    // A prompt takes its answer: the next step must be one of `verbs`, or
+    // "cancel". Otherwise (or with no step left) records the Misuse
+    // "unscripted prompt", consumes nothing and returns nullopt; the caller
+    // then answers as cancel.
+    std::optional<Step> TakeAnswer(std::initializer_list<const char*> verbs, const std::string& asker);
+    // The line of the step served last, for diagnostics.
+    int CurrentLine() const { return m_currentLine; }
+    const std::string& CurrentOrigin() const { return m_currentOrigin; }
+    void SetCurrent(const Step& step) { m_currentLine = step.line; m_currentOrigin = step.origin; }
+    size_t Remaining() const { return m_steps.size() - m_pos; }
+    void Clear();
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_pos = 0;
+    int m_currentLine = 0;
+    std::string m_currentOrigin;
+};
+
+}  // namespace sim

@@ -1,0 +1,18 @@
+// Conversions at the Linux boundary. Wide text holds code points (wchar_t is
+// 32 bits here); invalid input becomes U+FFFD.
+#pragma once
+#include <string>
+
+namespace win {
+
+std::string ToUtf8(const std::wstring& text);
+std::string ToUtf8(const wchar_t* text);
+std::wstring FromUtf8(const std::string& text);
+bool IsValidUtf8(const std::string& bytes);
+// 8-bit text in a Windows code page (936 = GBK/GB18030, 65001 = UTF-8,
+// 1252 and others through iconv). Unconvertible characters become '?' on the
+// way out and U+FFFD on the way in; `lossy` tells whether that happened.
+std::string ToCodePage(const std::wstring& text, unsigned codePage, bool* lossy = nullptr);
+std::wstring FromCodePage(const std::string& bytes, unsigned codePage);
+
+}  // namespace win

@@ -1,0 +1,110 @@
+// Message boxes are prompts: each takes a `msgbox` answer from the script.
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/script.h"
+#include "sim/transcript.h"
+#include "win/windows.h"
+
+namespace {
+
+std::vector<win::MessageBoxRecord>& Records() {
+    static std::vector<win::MessageBoxRecord> records;
+    return records;
+}
+
+win::MessageBoxHooks& Hooks() {
+    static win::MessageBoxHooks hooks;
+    return hooks;
+}
+
+struct Registration {
+    Registration() {
+        sim::RegisterModuleHooks({"msgbox", [] { Records().clear(); }, nullptr});
+    }
+} registration;
+
+struct ButtonSet {
+    std::vector<int> answers;
+    bool hasCancel;
+};
+
+ButtonSet Buttons(UINT type) {
+    switch (type & 0xF) {
+    case MB_OKCANCEL: return {{IDOK, IDCANCEL}, true};
+    case MB_YESNOCANCEL: return {{IDYES, IDNO, IDCANCEL}, true};
+    case MB_YESNO: return {{IDYES, IDNO}, false};
+    default: return {{IDOK}, false};
+    }
+}
+
+int DefaultButton(UINT type) {
+    ButtonSet set = Buttons(type);
+    size_t index = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
+    return index < set.answers.size() ? set.answers[index] : set.answers.front();
+}
+
+const char* AnswerName(int answer) {
+    switch (answer) {
+    case IDOK: return "ok";
+    case IDCANCEL: return "cancel";
+    case IDYES: return "yes";
+    case IDNO: return "no";
+    default: return "?";
+    }
+}
+
+}  // namespace
+
+namespace win {
+
+const std::vector<MessageBoxRecord>& MessageBoxes() { return Records(); }
+
+void SetMessageBoxHooks(const MessageBoxHooks& hooks) { Hooks() = hooks; }
+
+}  // namespace win
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    win::MessageBoxRecord rec;
+    rec.text = text ? text : L"";
+    rec.caption = caption ? caption : L"Error";
+    rec.type = type;
+    rec.owner = owner;
+    if (!owner && Hooks().activeWindow) rec.owner = Hooks().activeWindow();
+
+    // The box takes the focus before its answer, as the real one does, so an
+    // open in-place editor commits first.
+    HWND hadFocus = Hooks().takeFocus ? Hooks().takeFocus() : nullptr;
+
+    ButtonSet set = Buttons(type);
+    int answer;
+    std::optional<sim::Step> step =
+        sim::Script::Get().TakeAnswer({"msgbox"}, "message box \"" + win::ToUtf8(rec.text) + "\"");
+    if (!step) {
+        sim::Misuse("win", "unexpected-message-box", "message box without an answer: " + win::ToUtf8(rec.text));
+        answer = set.hasCancel ? IDCANCEL : DefaultButton(type);
+    } else {
+        std::wstring word = step->verb == "cancel" ? L"cancel" : step->arg;
+        answer = word == L"ok" ? IDOK : word == L"cancel" ? IDCANCEL : word == L"yes" ? IDYES : IDNO;
+        bool offered = false;
+        for (int a : set.answers) offered = offered || a == answer;
+        if (!offered) {
+            sim::Misuse("win", "answer-not-offered",
+                        std::string("message box does not offer '") + AnswerName(answer) + "': " +
+                            win::ToUtf8(rec.text));
+            answer = set.hasCancel && answer == IDCANCEL ? IDCANCEL : DefaultButton(type);
+        }
+    }
+    rec.answer = answer;
+    Records().push_back(rec);
+    sim::Transcript::Get().Write(L"\n[message box: " + rec.caption + L"] " + rec.text + L" -> " +
+                                 win::FromUtf8(AnswerName(answer)) + L"\n");
+    if (Hooks().restoreFocus) Hooks().restoreFocus(hadFocus);
+    return answer;
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    unsigned cp = sim::Settings().ansiCodePage;
+    std::wstring t = text ? win::FromCodePage(text, cp) : L"";
+    std::wstring c = caption ? win::FromCodePage(caption, cp) : L"";
+    return MessageBoxW(owner, t.c_str(), caption ? c.c_str() : nullptr, type);
+}

@@ -1,0 +1,56 @@
+#include "sim/run.h"
+
+#include <atomic>
+
+namespace sim {
+namespace {
+
+std::vector<ModuleHooks>& Hooks() {
+    static std::vector<ModuleHooks> hooks;
+    return hooks;
+}
+
+Run* g_current = nullptr;
+
+RunSettings& DefaultSettings() {
+    static RunSettings settings;
+    return settings;
+}
+
+std::atomic<unsigned long long> g_handleCounter{0x1000};
+
+}  // namespace
+
+void RegisterModuleHooks(const ModuleHooks& hooks) { Hooks().push_back(hooks); }
+
+Run::Run(RunSettings settings) : m_settings(std::move(settings)) {
+    g_current = this;
+    // Modules reset in registration order, lowest layer first.
+    for (const ModuleHooks& h : Hooks())
+        if (h.reset) h.reset();
+}
+
+Run::~Run() {
+    if (!m_finished) Finish();
+    // Leave nothing behind for the next run: later modules first.
+    for (auto it = Hooks().rbegin(); it != Hooks().rend(); ++it)
+        if (it->name != "diag" && it->reset) it->reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+std::vector<DiagEntry> Run::Finish() {
+    if (!m_finished) {
+        m_finished = true;
+        for (auto it = Hooks().rbegin(); it != Hooks().rend(); ++it)
+            if (it->finish) it->finish();
+    }
+    return UnexpectedMisuses();
+}
+
+Run* Run::Current() { return g_current; }
+
+RunSettings& Settings() { return g_current ? g_current->Settings() : DefaultSettings(); }
+
+unsigned long long NewHandleValue() { return ++g_handleCounter; }
+
+}  // namespace sim

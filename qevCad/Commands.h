@@ -1,0 +1,19 @@
+// The command table and the ten command handlers.
+#pragma once
+#include "StdAfx.h"
+
+extern const ArxCommandEntry g_CommandTable[];
+extern const size_t g_CommandCount;
+
+void PrintBanner();
+
+void CmdInsertFrame();
+void CmdModifyFrame();
+void CmdInsertProc();
+void CmdQuickPrint();
+void CmdInsertWeld();
+void CmdInsertDetail();
+void CmdStatisticsHole();
+void CmdDataSource();
+void CmdInsertProcNoTime();
+void CmdExportReport();

@@ -1,0 +1,52 @@
+#include "qevCadApp.h"
+
+#include "Commands.h"
+#include "DialogRegistry.h"
+#include "LispFunctions.h"
+#include "SharedTexts.h"
+
+namespace {
+HINSTANCE g_hdllInstance = nullptr;  // kept by the module's start-up
+}
+
+// The host calls this before the first application message.
+QEV_ARX_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void*) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_hdllInstance = instance;
+        AfxSetInstanceHandle(instance);
+    }
+    return TRUE;
+}
+
+const ArxLispEntry g_LispTable[] = {
+    {L"getfilepathname", LispGetFilePathName, true, -1},
+};
+const size_t g_LispCount = sizeof(g_LispTable) / sizeof(g_LispTable[0]);
+
+CqevCadApp::CqevCadApp() : AcRxArxApp(g_CommandTable, g_CommandCount, g_LispTable, g_LispCount) {}
+
+AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
+    m_hdllInstance = g_hdllInstance;
+    AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
+    CWnd* frame = acedGetAcadFrame();
+    CString title;
+    title.Format(L"%s软件开发---%s", L"Ostrel", g_szSlogan);
+    frame->SetWindowText(title);
+    frame->UpdateWindow();
+    acutPrintf(L"%s", g_szLoadMessage);
+    return result;
+}
+
+AcRx::AppRetCode CqevCadApp::On_kUnloadAppMsg(void* pkt) {
+    AcRx::AppRetCode result = AcRxArxApp::On_kUnloadAppMsg(pkt);
+    EndAllModelessDialogs();
+    return result;
+}
+
+void CqevCadApp::RegisterServerComponents() {}
+
+void PrintAnsi(const char* text) { acutPrintf(L"%s", CString(text).GetString()); }
+
+CqevCadApp g_App;
+
+IMPLEMENT_ARX_ENTRYPOINT(g_App)

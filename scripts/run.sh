@@ -1,0 +1,14 @@
+#!/bin/sh
+# The main job: builds the plug-in and the host, then runs the example
+# session. Results are left in out/.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+./scripts/build.sh build
+mkdir -p out
+for script in examples/*.script; do
+  name=$(basename "$script" .script)
+  echo "== $script"
+  build/bin/qevhost "$script" | tee "out/$name.transcript.txt"
+done
+echo "== transcripts are in out/"

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds and runs every test, then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+./scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$(nproc)")
+./scripts/build.sh build-asan -DQEV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$(nproc)")

@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""Runs one session script through qevhost and checks its transcript.
+
+NAME.expect beside NAME.script lists what must happen:
+  args: ...        extra qevhost arguments ({dir} is the script's folder,
+                   {tmp} a fresh temporary folder)
+  exit: N          the expected exit status (default 0)
+  stderr: TEXT     TEXT must appear on standard error
+  absent: TEXT     TEXT must not appear in the transcript
+  any other line   must appear in the transcript, in this order
+"""
+import shlex
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def main():
+    host, module, script = sys.argv[1:4]
+    script = Path(script)
+    expect = script.with_suffix(".expect")
+    args, code, wanted, err_wanted, absent = [], 0, [], [], []
+    tmp = tempfile.mkdtemp(prefix="qeve2e-")
+    for raw in expect.read_text(encoding="utf-8").splitlines():
+        if raw.startswith("args:"):
+            args += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp)
+                     for a in shlex.split(raw[5:])]
+        elif raw.startswith("exit:"):
+            code = int(raw[5:])
+        elif raw.startswith("stderr:"):
+            err_wanted.append(raw[7:].strip())
+        elif raw.startswith("absent:"):
+            absent.append(raw[7:].strip())
+        elif raw.strip():
+            wanted.append(raw.strip())
+    run = subprocess.run([host, "--module", module, *args, str(script)],
+                         capture_output=True, timeout=300)
+    out = run.stdout.decode("utf-8")
+    err = run.stderr.decode("utf-8")
+    problems = []
+    if run.returncode != code:
+        problems.append(f"exit status {run.returncode}, expected {code}")
+    pos = 0
+    for line in wanted:
+        hit = out.find(line, pos)
+        if hit < 0:
+            problems.append(f"not in the transcript (in order): {line!r}")
+        else:
+            pos = hit + len(line)
+    for line in err_wanted:
+        if line not in err:
+            problems.append(f"not on standard error: {line!r}")
+    for line in absent:
+        if line in out:
+            problems.append(f"in the transcript but should not be: {line!r}")
+    if problems:
+        print("\n".join(problems))
+        print("---- transcript ----\n" + out)
+        print("---- stderr ----\n" + err)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,35 @@
+// Test fixtures: a fresh stand-in run per test, checked at its end, and the
+// plug-in linked into the test binary, loaded as the host would load it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/Host.h"
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/script.h"
+#include "sim/transcript.h"
+#include "win/unicode.h"
+
+// A test with its own run; any misuse not declared expected fails it.
+class RunTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    std::string Transcript() const { return sim::Transcript::Get().Text(); }
+    void Script(const std::wstring& line) { sim::Script::Get().PushLine(line); }
+    sim::Run m_run;
+};
+
+// A run with the plug-in loaded and one new drawing open.
+class PluginTest : public RunTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs a command as typed on the command line, as one host dispatch.
+    void Command(const std::wstring& name);
+    host::Host m_host;
+};
+
+// Counts non-overlapping occurrences of `needle`.
+size_t CountOf(const std::string& haystack, const std::string& needle);
