@@ -470,12 +470,12 @@ std::string QuoteText(const std::string& text) {
 void CreateDatabase(const std::string& path, const std::string& sql) {
     if (ado::FileExists(path)) throw ToolError{path + ": the database exists already"};
     ToolDb db(path, true);
-    db.Exec("BEGIN;" + sql + "\nCOMMIT;");
+    db.Exec("BEGIN;\n" + sql + "\n;COMMIT;");
 }
 
 void RunScript(const std::string& path, const std::string& sql) {
     ToolDb db(path, false);
-    db.Exec("BEGIN;" + sql + "\nCOMMIT;");
+    db.Exec("BEGIN;\n" + sql + "\n;COMMIT;");
 }
 
 void AddLogin(const std::string& path, const std::wstring& user, const std::string& password, int iterations) {
@@ -512,6 +512,23 @@ void FailInsertsFrom(const std::string& path, const std::string& table, int n) {
             " BEGIN UPDATE qev_insert_count SET n = n + 1 WHERE tbl = " + t + ";"
             " SELECT RAISE(ABORT, 'injected insert failure') WHERE (SELECT n FROM qev_insert_count WHERE tbl = " + t +
             ") >= " + std::to_string(n) + "; END;");
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& path, const std::string& sql) {
+    ToolDb db(path, false);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw ToolError{sqlite3_errmsg(db.db)};
+    std::vector<std::vector<std::string>> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row.push_back(sqlite3_column_type(st, i) == SQLITE_NULL
+                              ? std::string("<null>")
+                              : std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 int LiveConnections() { return static_cast<int>(ado::State().live.size()); }

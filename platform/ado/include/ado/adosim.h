@@ -3,6 +3,7 @@
 // logins and procedures, and the switches tests use to make things fail.
 #pragma once
 #include <string>
+#include <vector>
 #include "sim/run.h"
 
 namespace adosim {
@@ -29,6 +30,9 @@ void InstallProcedure(const std::string& path, const std::wstring& name, const s
 // From the n-th insert into `table` on (counted in the file), every insert
 // fails with "injected insert failure".
 void FailInsertsFrom(const std::string& path, const std::string& table, int n);
+
+// Reads rows as texts (NULL as "<null>"), for tests and the tool.
+std::vector<std::vector<std::string>> Rows(const std::string& path, const std::string& sql);
 
 // Failure switches of the run.
 void FailOleInit(bool fail);
