@@ -77,3 +77,8 @@ INSERT INTO TbComponentInfo (ComponentNo, ComponentName, ComponentVer, PartNo, P
      '2024/03/01', '黑色', '喷粉', 240, 160, '板材', '4', '6', '120', '120*80*2', '未审核');
 
 INSERT INTO WbnProDes (id, FDescription) VALUES (101, '激光切割说明'), (102, '折弯说明');
+
+INSERT INTO TbMaterial (PartNo, Step, PartIndex, Fcode, MatNo, MatName, MatVer, Qty, Fhole, ProcType) VALUES
+    ('QEV-1001', 3, 1, '1', 'M6-NUT', '压铆螺母M6', '', '4', '', '外购件'),
+    ('QEV-1001', 3, 2, '2', 'P-10006', '加强筋', 'C', '2', '2', '板材'),
+    ('QEV-1001', 2, 1, '1', 'P-10005', '铭牌', 'A', '1', '', '焊接件');

@@ -13,7 +13,7 @@ void RunTest::TearDown() {
 void PluginTest::SetUp() {
     arxsim::NewDocument();
     std::string error;
-    std::wstring modulePath = win::ToWindowsPath(QEV_BINARY_DIR "/plugin/UdqevCad.arx");
+    std::wstring modulePath = win::ToWindowsPath(m_pluginFolder + "/UdqevCad.arx");
     ASSERT_TRUE(m_host.LoadLinked(acrxEntryPoint, modulePath, DllMain, error)) << error;
     m_host.StartApp();
 }

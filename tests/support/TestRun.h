@@ -29,6 +29,8 @@ protected:
     // Runs a command as typed on the command line, as one host dispatch.
     void Command(const std::wstring& name);
     host::Host m_host;
+    // The plug-in's folder (its ini files); a fixture may set its own before SetUp.
+    std::string m_pluginFolder = QEV_BINARY_DIR "/plugin";
 };
 
 // Counts non-overlapping occurrences of `needle`.
