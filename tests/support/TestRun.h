@@ -31,5 +31,25 @@ protected:
     host::Host m_host;
 };
 
+// A fresh folder for one test, mapped to a drive letter of the current run
+// and removed with everything in it at the end.
+class TempFolder {
+public:
+    explicit TempFolder(wchar_t drive = L'F');
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Linux() const { return m_linux; }
+    // The Windows path of a name in the folder ("F:\name").
+    std::wstring Path(const std::wstring& name = L"") const;
+    // Raw bytes of a file in the folder ("" when missing), and writing them.
+    std::string ReadBytes(const std::string& name) const;
+    void WriteBytes(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_linux;
+    wchar_t m_drive;
+};
+
 // Counts non-overlapping occurrences of `needle`.
 size_t CountOf(const std::string& haystack, const std::string& needle);
