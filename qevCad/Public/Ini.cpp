@@ -48,6 +48,13 @@ DWORD CopyItems(const CStringArray& items, LPTSTR buffer, DWORD size) {
     return used;
 }
 
+CString HexText(LPCVOID data, DWORD size) {
+    CString text;
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    for (DWORD i = 0; bytes && i < size; ++i) text.AppendFormat(L"%02X", bytes[i]);
+    return text;
+}
+
 void SplitNulList(const wchar_t* list, CStringArray* items) {
     for (const wchar_t* p = list; *p; p += wcslen(p) + 1) items->Add(p);
 }
@@ -255,17 +262,11 @@ DWORD CIni::ReadHexBytes(LPCTSTR section, LPCTSTR key, LPVOID buffer, DWORD size
 }
 
 BOOL CIni::WriteHexBytes(LPCTSTR section, LPCTSTR key, LPCVOID data, DWORD size) const {
-    CString text;
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    for (DWORD i = 0; bytes && i < size; ++i) text.AppendFormat(L"%02X", bytes[i]);
-    return WriteValue(section, key, text);
+    return WriteValue(section, key, HexText(data, size));
 }
 
 BOOL CIni::AppendHexBytes(LPCTSTR section, LPCTSTR key, LPCVOID data, DWORD size) const {
-    CString text;
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    for (DWORD i = 0; bytes && i < size; ++i) text.AppendFormat(L"%02X", bytes[i]);
-    return AppendToValue(section, key, text);
+    return AppendToValue(section, key, HexText(data, size));
 }
 
 template <typename READ>
