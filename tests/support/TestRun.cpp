@@ -19,8 +19,14 @@ void RunTest::TearDown() {
 
 void PluginTest::SetUp() {
     arxsim::NewDocument();
+    // Each test gets its own copy of the installed plug-in folder, so tests
+    // that write its ini files neither change the shipped copies nor meet.
+    m_pluginFolder = std::make_unique<TempFolder>(L'P');
+    for (const auto& entry : std::filesystem::directory_iterator(QEV_BINARY_DIR "/plugin"))
+        if (entry.is_regular_file() && entry.path().extension() != ".arx")
+            std::filesystem::copy_file(entry.path(), m_pluginFolder->Linux() + "/" + entry.path().filename().string());
     std::string error;
-    std::wstring modulePath = win::ToWindowsPath(QEV_BINARY_DIR "/plugin/UdqevCad.arx");
+    std::wstring modulePath = m_pluginFolder->Path(L"UdqevCad.arx");
     ASSERT_TRUE(m_host.LoadLinked(acrxEntryPoint, modulePath, DllMain, error)) << error;
     m_host.StartApp();
 }

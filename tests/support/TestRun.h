@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "host/Host.h"
@@ -11,25 +12,6 @@
 #include "sim/script.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
-
-// A test with its own run; any misuse not declared expected fails it.
-class RunTest : public ::testing::Test {
-protected:
-    void TearDown() override;
-    std::string Transcript() const { return sim::Transcript::Get().Text(); }
-    void Script(const std::wstring& line) { sim::Script::Get().PushLine(line); }
-    sim::Run m_run;
-};
-
-// A run with the plug-in loaded and one new drawing open.
-class PluginTest : public RunTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Runs a command as typed on the command line, as one host dispatch.
-    void Command(const std::wstring& name);
-    host::Host m_host;
-};
 
 // A fresh folder for one test, mapped to a drive letter of the current run
 // and removed with everything in it at the end.
@@ -50,6 +32,29 @@ private:
     std::string m_linux;
     wchar_t m_drive;
 };
+
+// A test with its own run; any misuse not declared expected fails it.
+class RunTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    std::string Transcript() const { return sim::Transcript::Get().Text(); }
+    void Script(const std::wstring& line) { sim::Script::Get().PushLine(line); }
+    sim::Run m_run;
+};
+
+// A run with the plug-in loaded and one new drawing open.
+class PluginTest : public RunTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs a command as typed on the command line, as one host dispatch.
+    void Command(const std::wstring& name);
+    // The plug-in's folder (drive P:), a copy of the installed one.
+    const TempFolder& PluginFolder() const { return *m_pluginFolder; }
+    std::unique_ptr<TempFolder> m_pluginFolder;
+    host::Host m_host;
+};
+
 
 // Counts non-overlapping occurrences of `needle`.
 size_t CountOf(const std::string& haystack, const std::string& needle);

@@ -13,7 +13,7 @@ namespace {
 class PlugInFolderTest : public PluginTest {};
 
 TEST_F(PlugInFolderTest, ModuleDirIsThePlugInFolderWithTheShippedFiles) {
-    std::wstring folder = win::ToWindowsPath(QEV_BINARY_DIR "/plugin") + L"\\";
+    std::wstring folder = PluginFolder().Path();
     EXPECT_EQ(GetModuleDir(), folder.c_str());
     ASSERT_TRUE(SetCurrentDirectoryW(L"Z:\\tmp"));  // the host running from elsewhere changes nothing
     EXPECT_EQ(GetModuleDir(), folder.c_str());
