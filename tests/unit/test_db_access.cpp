@@ -11,7 +11,6 @@ namespace {
 
 class DbAccessTest : public PluginTest {
 protected:
-    DbAccessTest() { m_pluginFolder = m_db.Folder(); }
     void SetUp() override {
         PluginTest::SetUp();
         WriteDataSource(L"ShopServer", L"QevShop", L"cad", L"qev-shop-2024");
