@@ -105,6 +105,13 @@ long TimeoutOf(const std::map<std::wstring, std::wstring>& keys, long timeoutSec
 
 void Fail(const std::wstring& text, HRESULT hr) { throw DbError{hr, text}; }
 
+std::string QuoteName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+
 std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text) {
     std::map<std::wstring, std::wstring> out;
     size_t i = 0, n = text.size();
@@ -453,12 +460,6 @@ struct ToolDb {
     }
 };
 
-std::string QuoteName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
 std::string QuoteText(const std::string& text) {
     std::string out = "'";
     for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
@@ -507,8 +508,8 @@ void FailInsertsFrom(const std::string& path, const std::string& table, int n) {
     std::string t = QuoteText(table);
     db.Exec("CREATE TABLE IF NOT EXISTS qev_insert_count (tbl TEXT PRIMARY KEY, n INTEGER NOT NULL);"
             "INSERT OR REPLACE INTO qev_insert_count VALUES (" + t + ", 0);"
-            "DROP TRIGGER IF EXISTS " + QuoteName("qev_fail_" + table) + ";"
-            "CREATE TRIGGER " + QuoteName("qev_fail_" + table) + " BEFORE INSERT ON " + QuoteName(table) +
+            "DROP TRIGGER IF EXISTS " + ado::QuoteName("qev_fail_" + table) + ";"
+            "CREATE TRIGGER " + ado::QuoteName("qev_fail_" + table) + " BEFORE INSERT ON " + ado::QuoteName(table) +
             " BEGIN UPDATE qev_insert_count SET n = n + 1 WHERE tbl = " + t + ";"
             " SELECT RAISE(ABORT, 'injected insert failure') WHERE (SELECT n FROM qev_insert_count WHERE tbl = " + t +
             ") >= " + std::to_string(n) + "; END;");

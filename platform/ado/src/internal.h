@@ -21,6 +21,8 @@ struct DbError {
     std::wstring text;
 };
 [[noreturn]] void Fail(const std::wstring& text, HRESULT hr = E_FAIL);
+// A name as an SQL identifier: in double quotes, inner quotes doubled.
+std::string QuoteName(const std::string& name);
 
 using Value = CADOStatement::Value;
 
@@ -119,4 +121,7 @@ void ConnectionClosed();
 namespace ado {
 // Runs one statement with its bound values; returns the rows changed.
 long ExecuteStatement(DbConnection& connection, const CADOStatement& statement);
+// A variant as a bound value (empty, NULL and missing: NULL; booleans 1 or 0).
+Value FromVariant(const _variant_t& value);
+void BindValue(CADOStatement& statement, const Value& value);
 }  // namespace ado

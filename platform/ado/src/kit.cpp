@@ -7,6 +7,23 @@
 
 namespace ado {
 
+Value FromVariant(const _variant_t& v) {
+    switch (v.vt) {
+    case VT_EMPTY: case VT_NULL: case VT_ERROR: return std::monostate();
+    case VT_BSTR: return std::wstring(v.bstrVal ? v.bstrVal : L"");
+    case VT_BOOL: return static_cast<long long>(v.boolVal ? 1 : 0);
+    case VT_R4: case VT_R8: case VT_DATE: case VT_DECIMAL: return static_cast<double>(v);
+    default: return static_cast<long long>(v);
+    }
+}
+
+void BindValue(CADOStatement& statement, const Value& v) {
+    if (const auto* s = std::get_if<std::wstring>(&v)) statement.Bind(CString(*s));
+    else if (const auto* i = std::get_if<long long>(&v)) statement.Bind(*i);
+    else if (const auto* d = std::get_if<double>(&v)) statement.Bind(*d);
+    else statement.BindNull();
+}
+
 long ExecuteStatement(DbConnection& connection, const CADOStatement& statement) {
     CheckBinding(statement);
     Statement st(connection.db, Translate(statement.Text().Str()));
@@ -31,25 +48,6 @@ auto Kit(F&& f) -> decltype(f()) {
 DbConnection& Open(const std::shared_ptr<DbConnection>& db) {
     if (!db || !db->db) Fail(L"Operation is not allowed when the object is closed.");
     return *db;
-}
-
-Value FromVariant(const _variant_t& v) {
-    switch (v.vt) {
-    case VT_EMPTY: case VT_NULL: return std::monostate();
-    case VT_BSTR: return std::wstring(v.bstrVal ? v.bstrVal : L"");
-    case VT_I2: return static_cast<long long>(v.iVal);
-    case VT_I4: case VT_INT: return static_cast<long long>(v.lVal);
-    case VT_I8: return static_cast<long long>(v.llVal);
-    case VT_UI1: return static_cast<long long>(v.bVal);
-    case VT_BOOL: return static_cast<long long>(v.boolVal ? 1 : 0);
-    default: return static_cast<double>(v);
-    }
-}
-
-std::string QuoteName(const std::wstring& name) {
-    std::string out = "\"";
-    for (char c : win::ToUtf8(name)) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
 }
 
 // "SELECT * FROM <table> [alias] [WHERE ...] [ORDER BY ...]": the table, else "".
@@ -380,21 +378,21 @@ void CADORecordset::SaveRecord() {
         if (pending == ResultSet::Pending::New) {
             std::string names, marks;
             for (auto& [column, v] : values) {
-                names += (names.empty() ? "" : ", ") + QuoteName(column);
+                names += (names.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column));
                 marks += marks.empty() ? "?" : ", ?";
                 bound.push_back(v);
             }
-            sql = "INSERT INTO " + QuoteName(rs.table) +
+            sql = "INSERT INTO " + QuoteName(win::ToUtf8(rs.table)) +
                   (values.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
         } else {
             if (values.empty()) return;
             std::string sets;
             for (auto& [column, v] : values) {
-                sets += (sets.empty() ? "" : ", ") + QuoteName(column) + " = ?";
+                sets += (sets.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column)) + " = ?";
                 bound.push_back(v);
             }
             bound.emplace_back(rs.rowIds[rs.position]);
-            sql = "UPDATE " + QuoteName(rs.table) + " SET " + sets + " WHERE _rowid_ = ?";
+            sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
         }
         {
             Statement st(c.db, sql);
@@ -404,7 +402,7 @@ void CADORecordset::SaveRecord() {
         long long rowId = pending == ResultSet::Pending::New ? sqlite3_last_insert_rowid(c.db) : rs.rowIds[rs.position];
         // Read the stored record back: defaults and conversions as the table made them.
         ResultSet fresh;
-        Statement st(c.db, "SELECT _rowid_, * FROM " + QuoteName(rs.table) + " WHERE _rowid_ = ?");
+        Statement st(c.db, "SELECT _rowid_, * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
         st.Bind({rowId});
         Materialise(st, fresh, true);
         if (fresh.rows.empty()) return;
@@ -434,13 +432,7 @@ void CADOCommand::AddParameter(CADOParameter* parameter) { m_parameters.push_bac
 
 CADOStatement CADOCommand::Statement() const {
     CADOStatement st(m_text);
-    for (CADOParameter* p : m_parameters) {
-        const Value& v = p->GetValue();
-        if (const auto* s = std::get_if<std::wstring>(&v)) st.Bind(CString(*s));
-        else if (const auto* i = std::get_if<long long>(&v)) st.Bind(*i);
-        else if (const auto* d = std::get_if<double>(&v)) st.Bind(*d);
-        else st.BindNull();
-    }
+    for (CADOParameter* p : m_parameters) BindValue(st, p->GetValue());
     return st;
 }
 

@@ -25,15 +25,6 @@ auto Com(F&& f) -> decltype(f()) {
     }
 }
 
-Value FromVariant(const _variant_t& v) {
-    switch (v.vt) {
-    case VT_EMPTY: case VT_NULL: case VT_ERROR: return std::monostate();
-    case VT_BSTR: return std::wstring(v.bstrVal ? v.bstrVal : L"");
-    case VT_R4: case VT_R8: case VT_DATE: case VT_DECIMAL: return static_cast<double>(v);
-    default: return static_cast<long long>(v);
-    }
-}
-
 _variant_t ToVariant(const Value& v) {
     if (const auto* s = std::get_if<std::wstring>(&v)) return _variant_t(s->c_str());
     if (const auto* i = std::get_if<long long>(&v)) return _variant_t(*i);
@@ -236,13 +227,7 @@ _RecordsetPtr _Command::Execute(_variant_t* recordsAffected, _variant_t*, long o
             }
         } else {
             CADOStatement st(CString(CommandText.Str()));
-            for (const _ParameterPtr& p : items) {
-                Value v = FromVariant(p->Value);
-                if (const auto* s = std::get_if<std::wstring>(&v)) st.Bind(CString(*s));
-                else if (const auto* n = std::get_if<long long>(&v)) st.Bind(*n);
-                else if (const auto* d = std::get_if<double>(&v)) st.Bind(*d);
-                else st.BindNull();
-            }
+            for (const _ParameterPtr& p : items) BindValue(st, FromVariant(p->Value));
             changed = ExecuteStatement(c, st);
         }
         if (recordsAffected) *recordsAffected = _variant_t(static_cast<int>(changed));
