@@ -224,4 +224,14 @@ TEST_F(DbAccessTest, TheDeleteTestTakesItsSettingsAsArguments) {
     EXPECT_EQ(m_db.Rows("SELECT id FROM WbnProDes WHERE id > 110"), (std::vector<std::vector<std::string>>{{"112"}}));
 }
 
+// The shipped DataSource.ini and the sample database the build makes agree.
+class ShippedSettingsTest : public PluginTest {};
+
+TEST_F(ShippedSettingsTest, ReachTheSampleDatabase) {
+    adosim::SetServer("ShopServer", QEV_BINARY_DIR "/data/ShopServer");
+    Script(L"msgbox ok");
+    EXPECT_TRUE(TestConnection());
+    EXPECT_EQ(win::MessageBoxes().back().text, L"数据库连接成功!");
+}
+
 }  // namespace
