@@ -115,7 +115,9 @@ TEST_F(SchemaTest, EveryStatementOfThePlugInRunsOnTheSampleDatabase) {
         try {
             rs.OpenSelect(c.statement, c.mode);
             EXPECT_EQ(rs.CountRecords(), c.rows) << win::ToUtf8(c.statement.Text().Str());
-            if (c.mode == 1) EXPECT_TRUE(rs.IsUpdatable()) << win::ToUtf8(c.statement.Text().Str());
+            if (c.mode == 1) {
+                EXPECT_TRUE(rs.IsUpdatable()) << win::ToUtf8(c.statement.Text().Str());
+            }
         } catch (const CADOException& e) {
             ADD_FAILURE() << win::ToUtf8(c.statement.Text().Str()) << ": " << win::ToUtf8(e.GetErrorMessage().Str());
         }
