@@ -4,6 +4,7 @@
 
 #include "arx/outline.h"
 #include "dbimpl.h"
+#include "geomimpl.h"
 
 using namespace arxsim;
 
@@ -16,106 +17,6 @@ ACRX_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE")
 #define QEV_CHECK_WRITE() \
     if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
 
-namespace {
-
-constexpr double kTwoPi = 2 * PI;
-constexpr double kOnCurve = 1e-6;
-
-double Norm2Pi(double a) {
-    a = std::fmod(a, kTwoPi);
-    if (a < 0) a += kTwoPi;
-    return a;
-}
-
-// A segment in a plane: straight, or an arc given by its included angle
-// (positive counter-clockwise).
-struct Segment {
-    AcGePoint2d p0, p1;
-    double sweep = 0;  // 0: straight
-    AcGePoint2d center;
-    double radius = 0, a0 = 0;
-
-    static Segment Make(const AcGePoint2d& a, const AcGePoint2d& b, double bulge) {
-        Segment s;
-        s.p0 = a;
-        s.p1 = b;
-        double chord = a.distanceTo(b);
-        if (bulge == 0 || chord == 0) return s;
-        s.sweep = 4 * std::atan(bulge);
-        s.radius = chord / (2 * std::fabs(std::sin(s.sweep / 2)));
-        // The centre lies left of the chord for a counter-clockwise arc.
-        AcGeVector2d d = (b - a) / chord;
-        AcGeVector2d left(-d.y, d.x);
-        double h = s.radius * std::cos(s.sweep / 2);  // signed: negative beyond a half circle
-        AcGePoint2d mid(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
-        s.center = mid + left * (s.sweep > 0 ? h : -h);
-        s.a0 = std::atan2(a.y - s.center.y, a.x - s.center.x);
-        return s;
-    }
-    bool isArc() const { return sweep != 0; }
-    double length() const { return isArc() ? std::fabs(sweep) * radius : p0.distanceTo(p1); }
-    AcGePoint2d at(double f) const {
-        if (!isArc()) return {p0.x + (p1.x - p0.x) * f, p0.y + (p1.y - p0.y) * f};
-        if (f <= 0) return p0;
-        if (f >= 1) return p1;
-        double a = a0 + sweep * f;
-        return {center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
-    }
-    // Fraction of the closest point (clamped to the segment).
-    double closest(const AcGePoint2d& p) const {
-        if (!isArc()) {
-            AcGeVector2d d = p1 - p0;
-            double l2 = d.dotProduct(d);
-            return l2 > 0 ? std::clamp((p - p0).dotProduct(d) / l2, 0.0, 1.0) : 0.0;
-        }
-        double a = std::atan2(p.y - center.y, p.x - center.x);
-        double rel = sweep > 0 ? Norm2Pi(a - a0) : Norm2Pi(a0 - a);
-        double f = rel / std::fabs(sweep);
-        if (f <= 1) return f;
-        // Outside the arc: the nearer end.
-        return p.distanceTo(p0) <= p.distanceTo(p1) ? 0.0 : 1.0;
-    }
-    // Signed area between the arc and its chord (0 for a straight segment).
-    double bulgeArea() const {
-        if (!isArc()) return 0;
-        double t = std::fabs(sweep);
-        return (sweep > 0 ? 1 : -1) * 0.5 * radius * radius * (t - std::sin(t));
-    }
-    void addExtents(std::vector<AcGePoint2d>& pts) const {
-        pts.push_back(p0);
-        pts.push_back(p1);
-        if (!isArc()) return;
-        for (int k = -8; k <= 8; ++k) {
-            double a = k * PI / 2;
-            double rel = sweep > 0 ? a - a0 : a0 - a;
-            if (rel > 0 && rel < std::fabs(sweep)) pts.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
-        }
-    }
-};
-
-// The plane of a planar entity: from its 2D coordinates to the world.
-struct Plane {
-    AcGeVector3d x, y, n;
-    double elevation = 0;
-    explicit Plane(const AcGeVector3d& normal, double elev = 0) : elevation(elev) {
-        n = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
-        PlaneAxes(n, x, y);
-    }
-    AcGePoint3d toWorld(const AcGePoint2d& p) const {
-        return AcGePoint3d::kOrigin + x * p.x + y * p.y + n * elevation;
-    }
-    AcGePoint2d toPlane(const AcGePoint3d& p) const {
-        AcGeVector3d v = p.asVector();
-        return {v.dotProduct(x), v.dotProduct(y)};
-    }
-    double heightOf(const AcGePoint3d& p) const { return p.asVector().dotProduct(n); }
-};
-
-void AddPoints(AcDbExtents& ext, const Plane& plane, const std::vector<AcGePoint2d>& pts) {
-    for (const AcGePoint2d& p : pts) ext.addPoint(plane.toWorld(p));
-}
-
-}  // namespace
 
 // ---- curve defaults ------------------------------------------------------------------
 
@@ -558,16 +459,6 @@ const char* AcDbArc::arxDegenerate() const { return m_radius > 0 ? "" : "an arc 
 
 // ---- lightweight polyline --------------------------------------------------------------------
 
-namespace {
-std::vector<Segment> Segments(const std::vector<AcDbPolyline::Vertex>& v, bool closed) {
-    std::vector<Segment> out;
-    size_t n = v.size();
-    if (n < 2) return out;
-    size_t count = closed ? n : n - 1;
-    for (size_t i = 0; i < count; ++i) out.push_back(Segment::Make(v[i].point, v[(i + 1) % n].point, v[i].bulge));
-    return out;
-}
-}  // namespace
 
 Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge,
                                             double startWidth, double endWidth) {
@@ -771,40 +662,13 @@ Acad::ErrorStatus AcDbPolyline::getClosestPointTo(const AcGePoint3d& point, AcGe
 }
 Acad::ErrorStatus AcDbPolyline::getArea(double& area) const {
     assertReadEnabled();
-    double sum = 0;
-    size_t n = m_vertices.size();
-    for (size_t i = 0; i < n; ++i) {
-        const AcGePoint2d& a = m_vertices[i].point;
-        const AcGePoint2d& b = m_vertices[(i + 1) % n].point;
-        sum += a.x * b.y - b.x * a.y;
-    }
-    sum *= 0.5;
-    for (const Segment& s : Segments(m_vertices, m_closed)) sum += s.bulgeArea();
-    area = std::fabs(sum);
+    area = std::fabs(SignedLoopArea(m_vertices, m_closed));
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
-    bool uniform = m.isUniScaledOrtho();
-    if (!uniform && !isOnlyLines()) return Acad::eCannotScaleNonUniformly;
-    Plane from(m_normal, m_elevation);
-    AcGeVector3d n = (m * m_normal).normal();
-    if (n.isZeroLength()) return Acad::eInvalidInput;
-    std::vector<AcGePoint3d> world;
-    for (const Vertex& v : m_vertices) world.push_back(m * from.toWorld(v.point));
-    Plane to(n);
-    double elevation = world.empty() ? m_elevation : to.heightOf(world[0]);
-    double scale = m.scale();
-    bool mirrored = m.det() < 0;
-    for (size_t i = 0; i < m_vertices.size(); ++i) {
-        m_vertices[i].point = to.toPlane(world[i]);
-        if (mirrored) m_vertices[i].bulge = -m_vertices[i].bulge;
-        m_vertices[i].startWidth *= scale;
-        m_vertices[i].endWidth *= scale;
-    }
-    m_constantWidth *= scale;
-    m_normal = n;
-    m_elevation = elevation;
+    if (Acad::ErrorStatus es = TransformPlanar(m_vertices, m_normal, m_elevation, m); es != Acad::eOk) return es;
+    m_constantWidth *= m.scale();
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& extents) const {

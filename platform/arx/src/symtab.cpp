@@ -349,6 +349,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
     if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;
     if (has(record->arxName().c_str())) return Acad::eDuplicateRecordName;
+    if (auto refused = Db().refusedAdds.find(arxRecordClass()); refused != Db().refusedAdds.end()) return refused->second;
     if (!WriteAllowed(database(), "adding a symbol table record")) return Acad::eLockViolation;
     Acad::ErrorStatus es = database()->addAcDbObject(id, record, objectId());
     if (es != Acad::eOk) return es;
@@ -512,4 +513,11 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id) {
     if (i < 0) return Acad::eKeyNotFound;
     m_pos = i;
     return Acad::eOk;
+}
+
+void arxsim::RefuseSymbolAdds(const AcRxClass* recordClass, Acad::ErrorStatus status) {
+    if (status == Acad::eOk)
+        Db().refusedAdds.erase(recordClass);
+    else
+        Db().refusedAdds[recordClass] = status;
 }

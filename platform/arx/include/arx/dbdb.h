@@ -5,3 +5,4 @@
 #include "arx/dbmain.h"
 #include "arx/dbsymtb.h"
 #include "arx/dbents.h"
+#include "arx/dbents2.h"

@@ -81,6 +81,10 @@ struct View {
 View GetView(const AcDbDatabase* db);
 void SetView(AcDbDatabase* db, const View& view);
 
+// Tests: the table of `recordClass` refuses every new record with `status`
+// (eOk lifts the refusal; a new run lifts them all).
+void RefuseSymbolAdds(const AcRxClass* recordClass, Acad::ErrorStatus status);
+
 // Case folding of symbol names and patterns (Unicode simple folding).
 std::wstring FoldCase(const std::wstring& s);
 bool NamesEqual(const std::wstring& a, const std::wstring& b);

@@ -1,0 +1,207 @@
+// Hatches: a pattern over the loops taken from boundary curves.
+#include "arx/dbents2.h"
+#include "dbimpl.h"
+#include "geomimpl.h"
+
+using namespace arxsim;
+
+ACRX_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, L"HATCH")
+
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
+
+AcGeVector3d AcDbHatch::normal() const {
+    assertReadEnabled();
+    return m_normal;
+}
+Acad::ErrorStatus AcDbHatch::setNormal(const AcGeVector3d& n) {
+    QEV_CHECK_WRITE();
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+double AcDbHatch::elevation() const {
+    assertReadEnabled();
+    return m_elevation;
+}
+Acad::ErrorStatus AcDbHatch::setElevation(double elevation) {
+    QEV_CHECK_WRITE();
+    m_elevation = elevation;
+    return Acad::eOk;
+}
+bool AcDbHatch::associative() const {
+    assertReadEnabled();
+    return m_associative;
+}
+Acad::ErrorStatus AcDbHatch::setAssociative(bool on) {
+    QEV_CHECK_WRITE();
+    m_associative = on;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name) {
+    QEV_CHECK_WRITE();
+    if (!name || !*name) return Acad::eInvalidInput;
+    m_patternType = type;
+    m_pattern = name;
+    return Acad::eOk;
+}
+AcDbHatch::HatchPatternType AcDbHatch::patternType() const {
+    assertReadEnabled();
+    return m_patternType;
+}
+const ACHAR* AcDbHatch::patternName() const {
+    assertReadEnabled();
+    return m_pattern.c_str();
+}
+bool AcDbHatch::isSolidFill() const {
+    assertReadEnabled();
+    return NamesEqual(m_pattern, L"SOLID");
+}
+double AcDbHatch::patternAngle() const {
+    assertReadEnabled();
+    return m_angle;
+}
+Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
+    QEV_CHECK_WRITE();
+    m_angle = Norm2Pi(angle);
+    return Acad::eOk;
+}
+double AcDbHatch::patternScale() const {
+    assertReadEnabled();
+    return m_scale;
+}
+Acad::ErrorStatus AcDbHatch::setPatternScale(double scale) {
+    QEV_CHECK_WRITE();
+    if (!(scale > 0)) return Acad::eInvalidInput;
+    m_scale = scale;
+    return Acad::eOk;
+}
+AcDbHatch::HatchStyle AcDbHatch::hatchStyle() const {
+    assertReadEnabled();
+    return m_style;
+}
+Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle style) {
+    QEV_CHECK_WRITE();
+    m_style = style;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& ids) {
+    QEV_CHECK_WRITE();
+    std::vector<const AcDbCurve*> curves;
+    for (int i = 0; i < ids.length(); ++i) {
+        const AcDbCurve* curve = Peek<AcDbCurve>(ids[i]);
+        if (!curve || curve->isErased()) return Acad::eInvalidInput;
+        curves.push_back(curve);
+    }
+    if (curves.empty()) return Acad::eInvalidInput;
+    std::vector<std::vector<AcDbPolyline::Vertex>> loops;
+    std::vector<std::vector<int>> sources;
+    if (!LoopsFromCurves(curves, Plane(m_normal, m_elevation), loops, &sources)) return Acad::eInvalidInput;
+    for (size_t i = 0; i < loops.size(); ++i) {
+        Loop loop;
+        loop.type = loopType;
+        loop.vertices = std::move(loops[i]);
+        for (int k : sources[i]) loop.sources.append(ids[k]);
+        m_loops.push_back(std::move(loop));
+    }
+    return Acad::eOk;
+}
+
+int AcDbHatch::numLoops() const {
+    assertReadEnabled();
+    return static_cast<int>(m_loops.size());
+}
+Adesk::Int32 AcDbHatch::loopTypeAt(int index) const {
+    assertReadEnabled();
+    return index >= 0 && index < numLoops() ? m_loops[static_cast<size_t>(index)].type : 0;
+}
+Acad::ErrorStatus AcDbHatch::getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& ids) const {
+    assertReadEnabled();
+    if (loopIndex < 0 || loopIndex >= numLoops()) return Acad::eInvalidIndex;
+    ids = m_loops[static_cast<size_t>(loopIndex)].sources;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::removeLoopAt(int index) {
+    QEV_CHECK_WRITE();
+    if (index < 0 || index >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
+    m_loops.erase(m_loops.begin() + index);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
+    QEV_CHECK_WRITE();
+    return Acad::eOk;
+}
+
+namespace {
+// Whether loop a lies inside loop b (its first vertex inside b's outline).
+bool Inside(const std::vector<AcDbPolyline::Vertex>& a, const std::vector<AcDbPolyline::Vertex>& b) {
+    if (a.empty() || &a == &b) return false;
+    Plane xy(AcGeVector3d::kZAxis);
+    std::vector<AcGePoint3d> poly = LoopPoints(b, true, xy);
+    AcGePoint3d p(a[0].point.x, a[0].point.y, 0);
+    Outline o;
+    o.addFace(poly);
+    return o.distanceTo(p) == 0;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
+    assertReadEnabled();
+    area = 0;
+    for (const Loop& loop : m_loops) {
+        int depth = 0;
+        for (const Loop& other : m_loops)
+            if (&other != &loop && Inside(loop.vertices, other.vertices)) ++depth;
+        double a = std::fabs(SignedLoopArea(loop.vertices));
+        area += depth % 2 == 0 ? a : -a;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
+    QEV_CHECK_WRITE();
+    // The plane's origin tells the new plane; every loop follows it.
+    std::vector<AcDbPolyline::Vertex> probe(1);
+    AcGeVector3d normal = m_normal;
+    double elevation = m_elevation;
+    if (Acad::ErrorStatus es = TransformPlanar(probe, normal, elevation, m); es != Acad::eOk) return es;
+    std::vector<Loop> loops = m_loops;
+    for (Loop& loop : loops) {
+        AcGeVector3d n = m_normal;
+        double e = m_elevation;
+        if (Acad::ErrorStatus es = TransformPlanar(loop.vertices, n, e, m); es != Acad::eOk) return es;
+    }
+    m_loops = std::move(loops);
+    m_normal = normal;
+    m_elevation = elevation;
+    m_scale *= m.scale();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
+    assertReadEnabled();
+    extents = AcDbExtents();
+    Plane plane(m_normal, m_elevation);
+    for (const Loop& loop : m_loops) {
+        std::vector<AcGePoint2d> pts;
+        for (const AcDbPolyline::Vertex& v : loop.vertices) pts.push_back(v.point);
+        for (const Segment& s : Segments(loop.vertices, true)) s.addExtents(pts);
+        AddPoints(extents, plane, pts);
+    }
+    return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
+}
+
+void AcDbHatch::arxOutline(Outline& outline) const {
+    assertReadEnabled();
+    Plane plane(m_normal, m_elevation);
+    for (const Loop& loop : m_loops) {
+        std::vector<AcGePoint3d> pts = LoopPoints(loop.vertices, true, plane);
+        if (isSolidFill())
+            outline.addFace(std::move(pts));
+        else
+            outline.addPath(std::move(pts));
+    }
+}
+
+const char* AcDbHatch::arxDegenerate() const { return m_loops.empty() ? "a hatch without loops" : ""; }

@@ -1,0 +1,198 @@
+// Multiline texts with their box under the text metric model.
+#include "arx/dbents2.h"
+#include "dbimpl.h"
+#include "geomimpl.h"
+
+using namespace arxsim;
+
+ACRX_DEFINE_MEMBERS(AcDbMText, AcDbEntity, L"MTEXT")
+
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
+
+namespace {
+
+// Line pitch of a line spacing factor of 1, in text heights.
+constexpr double kLinePitch = 5.0 / 3.0;
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'P' || text[i + 1] == L'p')) {
+            lines.emplace_back();
+            ++i;
+        } else if (text[i] == L'\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+void AcDbMText::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+    if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->textstyle();
+}
+
+AcString AcDbMText::contents() const {
+    assertReadEnabled();
+    return AcString(m_contents);
+}
+Acad::ErrorStatus AcDbMText::setContents(const ACHAR* text) {
+    QEV_CHECK_WRITE();
+    m_contents = text ? text : L"";
+    return Acad::eOk;
+}
+AcGePoint3d AcDbMText::location() const {
+    assertReadEnabled();
+    return m_location;
+}
+Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& p) {
+    QEV_CHECK_WRITE();
+    m_location = p;
+    return Acad::eOk;
+}
+double AcDbMText::textHeight() const {
+    assertReadEnabled();
+    return m_height;
+}
+Acad::ErrorStatus AcDbMText::setTextHeight(double h) {
+    QEV_CHECK_WRITE();
+    if (!(h > 0)) return Acad::eInvalidInput;
+    m_height = h;
+    return Acad::eOk;
+}
+double AcDbMText::width() const {
+    assertReadEnabled();
+    return m_width;
+}
+Acad::ErrorStatus AcDbMText::setWidth(double w) {
+    QEV_CHECK_WRITE();
+    if (!(w >= 0)) return Acad::eInvalidInput;
+    m_width = w;
+    return Acad::eOk;
+}
+AcDbMText::AttachmentPoint AcDbMText::attachment() const {
+    assertReadEnabled();
+    return m_attachment;
+}
+Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint a) {
+    QEV_CHECK_WRITE();
+    if (a < kTopLeft || a > kBottomRight) return Acad::eInvalidInput;
+    m_attachment = a;
+    return Acad::eOk;
+}
+double AcDbMText::rotation() const {
+    assertReadEnabled();
+    return m_rotation;
+}
+Acad::ErrorStatus AcDbMText::setRotation(double angle) {
+    QEV_CHECK_WRITE();
+    m_rotation = Norm2Pi(angle);
+    return Acad::eOk;
+}
+AcGeVector3d AcDbMText::normal() const {
+    assertReadEnabled();
+    return m_normal;
+}
+Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n) {
+    QEV_CHECK_WRITE();
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    return Acad::eOk;
+}
+AcGeVector3d AcDbMText::direction() const {
+    assertReadEnabled();
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    return x * std::cos(m_rotation) + y * std::sin(m_rotation);
+}
+AcDbObjectId AcDbMText::textStyle() const {
+    assertReadEnabled();
+    return m_style;
+}
+Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style) {
+    QEV_CHECK_WRITE();
+    if (!style.isNull()) {
+        AcDbObject* rec = PeekObject(style);
+        if (!rec || !rec->isKindOf(AcDbTextStyleTableRecord::desc())) return Acad::eInvalidInput;
+    }
+    m_style = style;
+    return Acad::eOk;
+}
+double AcDbMText::lineSpacingFactor() const {
+    assertReadEnabled();
+    return m_spacing;
+}
+Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor) {
+    QEV_CHECK_WRITE();
+    if (!(factor >= 0.25 && factor <= 4.0)) return Acad::eInvalidInput;
+    m_spacing = factor;
+    return Acad::eOk;
+}
+double AcDbMText::actualHeight() const {
+    assertReadEnabled();
+    if (m_contents.empty()) return 0;
+    size_t n = Lines(m_contents).size();
+    return m_height + static_cast<double>(n - 1) * kLinePitch * m_spacing * m_height;
+}
+double AcDbMText::actualWidth() const {
+    assertReadEnabled();
+    double w = 0;
+    for (const std::wstring& line : Lines(m_contents)) w = std::max(w, acdbTextWidth(line.c_str(), m_height, 1.0));
+    return w;
+}
+
+bool AcDbMText::arxBox(AcGePoint3d corners[4]) const {
+    if (m_contents.empty()) return false;
+    InternalAccess internal;
+    double w = m_width > 0 ? m_width : actualWidth();
+    double h = actualHeight();
+    int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
+    double x0 = -w * col / 2;
+    double y0 = row == 0 ? -h : row == 1 ? -h / 2 : 0;
+    AcGeVector3d dir = direction(), up = m_normal.crossProduct(dir);
+    auto at = [&](double x, double y) { return m_location + dir * x + up * y; };
+    corners[0] = at(x0, y0);
+    corners[1] = at(x0 + w, y0);
+    corners[2] = at(x0 + w, y0 + h);
+    corners[3] = at(x0, y0 + h);
+    return true;
+}
+
+Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
+    QEV_CHECK_WRITE();
+    AcGeVector3d dir = direction(), up = m_normal.crossProduct(dir);
+    AcGeVector3d dir2 = m * dir, up2 = m * up;
+    AcGeVector3d normal2 = m * m_normal;
+    if (normal2.isZeroLength() || dir2.isZeroLength() || up2.isZeroLength()) return Acad::eInvalidInput;
+    m_location = m * m_location;
+    m_height *= up2.length();
+    m_width *= dir2.length();
+    m_normal = normal2.normal();
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    // A multiline text stays readable under a mirror.
+    AcGeVector3d read = m.det() < 0 ? -dir2 : dir2;
+    m_rotation = Norm2Pi(std::atan2(read.dotProduct(y), read.dotProduct(x)));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
+    assertReadEnabled();
+    extents = AcDbExtents();
+    AcGePoint3d box[4];
+    if (!arxBox(box)) return Acad::eInvalidExtents;
+    for (const AcGePoint3d& p : box) extents.addPoint(p);
+    return Acad::eOk;
+}
+
+void AcDbMText::arxOutline(Outline& outline) const {
+    assertReadEnabled();
+    AcGePoint3d box[4];
+    if (arxBox(box)) outline.addFace({box[0], box[1], box[2], box[3]});
+}
+
+const char* AcDbMText::arxDegenerate() const { return m_contents.empty() ? "an empty text" : ""; }

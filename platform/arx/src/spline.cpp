@@ -1,0 +1,133 @@
+// Splines through fit points, shaped as Catmull-Rom curves.
+#include "arx/dbcurves2.h"
+#include "dbimpl.h"
+#include "geomimpl.h"
+
+using namespace arxsim;
+
+ACRX_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, L"SPLINE")
+
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
+
+namespace {
+
+constexpr int kMinOrder = 2, kMaxOrder = 26;
+
+AcGePoint3d CatmullRom(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
+                       double t) {
+    double t2 = t * t, t3 = t2 * t;
+    AcGeVector3d a = p0.asVector(), b = p1.asVector(), c = p2.asVector(), d = p3.asVector();
+    AcGeVector3d v = (b * 2 + (c - a) * t + (a * 2 - b * 5 + c * 4 - d) * t2 + (b * 3 - a - c * 3 + d) * t3) * 0.5;
+    return {v.x, v.y, v.z};
+}
+
+// Whether the fit points make a closed spline: the last repeats the first
+// and at least three points differ.
+bool ClosedFit(const std::vector<AcGePoint3d>& fit) {
+    return fit.size() >= 4 && fit.front().isEqualTo(fit.back());
+}
+
+}  // namespace
+
+AcDbSpline::AcDbSpline(const AcGePoint3dArray& fitPoints, int order, double fitTolerance)
+    : AcDbSpline(fitPoints, AcGeVector3d(), AcGeVector3d(), order, fitTolerance) {}
+
+AcDbSpline::AcDbSpline(const AcGePoint3dArray& fitPoints, const AcGeVector3d& startTangent,
+                       const AcGeVector3d& endTangent, int order, double fitTolerance) {
+    setFitData(fitPoints, order - 1, fitTolerance, startTangent, endTangent);
+}
+
+Acad::ErrorStatus AcDbSpline::setFitData(const AcGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                                         const AcGeVector3d& startTangent, const AcGeVector3d& endTangent) {
+    QEV_CHECK_WRITE();
+    int order = degree + 1;
+    if (order < kMinOrder || order > kMaxOrder || fitPoints.length() < 2 || fitTolerance < 0)
+        return Acad::eInvalidInput;
+    m_fit.clear();
+    for (int i = 0; i < fitPoints.length(); ++i) m_fit.push_back(fitPoints[i]);
+    m_order = order;
+    m_tolerance = fitTolerance;
+    m_startTangent = startTangent;
+    m_endTangent = endTangent;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::getFitData(AcGePoint3dArray& fitPoints, int& degree, double& fitTolerance,
+                                         bool& tangentsExist, AcGeVector3d& startTangent,
+                                         AcGeVector3d& endTangent) const {
+    assertReadEnabled();
+    if (m_fit.empty()) return Acad::eNotApplicable;
+    fitPoints.setLogicalLength(0);
+    for (const AcGePoint3d& p : m_fit) fitPoints.append(p);
+    degree = m_order - 1;
+    fitTolerance = m_tolerance;
+    tangentsExist = !m_startTangent.isZeroLength() || !m_endTangent.isZeroLength();
+    startTangent = m_startTangent;
+    endTangent = m_endTangent;
+    return Acad::eOk;
+}
+
+int AcDbSpline::numFitPoints() const {
+    assertReadEnabled();
+    return static_cast<int>(m_fit.size());
+}
+Acad::ErrorStatus AcDbSpline::getFitPointAt(int index, AcGePoint3d& point) const {
+    assertReadEnabled();
+    if (index < 0 || index >= numFitPoints()) return Acad::eInvalidIndex;
+    point = m_fit[static_cast<size_t>(index)];
+    return Acad::eOk;
+}
+int AcDbSpline::degree() const {
+    assertReadEnabled();
+    return m_order - 1;
+}
+double AcDbSpline::fitTolerance() const {
+    assertReadEnabled();
+    return m_tolerance;
+}
+bool AcDbSpline::hasFitData() const {
+    assertReadEnabled();
+    return !m_fit.empty();
+}
+
+Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& m) {
+    QEV_CHECK_WRITE();
+    for (AcGePoint3d& p : m_fit) p = m * p;
+    m_startTangent = m * m_startTangent;
+    m_endTangent = m * m_endTangent;
+    return Acad::eOk;
+}
+
+void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+    points.clear();
+    closed = ClosedFit(m_fit);
+    if (m_fit.size() < 2) {
+        points = m_fit;
+        return;
+    }
+    // The points of the spans and their outer neighbours.
+    std::vector<AcGePoint3d> p;
+    if (closed) {
+        size_t n = m_fit.size() - 1;  // distinct points
+        p.push_back(m_fit[n - 1]);
+        p.insert(p.end(), m_fit.begin(), m_fit.end());
+        p.push_back(m_fit[1]);
+    } else {
+        const AcGePoint3d& a = m_fit[0];
+        const AcGePoint3d& b = m_fit[1];
+        // A tangent fixes the end's direction; the phantom point keeps the span's pace.
+        p.push_back(m_startTangent.isZeroLength() ? a + (a - b) : b - m_startTangent.normal() * (2 * a.distanceTo(b)));
+        p.insert(p.end(), m_fit.begin(), m_fit.end());
+        const AcGePoint3d& y = m_fit[m_fit.size() - 2];
+        const AcGePoint3d& z = m_fit.back();
+        p.push_back(m_endTangent.isZeroLength() ? z + (z - y) : y + m_endTangent.normal() * (2 * y.distanceTo(z)));
+    }
+    size_t spans = p.size() - 3;
+    for (size_t i = 0; i < spans; ++i)
+        for (int k = 0; k < kSamplesPerSpan; ++k)
+            points.push_back(CatmullRom(p[i], p[i + 1], p[i + 2], p[i + 3], static_cast<double>(k) / kSamplesPerSpan));
+    if (!closed) points.push_back(m_fit.back());
+}
+
+const char* AcDbSpline::arxDegenerate() const { return m_fit.size() >= 2 ? "" : "a spline without fit points"; }
