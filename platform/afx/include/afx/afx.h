@@ -5,6 +5,7 @@
 #include "afx/CObject.h"
 #include "afx/Collections.h"
 #include "afx/CWnd.h"
+#include "afx/CTime.h"
 
 #define ASSERT(x) ((void)0)
 #define VERIFY(x) ((void)(x))
