@@ -55,6 +55,7 @@ struct ObjectAccess {
     static void MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
                              AcDbHandle handle);
     static void SetOwner(AcDbObject* obj, AcDbObjectId owner) { obj->m_owner = owner; }
+    static void SetHandle(AcDbObject* obj, AcDbHandle handle) { obj->m_handle = handle; }
     static void MarkDestroying(AcDbObject* obj) { obj->m_dbDestroying = true; }
     static int OpenCount(const AcDbObject* obj) { return obj->m_readers + (obj->m_writer ? 1 : 0); }
     static bool Erased(const AcDbObject* obj) { return obj->m_erased; }
@@ -67,6 +68,11 @@ struct ObjectAccess {
 bool WriteAllowed(AcDbDatabase* db, const char* what);
 // The document a database belongs to, or null.
 AcApDocument* DocumentOf(const AcDbDatabase* db);
+
+// A live record of a table by name (case ignored), or null; and a record's
+// stored name ("" for none). Neither needs an open.
+AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name);
+std::wstring RecordName(AcDbObjectId recordId);
 
 // Whole-name wildcard match against a comma-separated pattern list, case ignored.
 bool WildcardMatch(const std::wstring& text, const std::wstring& patterns);

@@ -76,10 +76,7 @@ struct Registration {
     }
 } registration;
 
-AcDbDatabase* CurrentDb() {
-    AcApDocument* doc = acDocManager->curDocument();
-    return doc ? doc->m_database : nullptr;
-}
+AcDbDatabase* CurrentDb() { return DatabaseOf(acDocManager->curDocument()); }
 
 std::vector<AcDbObjectId>* FindSet(const ads_name set) {
     if (!set || set[1] != kSetTag) return nullptr;
@@ -194,10 +191,6 @@ private:
     static std::wstring Text(const resbuf* rb) {
         if (!acutRbHoldsString(rb->restype) || !rb->resval.rstring) throw FilterError{"a name group without text"};
         return rb->resval.rstring;
-    }
-    static std::wstring RecordName(AcDbObjectId id) {
-        auto* rec = Peek<AcDbSymbolTableRecord>(id);
-        return rec ? rec->arxName() : L"";
     }
     bool test(const resbuf* rb, const AcDbEntity* e) const {
         InternalAccess internal;
