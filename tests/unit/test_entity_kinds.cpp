@@ -154,6 +154,19 @@ TEST_F(KindsTest, SplinePassesItsFitPoints) {
     swing.getGeomExtents(ext);
     EXPECT_GT(ext.maxPoint().y, 2.0);
 
+    // Drawing files carry the same curve as Bezier spans.
+    std::vector<AcGePoint3d> bezier = spline.arxBezierPoints();
+    ASSERT_EQ(bezier.size(), 10u);
+    for (double t : {0.25, 0.5, 0.75}) {
+        const AcGePoint3d* b = &bezier[3];  // the second span
+        double u = 1 - t;
+        AcGeVector3d v = b[0].asVector() * (u * u * u) + b[1].asVector() * (3 * u * u * t) +
+                         b[2].asVector() * (3 * u * t * t) + b[3].asVector() * (t * t * t);
+        AcGePoint3d on;
+        spline.getPointAtParam(1 + t, on);
+        ExpectPoint(on, v.x, v.y, v.z, 1e-12);
+    }
+
     // Two fit points: a straight span of exact length.
     AcDbSpline straight(Points({{0, 0, 0}, {3, 4, 0}}), 2, 0);
     straight.getEndParam(end);

@@ -99,35 +99,53 @@ Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
-    points.clear();
-    closed = ClosedFit(m_fit);
-    if (m_fit.size() < 2) {
-        points = m_fit;
-        return;
-    }
-    // The points of the spans and their outer neighbours.
+std::vector<AcGePoint3d> AcDbSpline::arxSpanPoints() const {
     std::vector<AcGePoint3d> p;
-    if (closed) {
+    if (m_fit.size() < 2) return p;
+    if (ClosedFit(m_fit)) {
         size_t n = m_fit.size() - 1;  // distinct points
         p.push_back(m_fit[n - 1]);
         p.insert(p.end(), m_fit.begin(), m_fit.end());
         p.push_back(m_fit[1]);
-    } else {
-        const AcGePoint3d& a = m_fit[0];
-        const AcGePoint3d& b = m_fit[1];
-        // A tangent fixes the end's direction; the phantom point keeps the span's pace.
-        p.push_back(m_startTangent.isZeroLength() ? a + (a - b) : b - m_startTangent.normal() * (2 * a.distanceTo(b)));
-        p.insert(p.end(), m_fit.begin(), m_fit.end());
-        const AcGePoint3d& y = m_fit[m_fit.size() - 2];
-        const AcGePoint3d& z = m_fit.back();
-        p.push_back(m_endTangent.isZeroLength() ? z + (z - y) : y + m_endTangent.normal() * (2 * y.distanceTo(z)));
+        return p;
+    }
+    const AcGePoint3d& a = m_fit[0];
+    const AcGePoint3d& b = m_fit[1];
+    // A tangent fixes the end's direction; the outer point keeps the span's pace.
+    p.push_back(m_startTangent.isZeroLength() ? a + (a - b) : b - m_startTangent.normal() * (2 * a.distanceTo(b)));
+    p.insert(p.end(), m_fit.begin(), m_fit.end());
+    const AcGePoint3d& y = m_fit[m_fit.size() - 2];
+    const AcGePoint3d& z = m_fit.back();
+    p.push_back(m_endTangent.isZeroLength() ? z + (z - y) : y + m_endTangent.normal() * (2 * y.distanceTo(z)));
+    return p;
+}
+
+void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+    points.clear();
+    closed = ClosedFit(m_fit);
+    std::vector<AcGePoint3d> p = arxSpanPoints();
+    if (p.empty()) {
+        points = m_fit;
+        return;
     }
     size_t spans = p.size() - 3;
     for (size_t i = 0; i < spans; ++i)
         for (int k = 0; k < kSamplesPerSpan; ++k)
             points.push_back(CatmullRom(p[i], p[i + 1], p[i + 2], p[i + 3], static_cast<double>(k) / kSamplesPerSpan));
     if (!closed) points.push_back(m_fit.back());
+}
+
+std::vector<AcGePoint3d> AcDbSpline::arxBezierPoints() const {
+    std::vector<AcGePoint3d> out;
+    std::vector<AcGePoint3d> p = arxSpanPoints();
+    if (p.empty()) return out;
+    for (size_t i = 0; i + 3 < p.size(); ++i) {
+        out.push_back(p[i + 1]);
+        out.push_back(p[i + 1] + (p[i + 2] - p[i]) / 6);
+        out.push_back(p[i + 2] - (p[i + 3] - p[i + 1]) / 6);
+    }
+    out.push_back(p[p.size() - 2]);
+    return out;
 }
 
 const char* AcDbSpline::arxDegenerate() const { return m_fit.size() >= 2 ? "" : "a spline without fit points"; }

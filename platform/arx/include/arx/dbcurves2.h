@@ -139,11 +139,17 @@ public:
     // Stand-in: the end tangents; zero vectors where none was given.
     AcGeVector3d arxStartTangent() const { return m_startTangent; }
     AcGeVector3d arxEndTangent() const { return m_endTangent; }
+    // Stand-in: the same curve as a cubic of Bezier spans (the control points
+    // of a clamped cubic B-spline whose inner knots are triple): the first
+    // fit point, then two inner points and the next fit point per span.
+    std::vector<AcGePoint3d> arxBezierPoints() const;
 
 protected:
     AcDbSpline(const AcDbSpline&) = default;
 
 private:
+    // The fit points with the outer neighbours of the end spans.
+    std::vector<AcGePoint3d> arxSpanPoints() const;
     std::vector<AcGePoint3d> m_fit;
     int m_order = 4;
     double m_tolerance = 0;
