@@ -41,6 +41,8 @@ struct State {
     unsigned long long documentCounter = 0;
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
     DatabaseHooks databaseHooks;
+    std::vector<DispatchCheck> dispatchChecks;
+    std::vector<Context> contexts;
     CMDIFrameWnd frame;
     CWnd view;
 };
@@ -71,6 +73,7 @@ void ResetState() {
     s.commandDepth = 0;
     s.documentCounter = 0;
     s.dispatchLocks.clear();
+    s.contexts.clear();
 }
 
 void FinishChecks() {
@@ -124,6 +127,7 @@ App* CurrentApp() { return S().dispatching.empty() ? nullptr : S().dispatching.b
 
 AcRx::AppRetCode SendAppMessage(App* app, AcRx::AppMsgCode code) {
     if (!app || !app->entry) return AcRx::kRetError;
+    ContextScope context(Context::Document);
     S().dispatching.push_back(app);
     AcRx::AppRetCode r = app->entry(code, app);
     S().dispatching.pop_back();
@@ -235,13 +239,25 @@ bool IsLiveDocument(const AcApDocument* doc) {
 
 // ---- dispatch checks ----------------------------------------------------------------
 
+void RegisterDispatchCheck(const DispatchCheck& check) { S().dispatchChecks.push_back(check); }
+
+Context CurrentContext() { return S().contexts.empty() ? Context::None : S().contexts.back(); }
+ContextScope::ContextScope(Context context) { S().contexts.push_back(context); }
+ContextScope::~ContextScope() {
+    if (!S().contexts.empty()) S().contexts.pop_back();
+}
+
 void BeginDispatch() {
+    for (const DispatchCheck& c : S().dispatchChecks)
+        if (c.begin) c.begin();
     S().dispatchLocks.clear();
     for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
     AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
 }
 
 void EndDispatch(const std::string& what) {
+    for (const DispatchCheck& c : S().dispatchChecks)
+        if (c.end) c.end(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
@@ -276,7 +292,10 @@ CommandResult RunCommand(const std::wstring& name) {
     AfxSetResourceHandle(nullptr);
     if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
     ++S().commandDepth;
-    if (fn) fn();
+    {
+        ContextScope context(Context::Document);
+        if (fn) fn();
+    }
     --S().commandDepth;
     if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
     if (S().commandDepth > 0) AfxSetResourceHandle(saved);
@@ -302,6 +321,7 @@ int CallLisp(AcApDocument* doc, const std::wstring& name) {
     AcApDocument* was = S().current;
     S().current = doc;
     int code = it->second.functionCode;
+    ContextScope context(Context::Document);
     S().lispCalls.push_back({code, nullptr});
     int result = RSRSLT;
     int (*direct)() = (code >= 0 && static_cast<size_t>(code) < app->registeredFunctions.size())
