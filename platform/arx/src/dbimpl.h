@@ -67,6 +67,9 @@ bool WriteAllowed(AcDbDatabase* db, const char* what);
 // The document a database belongs to, or null.
 AcApDocument* DocumentOf(const AcDbDatabase* db);
 
+// Whole-name wildcard match against a comma-separated pattern list, case ignored.
+bool WildcardMatch(const std::wstring& text, const std::wstring& patterns);
+
 // Entity-kind helpers shared by the sources.
 std::string ClassName(const AcRxObject* obj);
 std::wstring TypeNameOf(const AcDbEntity* entity);

@@ -1,5 +1,6 @@
 #include "arx/resbuf.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
 #include <unordered_set>
@@ -115,3 +116,78 @@ void ReleaseHeldResbufs(resbuf* rb) {
     acutRelRb(rb);
 }
 }  // namespace arxsim
+
+namespace {
+enum class Kind { None, Text, Real, Short, Long, Point, Name };
+
+// What a result type or DXF group code carries.
+Kind KindOf(int t) {
+    switch (t) {
+    case RTSTR:
+    case RTDXF0:
+    case -4: return Kind::Text;
+    case RTREAL:
+    case RTANG:
+    case RTORINT: return Kind::Real;
+    case RTSHORT: return Kind::Short;
+    case RTLONG: return Kind::Long;
+    case RTPOINT:
+    case RT3DPOINT: return Kind::Point;
+    case RTENAME:
+    case -1:
+    case -2: return Kind::Name;
+    case RTLB:
+    case RTLE:
+    case RTDOTE:
+    case RTNIL:
+    case RTT:
+    case RTVOID: return Kind::None;
+    default: break;
+    }
+    if (acutRbHoldsString(t)) return Kind::Text;
+    if ((t >= 10 && t <= 39) || (t >= 110 && t <= 119) || (t >= 210 && t <= 219) || (t >= 1010 && t <= 1019))
+        return Kind::Point;
+    if ((t >= 40 && t <= 59) || (t >= 140 && t <= 149) || (t >= 460 && t <= 469) || (t >= 1040 && t <= 1042))
+        return Kind::Real;
+    if ((t >= 90 && t <= 99) || (t >= 420 && t <= 459) || t == 1071) return Kind::Long;
+    return Kind::Short;
+}
+}  // namespace
+
+resbuf* acutBuildList(int type, ...) {
+    va_list args;
+    va_start(args, type);
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (int t = type; t != RTNONE && t != 0; t = va_arg(args, int)) {
+        resbuf* rb = acutNewRb(t);
+        switch (KindOf(t)) {
+        case Kind::Text: {
+            const ACHAR* text = va_arg(args, const ACHAR*);
+            acutNewString(text ? text : L"", rb->resval.rstring);
+            Strings().erase(rb->resval.rstring);  // owned by the buffer from here on
+            break;
+        }
+        case Kind::Real: rb->resval.rreal = va_arg(args, double); break;
+        case Kind::Short: rb->resval.rint = static_cast<short>(va_arg(args, int)); break;
+        case Kind::Long: rb->resval.rlong = va_arg(args, Adesk::Int32); break;
+        case Kind::Point: {
+            const double* p = va_arg(args, const double*);
+            for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p ? p[i] : 0.0;
+            if (t == RTPOINT) rb->resval.rpoint[2] = 0.0;
+            break;
+        }
+        case Kind::Name: {
+            const Adesk::IntPtr* n = va_arg(args, const Adesk::IntPtr*);
+            rb->resval.rlname[0] = n ? n[0] : 0;
+            rb->resval.rlname[1] = n ? n[1] : 0;
+            break;
+        }
+        case Kind::None: break;
+        }
+        *tail = rb;
+        tail = &rb->rbnext;
+    }
+    va_end(args);
+    return head;
+}

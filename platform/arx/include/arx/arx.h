@@ -6,3 +6,4 @@
 #include "arx/aced.h"
 #include "arx/acdocman.h"
 #include "arx/dbdb.h"
+#include "arx/acedads.h"

@@ -69,6 +69,10 @@ bool acutRbHoldsString(int restype);
 // A copy of `text` the caller frees with acutDelString (or hands to a
 // result buffer, which frees it with the buffer). Tracked for leaks.
 int acutNewString(const ACHAR* text, ACHAR*& copy);
+// A chain of (type, value) pairs ended by RTNONE (or 0). Group 0 is written
+// as RTDXF0. Texts (RTSTR, -4 and the DXF text groups) are copied; points
+// come as ads_point, names as ads_name, reals as double, the rest as int.
+resbuf* acutBuildList(int type, ...);
 int acutDelString(ACHAR*& text);
 
 namespace arxsim {
