@@ -54,6 +54,7 @@ struct ObjectAccess {
     static void MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
                              AcDbHandle handle);
     static void SetOwner(AcDbObject* obj, AcDbObjectId owner) { obj->m_owner = owner; }
+    static void SetHandle(AcDbObject* obj, AcDbHandle handle) { obj->m_handle = handle; }
     static void MarkDestroying(AcDbObject* obj) { obj->m_dbDestroying = true; }
     static int OpenCount(const AcDbObject* obj) { return obj->m_readers + (obj->m_writer ? 1 : 0); }
     static bool Erased(const AcDbObject* obj) { return obj->m_erased; }
