@@ -60,6 +60,8 @@ Acad::ErrorStatus OpenTable(const AcDbDatabase* db, AcDbObjectId id, Table*& tab
 
 namespace arxsim {
 
+bool HasDrawing(const AcDbDatabase* db) { return db && db->impl()->built; }
+
 void BuildDefaultDrawing(AcDbDatabase* db) {
     AcDbDatabase::Impl& d = *db->impl();
     if (d.built) return;
@@ -378,6 +380,11 @@ AcGePoint3d AcDbDatabase::extmax() const { return ModelExtents(this).maxPoint();
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
     if (!fileName) return Acad::eInvalidInput;
     if (!Db().fileHooks.read) return Acad::eNotImplementedYet;
+    if (m_impl->built || !m_impl->objects.empty()) {
+        sim::Misuse("arx", "read-into-drawing",
+                    "readDwgFile into a database that already holds a drawing (make it with buildDefaultDrawing false)");
+        return Acad::eInvalidInput;
+    }
     Acad::ErrorStatus es = Db().fileHooks.read(this, fileName);
     if (es == Acad::eOk) m_impl->fileName = fileName;
     return es;
@@ -393,6 +400,20 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
 }
 
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
+
+Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source, bool) {
+    blockId = AcDbObjectId::kNull;
+    if (!source) return Acad::eNullObjectPointer;
+    if (!name || !*name || source == this) return Acad::eInvalidInput;
+    if (!Usable(this) || !Usable(source)) return Acad::eNoDatabase;
+    if (!Db().fileHooks.insert) return Acad::eNotImplementedYet;
+    if (auto* blocks = Peek<AcDbBlockTable>(m_impl->blockTable)) {
+        InternalAccess internal;
+        if (blocks->has(name)) return Acad::eDuplicateRecordName;
+    }
+    if (!WriteAllowed(this, "inserting a drawing as a block")) return Acad::eLockViolation;
+    return Db().fileHooks.insert(this, blockId, name, source);
+}
 
 // ---- working database ------------------------------------------------------------------------
 

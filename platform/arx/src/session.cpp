@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "arx/dbmain.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
@@ -184,7 +185,7 @@ void ForgetApp(App* app) {
 
 void SetDatabaseHooks(const DatabaseHooks& hooks) { S().databaseHooks = hooks; }
 
-AcApDocument* NewDocument(const std::wstring& windowsPath) {
+AcApDocument* NewDocument(const std::wstring& windowsPath, AcDbDatabase* database) {
     auto doc = std::make_unique<AcApDocument>();
     doc->m_serial = ++S().documentCounter;
     doc->m_fileName = windowsPath;
@@ -196,12 +197,26 @@ AcApDocument* NewDocument(const std::wstring& windowsPath) {
     }
     AcApDocument* raw = doc.get();
     S().documents.push_back(std::move(doc));
-    if (S().databaseHooks.create) raw->m_database = S().databaseHooks.create(raw);
+    if (database)
+        raw->m_database = database;
+    else if (S().databaseHooks.create)
+        raw->m_database = S().databaseHooks.create(raw);
     for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentCreated(raw);
     ActivateDocument(raw);
     for (App* app : Apps())
         if (app->loaded) SendAppMessage(app, AcRx::kLoadDwgMsg);
     return raw;
+}
+
+AcApDocument* OpenDocument(const std::wstring& windowsPath, Acad::ErrorStatus* status) {
+    auto* db = new AcDbDatabase(false, true);
+    Acad::ErrorStatus es = db->readDwgFile(windowsPath.c_str());
+    if (status) *status = es;
+    if (es != Acad::eOk) {
+        delete db;
+        return nullptr;
+    }
+    return NewDocument(windowsPath, db);
 }
 
 void ActivateDocument(AcApDocument* doc) {

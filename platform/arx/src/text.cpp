@@ -337,6 +337,9 @@ QEV_FLAG(AcDbAttributeDefinition, isConstant, setConstant, m_constant)
 QEV_FLAG(AcDbAttributeDefinition, isVerifiable, setVerifiable, m_verifiable)
 QEV_FLAG(AcDbAttributeDefinition, isPreset, setPreset, m_preset)
 QEV_FLAG(AcDbAttribute, isInvisible, setInvisible, m_invisible)
+QEV_FLAG(AcDbAttribute, isConstant, setConstant, m_constant)
+QEV_FLAG(AcDbAttribute, isVerifiable, setVerifiable, m_verifiable)
+QEV_FLAG(AcDbAttribute, isPreset, setPreset, m_preset)
 
 // ---- attributes -------------------------------------------------------------------------------
 
@@ -348,18 +351,6 @@ Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* tag) {
     QEV_CHECK_WRITE();
     m_tag = tag ? tag : L"";
     return Acad::eOk;
-}
-bool AcDbAttribute::isConstant() const {
-    assertReadEnabled();
-    return m_constant;
-}
-bool AcDbAttribute::isVerifiable() const {
-    assertReadEnabled();
-    return m_verifiable;
-}
-bool AcDbAttribute::isPreset() const {
-    assertReadEnabled();
-    return m_preset;
 }
 
 Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* def,

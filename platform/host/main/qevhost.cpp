@@ -69,11 +69,12 @@ int main(int argc, char** argv) {
     sim::Transcript::Get().SetSink(stdout);
     host::Host qevhost;
     std::string error;
-    if (!drawing.empty()) {
-        std::fprintf(stderr, "qevhost: opening drawing files is not supported yet\n");
+    if (drawing.empty()) {
+        arxsim::NewDocument();
+    } else if (!host::Host::OpenDrawing(host::Host::DrawingPath(win::FromUtf8(drawing)), error)) {
+        std::fprintf(stderr, "qevhost: cannot open the drawing %s: %s\n", drawing.c_str(), error.c_str());
         return 2;
     }
-    arxsim::NewDocument();
     if (!qevhost.LoadModule(module, error)) {
         std::fprintf(stderr, "qevhost: %s\n", error.c_str());
         return 2;

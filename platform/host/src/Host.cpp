@@ -4,8 +4,12 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cwctype>
+#include <filesystem>
 #include <istream>
 
+#include "arx/dbmain.h"
+#include "dxf/dxf.h"
 #include "sim/diag.h"
 #include "sim/script.h"
 #include "sim/transcript.h"
@@ -126,11 +130,46 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
         }
         return CheckNewMisuses(error);
     }
-    if (step.verb == "open" || step.verb == "save") {
-        error = "line " + std::to_string(step.line) + ": '" + step.verb + "' of drawing files is not supported yet";
-        return false;
+    // A drawing that cannot be opened or saved is the user's trouble, not the
+    // script's: the transcript says why and the session goes on.
+    if (step.verb == "open") {
+        std::wstring path = DrawingPath(step.arg);
+        std::string why;
+        if (!OpenDrawing(path, why))
+            sim::Transcript::Get().Write(L"\n[drawing not opened: " + path + L"] " + win::FromUtf8(why));
+        return CheckNewMisuses(error);
+    }
+    if (step.verb == "save") {
+        std::wstring path = DrawingPath(step.arg);
+        AcApDocument* doc = acDocManager->curDocument();
+        AcDbDatabase* db = doc ? doc->database() : nullptr;
+        Acad::ErrorStatus es = db ? db->saveAs(path.c_str()) : Acad::eNoDatabase;
+        if (es == Acad::eOk) {
+            doc->m_fileName = path;
+            doc->m_title = path.substr(path.find_last_of(L'\\') + 1);
+        } else {
+            sim::Transcript::Get().Write(L"\n[drawing not saved: " + path + L"] " + acadErrorStatusText(es));
+        }
+        return CheckNewMisuses(error);
     }
     error = "line " + std::to_string(step.line) + ": the host has no action '" + step.verb + "'";
+    return false;
+}
+
+std::wstring Host::DrawingPath(const std::wstring& name) {
+    bool windows = name.size() >= 2 && name[1] == L':' && std::iswalpha(name[0]);
+    if (windows) return name;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(win::ToUtf8(name)), ec);
+    return win::ToWindowsPath(ec ? win::ToUtf8(name) : absolute.lexically_normal().string());
+}
+
+bool Host::OpenDrawing(const std::wstring& windowsPath, std::string& error) {
+    Acad::ErrorStatus es = Acad::eOk;
+    if (arxsim::OpenDocument(windowsPath, &es)) return true;
+    error = win::ToUtf8(acadErrorStatusText(es));
+    if (es == Acad::eBadDwgFile) error += ": " + dxf::LastReadError();
+    if (es == Acad::eFileNotFound) error = "no such file";
     return false;
 }
 

@@ -356,8 +356,11 @@ public:
     bool isInvisible() const;
     Acad::ErrorStatus setInvisible(bool v);
     bool isConstant() const;
+    Acad::ErrorStatus setConstant(bool v);
     bool isVerifiable() const;
+    Acad::ErrorStatus setVerifiable(bool v);
     bool isPreset() const;
+    Acad::ErrorStatus setPreset(bool v);
     // Copies style, modes, invisible flag, the default text and the tag, and
     // places the copy by the block transform: points transformed, height
     // scaled, width factor by x-scale / y-scale, rotation turned. Layer and

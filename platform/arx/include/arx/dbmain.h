@@ -448,6 +448,14 @@ public:
                                   const ACHAR* password = nullptr);
     Acad::ErrorStatus saveAs(const ACHAR* fileName);
     const ACHAR* originalFileName() const;
+    // Makes a block definition `name` of copies of the source's model-space
+    // entities (attribute definitions included), with the source's INSBASE as
+    // its origin. Symbol records the copies use are copied when this drawing
+    // lacks a record of that name; an existing one is used unchanged. A
+    // non-erased block of that name gives eDuplicateRecordName and changes
+    // nothing. The source stays intact.
+    Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source,
+                             bool preserveSourceDatabase = true);
 
     // Stand-in: makes a non-resident object resident under `owner`, open for
     // write by the caller. The object's class decides nothing here; callers

@@ -39,12 +39,23 @@ size_t NonResidentObjectCount();
 size_t FreeDatabaseCount();  // databases that belong to no document
 
 // The drawing-file module installs how databases are read and written
-// (Windows paths, as the programs pass them).
+// (Windows paths, as the programs pass them), and how one drawing's model
+// space becomes a block definition of another (AcDbDatabase::insert, after
+// the database has checked its arguments).
 struct DrawingFileHooks {
     std::function<Acad::ErrorStatus(AcDbDatabase*, const std::wstring& windowsPath)> read;
     std::function<Acad::ErrorStatus(AcDbDatabase*, const std::wstring& windowsPath)> write;
+    std::function<Acad::ErrorStatus(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
+                                    AcDbDatabase* source)>
+        insert;
 };
 void SetDrawingFileHooks(const DrawingFileHooks& hooks);
+
+// Drawing-file readers keep the handles a file gives its objects. The caller
+// keeps them unique within the drawing and sets the handle seed above them.
+void SetHandle(AcDbObject* object, AcDbHandle handle);
+// Whether a database holds a drawing (a default one or one read from a file).
+bool HasDrawing(const AcDbDatabase* db);
 
 // Gives an empty side database the tables and records of a default drawing
 // (a drawing-file reader starts from these); nothing when it has them.

@@ -40,7 +40,13 @@ struct DatabaseHooks {
     std::function<void(AcApDocument*)> destroy;
 };
 void SetDatabaseHooks(const DatabaseHooks& hooks);
-AcApDocument* NewDocument(const std::wstring& windowsPath = L"");
+// A new document; it takes `database` when given (a drawing read from its
+// file), else the database hook makes a default drawing.
+AcApDocument* NewDocument(const std::wstring& windowsPath = L"", AcDbDatabase* database = nullptr);
+// Reads a drawing file and opens it as a new, current document. On failure
+// nothing changes: no document, the current one stays current; `status`
+// tells why (eFileNotFound, eBadDwgFile, ...).
+AcApDocument* OpenDocument(const std::wstring& windowsPath, Acad::ErrorStatus* status = nullptr);
 void CloseDocument(AcApDocument* doc);
 void ActivateDocument(AcApDocument* doc);
 std::vector<AcApDocument*> Documents();

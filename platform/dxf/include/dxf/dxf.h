@@ -1,0 +1,284 @@
+// Drawing files: the drawing database read from and written to ASCII DXF.
+//
+// Files are written at the AutoCAD 2000 level of content (subclass markers,
+// handles, owner handles, the BLOCK_RECORD table, an OBJECTS section with
+// the layouts) under $ACADVER AC1021, so the file is UTF-8 and every other
+// program reads the same characters back. Reals are written as the shortest
+// text that reads back to the same double; angles, which the file holds in
+// degrees, read back to the same radians (an angle no degree value gives
+// back exactly also goes to the stand-in's extended data). Reading takes any
+// version: texts of files before AC1021 are decoded from the code page of
+// $DWGCODEPAGE, and \U+XXXX and \M+NXXXX escapes are decoded in every file.
+// A file is read by its content, whatever its extension. Unknown entities,
+// objects and sections are passed over with an Advisory; a damaged file
+// (cut off, a wrong group code, a non-number where a number belongs, a
+// broken section structure) gives eBadDwgFile with an error naming the line
+// (LastReadError), and the target drawing is left as it was.
+//
+// EXTENSION POINT. The core loop knows no entity kind, table record kind or
+// header variable by itself; each is a registration in its own source file:
+//
+//   * entity kinds: RegisterEntityKind({L"LINE", AcDbLine::desc(), read,
+//     write}) in entity_*.cpp. `read` makes a non-resident entity from the
+//     entity's groups (layer, linetype, colour, lineweight, linetype scale,
+//     visibility, handle and reactors are done by the core around it);
+//     `write` writes the groups after the common ones (subclass marker on).
+//     Kinds followed by their own entities up to SEQEND (INSERT with
+//     ATTRIBs, POLYLINE with VERTEXes) set `followers` and get them in
+//     `read`, and may set `complete`, which runs once the entity is in the
+//     drawing (appending attributes). A class is written by the kind
+//     registered for exactly that class.
+//   * table records: RegisterTableKind in table_*.cpp, one per table, with
+//     the read/write pair of the record's own groups (name and flags-free
+//     common groups are the core's). Further properties of a record kind
+//     (dimension-style variables and the like) are added to its pair or, from
+//     another file, with RegisterRecordData.
+//   * header variables: RegisterHeaderVariable({L"$DIMSCALE", write, read})
+//     in header.cpp (or any file).
+//   * data DXF has no group for goes to the stand-in's extended data:
+//     Writer::standin(key, ...) and Record::standin(key).
+//
+// Tests and the host use ReadDrawingFile / WriteDrawingFile through
+// AcDbDatabase::readDwgFile and saveAs, which this module installs.
+#pragma once
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "arx/dbents.h"
+
+namespace dxf {
+
+// ---- groups and records ------------------------------------------------------------
+
+// What a group code holds.
+enum class ValueType { Invalid, Text, Real, Integer, Handle };
+ValueType TypeOfCode(int code);
+
+// One group: its code, its value, and the file line of its code.
+struct Group {
+    int code = 0;
+    std::wstring text;      // text and handle groups: the decoded text; numbers: as written
+    double real = 0;        // real groups
+    long long integer = 0;  // integer groups
+    int line = 0;
+};
+
+// The groups of one entity, table record or object, from its 0 group up to
+// the next 0 group; or a part of them (one subclass).
+class Record {
+public:
+    Record() = default;
+    explicit Record(std::vector<Group> groups);
+    // The value of the first group (the 0 group of a whole record).
+    std::wstring type() const;
+    int line() const;
+    size_t size() const { return m_end - m_begin; }
+    const Group& operator[](size_t i) const { return (*m_all)[m_begin + i]; }
+    const Group* begin() const { return m_all ? m_all->data() + m_begin : nullptr; }
+    const Group* end() const { return m_all ? m_all->data() + m_end : nullptr; }
+
+    // The first group of a code (null when absent).
+    const Group* find(int code) const;
+    bool has(int code) const { return find(code) != nullptr; }
+    std::wstring text(int code, const std::wstring& fallback = L"") const;
+    double real(int code, double fallback = 0) const;
+    long long integer(int code, long long fallback = 0) const;
+    // x at `code`, y at code + 10, z at code + 20 (missing ones from `fallback`).
+    AcGePoint3d point(int code, const AcGePoint3d& fallback = AcGePoint3d::kOrigin) const;
+    // Group 210: the extrusion direction, +Z when absent.
+    AcGeVector3d normal() const;
+    // An angle written in degrees, in radians (exact for what Writer::angle wrote).
+    double angle(int code, double fallback = 0) const;
+    // The groups of a subclass: after its "100 marker" up to the next
+    // marker or the extended data; empty when absent.
+    Record subclass(const wchar_t* marker, int occurrence = 0) const;
+    // The groups up to the extended data (1001).
+    Record withoutExtendedData() const;
+    // The values the stand-in's extended data holds under `key` (the groups
+    // after "1000 key" up to the next key); empty when absent.
+    std::vector<Group> standin(const std::wstring& key) const;
+    bool hasStandin(const std::wstring& key) const;
+
+private:
+    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
+        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
+    std::shared_ptr<const std::vector<Group>> m_all;
+    size_t m_begin = 0, m_end = 0;
+};
+
+// ---- reading ---------------------------------------------------------------------------
+
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    virtual AcDbDatabase* database() const = 0;
+    // Records by name; a name the drawing and the file lack falls back as
+    // other programs do: a layer is made, a linetype is ByLayer, a text style
+    // or dimension style the current one (each with an Advisory).
+    virtual AcDbObjectId layer(const std::wstring& name, const Record& user) = 0;
+    virtual AcDbObjectId linetype(const std::wstring& name, const Record& user) = 0;
+    virtual AcDbObjectId textStyle(const std::wstring& name, const Record& user) = 0;
+    virtual AcDbObjectId dimStyle(const std::wstring& name, const Record& user) = 0;
+    // A block definition by name; null (with an Advisory) when neither the
+    // drawing nor the file has it.
+    virtual AcDbObjectId block(const std::wstring& name, const Record& user) = 0;
+    // A resident object read from a record of the file: keeps the record's
+    // handle (when the drawing keeps handles) and makes the handle known.
+    virtual void adopt(AcDbObject* object, const Record& from) = 0;
+    // Runs once every object of the file is in the drawing (references by handle).
+    virtual void later(std::function<void()> step) = 0;
+    // The object a handle of the file names (complete only in `later`).
+    virtual AcDbObjectId objectOfHandle(const std::wstring& hex) = 0;
+    virtual void advisory(const Record& where, const std::string& text) = 0;
+};
+
+// The common groups of an entity (layer, linetype, colour, lineweight,
+// linetype scale, visibility) onto a non-resident entity. The core does this
+// for every entity it reads; kinds call it for the followers they make.
+void ReadEntityProperties(AcDbEntity* entity, const Record& record, ReadContext& context);
+
+// ---- writing ---------------------------------------------------------------------------
+
+class Writer {
+public:
+    explicit Writer(AcDbDatabase* db);
+    AcDbDatabase* database() const { return m_db; }
+    void text(int code, const std::wstring& value);
+    void text(int code, const char* ascii);
+    void real(int code, double value);
+    void integer(int code, long long value);
+    // x at `code`, y at code + 10, z at code + 20.
+    void point(int code, const AcGePoint3d& p);
+    void point2d(int code, const AcGePoint2d& p);
+    // Radians written as degrees that read back to the same radians.
+    void angle(int code, double radians);
+    // Group 210 when the direction is not +Z.
+    void normal(const AcGeVector3d& n);
+    void handle(int code, AcDbHandle h);
+    // The handle of an object in the drawing ("0" for none).
+    void handle(int code, AcDbObjectId id);
+    void subclass(const char* marker) { text(100, marker); }
+
+    // A record's start: 0 type, its handle (5, or 105 for dimension styles),
+    // its persistent reactors and 330 owner.
+    void beginObject(const wchar_t* type, const AcDbObject& object, int handleCode = 5);
+    // An entity's start: beginObject, then 100 AcDbEntity, paper space,
+    // layer, linetype, colour, lineweight, linetype scale, visibility.
+    void beginEntity(const wchar_t* type, const AcDbEntity& entity);
+    // The end of an entity's followers: a SEQEND owned by `owner`.
+    void endSequence(const AcDbEntity& owner);
+
+    // Data the file has no group for, kept in the stand-in's extended data
+    // of the record being written: "1000 key" and the groups `values`
+    // writes. Placed after the record's own groups.
+    void standin(const std::wstring& key, const std::function<void(Writer&)>& values);
+
+    // A handle for something written that the drawing does not hold (block
+    // begin and end, dictionaries, layouts): above every handle in use.
+    AcDbHandle newHandle();
+    // The name of a symbol record ("" when none).
+    static std::wstring NameOf(AcDbObjectId record);
+
+    // The layouts of the OBJECTS section, named by the space block records.
+    AcDbHandle modelLayout, paperLayout;
+
+    // Runs `body` with its output set aside and returns that output (a
+    // table's records, counted before the table's head is written).
+    std::string capture(const std::function<void()>& body);
+    void append(const std::string& written) { m_out += written; }
+    const std::string& output();
+
+private:
+    void raw(int code, const std::string& value);
+    void flushExtendedData();
+    AcDbDatabase* m_db;
+    std::string m_out;
+    std::string m_extended;                          // the pending record's stand-in data
+    std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
+    unsigned long long m_nextHandle;
+    bool m_inExtended = false;
+};
+
+
+// ---- registrations -------------------------------------------------------------------
+
+struct EntityKind {
+    std::wstring dxfName{};
+    AcRxClass* cls = nullptr;  // written for objects of exactly this class
+    enum class Followers { None, WhenFlagged, Always } followers = Followers::None;
+    // A non-resident entity from its groups (its followers, if any); null
+    // skips it (the function gives the Advisory).
+    std::function<AcDbEntity*(const Record&, const std::vector<Record>& followers, ReadContext&)> read{};
+    // The groups after the common ones; followers and their SEQEND included.
+    std::function<void(const AcDbEntity&, Writer&)> write{};
+    // Optional: runs when the entity is in the drawing and open for write.
+    std::function<void(AcDbEntity*, const std::vector<Record>& followers, ReadContext&)> complete{};
+};
+void RegisterEntityKind(const EntityKind& kind);
+
+struct TableKind {
+    std::wstring dxfName{};  // "LAYER"
+    int order = 0;         // place among the tables of a file
+    AcRxClass* recordClass = nullptr;
+    const char* subclass = "";  // the record's own subclass marker
+    int handleCode = 5;          // 105 for dimension styles
+    std::function<AcDbObjectId(AcDbDatabase*)> table{};
+    std::function<AcDbSymbolTableRecord*()> make{};
+    // The record's groups after its name and flags (`record` is new or open for write).
+    std::function<void(AcDbSymbolTableRecord* record, const Record& groups, ReadContext&)> read{};
+    std::function<void(const AcDbSymbolTableRecord& record, Writer&)> write{};
+    // Group 70 of a record (the core writes it after the name).
+    std::function<int(const AcDbSymbolTableRecord& record)> flags{};
+    // Optional: records the drawing keeps elsewhere (the active viewport),
+    // written after the table's own; returns how many.
+    std::function<int(AcDbDatabase*, Writer&, AcDbHandle table)> extra{};
+    // Optional, when a file is read as a drawing: takes a record that is no
+    // record of the table (the active viewport); true when it did.
+    std::function<bool(const Record&, ReadContext&)> consume{};
+};
+void RegisterTableKind(const TableKind& kind);
+// More groups of a record kind, from another file: `write` runs after the
+// kind's own, `read` after its own.
+void RegisterRecordData(const std::wstring& tableDxfName,
+                        std::function<void(AcDbSymbolTableRecord*, const Record&, ReadContext&)> read,
+                        std::function<void(const AcDbSymbolTableRecord&, Writer&)> write);
+
+struct HeaderVariable {
+    std::wstring name{};  // "$CLAYER"
+    std::function<void(AcDbDatabase*, Writer&)> write{};
+    // The variable's value groups; runs once the tables are read.
+    std::function<void(AcDbDatabase*, const Record& value, ReadContext&)> read{};
+};
+void RegisterHeaderVariable(const HeaderVariable& variable);
+
+// ---- files -----------------------------------------------------------------------------------
+
+// A damaged file: what is wrong and the line where it shows.
+class FileError : public std::runtime_error {
+public:
+    FileError(int line, const std::string& what);
+    int line() const { return m_line; }
+
+private:
+    int m_line;
+};
+
+// Reads a drawing from DXF text into an empty database (one that holds no
+// drawing yet). eBadDwgFile leaves the database empty; LastReadError tells why.
+Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes);
+// The drawing as DXF text.
+std::string WriteDrawing(AcDbDatabase* db);
+// Files by Linux path: eFileNotFound, eBadDwgFile, eFilerError (cannot write).
+Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath);
+Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath);
+// Copies of the source's model-space entities as a new block definition
+// (AcDbDatabase::insert).
+Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
+                                AcDbDatabase* source);
+// Why the last read failed: "line N: ..." ("" after a read that worked).
+const std::string& LastReadError();
+
+}  // namespace dxf

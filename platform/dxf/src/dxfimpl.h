@@ -1,0 +1,63 @@
+// Internals of the drawing-file module shared by its source files.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "arx/drawingsim.h"
+#include "dxf/dxf.h"
+
+namespace dxf {
+
+// Reals as the shortest text that reads back to the same double.
+std::string FormatReal(double value);
+bool ParseReal(const std::string& text, double& value);
+bool ParseInteger(const std::string& text, long long& value);
+// Degrees for radians such that RadiansOf gives the radians back, when some
+// degree value does (`exact` tells).
+double DegreesFor(double radians, bool& exact);
+double RadiansOf(double degrees);
+
+// The file's groups with numbers checked and texts decoded (FileError).
+std::vector<Group> Tokenize(const std::string& bytes);
+// Text as the file holds it: UTF-8, control characters in caret notation.
+std::string EncodeText(const std::wstring& text);
+
+// Object coordinate systems of planar entities: the plane of the normal by
+// the arbitrary-axis rule. A +Z normal leaves points as they are.
+AcGePoint3d ToOcs(const AcGePoint3d& world, const AcGeVector3d& normal);
+AcGePoint3d FromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal);
+bool IsPlusZ(const AcGeVector3d& normal);
+
+// Attributes, the followers of a block reference: written with their
+// common groups; read with them.
+void WriteAttribute(const AcDbAttribute& attribute, Writer& w);
+AcDbAttribute* ReadAttribute(const Record& record, ReadContext& context);
+
+// Registrations.
+const std::vector<EntityKind>& EntityKinds();
+const EntityKind* EntityKindOf(const std::wstring& dxfName);
+const EntityKind* EntityKindFor(const AcRxClass* cls);
+// Table kinds in file order.
+std::vector<const TableKind*> TableKinds();
+const TableKind* TableKindOf(const std::wstring& dxfName);
+struct RecordData {
+    std::wstring table;
+    std::function<void(AcDbSymbolTableRecord*, const Record&, ReadContext&)> read;
+    std::function<void(const AcDbSymbolTableRecord&, Writer&)> write;
+};
+const std::vector<RecordData>& RecordDataOf();
+const std::vector<HeaderVariable>& HeaderVariables();
+
+// The OBJECTS section: the dictionaries and layouts other programs expect.
+// `layouts` receives the handles of the model and paper layouts, which the
+// block records name (written before the objects).
+struct LayoutHandles {
+    AcDbHandle root, layoutDictionary, model, paper;
+};
+LayoutHandles PlanObjects(Writer& w);
+void WriteObjects(Writer& w, const LayoutHandles& handles);
+
+// The stand-in's application name in extended data.
+inline constexpr const wchar_t* kStandinApp = L"STANDIN";
+
+}  // namespace dxf

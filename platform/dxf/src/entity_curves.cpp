@@ -1,0 +1,117 @@
+// Lines, circles, arcs and lightweight polylines.
+#include "dxfimpl.h"
+
+namespace dxf {
+
+namespace {
+
+// ---- line ----------------------------------------------------------------------------------
+
+void WriteLine(const AcDbEntity& e, Writer& w) {
+    auto& line = static_cast<const AcDbLine&>(e);
+    w.subclass("AcDbLine");
+    w.point(10, line.startPoint());
+    w.point(11, line.endPoint());
+    w.normal(line.normal());
+}
+
+AcDbEntity* ReadLine(const Record& r, const std::vector<Record>&, ReadContext&) {
+    auto* line = new AcDbLine(r.point(10), r.point(11));
+    line->setNormal(r.normal());
+    return line;
+}
+
+// ---- circle and arc ----------------------------------------------------------------------
+
+void WriteCircleData(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, Writer& w) {
+    w.subclass("AcDbCircle");
+    w.point(10, ToOcs(center, normal));
+    w.real(40, radius);
+    w.normal(normal);
+}
+
+void WriteCircle(const AcDbEntity& e, Writer& w) {
+    auto& circle = static_cast<const AcDbCircle&>(e);
+    WriteCircleData(circle.center(), circle.normal(), circle.radius(), w);
+}
+
+AcDbEntity* ReadCircle(const Record& r, const std::vector<Record>&, ReadContext&) {
+    AcGeVector3d n = r.normal();
+    return new AcDbCircle(FromOcs(r.point(10), n), n, r.real(40));
+}
+
+void WriteArc(const AcDbEntity& e, Writer& w) {
+    auto& arc = static_cast<const AcDbArc&>(e);
+    WriteCircleData(arc.center(), arc.normal(), arc.radius(), w);
+    w.subclass("AcDbArc");
+    w.angle(50, arc.startAngle());
+    w.angle(51, arc.endAngle());
+}
+
+AcDbEntity* ReadArc(const Record& r, const std::vector<Record>&, ReadContext&) {
+    AcGeVector3d n = r.normal();
+    return new AcDbArc(FromOcs(r.point(10), n), n, r.real(40), r.angle(50), r.angle(51));
+}
+
+// ---- lightweight polyline -------------------------------------------------------------------
+
+void WritePolyline(const AcDbEntity& e, Writer& w) {
+    auto& pline = static_cast<const AcDbPolyline&>(e);
+    const auto& vertices = pline.arxVertices();
+    double constant = 0;
+    bool isConstant = pline.getConstantWidth(constant) == Acad::eOk;
+    w.subclass("AcDbPolyline");
+    w.integer(90, static_cast<long long>(vertices.size()));
+    w.integer(70, pline.isClosed() ? 1 : 0);
+    if (isConstant) w.real(43, constant);
+    if (pline.elevation() != 0) w.real(38, pline.elevation());
+    for (const AcDbPolyline::Vertex& v : vertices) {
+        w.point2d(10, v.point);
+        if (!isConstant) {
+            w.real(40, v.startWidth);
+            w.real(41, v.endWidth);
+        }
+        if (v.bulge != 0) w.real(42, v.bulge);
+    }
+    w.normal(pline.normal());
+}
+
+AcDbEntity* ReadPolyline(const Record& r, const std::vector<Record>&, ReadContext&) {
+    auto* pline = new AcDbPolyline();
+    Record data = r.subclass(L"AcDbPolyline");
+    if (!data.size()) data = r.withoutExtendedData();
+    pline->setClosed((data.integer(70) & 1) != 0);
+    if (data.has(43) && data.real(43) >= 0) pline->setConstantWidth(data.real(43));
+    pline->setElevation(data.real(38));
+    pline->setNormal(r.normal());
+    struct V {
+        double x = 0, y = 0, bulge = 0, sw = -1, ew = -1;
+    };
+    std::vector<V> vertices;
+    for (const Group& g : data) {
+        if (g.code == 10) vertices.push_back({g.real});
+        if (vertices.empty()) continue;
+        V& v = vertices.back();
+        if (g.code == 20) v.y = g.real;
+        if (g.code == 40) v.sw = g.real;
+        if (g.code == 41) v.ew = g.real;
+        if (g.code == 42) v.bulge = g.real;
+    }
+    for (const V& v : vertices)
+        pline->addVertexAt(pline->numVerts(), AcGePoint2d(v.x, v.y), v.bulge, v.sw, v.ew);
+    return pline;
+}
+
+struct Registration {
+    Registration() {
+        RegisterEntityKind({.dxfName = L"LINE", .cls = AcDbLine::desc(), .read = ReadLine, .write = WriteLine});
+        RegisterEntityKind({.dxfName = L"CIRCLE", .cls = AcDbCircle::desc(), .read = ReadCircle, .write = WriteCircle});
+        RegisterEntityKind({.dxfName = L"ARC", .cls = AcDbArc::desc(), .read = ReadArc, .write = WriteArc});
+        RegisterEntityKind(
+            {.dxfName = L"LWPOLYLINE", .cls = AcDbPolyline::desc(), .read = ReadPolyline, .write = WritePolyline});
+    }
+} registration;
+
+}  // namespace
+
+}  // namespace dxf

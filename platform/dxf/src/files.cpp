@@ -1,0 +1,76 @@
+// Drawing files on disk, and the hooks that make AcDbDatabase::readDwgFile,
+// saveAs and insert use this module.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "dxfimpl.h"
+#include "sim/diag.h"
+#include "sim/transcript.h"
+#include "win/unicode.h"
+#include "win/windows.h"
+
+namespace dxf {
+
+Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    std::ifstream in(linuxPath, std::ios::binary);
+    if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    Acad::ErrorStatus es = ReadDrawing(db, bytes.str());
+    return es;
+}
+
+// The new file replaces the old one only once it is written whole, so a
+// failed save leaves the earlier drawing file as it was.
+Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    std::string text = WriteDrawing(db);
+    std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return Acad::eFilerError;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return Acad::eFilerError;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, linuxPath, ec);
+    if (ec) {
+        std::remove(temporary.c_str());
+        return Acad::eFilerError;
+    }
+    return Acad::eOk;
+}
+
+namespace {
+
+Acad::ErrorStatus ReadHook(AcDbDatabase* db, const std::wstring& windowsPath) {
+    std::string linux;
+    if (!win::ToLinuxPath(windowsPath, linux)) return Acad::eFileNotFound;
+    Acad::ErrorStatus es = ReadDrawingFile(db, linux);
+    if (es == Acad::eBadDwgFile)
+        sim::Advisory("dxf", "unreadable-drawing", win::ToUtf8(windowsPath) + ": " + LastReadError());
+    return es;
+}
+
+Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
+    std::string linux;
+    if (!win::ToLinuxPath(windowsPath, linux)) return Acad::eFilerError;
+    Acad::ErrorStatus es = WriteDrawingFile(db, linux);
+    if (es == Acad::eOk) sim::Transcript::Get().Write(L"\n[drawing saved: " + windowsPath + L"]");
+    return es;
+}
+
+struct Registration {
+    Registration() { arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock}); }
+} registration;
+
+}  // namespace
+
+}  // namespace dxf

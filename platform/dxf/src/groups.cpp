@@ -1,0 +1,242 @@
+// Group codes, numbers as the file holds them, and the record view kinds
+// read their data through.
+#include <charconv>
+#include <cmath>
+
+#include "arx/outline.h"
+#include "dxfimpl.h"
+
+namespace dxf {
+
+ValueType TypeOfCode(int code) {
+    if (code < 0) return ValueType::Invalid;
+    if (code <= 4 || (code >= 6 && code <= 9)) return ValueType::Text;
+    if (code == 5) return ValueType::Handle;
+    if (code >= 10 && code <= 59) return ValueType::Real;
+    if (code >= 60 && code <= 79) return ValueType::Integer;
+    if (code >= 90 && code <= 99) return ValueType::Integer;
+    if (code >= 100 && code <= 102) return ValueType::Text;
+    if (code == 105) return ValueType::Handle;
+    if (code >= 110 && code <= 149) return ValueType::Real;
+    if (code >= 160 && code <= 179) return ValueType::Integer;
+    if (code >= 210 && code <= 239) return ValueType::Real;
+    if (code >= 270 && code <= 299) return ValueType::Integer;
+    if (code >= 300 && code <= 309) return ValueType::Text;
+    if (code >= 310 && code <= 319) return ValueType::Text;  // binary data as hex text
+    if (code >= 320 && code <= 369) return ValueType::Handle;
+    if (code >= 370 && code <= 389) return ValueType::Integer;
+    if (code >= 390 && code <= 399) return ValueType::Handle;
+    if (code >= 400 && code <= 409) return ValueType::Integer;
+    if (code >= 410 && code <= 419) return ValueType::Text;
+    if (code >= 420 && code <= 429) return ValueType::Integer;
+    if (code >= 430 && code <= 439) return ValueType::Text;
+    if (code >= 440 && code <= 459) return ValueType::Integer;
+    if (code >= 460 && code <= 469) return ValueType::Real;
+    if (code >= 470 && code <= 479) return ValueType::Text;
+    if (code >= 480 && code <= 481) return ValueType::Handle;
+    if (code == 999) return ValueType::Text;
+    if (code >= 1000 && code <= 1009) return ValueType::Text;
+    if (code >= 1010 && code <= 1059) return ValueType::Real;
+    if (code >= 1060 && code <= 1071) return ValueType::Integer;
+    return ValueType::Invalid;
+}
+
+FileError::FileError(int line, const std::string& what)
+    : std::runtime_error("line " + std::to_string(line) + ": " + what), m_line(line) {}
+
+// ---- numbers ---------------------------------------------------------------------------------
+
+std::string FormatReal(double value) {
+    if (value == 0) value = 0;  // no "-0.0"
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, ec == std::errc() ? end : buf);
+    if (s.find_first_of(".eni") == std::string::npos) s += ".0";
+    return s;
+}
+
+namespace {
+std::string Trimmed(const std::string& text) {
+    size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = text.find_last_not_of(" \t");
+    std::string s = text.substr(a, b - a + 1);
+    if (s.size() > 1 && s[0] == '+') s.erase(0, 1);
+    return s;
+}
+}  // namespace
+
+bool ParseReal(const std::string& text, double& value) {
+    std::string s = Trimmed(text);
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseInteger(const std::string& text, long long& value) {
+    std::string s = Trimmed(text);
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+double RadiansOf(double degrees) { return degrees * (PI / 180.0); }
+
+double DegreesFor(double radians, bool& exact) {
+    double d0 = radians * (180.0 / PI);
+    exact = false;
+    if (!std::isfinite(d0)) return d0;
+    // Of the doubles near the plain conversion, the one with the shortest
+    // text that converts back exactly.
+    double best = d0;
+    size_t bestLength = 0;
+    double up = d0, down = d0;
+    for (int i = 0; i < 16; ++i) {
+        for (double d : {up, down}) {
+            if (RadiansOf(d) != radians) continue;
+            size_t length = FormatReal(d).size();
+            if (!exact || length < bestLength) {
+                best = d;
+                bestLength = length;
+                exact = true;
+            }
+        }
+        up = std::nextafter(up, HUGE_VAL);
+        down = std::nextafter(down, -HUGE_VAL);
+    }
+    return best;
+}
+
+// ---- coordinate systems ------------------------------------------------------------------------
+
+bool IsPlusZ(const AcGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z == 1; }
+
+AcGePoint3d ToOcs(const AcGePoint3d& world, const AcGeVector3d& normal) {
+    if (IsPlusZ(normal)) return world;
+    AcGeVector3d x, y;
+    arxsim::PlaneAxes(normal, x, y);
+    AcGeVector3d v = world.asVector(), z = normal.normal();
+    return {v.dotProduct(x), v.dotProduct(y), v.dotProduct(z)};
+}
+
+AcGePoint3d FromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) {
+    if (IsPlusZ(normal)) return ocs;
+    AcGeVector3d x, y;
+    arxsim::PlaneAxes(normal, x, y);
+    return AcGePoint3d::kOrigin + x * ocs.x + y * ocs.y + normal.normal() * ocs.z;
+}
+
+// ---- records -------------------------------------------------------------------------------------
+
+Record::Record(std::vector<Group> groups)
+    : m_all(std::make_shared<const std::vector<Group>>(std::move(groups))), m_begin(0), m_end(m_all->size()) {}
+
+std::wstring Record::type() const { return size() ? (*this)[0].text : L""; }
+int Record::line() const { return size() ? (*this)[0].line : 0; }
+
+const Group* Record::find(int code) const {
+    for (const Group& g : *this) {
+        if (g.code == 1001 && code < 1000) return nullptr;  // extended data is not the record's own
+        if (g.code == code) return &g;
+    }
+    return nullptr;
+}
+
+std::wstring Record::text(int code, const std::wstring& fallback) const {
+    const Group* g = find(code);
+    return g ? g->text : fallback;
+}
+
+double Record::real(int code, double fallback) const {
+    const Group* g = find(code);
+    return g ? g->real : fallback;
+}
+
+long long Record::integer(int code, long long fallback) const {
+    const Group* g = find(code);
+    return g ? g->integer : fallback;
+}
+
+AcGePoint3d Record::point(int code, const AcGePoint3d& fallback) const {
+    return {real(code, fallback.x), real(code + 10, fallback.y), real(code + 20, fallback.z)};
+}
+
+AcGeVector3d Record::normal() const {
+    if (!has(210)) return AcGeVector3d(0, 0, 1);
+    AcGeVector3d n(real(210), real(220), real(230, 1));
+    return n.isZeroLength() ? AcGeVector3d(0, 0, 1) : n;
+}
+
+double Record::angle(int code, double fallback) const {
+    const Group* g = find(code);
+    if (!g) return fallback;
+    // An angle no degree value gives back exactly came along as radians.
+    std::vector<Group> exact = standin(L"RADIANS");
+    for (size_t i = 0; i + 1 < exact.size(); i += 2)
+        if (exact[i].integer == code && exact[i + 1].code == 1040) return exact[i + 1].real;
+    return RadiansOf(g->real);
+}
+
+Record Record::subclass(const wchar_t* marker, int occurrence) const {
+    if (!m_all) return {};
+    size_t i = m_begin;
+    for (; i < m_end; ++i) {
+        const Group& g = (*m_all)[i];
+        if (g.code == 1001) return {};
+        if (g.code == 100 && g.text == marker && occurrence-- == 0) break;
+    }
+    if (i >= m_end) return {};
+    size_t j = i + 1;
+    while (j < m_end && (*m_all)[j].code != 100 && (*m_all)[j].code != 1001) ++j;
+    return Record(m_all, i, j);
+}
+
+Record Record::withoutExtendedData() const {
+    if (!m_all) return {};
+    size_t j = m_begin;
+    while (j < m_end && (*m_all)[j].code != 1001) ++j;
+    return Record(m_all, m_begin, j);
+}
+
+// The stand-in's extended data: "1001 STANDIN", then per key "1000 key",
+// "1002 {", its values, "1002 }". It belongs to the whole record, also when
+// reached through a subclass view.
+std::vector<Group> Record::standin(const std::wstring& key) const {
+    std::vector<Group> out;
+    if (!m_all) return out;
+    bool inApp = false;
+    for (size_t i = m_begin; i < m_all->size(); ++i) {
+        const Group& g = (*m_all)[i];
+        if (g.code == 0 && i > m_begin) break;
+        if (g.code == 1001) {
+            inApp = g.text == kStandinApp;
+            continue;
+        }
+        if (!inApp || g.code != 1000 || g.text != key) continue;
+        if (i + 1 >= m_all->size() || (*m_all)[i + 1].code != 1002 || (*m_all)[i + 1].text != L"{") continue;
+        int depth = 0;
+        for (size_t j = i + 1; j < m_all->size(); ++j) {
+            const Group& v = (*m_all)[j];
+            if (v.code == 0 || v.code == 1001) break;
+            if (v.code == 1002) depth += v.text == L"{" ? 1 : -1;
+            if (depth == 0) break;
+            if (!(v.code == 1002 && v.text == L"{" && depth == 1)) out.push_back(v);
+        }
+        return out;
+    }
+    return out;
+}
+
+bool Record::hasStandin(const std::wstring& key) const {
+    if (!m_all) return false;
+    bool inApp = false;
+    for (size_t i = m_begin; i < m_all->size(); ++i) {
+        const Group& g = (*m_all)[i];
+        if (g.code == 0 && i > m_begin) break;
+        if (g.code == 1001) inApp = g.text == kStandinApp;
+        else if (inApp && g.code == 1000 && g.text == key) return true;
+    }
+    return false;
+}
+
+}  // namespace dxf

@@ -1,0 +1,78 @@
+// Header variables the drawing keeps. $ACADVER, $DWGCODEPAGE and $HANDSEED
+// are the core's.
+#include "dxfimpl.h"
+
+namespace dxf {
+
+namespace {
+
+void Point(Writer& w, const AcGePoint3d& p) { w.point(10, p); }
+AcGeVector3d Vector(const Record& value, const AcGeVector3d& fallback) {
+    AcGePoint3d p = value.point(10, AcGePoint3d(fallback.x, fallback.y, fallback.z));
+    return p.asVector();
+}
+
+struct Registration {
+    Registration() {
+        RegisterHeaderVariable({L"$INSBASE", [](AcDbDatabase* db, Writer& w) { Point(w, db->insbase()); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) { db->setInsbase(v.point(10)); }});
+        // Extents are computed from the drawing; other programs read them.
+        RegisterHeaderVariable({L"$EXTMIN", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmin()); }, nullptr});
+        RegisterHeaderVariable({L"$EXTMAX", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmax()); }, nullptr});
+        RegisterHeaderVariable({L"$CLAYER", [](AcDbDatabase* db, Writer& w) { w.text(8, Writer::NameOf(db->clayer())); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                                    AcDbObjectId id = c.layer(v.text(8, L"0"), v);
+                                    if (!id.isNull()) db->setClayer(id);
+                                }});
+        RegisterHeaderVariable(
+            {L"$TEXTSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(7, Writer::NameOf(db->textstyle())); },
+             [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                 AcDbObjectId id = c.textStyle(v.text(7), v);
+                 if (!id.isNull()) db->setTextstyle(id);
+             }});
+        RegisterHeaderVariable({L"$DIMSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(2, Writer::NameOf(db->dimstyle())); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                                    AcDbObjectId id = c.dimStyle(v.text(2), v);
+                                    if (!id.isNull()) db->setDimstyle(id);
+                                }});
+        RegisterHeaderVariable({L"$DIMSCALE", [](AcDbDatabase* db, Writer& w) { w.real(40, db->dimscale()); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                    db->setDimscale(v.real(40, 1.0));
+                                }});
+        RegisterHeaderVariable({L"$MIRRTEXT", [](AcDbDatabase* db, Writer& w) { w.integer(70, db->mirrtext() ? 1 : 0); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                    db->setMirrtext(v.integer(70) != 0);
+                                }});
+        // The current UCS: origin and axes in world coordinates.
+        RegisterHeaderVariable({L"$UCSORG", [](AcDbDatabase* db, Writer& w) { Point(w, arxsim::GetUcs(db).origin); },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
+                                    ucs.origin = v.point(10);
+                                    arxsim::SetUcs(db, ucs);
+                                }});
+        RegisterHeaderVariable({L"$UCSXDIR",
+                                [](AcDbDatabase* db, Writer& w) {
+                                    AcGeVector3d x = arxsim::GetUcs(db).xAxis;
+                                    Point(w, AcGePoint3d(x.x, x.y, x.z));
+                                },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
+                                    ucs.xAxis = Vector(v, ucs.xAxis);
+                                    arxsim::SetUcs(db, ucs);
+                                }});
+        RegisterHeaderVariable({L"$UCSYDIR",
+                                [](AcDbDatabase* db, Writer& w) {
+                                    AcGeVector3d y = arxsim::GetUcs(db).yAxis;
+                                    Point(w, AcGePoint3d(y.x, y.y, y.z));
+                                },
+                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
+                                    ucs.yAxis = Vector(v, ucs.yAxis);
+                                    arxsim::SetUcs(db, ucs);
+                                }});
+    }
+} registration;
+
+}  // namespace
+
+}  // namespace dxf

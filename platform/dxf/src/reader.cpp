@@ -1,0 +1,687 @@
+// Reading a drawing: first the whole file is split into sections, tables,
+// blocks and entities, which finds every fault of its form before the
+// drawing is touched; then the records become objects, each symbol record
+// and block when it is first needed (so inserting a drawing as a block
+// copies only what its entities use).
+#include <map>
+#include <set>
+
+#include "dxfimpl.h"
+#include "sim/diag.h"
+#include "win/unicode.h"
+
+namespace dxf {
+
+namespace {
+
+std::string g_lastError;
+
+// ---- the file's form ---------------------------------------------------------------------------
+
+struct EntityRecord {
+    Record record;
+    std::vector<Record> followers;
+};
+struct BlockDef {
+    Record begin;
+    std::vector<EntityRecord> entities;
+};
+struct Parsed {
+    std::vector<Group> header;
+    std::vector<Record> tableHeads;    // 0 TABLE with its name and handle
+    std::vector<Record> tableRecords;  // every table's records, in file order
+    std::vector<BlockDef> blocks;
+    std::vector<EntityRecord> entities;
+};
+
+class Parser {
+public:
+    explicit Parser(const std::vector<Group>& groups) : g(groups) {}
+
+    Parsed Run() {
+        Parsed p;
+        for (;;) {
+            if (i >= g.size()) throw FileError(EndLine(), "the file ends without 0/EOF: it is cut off");
+            const Group& c = g[i];
+            if (c.code != 0) throw FileError(c.line, "group " + std::to_string(c.code) + " stands outside a section");
+            if (c.text == L"EOF") break;
+            if (c.text != L"SECTION")
+                throw FileError(c.line, "'" + win::ToUtf8(c.text) + "' stands where a section belongs");
+            ++i;
+            if (i >= g.size()) throw FileError(EndLine(), "the file ends after 0/SECTION: it is cut off");
+            if (g[i].code != 2)
+                throw FileError(g[i].line, "a section needs its name (group 2) here, not group " + std::to_string(g[i].code));
+            std::wstring name = g[i].text;
+            int line = g[i].line;
+            ++i;
+            if (name == L"HEADER") Header(p, line);
+            else if (name == L"TABLES") Tables(p, line);
+            else if (name == L"BLOCKS") Blocks(p, line);
+            else if (name == L"ENTITIES") p.entities = Entities(L"ENTITIES", line, L"ENDSEC");
+            else Skip(name, line);
+            ++i;  // its ENDSEC
+        }
+        return p;
+    }
+
+private:
+    int EndLine() const { return g.empty() ? 1 : g.back().line + 2; }
+    bool AtZero() const { return i < g.size() && g[i].code == 0; }
+    bool At(const wchar_t* type) const { return AtZero() && g[i].text == type; }
+    bool AtEndOfSection() const { return At(L"ENDSEC"); }
+    // A 0 group that may not stand inside what is being read.
+    bool AtStructure() const { return At(L"ENDSEC") || At(L"SECTION") || At(L"EOF"); }
+
+    [[noreturn]] void Unended(const std::string& what, const std::string& end) const {
+        if (i >= g.size()) throw FileError(EndLine(), "the file ends inside " + what + ": it is cut off");
+        throw FileError(g[i].line, what + " has no end (" + end + ") before '" + win::ToUtf8(g[i].text) + "'");
+    }
+
+    static std::string Section(const std::wstring& name, int line) {
+        return "the section " + win::ToUtf8(name) + " of line " + std::to_string(line);
+    }
+
+    Record TakeRecord() {
+        std::vector<Group> groups;
+        groups.push_back(g[i++]);
+        while (i < g.size() && g[i].code != 0) groups.push_back(g[i++]);
+        return Record(std::move(groups));
+    }
+
+    void Header(Parsed& p, int line) {
+        while (i < g.size() && g[i].code != 0) p.header.push_back(g[i++]);
+        if (!AtEndOfSection()) Unended(Section(L"HEADER", line), "0/ENDSEC");
+    }
+
+    void Skip(const std::wstring& name, int line) {
+        static const std::set<std::wstring> known = {L"CLASSES", L"OBJECTS", L"THUMBNAILIMAGE", L"ACDSDATA"};
+        if (!known.count(name))
+            sim::Advisory("dxf", "unknown-section",
+                          "line " + std::to_string(line) + ": the section " + win::ToUtf8(name) + " is passed over");
+        while (i < g.size() && !(AtZero() && (At(L"ENDSEC") || At(L"SECTION") || At(L"EOF")))) ++i;
+        if (!AtEndOfSection()) Unended(Section(name, line), "0/ENDSEC");
+    }
+
+    void Tables(Parsed& p, int line) {
+        while (!AtEndOfSection()) {
+            if (i >= g.size() || AtStructure()) Unended(Section(L"TABLES", line), "0/ENDSEC");
+            if (!At(L"TABLE")) throw FileError(g[i].line, "'" + win::ToUtf8(g[i].text) + "' stands where a table belongs");
+            int tableLine = g[i].line;
+            if (i + 1 >= g.size() || g[i + 1].code != 2)
+                throw FileError(i + 1 < g.size() ? g[i + 1].line : EndLine(), "a table needs its name (group 2) here");
+            p.tableHeads.push_back(TakeRecord());
+            std::wstring name = p.tableHeads.back().text(2);
+            std::string what = "the table " + win::ToUtf8(name) + " of line " + std::to_string(tableLine);
+            while (!At(L"ENDTAB")) {
+                if (i >= g.size() || AtStructure() || At(L"TABLE")) Unended(what, "0/ENDTAB");
+                Record r = TakeRecord();
+                if (r.type() != name)
+                    throw FileError(r.line(), "a " + win::ToUtf8(r.type()) + " record stands in " + what);
+                p.tableRecords.push_back(std::move(r));
+            }
+            TakeRecord();  // ENDTAB
+        }
+    }
+
+    void Blocks(Parsed& p, int line) {
+        while (!AtEndOfSection()) {
+            if (i >= g.size() || AtStructure()) Unended(Section(L"BLOCKS", line), "0/ENDSEC");
+            if (!At(L"BLOCK")) throw FileError(g[i].line, "'" + win::ToUtf8(g[i].text) + "' stands where a block belongs");
+            BlockDef b;
+            b.begin = TakeRecord();
+            b.entities = Entities(L"the block " + b.begin.text(2), b.begin.line(), L"ENDBLK");
+            TakeRecord();  // ENDBLK
+            p.blocks.push_back(std::move(b));
+        }
+    }
+
+    // Entities up to `end`, each with its followers up to SEQEND.
+    std::vector<EntityRecord> Entities(const std::wstring& where, int line, const wchar_t* end) {
+        std::string what = (where == L"ENTITIES" ? Section(where, line)
+                                                 : win::ToUtf8(where) + " of line " + std::to_string(line));
+        std::vector<EntityRecord> out;
+        while (!At(end)) {
+            if (i >= g.size() || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
+                Unended(what, std::string("0/") + win::ToUtf8(end));
+            EntityRecord e;
+            e.record = TakeRecord();
+            if (e.record.type() == L"SEQEND") continue;  // the end of followers nobody read
+            const EntityKind* kind = EntityKindOf(e.record.type());
+            bool follows = kind ? kind->followers == EntityKind::Followers::Always ||
+                                      (kind->followers == EntityKind::Followers::WhenFlagged &&
+                                       e.record.integer(66) == 1)
+                                : e.record.integer(66) == 1;
+            if (follows) {
+                std::string owner = "the " + win::ToUtf8(e.record.type()) + " of line " + std::to_string(e.record.line());
+                while (!At(L"SEQEND")) {
+                    if (i >= g.size() || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(end))
+                        Unended("the entities that follow " + owner, "0/SEQEND");
+                    e.followers.push_back(TakeRecord());
+                }
+                TakeRecord();  // SEQEND
+            }
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+
+    const std::vector<Group>& g;
+    size_t i = 0;
+};
+
+// ---- the drawing --------------------------------------------------------------------------------
+
+AcDbObjectId FindRecord(AcDbObjectId tableId, const std::wstring& name) {
+    auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
+    if (!table) return AcDbObjectId::kNull;
+    arxsim::InternalAccess internal;
+    AcDbObjectId id;
+    return table->getAt(name.c_str(), id) == Acad::eOk ? id : AcDbObjectId::kNull;
+}
+
+// Adds a non-resident record to a table; the record is left open for write.
+Acad::ErrorStatus AddRecord(AcDbObjectId tableId, AcDbSymbolTableRecord* record, AcDbObjectId& id) {
+    AcDbSymbolTable* table = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(table, tableId, AcDb::kForWrite);
+    if (es != Acad::eOk) return es;
+    es = table->add(id, record);
+    table->close();
+    return es;
+}
+
+bool IsLayoutName(const std::wstring& folded) {
+    return folded == L"*model_space" || folded == L"*paper_space";
+}
+
+class Builder : public ReadContext {
+public:
+    enum class Mode { Drawing, Block };
+
+    Builder(AcDbDatabase* db, Mode mode, const Parsed& parsed) : m_db(db), m_mode(mode), m_parsed(parsed) {
+        for (const Record& r : parsed.tableRecords) {
+            const TableKind* kind = TableKindOf(r.type());
+            if (!kind) {
+                advisory(r, "a record of the table " + win::ToUtf8(r.type()) + " is passed over");
+                continue;
+            }
+            if (kind->recordClass == AcDbBlockTableRecord::desc()) {
+                if (m_blockRecords.emplace(Fold(r.text(2)), r).second) m_blockRecordOrder.push_back(r);
+                continue;
+            }
+            m_pending.push_back({kind, r, AcDbObjectId::kNull});
+            m_pendingByName[kind].emplace(Fold(r.text(2)), m_pending.size() - 1);
+            if (unsigned long long h = HandleOf(r)) m_pendingByHandle.emplace(h, m_pending.size() - 1);
+        }
+        for (const BlockDef& b : parsed.blocks) {
+            m_blocks.push_back({&b, AcDbObjectId::kNull});
+            m_blockByName.emplace(Fold(b.begin.text(2)), m_blocks.size() - 1);
+        }
+    }
+
+    void ReadAsDrawing() {
+        arxsim::BuildDefaultDrawing(m_db);
+        for (AcDbObjectId tableId : {m_db->blockTableId(), m_db->layerTableId(), m_db->textStyleTableId(),
+                                     m_db->linetypeTableId(), m_db->dimStyleTableId(), m_db->regAppTableId(),
+                                     m_db->UCSTableId(), m_db->viewTableId(), m_db->viewportTableId()}) {
+            m_defaults.push_back(tableId);
+            if (auto* table = arxsim::Peek<AcDbSymbolTable>(tableId))
+                for (AcDbObjectId id : table->arxRecordIds()) m_defaults.push_back(id);
+        }
+        for (const Record& head : m_parsed.tableHeads) {
+            const TableKind* kind = TableKindOf(head.text(2));
+            AcDbObject* table = kind ? arxsim::PeekObject(kind->table(m_db)) : nullptr;
+            if (table && m_claimed.insert(table->objectId()).second) adopt(table, head);
+        }
+        for (size_t k = 0; k < m_pending.size(); ++k) {
+            const Pending& p = m_pending[k];
+            if (p.kind->consume && !p.done && p.kind->consume(p.record, *this)) {
+                m_pending[k].done = true;
+                continue;
+            }
+            Instantiate(k);
+        }
+        for (const Record& record : m_blockRecordOrder) Block(record.text(2), record);
+        for (const BlockDef& b : m_parsed.blocks) Block(b.begin.text(2), b.begin);
+        for (const EntityRecord& e : m_parsed.entities)
+            Entity(e.record.integer(67) == 1 ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
+        unsigned long long seed = ApplyHeader();
+        RunLater();
+
+        // Objects the file gave no usable handle get new ones above the file's.
+        unsigned long long next = m_usedHandles.empty() ? 1 : *m_usedHandles.rbegin() + 1;
+        for (AcDbObjectId id : m_defaults)
+            if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
+        for (AcDbObjectId id : m_withoutHandle)
+            if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetHandle(obj, AcDbHandle(next++));
+        m_db->setHandseed(AcDbHandle(std::max(next, seed)));
+    }
+
+    Acad::ErrorStatus ReadAsBlock(const std::wstring& name, AcDbObjectId& blockId) {
+        auto* record = new AcDbBlockTableRecord();
+        Acad::ErrorStatus es = record->setName(name.c_str());
+        if (es == Acad::eOk) es = record->setOrigin(HeaderPoint(L"$INSBASE"));
+        if (es == Acad::eOk) es = AddRecord(m_db->blockTableId(), record, blockId);
+        if (es != Acad::eOk) {
+            delete record;
+            blockId = AcDbObjectId::kNull;
+            return es;
+        }
+        record->close();
+        // The model space of the file: its block's entities (rarely any) and the ENTITIES section's.
+        auto space = m_blockByName.find(L"*model_space");
+        if (space != m_blockByName.end())
+            for (const EntityRecord& e : m_blocks[space->second].def->entities) Entity(blockId, e);
+        for (const EntityRecord& e : m_parsed.entities)
+            if (e.record.integer(67) != 1) Entity(blockId, e);
+        RunLater();
+        return Acad::eOk;
+    }
+
+    // ---- ReadContext --------------------------------------------------------------------------
+
+    AcDbDatabase* database() const override { return m_db; }
+
+    AcDbObjectId layer(const std::wstring& name, const Record& user) override {
+        std::wstring n = name.empty() ? L"0" : name;
+        AcDbObjectId id = Lookup(L"LAYER", n);
+        if (!id.isNull()) return id;
+        // As other programs do: a layer no table names is made.
+        auto* layer = new AcDbLayerTableRecord();
+        AcCmColor white;
+        white.setColorIndex(7);
+        layer->setColor(white);
+        layer->setLinetypeObjectId(m_db->continuousLinetype());
+        if (layer->setName(n.c_str()) != Acad::eOk || AddRecord(m_db->layerTableId(), layer, id) != Acad::eOk) {
+            delete layer;
+            advisory(user, "the layer '" + win::ToUtf8(n) + "' cannot be made; layer 0 is used");
+            return m_db->layerZero();
+        }
+        adopt(layer, Record());
+        layer->close();
+        return id;
+    }
+
+    AcDbObjectId linetype(const std::wstring& name, const Record& user) override {
+        if (name.empty()) return m_db->byLayerLinetype();
+        AcDbObjectId id = Lookup(L"LTYPE", name);
+        if (!id.isNull()) return id;
+        advisory(user, "the linetype '" + win::ToUtf8(name) + "' is unknown; ByLayer is used");
+        return m_db->byLayerLinetype();
+    }
+
+    AcDbObjectId textStyle(const std::wstring& name, const Record& user) override {
+        if (name.empty()) return m_db->textstyle();
+        AcDbObjectId id = Lookup(L"STYLE", name);
+        if (!id.isNull()) return id;
+        advisory(user, "the text style '" + win::ToUtf8(name) + "' is unknown; the current one is used");
+        return m_db->textstyle();
+    }
+
+    AcDbObjectId dimStyle(const std::wstring& name, const Record& user) override {
+        if (name.empty()) return m_db->dimstyle();
+        AcDbObjectId id = Lookup(L"DIMSTYLE", name);
+        if (!id.isNull()) return id;
+        advisory(user, "the dimension style '" + win::ToUtf8(name) + "' is unknown; the current one is used");
+        return m_db->dimstyle();
+    }
+
+    AcDbObjectId block(const std::wstring& name, const Record& user) override {
+        AcDbObjectId id = Block(name, user);
+        if (id.isNull()) advisory(user, "no block definition is named '" + win::ToUtf8(name) + "'; the reference is passed over");
+        return id;
+    }
+
+    void adopt(AcDbObject* object, const Record& from) override {
+        AcDbObjectId id = object->objectId();
+        unsigned long long h = HandleOf(from);
+        if (m_mode == Mode::Block) {
+            if (h) m_handles.emplace(h, id);
+            return;
+        }
+        if (h && !m_usedHandles.count(h)) {
+            arxsim::SetHandle(object, AcDbHandle(h));
+            m_usedHandles.insert(h);
+            m_handles.emplace(h, id);
+        } else {
+            m_withoutHandle.push_back(id);
+        }
+    }
+
+    void later(std::function<void()> step) override { m_later.push_back(std::move(step)); }
+
+    AcDbObjectId objectOfHandle(const std::wstring& hex) override {
+        unsigned long long h = AcDbHandle(hex.c_str()).value();
+        if (!h) return AcDbObjectId::kNull;
+        auto it = m_handles.find(h);
+        if (it != m_handles.end()) return it->second;
+        auto pending = m_pendingByHandle.find(h);
+        if (pending == m_pendingByHandle.end()) return AcDbObjectId::kNull;
+        return Instantiate(pending->second);
+    }
+
+    void advisory(const Record& where, const std::string& text) override {
+        std::string at = where.line() > 0 ? "line " + std::to_string(where.line()) + ": " : "";
+        sim::Advisory("dxf", "read-note", at + text);
+    }
+
+private:
+    struct Pending {
+        const TableKind* kind;
+        Record record;
+        AcDbObjectId id;
+        bool done = false, busy = false;
+    };
+    struct PendingBlock {
+        const BlockDef* def;
+        AcDbObjectId id;
+        bool done = false, busy = false;
+    };
+
+    static std::wstring Fold(const std::wstring& name) {
+        std::wstring f = arxsim::FoldCase(name);
+        if (f == L"$model_space") return L"*model_space";
+        if (f == L"$paper_space") return L"*paper_space";
+        return f;
+    }
+
+    static unsigned long long HandleOf(const Record& r) {
+        if (!r.size()) return 0;
+        std::wstring hex = r.text(5, r.text(105));
+        return AcDbHandle(hex.c_str()).value();
+    }
+
+    AcGePoint3d HeaderPoint(const wchar_t* name) const {
+        const auto& h = m_parsed.header;
+        for (size_t k = 0; k < h.size(); ++k) {
+            if (h[k].code != 9 || h[k].text != name) continue;
+            std::vector<Group> value;
+            for (size_t j = k + 1; j < h.size() && h[j].code != 9; ++j) value.push_back(h[j]);
+            return Record(std::move(value)).point(10);
+        }
+        return AcGePoint3d::kOrigin;
+    }
+
+    // A record of the file by name, made when first needed; else one the drawing has.
+    AcDbObjectId Lookup(const std::wstring& table, const std::wstring& name) {
+        const TableKind* kind = TableKindOf(table);
+        if (!kind) return AcDbObjectId::kNull;
+        auto byName = m_pendingByName.find(kind);
+        if (byName != m_pendingByName.end()) {
+            auto it = byName->second.find(Fold(name));
+            if (it != byName->second.end()) {
+                AcDbObjectId id = Instantiate(it->second);
+                if (!id.isNull()) return id;
+            }
+        }
+        return FindRecord(kind->table(m_db), name);
+    }
+
+    void ReadRecordData(const TableKind* kind, AcDbSymbolTableRecord* record, const Record& r) {
+        if (kind->read) kind->read(record, r, *this);
+        for (const RecordData& data : RecordDataOf())
+            if (data.table == kind->dxfName && data.read) data.read(record, r, *this);
+    }
+
+    AcDbObjectId Instantiate(size_t index) {
+        Pending& p = m_pending[index];
+        if (p.done || p.busy) return p.id;
+        p.busy = true;
+        const TableKind* kind = p.kind;
+        Record r = p.record;
+        std::wstring name = r.text(2);
+        AcDbObjectId tableId = kind->table(m_db);
+        AcDbObjectId existing = FindRecord(tableId, name);
+        AcDbObjectId id;
+        if (!existing.isNull()) {
+            id = existing;
+            // A drawing read from a file takes the file's records over its defaults.
+            if (m_mode == Mode::Drawing) {
+                if (m_claimed.insert(existing).second) {
+                    AcDbSymbolTableRecord* record = nullptr;
+                    if (acdbOpenObject(record, existing, AcDb::kForWrite) == Acad::eOk) {
+                        ReadRecordData(kind, record, r);
+                        adopt(record, r);
+                        record->close();
+                    }
+                } else {
+                    advisory(r, "a second " + win::ToUtf8(kind->dxfName) + " record named '" + win::ToUtf8(name) +
+                                    "' is passed over");
+                }
+            }
+        } else {
+            AcDbSymbolTableRecord* record = kind->make();
+            Acad::ErrorStatus es = record->setName(name.c_str());
+            if (es == Acad::eOk) {
+                ReadRecordData(kind, record, r);
+                es = AddRecord(tableId, record, id);
+            }
+            if (es != Acad::eOk) {
+                delete record;
+                id = AcDbObjectId::kNull;
+                advisory(r, "the " + win::ToUtf8(kind->dxfName) + " record '" + win::ToUtf8(name) +
+                                "' is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
+            } else {
+                if (m_mode == Mode::Drawing) m_claimed.insert(id);
+                adopt(record, r);
+                record->close();
+            }
+        }
+        Pending& done = m_pending[index];
+        done.id = id;
+        done.done = true;
+        done.busy = false;
+        return id;
+    }
+
+    // A block definition by name, made from the file's BLOCK when first needed.
+    AcDbObjectId Block(const std::wstring& name, const Record& user) {
+        std::wstring folded = Fold(name);
+        auto def = m_blockByName.find(folded);
+        PendingBlock* pb = def == m_blockByName.end() ? nullptr : &m_blocks[def->second];
+        if (pb && pb->done) return pb->id;
+        if (pb && pb->busy) {
+            advisory(user, "the block '" + win::ToUtf8(name) + "' holds a reference to itself, which is passed over");
+            return AcDbObjectId::kNull;
+        }
+        auto br = m_blockRecords.find(folded);
+        const Record* blockRecord = br == m_blockRecords.end() ? nullptr : &br->second;
+        bool layout = IsLayoutName(folded);
+        AcDbObjectId id;
+        if (m_mode == Mode::Block) {
+            if (layout) return AcDbObjectId::kNull;
+            bool anonymous = !name.empty() && name[0] == L'*';
+            // The drawing's own anonymous blocks are other blocks of the same name.
+            if (!anonymous) id = FindRecord(m_db->blockTableId(), name);
+            if (!id.isNull() || (!pb && !blockRecord)) return id;
+            id = NewBlock(anonymous ? FreeAnonymousName(name) : name, pb, blockRecord);
+        } else {
+            if (!pb && !blockRecord) return FindRecord(m_db->blockTableId(), name);
+            id = layout ? (folded == L"*model_space" ? m_db->modelSpaceId() : m_db->paperSpaceId())
+                        : FindRecord(m_db->blockTableId(), name);
+            if (!id.isNull() && !m_claimed.insert(id).second) return id;
+            if (id.isNull()) {
+                id = NewBlock(name, pb, blockRecord);
+            } else {
+                AcDbBlockTableRecord* record = nullptr;
+                if (acdbOpenObject(record, id, AcDb::kForWrite) == Acad::eOk) {
+                    if (pb) record->setOrigin(pb->def->begin.point(10));
+                    adopt(record, blockRecord ? *blockRecord : Record());
+                    record->close();
+                }
+            }
+        }
+        if (pb) {
+            pb->id = id;
+            if (!id.isNull()) {
+                pb->busy = true;
+                for (const EntityRecord& e : pb->def->entities) Entity(id, e);
+                pb->busy = false;
+            }
+            pb->done = true;
+        }
+        return id;
+    }
+
+    AcDbObjectId NewBlock(const std::wstring& name, const PendingBlock* pb, const Record* blockRecord) {
+        auto* record = new AcDbBlockTableRecord();
+        AcDbObjectId id;
+        Acad::ErrorStatus es = record->setName(name.c_str());
+        if (es == Acad::eOk && pb) {
+            record->setOrigin(pb->def->begin.point(10));
+            if (pb->def->begin.has(4)) record->setComments(pb->def->begin.text(4).c_str());
+        }
+        if (es == Acad::eOk) es = AddRecord(m_db->blockTableId(), record, id);
+        if (es != Acad::eOk) {
+            delete record;
+            advisory(pb ? pb->def->begin : blockRecord ? *blockRecord : Record(),
+                     "the block '" + win::ToUtf8(name) + "' is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
+            return AcDbObjectId::kNull;
+        }
+        if (m_mode == Mode::Drawing) m_claimed.insert(id);
+        adopt(record, blockRecord ? *blockRecord : Record());
+        record->close();
+        return id;
+    }
+
+    std::wstring FreeAnonymousName(const std::wstring& name) const {
+        std::wstring stem = name.substr(0, 2);
+        for (int n = 1;; ++n) {
+            std::wstring candidate = stem + std::to_wstring(n);
+            if (FindRecord(m_db->blockTableId(), candidate).isNull()) return candidate;
+        }
+    }
+
+    void Entity(AcDbObjectId owner, const EntityRecord& er) {
+        const Record& r = er.record;
+        const EntityKind* kind = EntityKindOf(r.type());
+        if (!kind) {
+            sim::Advisory("dxf", "unknown-entity",
+                          "line " + std::to_string(r.line()) + ": an entity of type " + win::ToUtf8(r.type()) +
+                              " is passed over");
+            return;
+        }
+        AcDbEntity* e = kind->read(r, er.followers, *this);
+        if (!e) return;
+        ReadEntityProperties(e, r, *this);
+        AcDbBlockTableRecord* block = nullptr;
+        AcDbObjectId id;
+        Acad::ErrorStatus es = acdbOpenObject(block, owner, AcDb::kForWrite);
+        if (es == Acad::eOk) {
+            es = block->appendAcDbEntity(id, e);
+            block->close();
+        }
+        if (es != Acad::eOk) {
+            delete e;
+            advisory(r, "the " + win::ToUtf8(r.type()) + " is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
+            return;
+        }
+        adopt(e, r);
+        std::vector<std::wstring> reactors;
+        bool inReactors = false;
+        for (const Group& g : r) {
+            if (g.code == 102) inReactors = g.text == L"{ACAD_REACTORS";
+            else if (inReactors && g.code == 330) reactors.push_back(g.text);
+        }
+        if (!reactors.empty())
+            later([this, id, reactors] {
+                AcDbObject* obj = nullptr;
+                if (acdbOpenAcDbObject(obj, id, AcDb::kForWrite) != Acad::eOk) return;
+                for (const std::wstring& h : reactors) {
+                    AcDbObjectId reactor = objectOfHandle(h);
+                    if (!reactor.isNull()) obj->addPersistentReactor(reactor);
+                }
+                obj->close();
+            });
+        if (kind->complete) kind->complete(e, er.followers, *this);
+        e->close();
+    }
+
+    unsigned long long ApplyHeader() {
+        unsigned long long seed = 0;
+        const auto& h = m_parsed.header;
+        for (size_t k = 0; k < h.size(); ++k) {
+            if (h[k].code != 9) continue;
+            std::wstring name = h[k].text;
+            std::vector<Group> groups;
+            for (size_t j = k + 1; j < h.size() && h[j].code != 9; ++j) groups.push_back(h[j]);
+            Record value(std::move(groups));
+            if (arxsim::NamesEqual(name, L"$HANDSEED")) seed = AcDbHandle(value.text(5).c_str()).value();
+            for (const HeaderVariable& v : HeaderVariables())
+                if (v.read && arxsim::NamesEqual(v.name, name)) v.read(m_db, value, *this);
+        }
+        return seed;
+    }
+
+    void RunLater() {
+        for (size_t k = 0; k < m_later.size(); ++k) m_later[k]();
+        m_later.clear();
+    }
+
+    AcDbDatabase* m_db;
+    Mode m_mode;
+    const Parsed& m_parsed;
+    std::vector<Pending> m_pending;
+    std::map<const TableKind*, std::map<std::wstring, size_t>> m_pendingByName;
+    std::map<unsigned long long, size_t> m_pendingByHandle;
+    std::map<std::wstring, Record> m_blockRecords;
+    std::vector<Record> m_blockRecordOrder;
+    std::vector<PendingBlock> m_blocks;
+    std::map<std::wstring, size_t> m_blockByName;
+    std::map<unsigned long long, AcDbObjectId> m_handles;
+    std::set<unsigned long long> m_usedHandles;
+    std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
+    std::set<AcDbObjectId> m_claimed;
+    std::vector<std::function<void()>> m_later;
+};
+
+Parsed Parse(const std::string& bytes) { return Parser(Tokenize(bytes)).Run(); }
+
+}  // namespace
+
+void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
+    Record r = record.subclass(L"AcDbEntity");
+    if (!r.size()) r = record.withoutExtendedData();
+    AcDbObjectId layer = c.layer(r.text(8, L"0"), record);
+    if (!layer.isNull()) e->setLayer(layer);
+    if (r.has(6)) e->setLinetype(c.linetype(r.text(6), record));
+    if (r.has(62)) {
+        long long color = r.integer(62);
+        if (color < 0) color = -color;
+        if (color <= 256) e->setColorIndex(static_cast<Adesk::UInt16>(color));
+    }
+    if (r.has(370)) e->setLineWeight(static_cast<AcDb::LineWeight>(r.integer(370)));
+    if (r.has(48) && r.real(48) > 0) e->setLinetypeScale(r.real(48));
+    if (r.integer(60) == 1) e->setVisibility(AcDb::kInvisible);
+}
+
+const std::string& LastReadError() { return g_lastError; }
+
+Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
+    g_lastError.clear();
+    if (!db || arxsim::HasDrawing(db)) return Acad::eInvalidInput;
+    Parsed parsed;
+    try {
+        parsed = Parse(bytes);
+    } catch (const FileError& e) {
+        g_lastError = e.what();
+        sim::Advisory("dxf", "bad-file", g_lastError);
+        return Acad::eBadDwgFile;
+    }
+    Builder(db, Builder::Mode::Drawing, parsed).ReadAsDrawing();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
+                                AcDbDatabase* source) {
+    blockId = AcDbObjectId::kNull;
+    Parsed parsed;
+    try {
+        parsed = Parse(WriteDrawing(source));
+    } catch (const FileError& e) {
+        sim::Misuse("dxf", "unreadable-copy", std::string("a drawing's own copy cannot be read back: ") + e.what());
+        return Acad::eBadDwgFile;
+    }
+    return Builder(target, Builder::Mode::Block, parsed).ReadAsBlock(name, blockId);
+}
+
+}  // namespace dxf

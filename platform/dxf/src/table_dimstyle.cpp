@@ -1,0 +1,96 @@
+// Dimension-style records: one line per variable in the table below, so a
+// variable the record gains is one more line.
+#include "dxfimpl.h"
+
+namespace dxf {
+
+namespace {
+
+using Style = AcDbDimStyleTableRecord;
+
+struct Variable {
+    int code;
+    std::function<void(const Style&, Writer&, int code)> write;
+    std::function<void(Style*, const Record&, int code, ReadContext&)> read;
+};
+
+Variable Real(int code, double (Style::*get)() const, Acad::ErrorStatus (Style::*set)(double)) {
+    return {code, [get](const Style& s, Writer& w, int c) { w.real(c, (s.*get)()); },
+            [set](Style* s, const Record& r, int c, ReadContext&) { (s->*set)(r.real(c)); }};
+}
+
+Variable Integer(int code, int (Style::*get)() const, Acad::ErrorStatus (Style::*set)(int)) {
+    return {code, [get](const Style& s, Writer& w, int c) { w.integer(c, (s.*get)()); },
+            [set](Style* s, const Record& r, int c, ReadContext&) { (s->*set)(static_cast<int>(r.integer(c))); }};
+}
+
+Variable Flag(int code, bool (Style::*get)() const, Acad::ErrorStatus (Style::*set)(bool)) {
+    return {code, [get](const Style& s, Writer& w, int c) { w.integer(c, (s.*get)() ? 1 : 0); },
+            [set](Style* s, const Record& r, int c, ReadContext&) { (s->*set)(r.integer(c) != 0); }};
+}
+
+Variable Color(int code, AcCmColor (Style::*get)() const, Acad::ErrorStatus (Style::*set)(const AcCmColor&)) {
+    return {code, [get](const Style& s, Writer& w, int c) { w.integer(c, (s.*get)().colorIndex()); },
+            [set](Style* s, const Record& r, int c, ReadContext&) {
+                AcCmColor color;
+                if (color.setColorIndex(static_cast<Adesk::UInt16>(r.integer(c))) == Acad::eOk) (s->*set)(color);
+            }};
+}
+
+// A record named by its handle (the text style of DIMTXSTY).
+Variable Reference(int code, AcDbObjectId (Style::*get)() const, Acad::ErrorStatus (Style::*set)(AcDbObjectId)) {
+    return {code,
+            [get](const Style& s, Writer& w, int c) {
+                AcDbObjectId id = (s.*get)();
+                if (!id.isNull()) w.handle(c, id);
+            },
+            [set](Style* s, const Record& r, int c, ReadContext& context) {
+                AcDbObjectId id = context.objectOfHandle(r.text(c));
+                if (!id.isNull()) (s->*set)(id);
+            }};
+}
+
+const std::vector<Variable>& Variables() {
+    static const std::vector<Variable> variables = {
+        Real(40, &Style::dimscale, &Style::setDimscale),
+        Real(41, &Style::dimasz, &Style::setDimasz),
+        Real(44, &Style::dimexe, &Style::setDimexe),
+        Integer(77, &Style::dimtad, &Style::setDimtad),
+        Real(140, &Style::dimtxt, &Style::setDimtxt),
+        Flag(73, &Style::dimtih, &Style::setDimtih),
+        Flag(74, &Style::dimtoh, &Style::setDimtoh),
+        Color(176, &Style::dimclrd, &Style::setDimclrd),
+        Color(177, &Style::dimclre, &Style::setDimclre),
+        Color(178, &Style::dimclrt, &Style::setDimclrt),
+        Integer(279, &Style::dimtmove, &Style::setDimtmove),
+        Reference(340, &Style::dimtxsty, &Style::setDimtxsty),
+    };
+    return variables;
+}
+
+struct Registration {
+    Registration() {
+        RegisterTableKind({.dxfName = L"DIMSTYLE",
+                           .order = 80,
+                           .recordClass = AcDbDimStyleTableRecord::desc(),
+                           .subclass = "AcDbDimStyleTableRecord",
+                           .handleCode = 105,
+                           .table = [](AcDbDatabase* db) { return db->dimStyleTableId(); },
+                           .make = [] { return new AcDbDimStyleTableRecord(); },
+                           .read =
+                               [](AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
+                                   auto* style = static_cast<Style*>(record);
+                                   for (const Variable& v : Variables())
+                                       if (r.has(v.code)) v.read(style, r, v.code, c);
+                               },
+                           .write =
+                               [](const AcDbSymbolTableRecord& record, Writer& w) {
+                                   for (const Variable& v : Variables())
+                                       v.write(static_cast<const Style&>(record), w, v.code);
+                               }});
+    }
+} registration;
+
+}  // namespace
+
+}  // namespace dxf

@@ -1,0 +1,304 @@
+// Writing a drawing: groups as text, the common groups of records and
+// entities, and the order of a file's sections.
+#include <cstdio>
+
+#include "dxfimpl.h"
+#include "sim/diag.h"
+#include "win/unicode.h"
+
+namespace dxf {
+
+Writer::Writer(AcDbDatabase* db) : m_db(db), m_nextHandle(db->handseed().value()) {}
+
+void Writer::raw(int code, const std::string& value) {
+    if (code == 0 && !m_inExtended) flushExtendedData();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d\n", code);
+    std::string& out = m_inExtended ? m_extended : m_out;
+    out += buf;
+    out += value;
+    out += '\n';
+}
+
+void Writer::text(int code, const std::wstring& value) { raw(code, EncodeText(value)); }
+void Writer::text(int code, const char* ascii) { raw(code, ascii); }
+void Writer::real(int code, double value) { raw(code, FormatReal(value)); }
+void Writer::integer(int code, long long value) { raw(code, std::to_string(value)); }
+
+void Writer::point(int code, const AcGePoint3d& p) {
+    real(code, p.x);
+    real(code + 10, p.y);
+    real(code + 20, p.z);
+}
+
+void Writer::point2d(int code, const AcGePoint2d& p) {
+    real(code, p.x);
+    real(code + 10, p.y);
+}
+
+void Writer::angle(int code, double radians) {
+    bool exact = false;
+    real(code, DegreesFor(radians, exact));
+    if (!exact) m_radians.push_back({code, radians});
+}
+
+void Writer::normal(const AcGeVector3d& n) {
+    if (IsPlusZ(n)) return;
+    real(210, n.x);
+    real(220, n.y);
+    real(230, n.z);
+}
+
+void Writer::handle(int code, AcDbHandle h) { raw(code, win::ToUtf8(h.text().GetString())); }
+
+void Writer::handle(int code, AcDbObjectId id) {
+    AcDbObject* obj = arxsim::PeekObject(id);
+    handle(code, obj && obj->database() == m_db && !obj->isErased() ? obj->handle() : AcDbHandle());
+}
+
+AcDbHandle Writer::newHandle() { return AcDbHandle(m_nextHandle++); }
+
+std::wstring Writer::NameOf(AcDbObjectId record) {
+    auto* r = arxsim::Peek<AcDbSymbolTableRecord>(record);
+    return r ? r->arxName() : L"";
+}
+
+void Writer::standin(const std::wstring& key, const std::function<void(Writer&)>& values) {
+    m_inExtended = true;
+    text(1000, key);
+    text(1002, "{");
+    values(*this);
+    text(1002, "}");
+    m_inExtended = false;
+}
+
+void Writer::flushExtendedData() {
+    if (!m_radians.empty()) {
+        auto radians = std::move(m_radians);
+        m_radians.clear();
+        standin(L"RADIANS", [&](Writer& w) {
+            for (auto& [code, value] : radians) {
+                w.integer(1070, code);
+                w.real(1040, value);
+            }
+        });
+    }
+    if (m_extended.empty()) return;
+    m_out += "1001\n";
+    m_out += win::ToUtf8(kStandinApp);
+    m_out += '\n';
+    m_out += m_extended;
+    m_extended.clear();
+}
+
+std::string Writer::capture(const std::function<void()>& body) {
+    flushExtendedData();
+    std::string saved;
+    saved.swap(m_out);
+    body();
+    flushExtendedData();
+    std::string captured;
+    captured.swap(m_out);
+    m_out.swap(saved);
+    return captured;
+}
+
+const std::string& Writer::output() {
+    flushExtendedData();
+    return m_out;
+}
+
+void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
+    text(0, type);
+    handle(handleCode, object.handle());
+    AcDbObjectIdArray reactors = object.getPersistentReactors();
+    bool any = false;
+    for (AcDbObjectId id : reactors) {
+        AcDbObject* r = arxsim::PeekObject(id);
+        if (!r || r->database() != m_db || r->isErased()) continue;
+        if (!any) text(102, "{ACAD_REACTORS");
+        any = true;
+        handle(330, id);
+    }
+    if (any) text(102, "}");
+    handle(330, object.ownerId());
+}
+
+void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
+    beginObject(type, e);
+    subclass("AcDbEntity");
+    // An attribute lives in its reference's space.
+    AcDbObjectId space = e.ownerId();
+    if (auto* owner = arxsim::Peek<AcDbEntity>(space)) space = owner->ownerId();
+    if (!space.isNull() && space == m_db->paperSpaceId()) integer(67, 1);
+    std::wstring layer = NameOf(e.layerId());
+    text(8, layer.empty() ? L"0" : layer);
+    std::wstring linetype = NameOf(e.linetypeId());
+    if (!linetype.empty() && e.linetypeId() != m_db->byLayerLinetype()) text(6, linetype);
+    if (!e.color().isByLayer()) integer(62, e.colorIndex());
+    if (e.lineWeight() != AcDb::kLnWtByLayer) integer(370, e.lineWeight());
+    if (e.linetypeScale() != 1.0) real(48, e.linetypeScale());
+    if (e.visibility() == AcDb::kInvisible) integer(60, 1);
+}
+
+void Writer::endSequence(const AcDbEntity& owner) {
+    text(0, "SEQEND");
+    handle(5, newHandle());
+    handle(330, owner.objectId());
+    subclass("AcDbEntity");
+    std::wstring layer = NameOf(owner.layerId());
+    text(8, layer.empty() ? L"0" : layer);
+}
+
+// ---- the file -----------------------------------------------------------------------------------
+
+namespace {
+
+void WriteEntity(Writer& w, AcDbEntity* e) {
+    const EntityKind* kind = EntityKindFor(e->isA());
+    if (!kind) {
+        sim::Advisory("dxf", "entity-not-written",
+                      "a " + win::ToUtf8(e->isA()->name()) + " has no form in drawing files and is left out");
+        return;
+    }
+    w.beginEntity(kind->dxfName.c_str(), *e);
+    kind->write(*e, w);
+}
+
+void WriteEntities(Writer& w, const AcDbBlockTableRecord& block) {
+    for (AcDbObjectId id : block.arxEntityIds()) {
+        auto* e = arxsim::Peek<AcDbEntity>(id);
+        if (e && !e->isErased()) WriteEntity(w, e);
+    }
+}
+
+void WriteTable(Writer& w, const TableKind& kind) {
+    AcDbDatabase* db = w.database();
+    AcDbObjectId tableId = kind.table(db);
+    auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
+    int count = 0;
+    std::string records = w.capture([&] {
+        if (table) {
+            for (AcDbObjectId id : table->arxRecordIds()) {
+                auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
+                if (!record || record->isErased()) continue;
+                w.beginObject(kind.dxfName.c_str(), *record, kind.handleCode);
+                w.subclass("AcDbSymbolTableRecord");
+                w.subclass(kind.subclass);
+                w.text(2, record->arxName());
+                w.integer(70, kind.flags ? kind.flags(*record) : 0);
+                if (kind.write) kind.write(*record, w);
+                for (const RecordData& data : RecordDataOf())
+                    if (data.table == kind.dxfName && data.write) data.write(*record, w);
+                ++count;
+            }
+        }
+        if (kind.extra) count += kind.extra(db, w, table ? table->handle() : AcDbHandle());
+    });
+    w.text(0, "TABLE");
+    w.text(2, kind.dxfName);
+    w.handle(5, table ? table->handle() : w.newHandle());
+    w.text(330, "0");
+    w.subclass("AcDbSymbolTable");
+    w.integer(70, count);
+    if (kind.handleCode == 105) {
+        w.subclass("AcDbDimStyleTable");
+        w.integer(71, 0);
+    }
+    w.append(records);
+    w.text(0, "ENDTAB");
+}
+
+void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
+    AcDbDatabase* db = w.database();
+    bool paper = block.objectId() == db->paperSpaceId();
+    bool layout = paper || block.objectId() == db->modelSpaceId();
+    auto start = [&](const char* type, const char* marker) {
+        w.text(0, type);
+        w.handle(5, w.newHandle());
+        w.handle(330, block.objectId());
+        w.subclass("AcDbEntity");
+        if (paper) w.integer(67, 1);
+        w.text(8, "0");
+        w.subclass(marker);
+    };
+    start("BLOCK", "AcDbBlockBegin");
+    w.text(2, block.arxName());
+    int flags = 0;
+    if (block.isAnonymous()) flags |= 1;
+    if (block.hasAttributeDefinitions()) flags |= 2;
+    w.integer(70, flags);
+    w.point(10, block.origin());
+    w.text(3, block.arxName());
+    w.text(1, "");
+    if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
+    if (!layout) WriteEntities(w, block);
+    start("ENDBLK", "AcDbBlockEnd");
+}
+
+}  // namespace
+
+std::string WriteDrawing(AcDbDatabase* db) {
+    arxsim::InternalAccess internal;
+    Writer w(db);
+    LayoutHandles layouts = PlanObjects(w);
+    w.modelLayout = layouts.model;
+    w.paperLayout = layouts.paper;
+
+    // Everything after the header first: the header's handle seed must lie
+    // above the handles the rest of the file takes.
+    std::string body = w.capture([&] {
+        w.text(0, "SECTION");
+        w.text(2, "CLASSES");
+        w.text(0, "CLASS");
+        w.text(1, "LAYOUT");
+        w.text(2, "AcDbLayout");
+        w.text(3, "ObjectDBX Classes");
+        w.integer(90, 0);
+        w.integer(91, 0);
+        w.integer(280, 0);
+        w.integer(281, 0);
+        w.text(0, "ENDSEC");
+
+        w.text(0, "SECTION");
+        w.text(2, "TABLES");
+        for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
+        w.text(0, "ENDSEC");
+
+        w.text(0, "SECTION");
+        w.text(2, "BLOCKS");
+        if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
+            for (AcDbObjectId id : blocks->arxRecordIds())
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
+                    WriteBlock(w, *block);
+        w.text(0, "ENDSEC");
+
+        w.text(0, "SECTION");
+        w.text(2, "ENTITIES");
+        for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
+            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
+        w.text(0, "ENDSEC");
+
+        WriteObjects(w, layouts);
+        w.text(0, "EOF");
+    });
+
+    w.text(0, "SECTION");
+    w.text(2, "HEADER");
+    // From AC1021 on a file is UTF-8 whatever code page it names.
+    w.text(9, "$ACADVER");
+    w.text(1, "AC1021");
+    w.text(9, "$DWGCODEPAGE");
+    w.text(3, "ANSI_936");
+    for (const HeaderVariable& v : HeaderVariables()) {
+        w.text(9, v.name);
+        v.write(db, w);
+    }
+    w.text(9, "$HANDSEED");
+    w.handle(5, w.newHandle());
+    w.text(0, "ENDSEC");
+    w.append(body);
+    return w.output();
+}
+
+}  // namespace dxf
