@@ -80,7 +80,9 @@ TEST_F(SymbolTest, NameRule) {
         AcDbBlockTableRecord block;
         Acad::ErrorStatus es = block.setName(c.name.c_str());
         EXPECT_EQ(es == Acad::eOk, c.blockOk) << win::ToUtf8(c.name);
-        if (es != Acad::eOk) EXPECT_EQ(es, Acad::eInvalidSymbolTableName);
+        if (es != Acad::eOk) {
+            EXPECT_EQ(es, Acad::eInvalidSymbolTableName);
+        }
         AcString kept;
         block.getName(kept);
         EXPECT_EQ(std::wstring(kept.GetString()), c.blockOk ? c.name : L"");  // a refused name changes nothing

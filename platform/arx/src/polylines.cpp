@@ -302,6 +302,9 @@ AcDbObjectId AcDbLeader::dimensionStyle() const {
 void AcDbLeader::setDimensionStyle(AcDbObjectId style) {
     if (assertWriteEnabled() == Acad::eOk) m_dimStyle = style;
 }
+void AcDbLeader::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+    if (!onlyUnset || m_dimStyle.isNull() || m_dimStyle.database() != db) m_dimStyle = db->dimstyle();
+}
 AcGeVector3d AcDbLeader::normal() const {
     assertReadEnabled();
     return m_normal;

@@ -227,7 +227,8 @@ private:
     bool m_closed = false;
 };
 
-// A leader: a path of vertices, the first one carrying the arrow head.
+// A leader: a path of vertices, the first one carrying the arrow head, drawn
+// in its dimension style (the current one when appended without).
 class AcDbLeader : public arxsim::PathCurve {
     ACRX_DECLARE_MEMBERS(AcDbLeader);
 
@@ -251,6 +252,8 @@ public:
 
 protected:
     AcDbLeader(const AcDbLeader&) = default;
+    // A leader without a dimension style takes the drawing's current one.
+    void arxDefaults(AcDbDatabase* db, bool onlyUnset) override;
 
 private:
     std::vector<AcGePoint3d> m_vertices;

@@ -182,6 +182,10 @@ public:
     };
     const std::vector<Loop>& arxLoops() const { return m_loops; }
     void arxAddLoop(const Loop& loop) { m_loops.push_back(loop); }
+    // Stand-in: the boundary ids of a loop (drawing files name them by handle).
+    void arxSetLoopSources(int index, const AcDbObjectIdArray& ids) {
+        if (index >= 0 && index < static_cast<int>(m_loops.size())) m_loops[static_cast<size_t>(index)].sources = ids;
+    }
 
 protected:
     AcDbHatch(const AcDbHatch&) = default;

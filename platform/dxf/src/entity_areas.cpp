@@ -1,0 +1,327 @@
+// Multiline texts, regions and hatches.
+#include <cmath>
+
+#include "arx/dbents2.h"
+#include "arx/outline.h"
+#include "dxfimpl.h"
+
+namespace dxf {
+
+namespace {
+
+// ---- multiline text ---------------------------------------------------------------------
+
+// Texts longer than a group holds go in 250-character pieces (3), the rest in 1.
+constexpr size_t kTextPiece = 250;
+
+void WriteMText(const AcDbEntity& e, Writer& w) {
+    auto& mtext = static_cast<const AcDbMText&>(e);
+    w.subclass("AcDbMText");
+    w.point(10, mtext.location());
+    w.real(40, mtext.textHeight());
+    w.real(41, mtext.width());
+    w.integer(71, mtext.attachment());
+    w.integer(72, 1);
+    std::wstring text = mtext.contents().GetString();
+    size_t at = 0;
+    for (; text.size() - at > kTextPiece; at += kTextPiece) w.text(3, text.substr(at, kTextPiece));
+    w.text(1, text.substr(at));
+    if (!mtext.textStyle().isNull()) w.text(7, Writer::NameOf(mtext.textStyle()));
+    w.normal(mtext.normal());
+    AcGeVector3d dir = mtext.direction();
+    w.point(11, AcGePoint3d(dir.x, dir.y, dir.z));
+    if (mtext.lineSpacingFactor() != 1.0) w.real(44, mtext.lineSpacingFactor());
+}
+
+AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& c) {
+    Record d = r.subclass(L"AcDbMText");
+    if (!d.size()) d = r.withoutExtendedData();
+    auto* mtext = new AcDbMText();
+    AcGeVector3d n = r.normal();
+    mtext->setNormal(n);
+    mtext->setLocation(d.point(10));
+    if (d.real(40) > 0) mtext->setTextHeight(d.real(40));
+    if (d.real(41) > 0) mtext->setWidth(d.real(41));
+    long long attachment = d.integer(71, 1);
+    mtext->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment >= 1 && attachment <= 9 ? attachment : 1));
+    std::wstring text;
+    for (const Group& g : d)
+        if (g.code == 3) text += g.text;
+    text += d.text(1);
+    mtext->setContents(text.c_str());
+    if (d.has(7)) mtext->setTextStyle(c.textStyle(d.text(7), r));
+    if (d.has(44)) mtext->setLineSpacingFactor(d.real(44));
+    if (d.has(11)) {
+        // The x axis of the text in world coordinates, as an angle in its plane.
+        AcGeVector3d dir = d.point(11).asVector(), x, y;
+        arxsim::PlaneAxes(n, x, y);
+        if (!dir.isZeroLength()) mtext->setRotation(std::atan2(dir.dotProduct(y), dir.dotProduct(x)));
+    } else {
+        mtext->setRotation(d.angle(50));
+    }
+    return mtext;
+}
+
+// ---- bulged loops in the stand-in's data ----------------------------------------------------
+
+// A region's loop has no group in the file: its plane, area and vertices go
+// to the stand-in's data under "REGION".
+void WriteRegion(const AcDbEntity& e, Writer& w) {
+    auto& region = static_cast<const AcDbRegion&>(e);
+    w.subclass("AcDbModelerGeometry");
+    w.integer(70, 1);
+    double area = 0;
+    region.getArea(area);
+    w.standin(L"REGION", [&](Writer& x) {
+        AcGeVector3d n = region.arxNormal();
+        x.point(1010, AcGePoint3d(n.x, n.y, n.z));
+        x.real(1040, region.arxElevation());
+        x.real(1040, area);
+        x.integer(1070, static_cast<long long>(region.arxLoop().size()));
+        for (const AcDbPolyline::Vertex& v : region.arxLoop()) {
+            x.point(1010, AcGePoint3d(v.point.x, v.point.y, 0));
+            x.real(1040, v.bulge);
+        }
+    });
+}
+
+AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>&, ReadContext& c) {
+    std::vector<Group> data = r.standin(L"REGION");
+    // Points come as 1010/1020/1030 triples, the rest one group each.
+    std::vector<double> reals;
+    std::vector<AcGePoint3d> points;
+    long long count = -1;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const Group& g = data[i];
+        if (g.code == 1010) {
+            AcGePoint3d p(g.real, 0, 0);
+            if (i + 1 < data.size() && data[i + 1].code == 1020) p.y = data[++i].real;
+            if (i + 1 < data.size() && data[i + 1].code == 1030) p.z = data[++i].real;
+            points.push_back(p);
+        } else if (g.code == 1040) {
+            reals.push_back(g.real);
+        } else if (g.code == 1070 && count < 0) {
+            count = g.integer;
+        }
+    }
+    if (count < 2 || points.size() != static_cast<size_t>(count) + 1 || reals.size() != static_cast<size_t>(count) + 2) {
+        c.advisory(r, "a region whose boundary the file does not carry is passed over");
+        return nullptr;
+    }
+    std::vector<AcDbPolyline::Vertex> loop(static_cast<size_t>(count));
+    for (size_t i = 0; i < loop.size(); ++i) {
+        loop[i].point = AcGePoint2d(points[i + 1].x, points[i + 1].y);
+        loop[i].bulge = reals[i + 2];
+    }
+    auto* region = new AcDbRegion();
+    region->arxSetLoop(loop, points[0].asVector(), reals[0], reals[1]);
+    return region;
+}
+
+// ---- hatch -----------------------------------------------------------------------------------------
+
+void WriteHatch(const AcDbEntity& e, Writer& w) {
+    auto& hatch = static_cast<const AcDbHatch&>(e);
+    w.subclass("AcDbHatch");
+    w.point(10, AcGePoint3d(0, 0, hatch.elevation()));
+    w.normal(hatch.normal());
+    w.text(2, hatch.patternName());
+    w.integer(70, hatch.isSolidFill() ? 1 : 0);
+    w.integer(71, hatch.associative() ? 1 : 0);
+    w.integer(91, static_cast<long long>(hatch.arxLoops().size()));
+    for (const AcDbHatch::Loop& loop : hatch.arxLoops()) {
+        bool bulged = std::any_of(loop.vertices.begin(), loop.vertices.end(),
+                                  [](const AcDbPolyline::Vertex& v) { return v.bulge != 0; });
+        w.integer(92, loop.type | AcDbHatch::kPolyline);
+        w.integer(72, bulged ? 1 : 0);
+        w.integer(73, 1);
+        w.integer(93, static_cast<long long>(loop.vertices.size()));
+        for (const AcDbPolyline::Vertex& v : loop.vertices) {
+            w.point2d(10, v.point);
+            if (bulged) w.real(42, v.bulge);
+        }
+        // Boundaries that are gone from the drawing are not named.
+        std::vector<AcDbObjectId> sources;
+        for (AcDbObjectId id : loop.sources) {
+            AcDbObject* source = arxsim::PeekObject(id);
+            if (source && source->database() == w.database() && !source->isErased()) sources.push_back(id);
+        }
+        w.integer(97, static_cast<long long>(sources.size()));
+        for (AcDbObjectId id : sources) w.handle(330, id);
+    }
+    w.integer(75, hatch.hatchStyle());
+    w.integer(76, hatch.patternType());
+    if (!hatch.isSolidFill()) {
+        w.angle(52, hatch.patternAngle());
+        w.real(41, hatch.patternScale());
+        w.integer(77, 0);
+        w.integer(78, 0);
+    }
+    w.integer(98, 0);
+}
+
+// Walks a hatch's groups in file order.
+class Cursor {
+public:
+    explicit Cursor(const Record& r) : m_r(r) {}
+    bool done() const { return m_i >= m_r.size(); }
+    const Group* peek() const { return done() ? nullptr : &m_r[m_i]; }
+    // The next group when it has this code.
+    const Group* take(int code) {
+        if (done() || m_r[m_i].code != code) return nullptr;
+        return &m_r[m_i++];
+    }
+    double real(int code, double fallback = 0) {
+        const Group* g = take(code);
+        return g ? g->real : fallback;
+    }
+    long long integer(int code, long long fallback = 0) {
+        const Group* g = take(code);
+        return g ? g->integer : fallback;
+    }
+    AcGePoint2d point(int code) {
+        double x = real(code);
+        return AcGePoint2d(x, real(code + 10));
+    }
+    void skipTo(int code) {
+        while (!done() && m_r[m_i].code != code) ++m_i;
+    }
+
+private:
+    const Record& m_r;
+    size_t m_i = 0;
+};
+
+// An angle in [0, 2pi).
+double Turn(double a) {
+    a = std::fmod(a, 2 * PI);
+    return a < 0 ? a + 2 * PI : a;
+}
+
+AcDbPolyline::Vertex VertexAt(const AcGePoint2d& p, double bulge = 0) {
+    AcDbPolyline::Vertex v;
+    v.point = p;
+    v.bulge = bulge;
+    return v;
+}
+
+// The edges of a boundary path (lines, arcs, elliptic arcs) as bulged
+// vertices; false when an edge has no such form (splines).
+bool ReadEdges(Cursor& in, long long count, std::vector<AcDbPolyline::Vertex>& out) {
+    for (long long k = 0; k < count; ++k) {
+        long long type = in.integer(72);
+        if (type == 1) {
+            AcGePoint2d a = in.point(10);
+            in.point(11);
+            out.push_back(VertexAt(a));
+        } else if (type == 2 || type == 3) {
+            AcGePoint2d center = in.point(10);
+            AcGePoint2d major = type == 3 ? in.point(11) : AcGePoint2d(in.real(40), 0);
+            double ratio = type == 3 ? in.real(40) : 1.0;
+            double start = in.real(50) * PI / 180, end = in.real(51) * PI / 180;
+            bool ccw = in.integer(73, 1) != 0;
+            // Clockwise edges give their angles measured clockwise.
+            if (!ccw) {
+                start = -start;
+                end = -end;
+            }
+            double sweep = ccw ? Turn(end - start) : -Turn(start - end);
+            if (sweep == 0) sweep = ccw ? 2 * PI : -2 * PI;
+            AcGeVector2d x(major.x, major.y), y(-major.y * ratio, major.x * ratio);
+            auto at = [&](double t) { return center + x * std::cos(t) + y * std::sin(t); };
+            if (type == 2) {
+                // A circular arc is one bulged segment (two for a full turn).
+                int pieces = std::fabs(sweep) > PI ? 2 : 1;
+                for (int i = 0; i < pieces; ++i)
+                    out.push_back(VertexAt(at(start + sweep * i / pieces), std::tan(sweep / pieces / 4)));
+            } else {
+                int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / (PI / 180))));
+                for (int i = 0; i < n; ++i) out.push_back(VertexAt(at(start + sweep * i / n)));
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& c) {
+    Record d = r.subclass(L"AcDbHatch");
+    if (!d.size()) d = r.withoutExtendedData();
+    auto* hatch = new AcDbHatch();
+    hatch->setNormal(r.normal());
+    hatch->setElevation(d.point(10).z);
+    std::wstring pattern = d.text(2, L"SOLID");
+    hatch->setPattern(static_cast<AcDbHatch::HatchPatternType>(std::clamp<long long>(d.integer(76, 1), 0, 2)),
+                      pattern.empty() ? L"SOLID" : pattern.c_str());
+    hatch->setAssociative(d.integer(71) != 0);
+    hatch->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(std::clamp<long long>(d.integer(75), 0, 2)));
+    if (d.has(52)) hatch->setPatternAngle(d.angle(52));
+    if (d.real(41) > 0) hatch->setPatternScale(d.real(41));
+
+    Cursor in(d);
+    in.skipTo(91);
+    long long loops = in.integer(91);
+    std::vector<std::vector<std::wstring>> sourceHandles;
+    for (long long k = 0; k < loops && !in.done(); ++k) {
+        in.skipTo(92);
+        long long flags = in.integer(92);
+        AcDbHatch::Loop loop;
+        loop.type = static_cast<Adesk::Int32>(flags & ~AcDbHatch::kPolyline);
+        bool ok = true;
+        if (flags & AcDbHatch::kPolyline) {
+            bool bulged = in.integer(72) != 0;
+            in.integer(73);
+            long long n = in.integer(93);
+            for (long long i = 0; i < n; ++i) {
+                AcGePoint2d p = in.point(10);
+                loop.vertices.push_back(VertexAt(p, bulged ? in.real(42) : 0));
+            }
+        } else {
+            ok = ReadEdges(in, in.integer(93), loop.vertices);
+        }
+        in.skipTo(97);
+        long long sources = in.integer(97);
+        std::vector<std::wstring> handles;
+        for (long long i = 0; i < sources; ++i)
+            if (const Group* g = in.take(330)) handles.push_back(g->text);
+        if (!ok || loop.vertices.size() < 2) {
+            c.advisory(r, "a hatch boundary of spline edges is passed over");
+            continue;
+        }
+        hatch->arxAddLoop(loop);
+        sourceHandles.push_back(handles);
+    }
+    // The boundaries are named by handle, known once the whole file is in;
+    // the hatch is found again by its own handle.
+    std::wstring own = r.text(5);
+    bool named = std::any_of(sourceHandles.begin(), sourceHandles.end(), [](const auto& h) { return !h.empty(); });
+    if (named && !own.empty()) {
+        c.later([&c, own, sourceHandles] {
+            AcDbHatch* h = nullptr;
+            if (acdbOpenObject(h, c.objectOfHandle(own), AcDb::kForWrite) != Acad::eOk) return;
+            for (size_t k = 0; k < sourceHandles.size(); ++k) {
+                AcDbObjectIdArray ids;
+                for (const std::wstring& handle : sourceHandles[k]) {
+                    AcDbObjectId source = c.objectOfHandle(handle);
+                    if (!source.isNull()) ids.append(source);
+                }
+                h->arxSetLoopSources(static_cast<int>(k), ids);
+            }
+            h->close();
+        });
+    }
+    return hatch;
+}
+
+struct Registration {
+    Registration() {
+        RegisterEntityKind({.dxfName = L"MTEXT", .cls = AcDbMText::desc(), .read = ReadMText, .write = WriteMText});
+        RegisterEntityKind({.dxfName = L"REGION", .cls = AcDbRegion::desc(), .read = ReadRegion, .write = WriteRegion});
+        RegisterEntityKind({.dxfName = L"HATCH", .cls = AcDbHatch::desc(), .read = ReadHatch, .write = WriteHatch});
+    }
+} registration;
+
+}  // namespace
+
+}  // namespace dxf
