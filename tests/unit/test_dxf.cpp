@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include <filesystem>
+#include <random>
+
+#include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
@@ -42,6 +46,40 @@ protected:
     static std::wstring Name(AcDbObjectId id) {
         auto* r = arxsim::Peek<AcDbSymbolTableRecord>(id);
         return r ? r->arxName() : L"";
+    }
+    // DXF text from groups: code lines right-aligned, as files have them.
+    static std::string Dxf(const std::vector<std::pair<int, std::string>>& groups, const char* eol = "\n") {
+        std::string out;
+        for (auto& [code, value] : groups) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%3d", code);
+            out += buf + std::string(eol) + value + eol;
+        }
+        return out;
+    }
+    static std::vector<std::pair<int, std::string>> Header(const char* version, const char* codePage) {
+        return {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version}, {9, "$DWGCODEPAGE"}, {3, codePage},
+                {0, "ENDSEC"}};
+    }
+    // Reads bytes written to a file into a new side database (null when refused).
+    AcDbDatabase* ReadBytes(const std::string& bytes, const std::string& name = "in.dxf",
+                            Acad::ErrorStatus* status = nullptr) {
+        m_folder.WriteBytes(name, bytes);
+        auto* db = new AcDbDatabase(false, true);
+        Acad::ErrorStatus es = db->readDwgFile(m_folder.Path(win::FromUtf8(name)).c_str());
+        if (status) *status = es;
+        if (es != Acad::eOk) {
+            delete db;
+            return nullptr;
+        }
+        return db;
+    }
+    static std::vector<std::wstring> Texts(AcDbDatabase* db) {
+        std::vector<std::wstring> out;
+        arxsim::InternalAccess internal;
+        for (AcDbObjectId id : ModelIds(db))
+            if (auto* t = arxsim::Peek<AcDbText>(id)) out.push_back(t->textString().GetString());
+        return out;
     }
     TempFolder m_folder{L'D'};
     AcApDocument* m_doc = nullptr;
@@ -103,6 +141,481 @@ TEST_F(DxfTest, EntitiesComeBackExactly) {
     EXPECT_EQ(Name(t->textStyle()), L"Standard");
     t->close();
     delete copy;
+}
+
+}  // namespace
+
+namespace {
+
+// Angles are degrees in the file and radians in the drawing; whatever the
+// radians, they come back to the last bit.
+TEST_F(DxfTest, AnglesComeBackExactly) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(0, 2 * PI);
+    std::vector<std::pair<double, double>> written;
+    for (int i = 0; i < 200; ++i) {
+        written.push_back({angle(random), angle(random)});
+        arxsim::AddToModelSpace(m_db, new AcDbArc(AcGePoint3d(i, 0, 0), 1.0, written.back().first, written.back().second));
+    }
+    AcDbObjectId block = arxsim::AddBlock(m_db, L"B");
+    arxsim::AddToBlock(block, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    arxsim::InsertBlock(m_db, block, AcGePoint3d(0, 0, 0), 1.0, 1.2345678901234567);
+    AcDbDatabase* copy = RoundTrip(m_db);
+    AcDbObjectIdArray ids = ModelIds(copy);
+    ASSERT_EQ(ids.length(), 201);
+    arxsim::InternalAccess internal;
+    for (int i = 0; i < 200; ++i) {
+        auto* arc = arxsim::Peek<AcDbArc>(ids[i]);
+        EXPECT_EQ(arc->startAngle(), written[i].first) << i;
+        EXPECT_EQ(arc->endAngle(), written[i].second) << i;
+    }
+    EXPECT_EQ(arxsim::Peek<AcDbBlockReference>(ids[200])->rotation(), 1.2345678901234567);
+    delete copy;
+}
+
+TEST_F(DxfTest, TablesHeaderAndViewComeBack) {
+    AcDbObjectId hz;
+    {
+        AcDbTextStyleTable* styles = nullptr;
+        ASSERT_EQ(m_db->getTextStyleTable(styles, AcDb::kForWrite), Acad::eOk);
+        auto* style = new AcDbTextStyleTableRecord();
+        style->setName(L"汉字");
+        style->setFileName(L"宋体");
+        style->setBigFontFileName(L"gbcbig.shx");
+        style->setXScale(0.8);
+        style->setObliquingAngle(0.2617993877991494);
+        ASSERT_EQ(styles->add(hz, style), Acad::eOk);
+        style->close();
+        styles->close();
+    }
+    AcDbObjectId red = arxsim::AddLayer(m_db, L"RED", 1);
+    AcDbObjectId hidden = arxsim::AddLayer(m_db, L"HIDDEN", 2);
+    AcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(acdbOpenObject(layer, hidden, AcDb::kForWrite), Acad::eOk);
+    layer->setIsHidden(true);
+    layer->setIsOff(true);
+    layer->setIsFrozen(true);
+    layer->setIsLocked(true);
+    layer->setIsPlottable(false);
+    layer->setLineWeight(AcDb::kLnWt035);
+    layer->close();
+    AcDbObjectId dim;
+    {
+        AcDbDimStyleTable* dims = nullptr;
+        ASSERT_EQ(m_db->getDimStyleTable(dims, AcDb::kForWrite), Acad::eOk);
+        auto* style = new AcDbDimStyleTableRecord();
+        style->setName(L"vorla2-2");
+        style->setDimscale(2.5);
+        style->setDimasz(3.25);
+        style->setDimtad(1);
+        style->setDimtxsty(hz);
+        style->setDimtih(false);
+        style->setDimtmove(2);
+        AcCmColor blue;
+        blue.setColorIndex(5);
+        style->setDimclrt(blue);
+        ASSERT_EQ(dims->add(dim, style), Acad::eOk);
+        style->close();
+        dims->close();
+    }
+    m_db->setClayer(red);
+    m_db->setTextstyle(hz);
+    m_db->setDimstyle(dim);
+    m_db->setDimscale(2.5);
+    m_db->setMirrtext(true);
+    m_db->setInsbase(AcGePoint3d(1.5, -2.5, 0));
+    arxsim::SetUcs(m_db, {AcGePoint3d(10, 20, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(-1, 0, 0)});
+    arxsim::SetView(m_db, {AcGePoint2d(123.25, 45.5), 88.0});
+
+    AcDbDatabase* copy = RoundTrip(m_db);
+    EXPECT_EQ(Name(copy->clayer()), L"RED");
+    EXPECT_EQ(Name(copy->textstyle()), L"汉字");
+    EXPECT_EQ(Name(copy->dimstyle()), L"vorla2-2");
+    EXPECT_EQ(copy->dimscale(), 2.5);
+    EXPECT_TRUE(copy->mirrtext());
+    EXPECT_EQ(copy->insbase(), AcGePoint3d(1.5, -2.5, 0));
+    arxsim::Ucs ucs = arxsim::GetUcs(copy);
+    EXPECT_EQ(ucs.origin, AcGePoint3d(10, 20, 0));
+    EXPECT_EQ(ucs.xAxis, AcGeVector3d(0, 1, 0));
+    EXPECT_EQ(ucs.yAxis, AcGeVector3d(-1, 0, 0));
+    arxsim::View view = arxsim::GetView(copy);
+    EXPECT_EQ(view.center.x, 123.25);
+    EXPECT_EQ(view.height, 88.0);
+
+    arxsim::InternalAccess internal;
+    AcDbObjectId id;
+    auto* styles = arxsim::Peek<AcDbTextStyleTable>(copy->textStyleTableId());
+    ASSERT_EQ(styles->getAt(L"汉字", id), Acad::eOk);
+    auto* style = arxsim::Peek<AcDbTextStyleTableRecord>(id);
+    AcString file, bigFont;
+    style->fileName(file);
+    style->bigFontFileName(bigFont);
+    EXPECT_EQ(file, CString(L"宋体"));
+    EXPECT_EQ(bigFont, CString(L"gbcbig.shx"));
+    EXPECT_EQ(style->xScale(), 0.8);
+    EXPECT_EQ(style->obliquingAngle(), 0.2617993877991494);
+
+    auto* layers = arxsim::Peek<AcDbLayerTable>(copy->layerTableId());
+    ASSERT_EQ(layers->getAt(L"HIDDEN", id), Acad::eOk);
+    auto* h = arxsim::Peek<AcDbLayerTableRecord>(id);
+    EXPECT_EQ(h->color().colorIndex(), 2);
+    EXPECT_TRUE(h->isHidden() && h->isOff() && h->isFrozen() && h->isLocked());
+    EXPECT_FALSE(h->isPlottable());
+    EXPECT_EQ(h->lineWeight(), AcDb::kLnWt035);
+    EXPECT_EQ(Name(h->linetypeObjectId()), L"Continuous");
+
+    auto* dims = arxsim::Peek<AcDbDimStyleTable>(copy->dimStyleTableId());
+    ASSERT_EQ(dims->getAt(L"VORLA2-2", id), Acad::eOk);
+    auto* d = arxsim::Peek<AcDbDimStyleTableRecord>(id);
+    EXPECT_EQ(d->dimscale(), 2.5);
+    EXPECT_EQ(d->dimasz(), 3.25);
+    EXPECT_EQ(d->dimtad(), 1);
+    EXPECT_EQ(Name(d->dimtxsty()), L"汉字");
+    EXPECT_FALSE(d->dimtih());
+    EXPECT_TRUE(d->dimtoh());
+    EXPECT_EQ(d->dimtmove(), 2);
+    EXPECT_EQ(d->dimclrt().colorIndex(), 5);
+    EXPECT_EQ(d->dimexe(), 1.25);
+    delete copy;
+}
+
+TEST_F(DxfTest, BlocksReferencesAttributesAndPropertiesComeBack) {
+    AcDbObjectId red = arxsim::AddLayer(m_db, L"RED", 1);
+    AcDbObjectId nested = arxsim::AddBlock(m_db, L"NEST", AcGePoint3d(1, 1, 0));
+    arxsim::AddToBlock(nested, new AcDbCircle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1));
+    AcDbObjectId block = arxsim::AddBlock(m_db, L"标题栏", AcGePoint3d(10, 5, 0));
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0));
+    line->setColorIndex(1);
+    line->setLinetype(m_db->continuousLinetype());
+    line->setLineWeight(AcDb::kLnWt050);
+    line->setLinetypeScale(0.5);
+    arxsim::AddToBlock(block, line);
+    arxsim::InsertBlock(m_db, nested, AcGePoint3d(3, 3, 0));  // a reference in model space ...
+    AcDbObjectId inner = arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(2, 2, 0), nested));  // ... and nested
+    struct Def {
+        const wchar_t* tag;
+        const wchar_t* value;
+        bool invisible, constant, verifiable, preset;
+        AcDb::TextHorzMode h;
+        AcDb::TextVertMode v;
+    };
+    const Def defs[] = {{L"DRAW'NO.", L"", false, false, false, false, AcDb::kTextLeft, AcDb::kTextVertMid},
+                        {L"MatKind", L"钣金", true, false, true, false, AcDb::kTextCenter, AcDb::kTextTop},
+                        {L"FIXED", L"常量", false, true, false, true, AcDb::kTextMid, AcDb::kTextBase},
+                        {L"WIDE", L"fit", false, false, false, false, AcDb::kTextFit, AcDb::kTextBase}};
+    double y = 0;
+    for (const Def& d : defs) {
+        auto* def = new AcDbAttributeDefinition(AcGePoint3d(1, y, 0), d.value, d.tag, L"提示");
+        def->setHeight(2.5);
+        def->setInvisible(d.invisible);
+        def->setConstant(d.constant);
+        def->setVerifiable(d.verifiable);
+        def->setPreset(d.preset);
+        def->setHorizontalMode(d.h);
+        def->setVerticalMode(d.v);
+        def->setAlignmentPoint(AcGePoint3d(15, y += 4, 0));
+        arxsim::AddToBlock(block, def);
+    }
+    AcDbObjectId ref = arxsim::InsertBlock(m_db, block, AcGePoint3d(100, 50, 0), 2.0, PI / 2);
+    AcDbBlockReference* r = nullptr;
+    ASSERT_EQ(acdbOpenObject(r, ref, AcDb::kForWrite), Acad::eOk);
+    r->setScaleFactors(AcGeScale3d(2, 3, 4));
+    r->setLayer(red);
+    r->addPersistentReactor(inner);
+    r->close();
+    auto* mirrored = new AcDbText(AcGePoint3d(5, 5, 0), L"镜像", AcDbObjectId::kNull, 3.0);
+    mirrored->mirrorInX(true);
+    mirrored->setOblique(0.25);
+    mirrored->setVisibility(AcDb::kInvisible);
+    arxsim::AddToModelSpace(m_db, mirrored);
+    arxsim::AddToBlock(m_db->paperSpaceId(), new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    KeepDrawingForCheck(m_db, "blocks-references-attributes");
+
+    AcDbDatabase* copy = RoundTrip(m_db);
+    arxsim::InternalAccess internal;
+    AcDbObjectIdArray ids = ModelIds(copy);
+    ASSERT_EQ(ids.length(), 3);
+    auto* r2 = arxsim::Peek<AcDbBlockReference>(ids[1]);
+    auto* r1 = arxsim::Peek<AcDbBlockReference>(ref);
+    ASSERT_NE(r2, nullptr);
+    EXPECT_EQ(Name(r2->blockTableRecord()), L"标题栏");
+    EXPECT_EQ(r2->position(), r1->position());
+    EXPECT_EQ(r2->rotation(), PI / 2);
+    EXPECT_EQ(r2->scaleFactors().sy, 3.0);
+    EXPECT_EQ(std::wstring(r2->layer().GetString()), L"RED");
+    EXPECT_EQ(r2->handle(), r1->handle());  // handles are kept
+    AcDbObjectIdArray reactors = r2->getPersistentReactors();
+    ASSERT_EQ(reactors.length(), 1);
+    EXPECT_EQ(reactors[0].handle(), inner.handle());
+    // Constant definitions give no attribute; the others keep tag, flags and placement.
+    ASSERT_EQ(r2->arxAttributeIds().length(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* a1 = arxsim::Peek<AcDbAttribute>(r1->arxAttributeIds()[i]);
+        auto* a2 = arxsim::Peek<AcDbAttribute>(r2->arxAttributeIds()[i]);
+        EXPECT_EQ(a2->tag(), a1->tag());
+        EXPECT_EQ(a2->textString(), a1->textString());
+        EXPECT_EQ(a2->isInvisible(), a1->isInvisible());
+        EXPECT_EQ(a2->isVerifiable(), a1->isVerifiable());
+        EXPECT_EQ(a2->position(), a1->position());
+        EXPECT_EQ(a2->alignmentPoint(), a1->alignmentPoint());
+        EXPECT_EQ(a2->height(), a1->height());
+        EXPECT_EQ(a2->widthFactor(), a1->widthFactor());
+        EXPECT_EQ(a2->rotation(), a1->rotation());
+        EXPECT_EQ(a2->horizontalMode(), a1->horizontalMode());
+        EXPECT_EQ(a2->verticalMode(), a1->verticalMode());
+    }
+
+    auto* blocks = arxsim::Peek<AcDbBlockTable>(copy->blockTableId());
+    AcDbObjectId copied;
+    ASSERT_EQ(blocks->getAt(L"标题栏", copied), Acad::eOk);
+    auto* def = arxsim::Peek<AcDbBlockTableRecord>(copied);
+    EXPECT_EQ(def->origin(), AcGePoint3d(10, 5, 0));
+    ASSERT_EQ(def->arxEntityIds().length(), 6);
+    auto* l = arxsim::Peek<AcDbLine>(def->arxEntityIds()[0]);
+    EXPECT_EQ(l->colorIndex(), 1);
+    EXPECT_EQ(std::wstring(l->linetype().GetString()), L"Continuous");
+    EXPECT_EQ(l->lineWeight(), AcDb::kLnWt050);
+    EXPECT_EQ(l->linetypeScale(), 0.5);
+    EXPECT_EQ(Name(arxsim::Peek<AcDbBlockReference>(def->arxEntityIds()[1])->blockTableRecord()), L"NEST");
+    for (int i = 0; i < 4; ++i) {
+        auto* d = arxsim::Peek<AcDbAttributeDefinition>(def->arxEntityIds()[2 + i]);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->tag(), CString(defs[i].tag));
+        EXPECT_EQ(d->prompt(), CString(L"提示"));
+        EXPECT_EQ(d->textString(), CString(defs[i].value));
+        EXPECT_EQ(d->isInvisible(), defs[i].invisible);
+        EXPECT_EQ(d->isConstant(), defs[i].constant);
+        EXPECT_EQ(d->isVerifiable(), defs[i].verifiable);
+        EXPECT_EQ(d->isPreset(), defs[i].preset);
+        EXPECT_EQ(d->horizontalMode(), defs[i].h);
+        EXPECT_EQ(d->verticalMode(), defs[i].v);
+    }
+    auto* t = arxsim::Peek<AcDbText>(ids[2]);
+    EXPECT_TRUE(t->isMirroredInX());
+    EXPECT_EQ(t->oblique(), 0.25);
+    EXPECT_EQ(t->visibility(), AcDb::kInvisible);
+    EXPECT_EQ(arxsim::Peek<AcDbBlockTableRecord>(copy->paperSpaceId())->arxEntityIds().length(), 1);
+    delete copy;
+}
+
+// Files of other programs and versions: texts in the code page the file
+// names, escapes, caret codes, CR LF line ends, a byte-order mark.
+TEST_F(DxfTest, ForeignFilesAreReadWithTheirEncoding) {
+    auto text = [](const std::string& value) {
+        return std::vector<std::pair<int, std::string>>{{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"},
+                                                        {30, "0"}, {40, "2.5"}, {1, value}};
+    };
+    auto file = [&](const char* version, const char* page, const std::vector<std::string>& values) {
+        std::vector<std::pair<int, std::string>> g = Header(version, page);
+        g.push_back({0, "SECTION"});
+        g.push_back({2, "ENTITIES"});
+        for (const std::string& v : values)
+            for (auto& p : text(v)) g.push_back(p);
+        g.push_back({0, "ENDSEC"});
+        g.push_back({0, "EOF"});
+        return g;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::wstring> texts;
+    };
+    const Case cases[] = {
+        {"code page 936", Dxf(file("AC1015", "ANSI_936", {"\xD6\xD0\xCE\xC4", "abc"})), {L"中文", L"abc"}},
+        {"escapes", Dxf(file("AC1015", "ANSI_1252", {"\\U+4E2D\\u+6587", "\\M+5D6D0x", "\\U+D83D\\U+DE00", "A^JB^ C"})),
+         {L"中文", L"中x", L"\U0001F600", L"A\nB^C"}},
+        {"UTF-8", Dxf(file("AC1021", "ANSI_1252", {"中文 \\U+6587"})), {L"中文 文"}},
+        {"UTF-8 claimed, code page given", Dxf(file("AC1024", "ANSI_936", {"\xD6\xD0"})), {L"中"}},
+        {"CR LF and byte-order mark", "\xEF\xBB\xBF" + Dxf(file("AC1021", "ANSI_936", {"行"}), "\r\n"), {L"行"}},
+        {"no header", Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"},
+                           {0, "ENDSEC"}, {0, "EOF"}}),
+         {L"x"}},
+    };
+    for (const Case& c : cases) {
+        AcDbDatabase* db = ReadBytes(c.bytes, "foreign.dwg");
+        ASSERT_NE(db, nullptr) << c.what << ": " << dxf::LastReadError();
+        EXPECT_EQ(Texts(db), c.texts) << c.what;
+        delete db;
+    }
+}
+
+TEST_F(DxfTest, UnknownEntitiesGroupsAndSectionsArePassedOver) {
+    std::vector<std::pair<int, std::string>> g = Header("AC1015", "ANSI_1252");
+    std::vector<std::pair<int, std::string>> body = {
+        {0, "SECTION"}, {2, "ACDSDATA"}, {0, "ACDSSCHEMA"}, {90, "0"}, {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "FUTURE"}, {0, "THING"}, {1, "x"}, {0, "ENDSEC"},
+        {0, "SECTION"}, {2, "ENTITIES"},
+        {0, "WIPEOUT"}, {8, "0"}, {10, "0"}, {20, "0"},
+        {0, "POLYLINE"}, {66, "1"}, {8, "0"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "SEQEND"},
+        {0, "LINE"}, {8, "NEW LAYER"}, {62, "3"}, {999, "a comment"}, {1071, "12"}, {10, "1"}, {20, "2"}, {11, "3"},
+        {21, "4"}, {0, "ENDSEC"}, {0, "EOF"}};
+    g.insert(g.end(), body.begin(), body.end());
+    size_t unknown = sim::CountDiag(sim::Severity::Advisory, "unknown-entity");
+    AcDbDatabase* db = ReadBytes(Dxf(g));
+    ASSERT_NE(db, nullptr) << dxf::LastReadError();
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-entity"), unknown + 2);
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-section"), 1u);  // FUTURE; ACDSDATA is known
+    AcDbObjectIdArray ids = ModelIds(db);
+    ASSERT_EQ(ids.length(), 1);
+    arxsim::InternalAccess internal;
+    auto* line = arxsim::Peek<AcDbLine>(ids[0]);
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+    EXPECT_EQ(std::wstring(line->layer().GetString()), L"NEW LAYER");  // made as other programs do
+    EXPECT_EQ(line->colorIndex(), 3);
+    delete db;
+}
+
+// A damaged file is refused whole: the error names the line, and neither
+// the database read into nor the open drawing changes.
+TEST_F(DxfTest, DamagedFilesNameTheLineAndChangeNothing) {
+    arxsim::AddToModelSpace(m_db, new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 5));
+    ASSERT_EQ(m_db->saveAs(m_folder.Path(L"good.dxf").c_str()), Acad::eOk);
+    std::string good = m_folder.ReadBytes("good.dxf");
+    auto lineOf = [&](const std::string& needle) {  // the 1-based line where `needle` stands
+        size_t at = good.find(needle);
+        return 1 + static_cast<int>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n'));
+    };
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    auto lines = [](const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); };
+    std::string cut = good.substr(0, good.find("  0\nCIRCLE\n"));  // at a group's end
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut off", cut, lines(cut) + 1, "cut off"},
+        {"cut after a group code", cut + "  0\n", lines(cut) + 2, "before its value"},
+        {"no EOF", good.substr(0, good.rfind("  0\nEOF")), lines(good) - 1, "EOF"},
+        {"a word for a group code", replace("\n 40\n5.0\n", "\nforty\n5.0\n"), lineOf("\n 40\n5.0\n") + 1,
+         "group code"},
+        {"a group code that does not exist", replace("\n 40\n5.0\n", "\n1234\n5.0\n"), lineOf("\n 40\n5.0\n") + 1,
+         "1234"},
+        {"a word for a number", replace("\n 40\n5.0\n", "\n 40\nfive\n"), lineOf("\n 40\n5.0\n") + 2, "five"},
+        {"a fraction for a whole number", replace("$MIRRTEXT\n 70\n0\n", "$MIRRTEXT\n 70\n0.5\n"),
+         lineOf("$MIRRTEXT\n 70\n0\n") + 2, "whole number"},
+        {"a section without its end", replace("  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS", "  0\nSECTION\n  2\nBLOCKS"),
+         lineOf("  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS"), "ENDSEC"},
+        {"a section without a name", replace("  2\nENTITIES\n", "  8\nENTITIES\n"), lineOf("  2\nENTITIES\n"),
+         "name"},
+        {"a binary file", "AutoCAD Binary DXF\r\n\x1a", 1, "binary"},
+        {"an empty file", "", 1, "empty"},
+    };
+    for (const Case& c : cases) {
+        Acad::ErrorStatus es = Acad::eOk;
+        EXPECT_EQ(ReadBytes(c.bytes, "bad.dwg", &es), nullptr) << c.what;
+        EXPECT_EQ(es, Acad::eBadDwgFile) << c.what;
+        std::string error = dxf::LastReadError();
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+
+        // Opening it as a drawing leaves the current drawing as it was.
+        size_t documents = arxsim::Documents().size();
+        Acad::ErrorStatus status = Acad::eOk;
+        EXPECT_EQ(arxsim::OpenDocument(m_folder.Path(L"bad.dwg"), &status), nullptr);
+        EXPECT_EQ(status, Acad::eBadDwgFile);
+        EXPECT_EQ(arxsim::Documents().size(), documents);
+        EXPECT_EQ(acDocManager->curDocument(), m_doc);
+        EXPECT_EQ(ModelIds(m_db).length(), 1);
+    }
+    EXPECT_EQ(arxsim::FreeDatabaseCount(), 0u);
+}
+
+TEST_F(DxfTest, FilesThatCannotBeReadOrWritten) {
+    auto* db = new AcDbDatabase(false, true);
+    EXPECT_EQ(db->readDwgFile(m_folder.Path(L"missing.dwg").c_str()), Acad::eFileNotFound);
+    EXPECT_EQ(db->readDwgFile(m_folder.Path(L"").c_str()), Acad::eFileNotFound);  // a folder
+    delete db;
+
+    sim::ExpectMisuse("read-into-drawing");
+    arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    ASSERT_EQ(m_db->saveAs(m_folder.Path(L"one.dxf").c_str()), Acad::eOk);
+    EXPECT_NE(Transcript().find("[drawing saved: " + win::ToUtf8(m_folder.Path(L"one.dxf")) + "]"), std::string::npos);
+    EXPECT_EQ(m_db->readDwgFile(m_folder.Path(L"one.dxf").c_str()), Acad::eInvalidInput);
+
+    // A save that cannot be written leaves no file and no record of a save.
+    EXPECT_EQ(m_db->saveAs(m_folder.Path(L"no such folder\\two.dxf").c_str()), Acad::eFilerError);
+    EXPECT_EQ(Transcript().find("two.dxf"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Linux()), {}), 1);
+}
+
+TEST_F(DxfTest, ADrawingOpensAsADocument) {
+    arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    ASSERT_EQ(m_db->saveAs(m_folder.Path(L"frame.dwg").c_str()), Acad::eOk);
+    Acad::ErrorStatus status = Acad::eNotApplicable;
+    AcApDocument* doc = arxsim::OpenDocument(m_folder.Path(L"frame.dwg"), &status);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(status, Acad::eOk);
+    EXPECT_EQ(acDocManager->curDocument(), doc);
+    EXPECT_STREQ(doc->docTitle(), L"frame.dwg");
+    EXPECT_EQ(ModelIds(doc->database()).length(), 1);
+    EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), doc->database());
+    arxsim::CloseDocument(doc);
+    EXPECT_EQ(acDocManager->curDocument(), m_doc);
+}
+
+// AcDbDatabase::insert: the source's model space as a block, with the
+// records it uses; what the drawing has already stays as it is.
+TEST_F(DxfTest, InsertMakesABlockOfTheSourcesModelSpace) {
+    auto* source = new AcDbDatabase(true, true);
+    AcDbObjectId l1 = arxsim::AddLayer(source, L"L1", 3);
+    AcDbObjectId l2 = arxsim::AddLayer(source, L"L2", 4);
+    arxsim::AddLayer(source, L"UNUSED", 5);
+    AcDbObjectId nest = arxsim::AddBlock(source, L"NEST");
+    arxsim::AddToBlock(nest, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    auto* line = new AcDbLine(AcGePoint3d(-10, -10, 0), AcGePoint3d(10, 10, 0));
+    line->setLayer(l1);
+    arxsim::AddToModelSpace(source, line);
+    auto* circle = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 3);
+    circle->setLayer(l2);
+    arxsim::AddToModelSpace(source, circle);
+    auto* constant = new AcDbAttributeDefinition(AcGePoint3d(0, 0, 0), L"固定", L"CONST", L"");
+    constant->setConstant(true);
+    arxsim::AddToModelSpace(source, constant);
+    arxsim::AddToModelSpace(source, new AcDbAttributeDefinition(AcGePoint3d(0, 5, 0), L"", L"DRAW'NO.", L"图号"));
+    arxsim::AddToModelSpace(source, new AcDbBlockReference(AcGePoint3d(2, 2, 0), nest));
+    source->setInsbase(AcGePoint3d(5, 5, 0));
+    arxsim::AddLayer(m_db, L"l1", 1);  // the drawing's own, in another letter case
+
+    AcDbObjectId block;
+    ASSERT_EQ(m_db->insert(block, L"FRAME", source), Acad::eOk);
+    arxsim::InternalAccess internal;
+    auto* def = arxsim::Peek<AcDbBlockTableRecord>(block);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->arxName(), L"FRAME");
+    EXPECT_EQ(def->origin(), AcGePoint3d(5, 5, 0));
+    std::vector<std::wstring> kinds;
+    for (AcDbObjectId id : def->arxEntityIds()) kinds.push_back(id.objectClass()->name());
+    EXPECT_EQ(kinds, (std::vector<std::wstring>{L"AcDbLine", L"AcDbCircle", L"AcDbAttributeDefinition",
+                                                L"AcDbAttributeDefinition", L"AcDbBlockReference"}));
+    EXPECT_TRUE(arxsim::Peek<AcDbAttributeDefinition>(def->arxEntityIds()[2])->isConstant());
+    auto* layers = arxsim::Peek<AcDbLayerTable>(m_db->layerTableId());
+    AcDbObjectId id;
+    ASSERT_EQ(layers->getAt(L"L1", id), Acad::eOk);
+    EXPECT_EQ(arxsim::Peek<AcDbLayerTableRecord>(id)->color().colorIndex(), 1);  // kept as it was
+    EXPECT_EQ(Name(id), L"l1");
+    EXPECT_EQ(arxsim::Peek<AcDbEntity>(def->arxEntityIds()[0])->layerId(), id);
+    ASSERT_EQ(layers->getAt(L"L2", id), Acad::eOk);
+    EXPECT_EQ(arxsim::Peek<AcDbLayerTableRecord>(id)->color().colorIndex(), 4);  // copied
+    EXPECT_FALSE(layers->has(L"UNUSED"));
+    EXPECT_TRUE(arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())->has(L"NEST"));
+    EXPECT_EQ(ModelIds(source).length(), 5);  // the source is intact
+    EXPECT_EQ(ModelIds(m_db).length(), 0);
+
+    // Once there, a block of that name is not made again, in any letter case;
+    // a bad name changes nothing either.
+    size_t blocks = arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())->arxRecordIds().length();
+    AcDbObjectId again = m_db->modelSpaceId();
+    EXPECT_EQ(m_db->insert(again, L"frame", source), Acad::eDuplicateRecordName);
+    EXPECT_TRUE(again.isNull());
+    EXPECT_EQ(m_db->insert(again, L"A*B", source), Acad::eInvalidSymbolTableName);
+    EXPECT_EQ(arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())->arxRecordIds().length(), blocks);
+    delete source;
 }
 
 }  // namespace

@@ -235,6 +235,31 @@ void AcDbBlockReference::arxOutline(Outline& outline) const {
     }
 }
 
+namespace {
+// Whether `block` shows `target`, itself or through nested references.
+bool Shows(AcDbObjectId block, AcDbObjectId target, int depth) {
+    if (block == target) return true;
+    auto* record = Peek<AcDbBlockTableRecord>(block);
+    if (!record || depth > kMaxNesting) return false;
+    for (AcDbObjectId id : record->arxEntityIds()) {
+        auto* nested = Peek<AcDbBlockReference>(id);
+        if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbBlockReference::arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const {
+    if (m_block.isNull()) return Acad::eNullObjectId;
+    AcDbObject* record = PeekObject(m_block);
+    if (!record || !record->isKindOf(AcDbBlockTableRecord::desc())) return Acad::eInvalidInput;
+    if (record->database() != db) return Acad::eWrongDatabase;
+    if (record->isErased()) return Acad::eWasErased;
+    InternalAccess internal;
+    if (Shows(m_block, owner, 0)) return Acad::eSelfReference;
+    return Acad::eOk;
+}
+
 const char* AcDbBlockReference::arxDegenerate() const {
     return m_scale.sx == 0 || m_scale.sy == 0 || m_scale.sz == 0 ? "a zero scale factor" : "";
 }

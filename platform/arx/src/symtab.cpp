@@ -137,6 +137,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
     if (entity->database()) return Acad::eAlreadyInDb;
     if (!WriteAllowed(database(), "appending an entity")) return Acad::eLockViolation;
+    if (Acad::ErrorStatus es = entity->arxCheckAppend(database(), objectId()); es != Acad::eOk) return es;
     entity->applyUnsetDefaults(database());
     if (const char* why = entity->arxDegenerate(); why && *why)
         sim::Advisory("arx", "degenerate-entity", "appended " + ClassName(entity) + ": " + why);

@@ -418,6 +418,9 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     void arxOutline(arxsim::Outline& outline) const override;
     const char* arxDegenerate() const override;
+    // The block must be a live block of the drawing that does not hold the
+    // owner (a block may not show itself).
+    Acad::ErrorStatus arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const override;
     AcDbObject* clone() const override { return new AcDbBlockReference(*this); }
 
     // Stand-in: the attribute ids, erased ones included (no open needed).

@@ -290,6 +290,9 @@ public:
     virtual void arxOutline(arxsim::Outline& outline) const;
     // Stand-in: why appending this entity deserves an Advisory ("" when fine).
     virtual const char* arxDegenerate() const { return ""; }
+    // Stand-in: whether the entity may be appended to the block `owner` of
+    // `db` (a block reference needs a live block of that drawing).
+    virtual Acad::ErrorStatus arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const { return Acad::eOk; }
 
 protected:
     AcDbEntity();
@@ -443,6 +446,9 @@ public:
     AcGePoint3d extmax() const;
     Acad::ErrorStatus updateExt(bool doBestFit = false) { return Acad::eOk; }
 
+    // How readDwgFile shares the file; any mode is accepted (the file is read
+    // whole and not kept open).
+    enum OpenMode { kForReadAndReadShare = 1, kForReadAndWriteNoShare = 2, kForReadAndAllShare = 3, kTryForReadShare = 4 };
     // Drawing files (installed by the drawing-file module).
     Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0, bool allowCPConversion = false,
                                   const ACHAR* password = nullptr);

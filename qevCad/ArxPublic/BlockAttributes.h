@@ -1,0 +1,48 @@
+// Attribute maps of block references: a frame's title block and every row
+// of a table are references whose attributes hold the plug-in's data. The
+// rest of the plug-in reads and writes attribute values only through these.
+//
+// An attribute map is a CMapStringToString from tag to text; tags compare
+// exactly, case included ("MatKind" and "MATKIND" are two tags). Values are
+// stored as they stand. None of these takes a document lock: a caller outside
+// a command holds one around them.
+#pragma once
+#include "StdAfx.h"
+
+// 0, or -1 when the reference cannot be opened for read. The map is emptied
+// first in every case, then gets tag -> text of every attribute in the
+// reference's order (of two attributes with one tag the later one wins).
+int GetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes);
+
+// 0, or -1 when the reference cannot be opened for write. Every attribute
+// whose tag is a key of the map takes the map's value; other attributes stay
+// and keys without an attribute are ignored.
+int SetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes);
+
+// A new reference of the block at `point` in model space of the working
+// drawing, on `layer` (an unknown layer leaves it on the current one,
+// silently), with `scale`, and with one attribute per non-constant attribute
+// definition: the map's value for its tag, else the definition's default
+// (a null map counts as empty). `newRefId` receives the reference's id. When
+// the definition id is null, model space cannot be opened or the append is
+// refused, the reference is dropped, nothing is added and `newRefId` is null.
+void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point, AcDbObjectId blockId,
+                               const AcGeScale3d& scale, CMapStringToString* attributes, CString layer);
+
+// Adds to `ref` (resident, open for write) one attribute per non-constant
+// attribute definition of the block, placed by the reference's transform,
+// with the map's value for its tag or the definition's default (a null map
+// counts as empty). 0, or -1 without a reference or when the block
+// definition cannot be opened.
+int AppendAttributesFromDefinition(AcDbBlockReference* ref, AcDbObjectId blockId, CMapStringToString* attributes);
+
+// Makes sure the working drawing has a block definition `blockName`: an
+// existing one (any letter case) is used as it is and the file is not read;
+// otherwise the drawing file is read and inserted as that block. `blockId`
+// receives the definition's id, or stays null when neither gives a block
+// (the message says why).
+void EnsureBlockFromDwg(CString path, CString blockName, AcDbObjectId* blockId);
+
+// The reference's scale factors and insertion point; both unchanged when it
+// cannot be opened.
+void GetBlockScale(AcDbObjectId refId, AcGeScale3d& scale, AcGePoint3d& point);
