@@ -1,6 +1,8 @@
 // Entity creation.
 #include "ArxPublic/CreateEnt.h"
 
+#include "ArxPublic/ArxUtility.h"
+
 #include <cassert>
 #include <cmath>
 
@@ -280,5 +282,24 @@ AcDbObjectId CreateHatch(const AcDbObjectIdArray& boundaryIds, const CString& pa
             boundary->close();
         }
     }
+    return id;
+}
+
+AcDbObjectId InsertBlockFromDwg(const CString& path, const CString& blockName) {
+    CDocLock lock;
+    auto* source = new AcDbDatabase(false, true);
+    if (source->readDwgFile(path, AcDbDatabase::kForReadAndAllShare, false, nullptr) != Acad::eOk) {
+        acutPrintf(L"\nThe file %s cannot be opend", path.GetString());
+        delete source;
+        return AcDbObjectId::kNull;
+    }
+    AcDbObjectId id;
+    if (acdbHostApplicationServices()->workingDatabase()->insert(id, blockName, source, true) != Acad::eOk) {
+        ::MessageBox(nullptr, L"\nInsert failed", nullptr, MB_OK);
+        id = AcDbObjectId::kNull;
+    } else {
+        acutPrintf(L"\ninsert ok\n");
+    }
+    delete source;
     return id;
 }

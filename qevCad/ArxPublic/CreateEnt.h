@@ -76,3 +76,10 @@ AcDbObjectIdArray CreateRegions(const AcDbObjectIdArray& curveIds);
 // A hatch of a predefined pattern over one external loop of the boundary
 // curves; an associative hatch becomes a persistent reactor of each boundary.
 AcDbObjectId CreateHatch(const AcDbObjectIdArray& boundaryIds, const CString& patternName, bool associative);
+
+// Reads a drawing file into a new block definition of the given name, under
+// its own document lock: "\nThe file %s cannot be opend" when the file
+// cannot be read, the box "\nInsert failed" when the block cannot be made
+// (a block of that name exists), "\ninsert ok\n" on success. The id of the
+// block definition, or null.
+AcDbObjectId InsertBlockFromDwg(const CString& path, const CString& blockName);

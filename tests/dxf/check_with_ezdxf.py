@@ -13,7 +13,11 @@ check_with_ezdxf.py UNIT_TESTS QEVHOST MODULE SUPPORT_DIR
    circles, arcs, texts, polylines; in UTF-8, in a code page and with
    \\U+ escapes) go through qevhost (open, save) and come back the same.
 4. Every drawing the unit tests keep for this check (QEV_DXF_CHECK_DIR)
-   holds the blocks, references and attribute values the tests wrote.
+   holds the blocks, references and attribute values the tests wrote, and
+   the entity kinds, layers, styles and current styles, curves and hatches
+   spanning what they span in our reading.
+5. The entity kinds as ezdxf writes them (QEV_EZDXF_KINDS) read in the
+   unit tests as the kinds they are.
 """
 import json
 import math
@@ -25,6 +29,7 @@ import tempfile
 from pathlib import Path
 
 import ezdxf
+import ezdxf.bbox
 
 FRAME_TAGS = {
     "CUSTOMER", "PRODUCTNAME", "C'PN", "PRODUCTNO", "PN", "DRAW'NO.", "PART'NAME", "MAT'L", "THICK", "LEN",
@@ -105,6 +110,40 @@ def make_foreign_drawing(path, version, codepage=None):
     doc.saveas(path)
 
 
+def make_foreign_kinds(path):
+    """The entity kinds other programs write in their own ways: hatches with
+    edge boundaries, 2D polylines with arcs, splines given by control points,
+    rotated multiline texts, ellipses, rays, construction lines, leaders."""
+    doc = ezdxf.new("R2000")
+    doc.layers.add("Edges", color=4)
+    msp = doc.modelspace()
+    # A hatch bounded by two lines and a half circle, given as edges.
+    hatch = msp.add_hatch(color=1, dxfattribs={"layer": "Edges"})
+    hatch.set_pattern_fill("ANSI31", scale=0.5)
+    edges = hatch.paths.add_edge_path()
+    edges.add_line((0, 0), (10, 0))
+    edges.add_arc((10, 5), radius=5, start_angle=270, end_angle=90, ccw=True)
+    edges.add_line((10, 10), (0, 10))
+    edges.add_line((0, 10), (0, 0))
+    # A solid hatch of a bulged polyline path.
+    solid = msp.add_hatch(color=2)
+    solid.paths.add_polyline_path([(20, 0, 0), (30, 0, 1), (30, 10, 0), (20, 10, 0)], is_closed=True)
+    # A 2D polyline with an arc segment, and one without.
+    msp.add_polyline2d([(0, 20), (10, 20), (10, 30)], format="xy").vertices[1].dxf.bulge = 1.0
+    msp.add_polyline2d([(0, 40), (10, 40), (10, 50)], close=True)
+    msp.add_polyline3d([(0, 0, 0), (1, 2, 3), (4, 5, 6)])
+    msp.add_spline(fit_points=[(0, 60, 0), (5, 65, 0), (10, 60, 0), (15, 65, 0)])
+    msp.add_open_spline([(0, 70, 0), (5, 80, 0), (10, 70, 0), (15, 80, 0)], degree=3)
+    msp.add_ellipse((50, 50), major_axis=(0, 8), ratio=0.25, start_param=0, end_param=math.pi)
+    msp.add_mtext("Rotated\\Ptwo lines", dxfattribs={"insert": (60, 60), "char_height": 2.0,
+                                                     "width": 30.0, "attachment_point": 5,
+                                                     "text_direction": (0, 1, 0)})
+    msp.add_ray((1, 1), (2, 2))
+    msp.add_xline((0, 0), (1, 0))
+    msp.add_leader([(0, 0), (5, 5), (10, 5)])
+    doc.saveas(path)
+
+
 def plain(value):
     """ezdxf leaves the \\U+ escapes of texts as they stand; we decode them."""
     if isinstance(value, str):
@@ -181,6 +220,43 @@ def check_kept_drawing(dxf_path):
               f"{dxf_path.name}: reference at {tuple(ref.dxf.insert)}, not {(want['x'], want['y'])}")
         values = [[a.dxf.tag, a.dxf.text] for a in ref.attribs]
         check(values == want["attributes"], f"{dxf_path.name}: attributes {values}, not {want['attributes']}")
+    check_kept_contents(dxf_path, doc, expected)
+
+
+# Kinds whose extents ezdxf measures from their own geometry (curves through fine chords).
+MEASURED = {"LINE", "CIRCLE", "ARC", "LWPOLYLINE", "ELLIPSE", "SPLINE", "POLYLINE", "HATCH"}
+
+
+def check_kept_contents(dxf_path, doc, expected):
+    """Model space, tables and current styles as the drawing's JSON lists them."""
+    name = dxf_path.name
+    entities = list(doc.modelspace())
+    found = [[e.dxftype(), e.dxf.layer, e.dxf.get("style", "") if e.dxftype() in ("TEXT", "MTEXT") else ""]
+             for e in entities]
+    check(found == expected["entities"], f"{name}: model space is {found}, not {expected['entities']}")
+    for index, x0, y0, x1, y1, slack in expected["extents"]:
+        if index >= len(entities) or entities[index].dxftype() not in MEASURED:
+            check(False, f"{name}: entity {index} is no measured kind")
+            continue
+        box = ezdxf.bbox.extents([entities[index]])
+        tol = 0.01 + slack
+        got = (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y)
+        check(all(abs(a - b) <= tol for a, b in zip(got, (x0, y0, x1, y1))),
+              f"{name}: entity {index} ({entities[index].dxftype()}) spans {got}, not {(x0, y0, x1, y1)}")
+    for layer, color in expected["layers"].items():
+        if check(doc.layers.has_entry(layer), f"{name}: no layer {layer}"):
+            check(doc.layers.get(layer).color == color, f"{name}: layer {layer} is not of colour {color}")
+    for style, (font, width) in expected["styles"].items():
+        if check(doc.styles.has_entry(style), f"{name}: no text style {style}"):
+            entry = doc.styles.get(style)
+            check((entry.dxf.font, entry.dxf.width) == (font, width),
+                  f"{name}: text style {style} is {(entry.dxf.font, entry.dxf.width)}, not {(font, width)}")
+    for style, dimscale in expected["dimstyles"].items():
+        if check(doc.dimstyles.has_entry(style), f"{name}: no dimension style {style}"):
+            check(doc.dimstyles.get(style).dxf.get("dimscale", 1.0) == dimscale,
+                  f"{name}: dimension style {style} is not of scale {dimscale}")
+    for variable, value in expected["header"].items():
+        check(doc.header.get(variable) == value, f"{name}: {variable} is {doc.header.get(variable)}, not {value}")
 
 
 def main():
@@ -211,8 +287,11 @@ def main():
 
         kept = tmp / "kept"
         kept.mkdir()
-        env = dict(os.environ, QEV_DXF_CHECK_DIR=str(kept))
-        run = subprocess.run([unit_tests, "--gtest_filter=DxfTest.*:BlockAttributesTest.*:FrameInsertTest.*"],
+        kinds = tmp / "foreign-kinds.dxf"
+        make_foreign_kinds(kinds)
+        env = dict(os.environ, QEV_DXF_CHECK_DIR=str(kept), QEV_EZDXF_KINDS=str(kinds))
+        run = subprocess.run([unit_tests, "--gtest_filter=DxfTest.*:BlockAttributesTest.*:FrameInsertTest.*:"
+                                          "EntityFileTest.*"],
                              env=env, capture_output=True, timeout=300)
         check(run.returncode == 0, "unit tests failed:\n" + run.stdout.decode("utf-8", "replace")[-3000:])
         drawings = sorted(kept.glob("*.dxf"))

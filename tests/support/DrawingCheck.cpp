@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "arx/dbents2.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
@@ -31,6 +32,66 @@ std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
+}
+
+std::wstring NameOf(AcDbObjectId id) {
+    auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
+    return record ? record->arxName() : L"";
+}
+
+// The live records of a table as "name": value pairs.
+template <class Record, class Value>
+std::string Records(AcDbObjectId tableId, Value value) {
+    std::string json;
+    for (AcDbObjectId id : arxsim::Peek<AcDbSymbolTable>(tableId)->arxRecordIds()) {
+        auto* record = arxsim::Peek<Record>(id);
+        if (!record || record->isErased()) continue;
+        json += (json.empty() ? "" : ", ") + Json(record->arxName()) + ": " + value(record);
+    }
+    return "{" + json + "}";
+}
+
+// Model space in our reading: each entity's type, layer and text style, and
+// the extents of the kinds the other reader measures exactly (a wide
+// polyline's half width is the slack: it counts there, not here).
+std::string Contents(AcDbDatabase* db) {
+    std::string entities, extents;
+    int index = 0;
+    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+        auto* e = arxsim::Peek<AcDbEntity>(id);
+        if (!e || e->isErased()) continue;
+        AcDbObjectId style;
+        if (auto* text = AcDbText::cast(e)) style = text->textStyle();
+        if (auto* mtext = AcDbMText::cast(e)) style = mtext->textStyle();
+        entities += std::string(entities.empty() ? "" : ", ") + "[" + Json(e->isA()->dxfName()) + ", " +
+                    Json(NameOf(e->layerId())) + ", " + Json(NameOf(style)) + "]";
+        AcDbExtents ext;
+        bool measured = AcDbCurve::cast(e) && !AcDbRay::cast(e) && !AcDbXline::cast(e) && !AcDbLeader::cast(e);
+        if ((measured || AcDbHatch::cast(e)) && e->getGeomExtents(ext) == Acad::eOk) {
+            double slack = 0;
+            if (auto* pline = AcDbPolyline::cast(e))
+                for (const AcDbPolyline::Vertex& v : pline->arxVertices())
+                    slack = std::max({slack, v.startWidth / 2, v.endWidth / 2});
+            extents += std::string(extents.empty() ? "" : ", ") + "[" + std::to_string(index) + ", " +
+                       Number(ext.minPoint().x) + ", " + Number(ext.minPoint().y) + ", " + Number(ext.maxPoint().x) +
+                       ", " + Number(ext.maxPoint().y) + ", " + Number(slack) + "]";
+        }
+        ++index;
+    }
+    std::string layers = Records<AcDbLayerTableRecord>(
+        db->layerTableId(), [](auto* r) { return std::to_string(r->color().colorIndex()); });
+    std::string styles = Records<AcDbTextStyleTableRecord>(db->textStyleTableId(), [](auto* r) {
+        AcString font;
+        r->fileName(font);
+        return "[" + Json(font.GetString()) + ", " + Number(r->xScale()) + "]";
+    });
+    std::string dimstyles =
+        Records<AcDbDimStyleTableRecord>(db->dimStyleTableId(), [](auto* r) { return Number(r->dimscale()); });
+    std::string header = "{\"$CLAYER\": " + Json(NameOf(db->clayer())) + ", \"$TEXTSTYLE\": " +
+                         Json(NameOf(db->textstyle())) + ", \"$DIMSTYLE\": " + Json(NameOf(db->dimstyle())) +
+                         ", \"$DIMSCALE\": " + Number(db->dimscale()) + "}";
+    return "\"entities\": [" + entities + "], \"extents\": [" + extents + "], \"layers\": " + layers +
+           ", \"styles\": " + styles + ", \"dimstyles\": " + dimstyles + ", \"header\": " + header;
 }
 
 }  // namespace
@@ -80,6 +141,6 @@ void KeepDrawingForCheck(AcDbDatabase* db, const std::string& name) {
         }
         json += "]}";
     }
-    json += "]}\n";
+    json += "], " + Contents(db) + "}\n";
     std::ofstream(base + ".json", std::ios::binary) << json;
 }

@@ -499,4 +499,47 @@ TEST_F(CreateTest, AddToModelSpaceDeletesWhatItCannotAppend) {
     EXPECT_EQ(Transcript(), "");
 }
 
+TEST_F(CreateTest, InsertBlockFromDwg) {
+    TempFolder folder;
+    {
+        // The part drawing: a circle and an ellipse about its base point.
+        auto* part = new AcDbDatabase(true, true);
+        part->setInsbase(AcGePoint3d(5, 5, 0));
+        arxsim::AddToModelSpace(part, new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 2));
+        arxsim::AddToModelSpace(
+            part, new AcDbEllipse(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d(4, 0, 0), 0.5));
+        ASSERT_EQ(part->saveAs(folder.Path(L"part.dwg").c_str()), Acad::eOk);
+        delete part;
+    }
+    sim::Transcript::Get().Clear();
+    AcDbObjectId block = InsertBlockFromDwg(folder.Path(L"part.dwg").c_str(), L"PART");
+    ASSERT_FALSE(block.isNull());
+    EXPECT_EQ(Transcript(), "\ninsert ok\n");
+    AcDbBlockTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, block, AcDb::kForRead), Acad::eOk);
+    std::vector<std::string> kinds;
+    for (AcDbObjectId id : record->arxEntityIds()) kinds.push_back(win::ToUtf8(id.objectClass()->name()));
+    ExpectPoint(record->origin(), 5, 5);
+    record->close();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"AcDbCircle", "AcDbEllipse"}));
+    EXPECT_EQ(ModelCount(), 0);
+
+    // A name in use: the box, no change.
+    sim::Transcript::Get().Clear();
+    Script(L"msgbox ok");
+    EXPECT_TRUE(InsertBlockFromDwg(folder.Path(L"part.dwg").c_str(), L"part").isNull());
+    ASSERT_FALSE(win::MessageBoxes().empty());
+    EXPECT_EQ(win::MessageBoxes().back().text, L"\nInsert failed");
+    AcDbObjectId again;
+    EXPECT_EQ(GetSymbolId(AcDbBlockTableRecord::desc(), L"PART", again), Acad::eOk);
+    EXPECT_EQ(again, block);
+
+    // A missing file.
+    sim::Transcript::Get().Clear();
+    EXPECT_TRUE(InsertBlockFromDwg(L"F:\\none\\missing.dwg", L"OTHER").isNull());
+    EXPECT_EQ(Transcript(), "\nThe file F:\\none\\missing.dwg cannot be opend");
+    EXPECT_EQ(arxsim::FreeDatabaseCount(), 0u);
+    EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
+}
+
 }  // namespace

@@ -453,12 +453,13 @@ TEST_F(DxfTest, UnknownEntitiesGroupsAndSectionsArePassedOver) {
     size_t unknown = sim::CountDiag(sim::Severity::Advisory, "unknown-entity");
     AcDbDatabase* db = ReadBytes(Dxf(g));
     ASSERT_NE(db, nullptr) << dxf::LastReadError();
-    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-entity"), unknown + 2);
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-entity"), unknown + 1);  // the WIPEOUT
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-section"), 1u);  // FUTURE; ACDSDATA is known
     AcDbObjectIdArray ids = ModelIds(db);
-    ASSERT_EQ(ids.length(), 1);
+    ASSERT_EQ(ids.length(), 2);
     arxsim::InternalAccess internal;
-    auto* line = arxsim::Peek<AcDbLine>(ids[0]);
+    EXPECT_EQ(arxsim::Peek<AcDb2dPolyline>(ids[0])->numVerts(), 1);  // its vertex came with it
+    auto* line = arxsim::Peek<AcDbLine>(ids[1]);
     EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
     EXPECT_EQ(std::wstring(line->layer().GetString()), L"NEW LAYER");  // made as other programs do
     EXPECT_EQ(line->colorIndex(), 3);

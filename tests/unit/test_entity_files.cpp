@@ -1,13 +1,14 @@
 // Drawing files with one entity of every kind the library creates, with its
-// layers and styles: read back by the stand-in exactly, and by an
-// independent reader (ezdxf) with the same kinds, layers and styles.
-#include <array>
-#include <cstdio>
+// layers and styles: read back by the stand-in exactly, and kept for the
+// independent reader's check (tests/dxf/check_with_ezdxf.py), which also
+// hands over the kinds as that reader writes them.
+#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 
 #include "ArxPublic/CreateEnt.h"
 #include "ArxPublic/SymbolTables.h"
+#include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -130,25 +131,6 @@ std::vector<std::string> DescribeModelSpace(AcDbDatabase* db) {
     return out;
 }
 
-// The lines ezdxf_summary.py prints for a file.
-std::vector<std::string> EzdxfSummary(const std::string& linuxPath) {
-    std::string command = "/usr/bin/python3 " QEV_SOURCE_DIR "/tests/support/ezdxf_summary.py '" + linuxPath + "' 2>&1";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    std::array<char, 4096> buffer;
-    std::string all;
-    while (fgets(buffer.data(), buffer.size(), pipe)) all += buffer.data();
-    pclose(pipe);
-    std::istringstream in(all);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 AcGePoint3dArray Points(std::initializer_list<AcGePoint3d> pts) {
     AcGePoint3dArray out;
     for (const AcGePoint3d& p : pts) out.append(p);
@@ -223,6 +205,7 @@ TEST_F(EntityFileTest, EveryKindReadsBackExactly) {
     std::vector<std::string> before = DescribeModelSpace(m_db);
     ASSERT_EQ(before.size(), 22u);
     Save(L"kinds.dxf");
+    KeepDrawingForCheck(m_db, "every-kind");
 
     auto* copy = new AcDbDatabase(false, true);
     ASSERT_EQ(copy->readDwgFile(m_folder.Path(L"kinds.dxf").c_str()), Acad::eOk);
@@ -236,103 +219,34 @@ TEST_F(EntityFileTest, EveryKindReadsBackExactly) {
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-entity"), 0u);
 }
 
-TEST_F(EntityFileTest, EveryKindReadsInAnIndependentReader) {
-    BuildEveryKind();
-    std::vector<std::string> lines = EzdxfSummary(Save(L"kinds.dxf"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "audit 0 0");
-    const char* expected[] = {
-        "header $CLAYER MARK",
-        "header $TEXTSTYLE Standard",
-        "header $DIMSTYLE vorla2-2",
-        "header $DIMSCALE 2.0",
-        "layer MARK 3",
-        "layer Parts 5",
-        "style OSTREL 宋体 0.8",
-        "dimstyle vorla2 1",
-        "dimstyle vorla2-2 2",
-        "entity LINE Parts",
-        "entity CIRCLE Parts",
-        "entity ARC Parts",
-        "entity LWPOLYLINE Parts",
-        "entity ELLIPSE Parts",
-        "entity SPLINE Parts",
-        "entity POLYLINE Parts",
-        "entity REGION Parts",
-        "entity HATCH Parts",
-        "entity TEXT MARK Standard",
-        "entity TEXT MARK OSTREL",
-        "entity MTEXT MARK OSTREL",
-        "entity POLYLINE MARK",
-        "entity RAY MARK",
-        "entity XLINE MARK",
-        "entity LEADER MARK",
-    };
-    for (const char* line : expected) EXPECT_TRUE(Has(lines, line)) << line;
-    // The kinds in drawing order.
-    std::vector<std::string> kinds;
-    for (const std::string& line : lines)
-        if (line.rfind("entity ", 0) == 0) kinds.push_back(line.substr(7, line.find(' ', 7) - 7));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "CIRCLE", "CIRCLE", "ARC", "LWPOLYLINE", "LWPOLYLINE",
-                                               "ELLIPSE", "SPLINE", "SPLINE", "POLYLINE", "LINE", "ARC", "REGION",
-                                               "HATCH", "HATCH", "TEXT", "TEXT", "MTEXT", "POLYLINE", "RAY", "XLINE",
-                                               "LEADER"}));
-    // Curves and hatches cover the same ground there (ezdxf measures curves
-    // through fine chords).
-    std::vector<AcDbObjectId> ids;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) ids.push_back(id);
-    int measured = 0;
-    for (const std::string& line : lines) {
-        if (line.rfind("extents ", 0) != 0) continue;
-        std::istringstream in(line.substr(8));
-        size_t index = 0;
-        double x0, y0, x1, y1;
-        in >> index >> x0 >> y0 >> x1 >> y1;
-        ASSERT_LT(index, ids.size());
-        AcDbEntity* e = nullptr;
-        ASSERT_EQ(acdbOpenAcDbEntity(e, ids[index], AcDb::kForRead), Acad::eOk);
-        AcDbExtents ext;
-        e->getGeomExtents(ext);
-        // ezdxf counts a wide polyline's half width in; the extents here do not.
-        double tol = 0.01;
-        if (auto* pline = AcDbPolyline::cast(e))
-            for (const AcDbPolyline::Vertex& v : pline->arxVertices()) tol = std::max(tol, 0.01 + v.startWidth / 2);
-        e->close();
-        EXPECT_NEAR(ext.minPoint().x, x0, tol) << line;
-        EXPECT_NEAR(ext.minPoint().y, y0, tol) << line;
-        EXPECT_NEAR(ext.maxPoint().x, x1, tol) << line;
-        EXPECT_NEAR(ext.maxPoint().y, y1, tol) << line;
-        ++measured;
-    }
-    EXPECT_EQ(measured, 15);
-    if (::testing::Test::HasFailure())
-        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-}
-
 TEST_F(EntityFileTest, WhatCouldNotBeMadeLeavesNoTraceInTheFile) {
     AcDbObjectId standard = m_db->dimstyle();
     arxsim::RefuseSymbolAdds(AcDbDimStyleTableRecord::desc(), Acad::eOutOfDisk);
     EXPECT_TRUE(GetOrCreateDimStyle(L"vorla2-3", L"vorla2", 3.0).isNull());
     EXPECT_EQ(m_db->dimstyle(), standard);
+    arxsim::RefuseSymbolAdds(AcDbDimStyleTableRecord::desc(), Acad::eOk);
     CreatePolygon(AcGePoint2d(0, 0), 0, 5);
     CreateEllipse(AcGePoint2d(0, 0), AcGePoint2d(0, 5));
     CreateCircle(AcGePoint2d(0, 0), AcGePoint2d(1, 1), AcGePoint2d(2, 2));
     CreateArc(AcGePoint2d(0, 0), AcGePoint2d(1, 1), AcGePoint2d(2, 2));
-    std::string path = Save(L"refused.dxf");
+    Save(L"refused.dxf");
+    KeepDrawingForCheck(m_db, "refused");
     std::string text = m_folder.ReadBytes("refused.dxf");
     for (const char* bad : {"nan", "inf", "NaN", "Inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
-    std::vector<std::string> lines = EzdxfSummary(path);
-    EXPECT_TRUE(Has(lines, "header $DIMSTYLE Standard"));
-    EXPECT_TRUE(Has(lines, "header $DIMSCALE 3.0"));
-    for (const std::string& line : lines) EXPECT_NE(line.rfind("entity ", 0), 0u) << line;
+    auto* copy = new AcDbDatabase(false, true);
+    ASSERT_EQ(copy->readDwgFile(m_folder.Path(L"refused.dxf").c_str()), Acad::eOk);
+    EXPECT_EQ(Name(copy->dimstyle()), "Standard");
+    EXPECT_EQ(copy->dimscale(), 3.0);
+    EXPECT_TRUE(DescribeModelSpace(copy).empty());
+    delete copy;
 }
 
 TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
-    std::string path = m_folder.Linux() + "/foreign.dxf";
-    std::string command = "/usr/bin/python3 " QEV_SOURCE_DIR "/tests/support/ezdxf_write_kinds.py '" + path + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The independent reader's check writes the file and names it here.
+    const char* path = std::getenv("QEV_EZDXF_KINDS");
+    if (!path || !*path) GTEST_SKIP() << "runs within the check with ezdxf";
     auto* db = new AcDbDatabase(false, true);
-    ASSERT_EQ(db->readDwgFile(m_folder.Path(L"foreign.dxf").c_str()), Acad::eOk);
+    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(path).c_str()), Acad::eOk);
     std::vector<AcDbEntity*> entities;
     arxsim::InternalAccess internal;
     for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds())
