@@ -7,6 +7,7 @@
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "win/unicode.h"
+#include "win/windows.h"
 #include "wnd.h"
 
 namespace afx::wnd {
@@ -30,6 +31,12 @@ State& S() {
     return *state;
 }
 
+// The dialogs that held the focus when the open message boxes took it.
+std::vector<HWND>& BoxDialogs() {
+    static std::vector<HWND> stack;
+    return stack;
+}
+
 std::wstring Lower(const std::wstring& s) {
     std::wstring out(s);
     for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(c));
@@ -48,6 +55,7 @@ void ResetWindows() {
     s.staleTemporaries.clear();
     s.focus = s.active = s.mainFrame = s.view = nullptr;
     s.modal.clear();
+    BoxDialogs().clear();
 }
 
 void FinishWindows() {
@@ -63,8 +71,30 @@ void FinishWindows() {
     if (left) sim::Misuse("afx", "window-left", std::to_string(left) + " window(s) still open at the end of the run:" + names);
 }
 
+// A message box takes the focus before it is answered and gives it back
+// afterwards: to the same window when it can still take it, otherwise to
+// the dialog that held it.
+HWND BoxTakesFocus() {
+    HWND old = S().focus;
+    BoxDialogs().push_back(TopLevelOf(old));
+    if (old) MoveFocus(nullptr);
+    return old;
+}
+
+void BoxGivesFocusBack(HWND old) {
+    HWND top = BoxDialogs().empty() ? nullptr : BoxDialogs().back();
+    if (!BoxDialogs().empty()) BoxDialogs().pop_back();
+    if (old && Focusable(old))
+        MoveFocus(old);
+    else if (top && Focusable(top))
+        ActivateDialog(top);
+}
+
 struct Registration {
-    Registration() { sim::RegisterModuleHooks({"afx-windows", ResetWindows, FinishWindows}); }
+    Registration() {
+        sim::RegisterModuleHooks({"afx-windows", ResetWindows, FinishWindows});
+        win::SetMessageBoxHooks({BoxTakesFocus, BoxGivesFocusBack, [] { return GetActiveWindow(); }});
+    }
 } registration;
 
 }  // namespace
