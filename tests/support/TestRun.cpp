@@ -1,5 +1,12 @@
 #include "TestRun.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "arx/session.h"
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt);
@@ -12,8 +19,14 @@ void RunTest::TearDown() {
 
 void PluginTest::SetUp() {
     arxsim::NewDocument();
+    // Each test gets its own copy of the installed plug-in folder, so tests
+    // that write its ini files neither change the shipped copies nor meet.
+    m_pluginFolder = std::make_unique<TempFolder>(L'P');
+    for (const auto& entry : std::filesystem::directory_iterator(QEV_BINARY_DIR "/plugin"))
+        if (entry.is_regular_file() && entry.path().extension() != ".arx")
+            std::filesystem::copy_file(entry.path(), m_pluginFolder->Linux() + "/" + entry.path().filename().string());
     std::string error;
-    std::wstring modulePath = win::ToWindowsPath(QEV_BINARY_DIR "/plugin/UdqevCad.arx");
+    std::wstring modulePath = m_pluginFolder->Path(L"UdqevCad.arx");
     ASSERT_TRUE(m_host.LoadLinked(acrxEntryPoint, modulePath, DllMain, error)) << error;
     m_host.StartApp();
 }
@@ -34,4 +47,32 @@ size_t CountOf(const std::string& haystack, const std::string& needle) {
     for (size_t pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + needle.size()))
         ++n;
     return n;
+}
+
+TempFolder::TempFolder(wchar_t drive) : m_drive(drive) {
+    static std::atomic<int> counter{0};
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("qevtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    m_linux = dir.string();
+    sim::Settings().drives[drive] = {m_linux, false, L""};
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_linux, ec);
+}
+
+std::wstring TempFolder::Path(const std::wstring& name) const { return std::wstring(1, m_drive) + L":\\" + name; }
+
+std::string TempFolder::ReadBytes(const std::string& name) const {
+    std::ifstream in(m_linux + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void TempFolder::WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::ofstream(m_linux + "/" + name, std::ios::binary) << bytes;
 }

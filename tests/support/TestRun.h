@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "host/Host.h"
@@ -11,6 +12,26 @@
 #include "sim/script.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
+
+// A fresh folder for one test, mapped to a drive letter of the current run
+// and removed with everything in it at the end.
+class TempFolder {
+public:
+    explicit TempFolder(wchar_t drive = L'F');
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Linux() const { return m_linux; }
+    // The Windows path of a name in the folder ("F:\name").
+    std::wstring Path(const std::wstring& name = L"") const;
+    // Raw bytes of a file in the folder ("" when missing), and writing them.
+    std::string ReadBytes(const std::string& name) const;
+    void WriteBytes(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_linux;
+    wchar_t m_drive;
+};
 
 // A test with its own run; any misuse not declared expected fails it.
 class RunTest : public ::testing::Test {
@@ -28,8 +49,12 @@ protected:
     void TearDown() override;
     // Runs a command as typed on the command line, as one host dispatch.
     void Command(const std::wstring& name);
+    // The plug-in's folder (drive P:), a copy of the installed one.
+    const TempFolder& PluginFolder() const { return *m_pluginFolder; }
+    std::unique_ptr<TempFolder> m_pluginFolder;
     host::Host m_host;
 };
+
 
 // Counts non-overlapping occurrences of `needle`.
 size_t CountOf(const std::string& haystack, const std::string& needle);

@@ -1,4 +1,4 @@
-// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [SCRIPT]
+// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "ado/adosim.h"
 #include "host/Host.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
@@ -17,7 +18,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [SCRIPT]\n");
+    std::fprintf(stderr,
+                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]\n");
     return 2;
 }
 
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
+        } else if (arg == "--server" && i + 1 < argc) {
+            // The databases of server NAME are the files DIR/<catalog>.db.
+            std::string spec = argv[++i];
+            size_t eq = spec.find('=');
+            if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) return Usage();
+            adosim::AddServer(settings, spec.substr(0, eq), spec.substr(eq + 1));
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage();
         } else if (scriptPath.empty()) {

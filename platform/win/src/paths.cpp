@@ -66,11 +66,7 @@ bool DriveRoot(wchar_t letter, std::string& root) {
     return false;
 }
 
-std::wstring Fold(const std::wstring& s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(c));
-    return out;
-}
+std::wstring Fold(const std::wstring& s) { return FoldCase(s); }
 
 // Finds the entry of `dir` named `name`, exactly or else without regard to case.
 std::string MatchComponent(const std::string& dir, const std::string& name) {

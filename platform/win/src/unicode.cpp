@@ -1,8 +1,10 @@
 #include "win/unicode.h"
 
 #include <iconv.h>
+#include <locale.h>
 
 #include <cerrno>
+#include <cwctype>
 #include <vector>
 
 namespace win {
@@ -165,6 +167,15 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
         }
     }
     iconv_close(cd);
+    return out;
+}
+
+std::wstring FoldCase(const std::wstring& text) {
+    // The C locale folds only A-Z; C.UTF-8 carries the full simple mapping.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    std::wstring out(text);
+    for (wchar_t& c : out)
+        c = static_cast<wchar_t>(utf8 ? towlower_l(static_cast<wint_t>(c), utf8) : std::towlower(static_cast<wint_t>(c)));
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "afx/CMenu.h"
 #include "afx/gdi.h"
 #include "afx/resources.h"
+#include "afx/CTime.h"
 
 #define ASSERT(x) ((void)0)
 #define VERIFY(x) ((void)(x))

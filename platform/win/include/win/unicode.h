@@ -14,5 +14,8 @@ bool IsValidUtf8(const std::string& bytes);
 // way out and U+FFFD on the way in; `lossy` tells whether that happened.
 std::string ToCodePage(const std::wstring& text, unsigned codePage, bool* lossy = nullptr);
 std::wstring FromCodePage(const std::string& bytes, unsigned codePage);
+// Unicode simple case folding (to lower case), independent of the process
+// locale: the profile functions and file names compare names through it.
+std::wstring FoldCase(const std::wstring& text);
 
 }  // namespace win

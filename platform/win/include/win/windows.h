@@ -61,6 +61,18 @@ BOOL SetCurrentDirectoryW(LPCWSTR path);
 // ---- clocks ------------------------------------------------------------------
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME, *LPSYSTEMTIME;
+void GetLocalTime(LPSYSTEMTIME time);
+void GetSystemTime(LPSYSTEMTIME time);
 
 // ---- stand-in internals the other modules build on -------------------------
 namespace win {
@@ -99,5 +111,13 @@ void SetMessageBoxHooks(const MessageBoxHooks& hooks);
 // Virtual clock (milliseconds, 64 bits; GetTickCount wraps it to 32).
 unsigned long long ClockNow();
 void AdvanceClock(unsigned long long milliseconds);
+// Virtual wall clock: the run's start date and time (local) plus the virtual
+// milliseconds elapsed. In milliseconds since 1970-01-01 00:00 UTC.
+long long WallClockUtcMs();
+// The run's fixed offset of local time from UTC (no daylight saving).
+int LocalTimeOffsetMinutes();
 
 }  // namespace win
+
+#include "win/files.h"
+#include "win/profile.h"

@@ -1,0 +1,458 @@
+// The wrapper kit over the module's connections, statements and results.
+#include <sqlite3.h>
+
+#include "internal.h"
+#include "sim/diag.h"
+#include "win/unicode.h"
+
+namespace ado {
+
+Value FromVariant(const _variant_t& v) {
+    switch (v.vt) {
+    case VT_EMPTY: case VT_NULL: case VT_ERROR: return std::monostate();
+    case VT_BSTR: return std::wstring(v.bstrVal ? v.bstrVal : L"");
+    case VT_BOOL: return static_cast<long long>(v.boolVal ? 1 : 0);
+    case VT_R4: case VT_R8: case VT_DATE: case VT_DECIMAL: return static_cast<double>(v);
+    default: return static_cast<long long>(v);
+    }
+}
+
+void BindValue(CADOStatement& statement, const Value& v) {
+    if (const auto* s = std::get_if<std::wstring>(&v)) statement.Bind(CString(*s));
+    else if (const auto* i = std::get_if<long long>(&v)) statement.Bind(*i);
+    else if (const auto* d = std::get_if<double>(&v)) statement.Bind(*d);
+    else statement.BindNull();
+}
+
+long ExecuteStatement(DbConnection& connection, const CADOStatement& statement) {
+    CheckBinding(statement);
+    Statement st(connection.db, Translate(statement.Text().Str()));
+    st.Bind(statement.Values());
+    while (st.Step()) {
+    }
+    return sqlite3_changes(connection.db);
+}
+
+namespace {
+
+// Runs f, turning the module's failures into the kit's exception.
+template <class F>
+auto Kit(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const DbError& e) {
+        throw CADOException(e.hr, CString(e.text));
+    }
+}
+
+DbConnection& Open(const std::shared_ptr<DbConnection>& db) {
+    if (!db || !db->db) Fail(L"Operation is not allowed when the object is closed.");
+    return *db;
+}
+
+// "SELECT * FROM <table> [alias] [WHERE ...] [ORDER BY ...]": the table, else "".
+std::wstring UpdatableTable(const std::string& sql) {
+    std::wstring s = win::FromUtf8(sql);
+    size_t i = 0;
+    auto skipBlank = [&] { while (i < s.size() && iswspace(s[i])) ++i; };
+    auto word = [&]() -> std::wstring {
+        skipBlank();
+        size_t j = i;
+        if (j < s.size() && (s[j] == L'"' || s[j] == L'[')) {
+            wchar_t close = s[j] == L'"' ? L'"' : L']';
+            size_t e = s.find(close, j + 1);
+            if (e == std::wstring::npos) return L"";
+            i = e + 1;
+            return s.substr(j + 1, e - j - 1);
+        }
+        while (j < s.size() && (iswalnum(s[j]) || s[j] == L'_' || s[j] == L'*' || s[j] >= 128)) ++j;
+        std::wstring w = s.substr(i, j - i);
+        i = j;
+        return w;
+    };
+    auto upper = [](std::wstring w) {
+        for (wchar_t& c : w) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+        return w;
+    };
+    if (upper(word()) != L"SELECT" || word() != L"*" || upper(word()) != L"FROM") return L"";
+    std::wstring table = word();
+    if (table.empty()) return L"";
+    for (int k = 0; k < 2; ++k) {  // an optional alias, then WHERE or ORDER
+        skipBlank();
+        if (i >= s.size()) return table;
+        std::wstring w = upper(word());
+        if (w == L"WHERE" || w == L"ORDER") break;
+        if (w.empty() || k == 1) return L"";
+    }
+    // Nothing at the outer level may combine or group.
+    int depth = 0;
+    bool quoted = false;
+    std::wstring current;
+    for (size_t j = i; j <= s.size(); ++j) {
+        wchar_t c = j < s.size() ? s[j] : L' ';
+        if (c == L'\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == L'(') ++depth;
+        if (c == L')') --depth;
+        if (iswalnum(c) || c == L'_') {
+            current += static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+            continue;
+        }
+        if (depth == 0 && (current == L"UNION" || current == L"EXCEPT" || current == L"INTERSECT" ||
+                           current == L"GROUP" || current == L"JOIN"))
+            return L"";
+        current.clear();
+    }
+    return table;
+}
+
+bool IsBaseTable(sqlite3* db, const std::wstring& table) {
+    Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    st.Bind({table});
+    return st.Step();
+}
+
+void LoadTableColumns(sqlite3* db, ResultSet& rs) {
+    Statement st(db, "SELECT name FROM pragma_table_info(?)");
+    st.Bind({rs.table});
+    while (st.Step())
+        rs.tableColumns[Fold(win::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Raw(), 0))))] =
+            win::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Raw(), 0)));
+}
+
+}  // namespace
+}  // namespace ado
+
+using namespace ado;
+
+// ---- CADOStatement -----------------------------------------------------------------
+
+CADOStatement& CADOStatement::Bind(const CString& text) { m_values.emplace_back(text.Str()); return *this; }
+CADOStatement& CADOStatement::Bind(const wchar_t* text) { return Bind(CString(text)); }
+CADOStatement& CADOStatement::Bind(int number) { m_values.emplace_back(static_cast<long long>(number)); return *this; }
+CADOStatement& CADOStatement::Bind(long long number) { m_values.emplace_back(number); return *this; }
+CADOStatement& CADOStatement::Bind(double number) { m_values.emplace_back(number); return *this; }
+CADOStatement& CADOStatement::BindNull() { m_values.emplace_back(std::monostate()); return *this; }
+CADOStatement& CADOStatement::Append(const CString& text) { m_text += text; return *this; }
+CADOStatement& CADOStatement::AppendCondition(const CString& text, const CString& value) {
+    return Append(text).Bind(value);
+}
+CADOStatement& CADOStatement::AppendCondition(const CString& text, int number) { return Append(text).Bind(number); }
+CADOStatement& CADOStatement::AppendCondition(const CString& text, double number) { return Append(text).Bind(number); }
+CString CADOStatement::Contains(const CString& value) { return CString(L"%") + value + L"%"; }
+
+// ---- CADODatabase --------------------------------------------------------------------
+
+CADODatabase::CADODatabase() {
+    CoInitialize(nullptr);
+    m_comInitialised = true;
+}
+
+CADODatabase::~CADODatabase() {
+    Disconnect();
+    if (m_comInitialised) CoUninitialize();
+}
+
+BOOL CADODatabase::Connect(const CString& connection, const CString& user, const CString& password) {
+    Disconnect();
+    if (!connection.IsEmpty()) m_strConnection = connection;
+    return Kit([&] {
+        m_db = OpenConnection(m_strConnection.Str(), user.Str(), password.Str(), m_nTimeout);
+        return TRUE;
+    });
+}
+
+BOOL CADODatabase::IsOpen() const { return m_db && m_db->db; }
+
+void CADODatabase::Disconnect() {
+    if (m_db) CloseConnection(*m_db);
+    m_db.reset();
+}
+
+long CADODatabase::RunStatement(const CADOStatement& statement) {
+    return Kit([&] { return ExecuteStatement(Open(m_db), statement); });
+}
+
+void CADODatabase::BeginTransaction() {
+    Kit([&] {
+        DbConnection& c = Open(m_db);
+        if (c.inTransaction) Fail(L"Only one transaction can be open on a connection.");
+        Exec(c.db, "BEGIN IMMEDIATE");
+        c.inTransaction = true;
+    });
+}
+
+void CADODatabase::CommitTransaction() {
+    Kit([&] {
+        DbConnection& c = Open(m_db);
+        if (!c.inTransaction) Fail(L"No transaction is open.");
+        Exec(c.db, "COMMIT");
+        c.inTransaction = false;
+    });
+}
+
+void CADODatabase::RollbackTransaction() {
+    Kit([&] {
+        DbConnection& c = Open(m_db);
+        if (!c.inTransaction) Fail(L"No transaction is open.");
+        c.inTransaction = false;
+        Exec(c.db, "ROLLBACK");
+    });
+}
+
+BOOL CADODatabase::InTransaction() const { return m_db && m_db->inTransaction; }
+
+// ---- CADORecordset ---------------------------------------------------------------------
+
+CADORecordset::CADORecordset(CADODatabase* database) : m_database(database) {}
+
+CADORecordset::~CADORecordset() { CloseSelect(); }
+
+BOOL CADORecordset::OpenSelect(const CADOStatement& statement, int mode) {
+    CloseSelect();
+    return Kit([&] {
+        std::shared_ptr<DbConnection> db = m_database ? m_database->Db() : nullptr;
+        DbConnection& c = Open(db);
+        CheckBinding(statement);
+        std::string sql = Translate(statement.Text().Str());
+        auto rs = std::make_unique<ResultSet>();
+        rs->connection = db;
+        std::wstring table;
+        if (mode == 1) {
+            table = UpdatableTable(sql);
+            if (!table.empty() && !IsBaseTable(c.db, table)) table.clear();
+            if (table.empty())
+                sim::Advisory("ado", "recordset-read-only", "opened read-only: \"" + sql + "\"");
+        }
+        if (!table.empty()) {
+            // Each row keeps its row id, for editing it later.
+            std::string head = "SELECT";
+            Statement st(c.db, "SELECT _rowid_," + sql.substr(sql.find_first_not_of(" \t\r\n") + head.size()));
+            st.Bind(statement.Values());
+            rs->table = table;
+            Materialise(st, *rs, true);
+            LoadTableColumns(c.db, *rs);
+        } else {
+            Statement st(c.db, sql);
+            st.Bind(statement.Values());
+            Materialise(st, *rs, false);
+        }
+        m_rs = std::move(rs);
+        return TRUE;
+    });
+}
+
+void CADORecordset::CloseSelect() {
+    if (m_rs && m_rs->pending != ResultSet::Pending::None)
+        sim::Advisory("ado", "pending-record-discarded", "a new or edited record was closed without SaveRecord");
+    m_rs.reset();
+}
+
+BOOL CADORecordset::IsUpdatable() const { return m_rs && !m_rs->table.empty(); }
+
+namespace {
+ResultSet& Need(const std::unique_ptr<ResultSet>& rs) {
+    if (!rs) Fail(L"Operation is not allowed when the object is closed.");
+    return *rs;
+}
+}  // namespace
+
+long CADORecordset::CountRecords() {
+    return Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        rs.position = 0;
+        return static_cast<long>(rs.rows.size());
+    });
+}
+
+BOOL CADORecordset::AtEnd() const { return !m_rs || m_rs->position >= m_rs->rows.size(); }
+
+void CADORecordset::Advance() {
+    if (m_rs && m_rs->position < m_rs->rows.size()) ++m_rs->position;
+}
+
+void CADORecordset::MoveFirst() {
+    if (m_rs) m_rs->position = 0;
+}
+
+int CADORecordset::GetFieldCount() const { return m_rs ? static_cast<int>(m_rs->fields.size()) : 0; }
+
+CString CADORecordset::GetFieldName(int index) const {
+    return Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        if (index < 0 || static_cast<size_t>(index) >= rs.fields.size())
+            Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        return CString(rs.fields[index].name);
+    });
+}
+
+size_t CADORecordset::Column(const CString& name) const {
+    ResultSet& rs = Need(m_rs);
+    std::wstring want = Fold(name.Str());
+    for (size_t i = 0; i < rs.fields.size(); ++i)
+        if (Fold(rs.fields[i].name) == want) return i;
+    sim::Advisory("ado", "field-not-found", "no field \"" + win::ToUtf8(name.Str()) + "\" in the result");
+    Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+BOOL CADORecordset::IsFieldNull(const CString& name) const {
+    return Kit([&] {
+        size_t col = Column(name);
+        if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
+        return std::holds_alternative<std::monostate>(m_rs->rows[m_rs->position][col]) ? TRUE : FALSE;
+    });
+}
+
+BOOL CADORecordset::ReadFieldAsText(const CString& name, CString& text) const {
+    return Kit([&] {
+        size_t col = Column(name);
+        if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
+        text = CString(FieldText(m_rs->rows[m_rs->position][col], m_rs->fields[col].declType));
+        return TRUE;
+    });
+}
+
+void CADORecordset::BeginNewRecord() {
+    Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        if (rs.table.empty()) Fail(L"The recordset does not support updating.");
+        rs.pending = ResultSet::Pending::New;
+        rs.pendingValues.clear();
+    });
+}
+
+void CADORecordset::BeginEditRecord() {
+    Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        if (rs.table.empty()) Fail(L"The recordset does not support updating.");
+        if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
+        rs.pending = ResultSet::Pending::Edit;
+        rs.pendingValues.clear();
+    });
+}
+
+void CADORecordset::Put(const CString& name, Value value) {
+    Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        if (rs.pending == ResultSet::Pending::None) Fail(L"No record is being added or edited.");
+        auto col = rs.tableColumns.find(Fold(name.Str()));
+        if (col == rs.tableColumns.end())
+            Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        for (auto& [column, v] : rs.pendingValues)
+            if (column == col->second) {
+                v = std::move(value);  // a later put of the same column wins
+                return;
+            }
+        rs.pendingValues.emplace_back(col->second, std::move(value));
+    });
+}
+
+void CADORecordset::PutFieldText(const CString& name, const CString& text) {
+    Put(name, text.IsEmpty() ? Value(std::monostate()) : Value(text.Str()));
+}
+void CADORecordset::PutFieldVariant(const CString& name, const _variant_t& value) {
+    Value v;
+    try {
+        v = FromVariant(value);
+    } catch (const _com_error& e) {
+        throw CADOException(e.Error(), CString(e.ErrorMessage()));
+    }
+    Put(name, v);
+}
+void CADORecordset::PutFieldShort(const CString& name, short value) { Put(name, static_cast<long long>(value)); }
+void CADORecordset::PutFieldLong(const CString& name, long value) { Put(name, static_cast<long long>(value)); }
+void CADORecordset::PutFieldDouble(const CString& name, double value) { Put(name, value); }
+void CADORecordset::ClearField(const CString& name) { Put(name, std::monostate()); }
+
+void CADORecordset::SaveRecord() {
+    Kit([&] {
+        ResultSet& rs = Need(m_rs);
+        if (rs.pending == ResultSet::Pending::None) return;
+        auto pending = rs.pending;
+        auto values = std::move(rs.pendingValues);
+        rs.pending = ResultSet::Pending::None;  // discarded on failure too
+        rs.pendingValues.clear();
+        DbConnection& c = Open(rs.connection);
+        std::vector<Value> bound;
+        std::string sql;
+        if (pending == ResultSet::Pending::New) {
+            std::string names, marks;
+            for (auto& [column, v] : values) {
+                names += (names.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column));
+                marks += marks.empty() ? "?" : ", ?";
+                bound.push_back(v);
+            }
+            sql = "INSERT INTO " + QuoteName(win::ToUtf8(rs.table)) +
+                  (values.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
+        } else {
+            if (values.empty()) return;
+            std::string sets;
+            for (auto& [column, v] : values) {
+                sets += (sets.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column)) + " = ?";
+                bound.push_back(v);
+            }
+            bound.emplace_back(rs.rowIds[rs.position]);
+            sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
+        }
+        {
+            Statement st(c.db, sql);
+            st.Bind(bound);
+            st.Step();
+        }
+        long long rowId = pending == ResultSet::Pending::New ? sqlite3_last_insert_rowid(c.db) : rs.rowIds[rs.position];
+        // Read the stored record back: defaults and conversions as the table made them.
+        ResultSet fresh;
+        Statement st(c.db, "SELECT _rowid_, * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
+        st.Bind({rowId});
+        Materialise(st, fresh, true);
+        if (fresh.rows.empty()) return;
+        if (pending == ResultSet::Pending::New) {
+            rs.rows.push_back(fresh.rows[0]);
+            rs.rowIds.push_back(rowId);
+            rs.position = rs.rows.size() - 1;
+        } else {
+            rs.rows[rs.position] = fresh.rows[0];
+        }
+    });
+}
+
+// ---- CADOParameter and CADOCommand ---------------------------------------------------------
+
+CADOParameter::CADOParameter(int type, long size, int direction, const CString& name)
+    : m_type(type), m_size(size), m_direction(direction), m_name(name) {}
+void CADOParameter::SetValue(const CString& text) { m_value = text.Str(); }
+void CADOParameter::SetValue(int number) { m_value = static_cast<long long>(number); }
+void CADOParameter::SetValue(double number) { m_value = number; }
+void CADOParameter::SetNull() { m_value = std::monostate(); }
+
+CADOCommand::CADOCommand(CADODatabase* database, const CString& text, int type)
+    : m_database(database), m_text(text), m_type(type) {}
+
+void CADOCommand::AddParameter(CADOParameter* parameter) { m_parameters.push_back(parameter); }
+
+CADOStatement CADOCommand::Statement() const {
+    CADOStatement st(m_text);
+    for (CADOParameter* p : m_parameters) BindValue(st, p->GetValue());
+    return st;
+}
+
+long CADOCommand::Execute() {
+    return Kit([&]() -> long {
+        DbConnection& c = Open(m_database ? m_database->Db() : nullptr);
+        if (m_type != adCmdStoredProc) return ExecuteStatement(c, Statement());
+        std::vector<ProcParameter> params;
+        for (CADOParameter* p : m_parameters)
+            params.push_back({p->GetName().Str(), p->GetType(), p->GetDirection(), p->GetSize(), p->GetValue()});
+        RunProcedure(c, m_text.Str(), params);
+        for (size_t i = 0; i < params.size(); ++i) {
+            CADOParameter* p = m_parameters[i];
+            if (p->GetDirection() == adParamInput) continue;
+            const Value& v = params[i].value;
+            if (const auto* s = std::get_if<std::wstring>(&v)) p->SetValue(CString(*s));
+            else if (const auto* n = std::get_if<long long>(&v)) p->SetValue(static_cast<int>(*n));
+            else if (const auto* d = std::get_if<double>(&v)) p->SetValue(*d);
+            else p->SetNull();
+        }
+        return 0;
+    });
+}

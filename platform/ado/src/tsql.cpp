@@ -1,0 +1,206 @@
+// The closed translator from the shop server's dialect to SQLite's: TOP n,
+// isnull(, the dbo. prefix and N'' are rewritten; constructs that would need
+// any other rewriting are refused rather than guessed.
+#include "internal.h"
+#include "sim/diag.h"
+#include "win/unicode.h"
+
+namespace ado {
+namespace {
+
+enum class Tok { Space, Comment, Word, Number, String, QuotedName, Param, Punct };
+
+struct Token {
+    Tok kind;
+    std::wstring text;
+};
+
+bool WordChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'@' || c == L'#' || c == L'$' || c >= 128; }
+
+std::vector<Token> Tokenize(const std::wstring& s) {
+    std::vector<Token> out;
+    size_t i = 0, n = s.size();
+    auto quoted = [&](wchar_t close, Tok kind, size_t start) {
+        size_t j = start + 1;
+        while (j < n) {
+            if (s[j] == close) {
+                if (j + 1 < n && s[j + 1] == close) { j += 2; continue; }
+                ++j;
+                break;
+            }
+            ++j;
+        }
+        out.push_back({kind, s.substr(start, j - start)});
+        i = j;
+    };
+    while (i < n) {
+        wchar_t c = s[i];
+        if (iswspace(c)) {
+            size_t j = i;
+            while (j < n && iswspace(s[j])) ++j;
+            out.push_back({Tok::Space, s.substr(i, j - i)});
+            i = j;
+        } else if (c == L'-' && i + 1 < n && s[i + 1] == L'-') {
+            size_t j = s.find(L'\n', i);
+            if (j == std::wstring::npos) j = n;
+            out.push_back({Tok::Comment, s.substr(i, j - i)});
+            i = j;
+        } else if (c == L'/' && i + 1 < n && s[i + 1] == L'*') {
+            size_t j = s.find(L"*/", i + 2);
+            j = j == std::wstring::npos ? n : j + 2;
+            out.push_back({Tok::Comment, s.substr(i, j - i)});
+            i = j;
+        } else if ((c == L'N' || c == L'n') && i + 1 < n && s[i + 1] == L'\'') {
+            quoted(L'\'', Tok::String, i + 1);  // N'..' is a plain literal here
+        } else if (c == L'\'') {
+            quoted(L'\'', Tok::String, i);
+        } else if (c == L'"') {
+            quoted(L'"', Tok::QuotedName, i);
+        } else if (c == L'[') {
+            quoted(L']', Tok::QuotedName, i);
+        } else if (iswdigit(c) || (c == L'.' && i + 1 < n && iswdigit(s[i + 1]))) {
+            size_t j = i;
+            while (j < n && (iswalnum(s[j]) || s[j] == L'.')) ++j;
+            out.push_back({Tok::Number, s.substr(i, j - i)});
+            i = j;
+        } else if (WordChar(c)) {
+            size_t j = i;
+            while (j < n && WordChar(s[j])) ++j;
+            out.push_back({Tok::Word, s.substr(i, j - i)});
+            i = j;
+        } else if (c == L'?') {
+            out.push_back({Tok::Param, L"?"});
+            ++i;
+        } else {
+            static const wchar_t* pairs[] = {L"<>", L"<=", L">=", L"!=", L"||"};
+            std::wstring t(1, c);
+            for (const wchar_t* p : pairs)
+                if (s.compare(i, 2, p) == 0) t = p;
+            out.push_back({Tok::Punct, t});
+            i += t.size();
+        }
+    }
+    return out;
+}
+
+std::wstring Upper(std::wstring s) {
+    for (wchar_t& c : s) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+    return s;
+}
+
+bool Significant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
+
+// Index of the next significant token after i, or tokens.size().
+size_t Next(const std::vector<Token>& t, size_t i) {
+    for (++i; i < t.size(); ++i)
+        if (Significant(t[i])) return i;
+    return t.size();
+}
+
+[[noreturn]] void Refuse(const std::wstring& text, const char* code, bool misuse, const std::wstring& why) {
+    std::string message = why.empty() ? std::string() : win::ToUtf8(why) + ": ";
+    message += "\"" + win::ToUtf8(text) + "\"";
+    if (misuse) sim::Misuse("ado", code, message);
+    else sim::Advisory("ado", code, message);
+    Fail(L"The statement uses a construct the kit does not translate: " + why);
+}
+
+// Functions of the server's dialect that SQLite lacks or reads otherwise.
+const wchar_t* kRefusedFunctions[] = {L"GETDATE", L"LEN", L"CONVERT", L"CHARINDEX", L"DATALENGTH", L"DATEADD",
+                                      L"DATEDIFF", L"NEWID", L"ISNUMERIC", L"STUFF", L"PATINDEX", L"SCOPE_IDENTITY",
+                                      L"CAST"};
+
+}  // namespace
+
+size_t CountPlaceholders(const std::wstring& text) {
+    size_t n = 0;
+    for (const Token& t : Tokenize(text)) n += t.kind == Tok::Param;
+    return n;
+}
+
+void CheckBinding(const CADOStatement& statement) {
+    size_t want = CountPlaceholders(statement.Text().Str());
+    if (want != statement.Values().size()) {
+        sim::Misuse("ado", "parameter-count",
+                    "the statement has " + std::to_string(want) + " placeholder(s) and " +
+                        std::to_string(statement.Values().size()) + " bound value(s): \"" +
+                        win::ToUtf8(statement.Text().Str()) + "\"");
+        Fail(L"The number of bound values does not match the statement's placeholders.");
+    }
+}
+
+std::string Translate(const std::wstring& text) {
+    std::vector<Token> t = Tokenize(text);
+    std::vector<Token> out;
+    int depth = 0;
+    std::wstring limit;  // of the statement being read
+    auto flushLimit = [&] {
+        if (limit.empty()) return;
+        size_t at = out.size();
+        while (at > 0 && !Significant(out[at - 1])) --at;
+        out.insert(out.begin() + static_cast<long>(at), Token{Tok::Word, L" LIMIT " + limit});
+        limit.clear();
+    };
+    const Token* prev = nullptr;  // last significant token read
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Token& tok = t[i];
+        size_t next = Next(t, i);
+        const Token* after = next < t.size() ? &t[next] : nullptr;
+        if (tok.kind == Tok::Punct) {
+            if (tok.text == L"(") ++depth;
+            else if (tok.text == L")") --depth;
+            else if (tok.text == L";" && depth == 0) flushLimit();
+            else if (tok.text == L"+") {
+                bool textual = [&](const Token* x) { return x && (x->kind == Tok::String || x->kind == Tok::Param); }(prev) ||
+                               (after && (after->kind == Tok::String || after->kind == Tok::Param));
+                if (textual)
+                    Refuse(text, "string-concatenation", true, L"'+' joins texts; build the value in code and bind it");
+            }
+        } else if (tok.kind == Tok::Word) {
+            std::wstring up = Upper(tok.text);
+            std::wstring prevUp = prev && prev->kind == Tok::Word ? Upper(prev->text) : L"";
+            if (up == L"TOP" && (prevUp == L"SELECT" || prevUp == L"DISTINCT" || prevUp == L"ALL")) {
+                if (depth > 0) Refuse(text, "top-in-subquery", true, L"TOP in a sub-query");
+                size_t numberAt = next;
+                bool paren = after && after->kind == Tok::Punct && after->text == L"(";
+                if (paren) numberAt = Next(t, next);
+                if (numberAt >= t.size() || t[numberAt].kind != Tok::Number)
+                    Refuse(text, "tsql-refused", false, L"TOP without a number");
+                size_t last = paren ? Next(t, numberAt) : numberAt;
+                size_t follow = Next(t, last);
+                if (follow < t.size() && t[follow].kind == Tok::Word &&
+                    (Upper(t[follow].text) == L"PERCENT" || Upper(t[follow].text) == L"WITH"))
+                    Refuse(text, "tsql-refused", false, L"TOP PERCENT or WITH TIES");
+                if (!limit.empty()) Refuse(text, "tsql-refused", false, L"two TOP clauses in one statement");
+                limit = t[numberAt].text;
+                i = last;  // the blank after the number stays
+                continue;
+            }
+            if (up == L"UNION" && depth == 0 && !limit.empty())
+                Refuse(text, "tsql-refused", false, L"TOP before a UNION");
+            if (up == L"DBO" && i + 1 < t.size() && t[i + 1].kind == Tok::Punct && t[i + 1].text == L".") {
+                ++i;  // dbo.f_VTH_GetPy -> f_VTH_GetPy
+                continue;
+            }
+            bool call = after && after->kind == Tok::Punct && after->text == L"(";
+            if (up == L"ISNULL" && call) {
+                out.push_back({Tok::Word, L"ifnull"});
+                prev = &tok;
+                continue;
+            }
+            if (call)
+                for (const wchar_t* f : kRefusedFunctions)
+                    if (up == f) Refuse(text, "tsql-refused", false, L"the function " + tok.text);
+            if (up == L"NOLOCK" || tok.text[0] == L'@')
+                Refuse(text, "tsql-refused", false, tok.text);
+        }
+        out.push_back(tok);
+        if (Significant(tok)) prev = &tok;
+    }
+    flushLimit();
+    std::wstring sql;
+    for (const Token& tok : out) sql += tok.text;
+    return win::ToUtf8(sql);
+}
+
+}  // namespace ado

@@ -1,0 +1,293 @@
+// Private-profile functions over text files (win/textfile.h).
+#include "win/profile.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "win/files.h"
+#include "win/textfile.h"
+#include "win/unicode.h"
+#include "win/windows.h"
+
+namespace {
+
+const size_t npos = static_cast<size_t>(-1);
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+std::wstring TrimBlanks(const std::wstring& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// One line of an ini file as the functions see it.
+struct Entry {
+    enum Kind { Section, Key, Other } kind = Other;
+    std::wstring name;   // section or key name, blanks removed
+    std::wstring value;  // key value, blanks removed, quotes kept
+};
+
+Entry ParseLine(const std::wstring& line) {
+    Entry e;
+    std::wstring t = TrimBlanks(line);
+    if (!t.empty() && t[0] == L'[') {
+        size_t close = t.find(L']');
+        e.kind = Entry::Section;
+        e.name = TrimBlanks(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+        return e;
+    }
+    size_t eq = t.find(L'=');
+    if (eq == std::wstring::npos) return e;
+    e.name = TrimBlanks(t.substr(0, eq));
+    if (e.name.empty()) return e;
+    e.kind = Entry::Key;
+    e.value = TrimBlanks(t.substr(eq + 1));
+    return e;
+}
+
+std::wstring StripQuotes(const std::wstring& v) {
+    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// An ini file read for one call: its lines and what each line is.
+struct Ini {
+    win::TextFile file;
+    std::string path;
+    std::vector<Entry> entries;
+
+    bool Open(LPCWSTR name) {
+        if (!win::ResolveFileName(name, path, true)) return false;
+        if (!file.Load(path)) return false;
+        if (file.Encoding() == win::TextEncoding::Utf8Bom)
+            sim::Advisory("win", "utf8-bom", path + " starts with a UTF-8 byte-order mark");
+        Reparse();
+        return true;
+    }
+    void Reparse() {
+        entries.clear();
+        for (size_t i = 0; i < file.LineCount(); ++i) entries.push_back(ParseLine(file.Line(i)));
+    }
+    // Index of the first header of the section, or npos.
+    size_t FindSection(const std::wstring& name) const {
+        std::wstring want = win::FoldCase(TrimBlanks(name));
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == Entry::Section && win::FoldCase(entries[i].name) == want) return i;
+        return npos;
+    }
+    // One past the last line of the section that starts at `header`.
+    size_t SectionEnd(size_t header) const {
+        size_t i = header + 1;
+        while (i < entries.size() && entries[i].kind != Entry::Section) ++i;
+        return i;
+    }
+    size_t FindKey(size_t header, const std::wstring& key) const {
+        std::wstring want = win::FoldCase(TrimBlanks(key));
+        for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
+            if (entries[i].kind == Entry::Key && win::FoldCase(entries[i].name) == want) return i;
+        return npos;
+    }
+    bool Save() {
+        if (!file.Modified() && file.Exists()) return true;
+        return file.Save(path);
+    }
+};
+
+// A list result: each item followed by a NUL; the final extra NUL is added
+// when it is copied out.
+void AddUnique(std::wstring& list, std::vector<std::wstring>& seen, const std::wstring& name) {
+    std::wstring folded = win::FoldCase(name);
+    for (const std::wstring& s : seen)
+        if (s == folded) return;
+    seen.push_back(folded);
+    list += name;
+    list += L'\0';
+}
+
+// Copies a value or a list into the caller's buffer by the platform's
+// truncation rules: a cut value returns size - 1, a cut list size - 2.
+template <typename Ch>
+DWORD CopyOut(const std::basic_string<Ch>& text, bool list, Ch* buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    if (!list) {
+        size_t n = text.size() < size ? text.size() : size - 1;
+        std::memcpy(buffer, text.data(), n * sizeof(Ch));
+        buffer[n] = 0;
+        return static_cast<DWORD>(n);
+    }
+    if (text.size() + 1 <= size) {
+        std::memcpy(buffer, text.data(), text.size() * sizeof(Ch));
+        buffer[text.size()] = 0;
+        if (text.empty() && size > 1) buffer[1] = 0;
+        return static_cast<DWORD>(text.size());
+    }
+    if (size < 2) {
+        buffer[0] = 0;
+        return 0;
+    }
+    std::memcpy(buffer, text.data(), (size - 2) * sizeof(Ch));
+    buffer[size - 2] = 0;
+    buffer[size - 1] = 0;
+    return size - 2;
+}
+
+// The text a read gives: a value, or the names of sections or keys.
+std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
+                         const wchar_t* file, bool& list) {
+    list = !section || !key;
+    std::wstring fallback = defaultValue ? defaultValue : L"";
+    while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
+    Ini ini;
+    if (!ini.Open(file)) return list ? std::wstring() : fallback;
+    if (!ini.file.Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
+    std::wstring out;
+    std::vector<std::wstring> seen;
+    if (!section) {
+        for (const Entry& e : ini.entries)
+            if (e.kind == Entry::Section) AddUnique(out, seen, e.name);
+        return out;
+    }
+    size_t header = ini.FindSection(section);
+    if (!key) {
+        if (header != npos)
+            for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
+                if (ini.entries[i].kind == Entry::Key) AddUnique(out, seen, ini.entries[i].name);
+        return out;
+    }
+    size_t line = header == npos ? npos : ini.FindKey(header, key);
+    if (line == npos) return fallback;
+    return StripQuotes(ini.entries[line].value);
+}
+
+bool HasLineBreak(const wchar_t* s) { return s && std::wcspbrk(s, L"\r\n") != nullptr; }
+
+// Typed texts (printer names, list values) must not add keys or sections.
+bool RefuseBadText(const wchar_t* section, const wchar_t* key, const std::vector<std::wstring>& values) {
+    bool bad = HasLineBreak(section) || HasLineBreak(key) || (section && std::wcschr(section, L']'));
+    for (const std::wstring& v : values) bad = bad || HasLineBreak(v.c_str());
+    if (!bad) return false;
+    sim::Misuse("win", "profile-bad-text",
+                "profile write refused: a line break in a name or value, or ']' in a section name ([" +
+                    win::ToUtf8(section) + "] " + win::ToUtf8(key) + ")");
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return true;
+}
+
+std::wstring Widen(LPCSTR s) { return win::FromCodePage(s, sim::Settings().ansiCodePage); }
+
+}  // namespace
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR file) {
+    bool list = false;
+    std::wstring text = ReadProfile(section, key, defaultValue, file, list);
+    return CopyOut(text, list, buffer, size);
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                               LPCSTR file) {
+    std::wstring s = section ? Widen(section) : L"", k = key ? Widen(key) : L"";
+    std::wstring d = defaultValue ? Widen(defaultValue) : L"", f = file ? Widen(file) : L"";
+    bool list = false;
+    std::wstring text = ReadProfile(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
+                                    defaultValue ? d.c_str() : nullptr, file ? f.c_str() : nullptr, list);
+    bool lossy = false;
+    std::string bytes = win::ToCodePage(text, sim::Settings().ansiCodePage, &lossy);
+    if (lossy) sim::Advisory("win", "lossy-ansi", "profile value not representable in the ANSI code page");
+    return CopyOut(bytes, list, buffer, size);
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (!section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (RefuseBadText(section, key, {value ? value : L""})) return FALSE;
+    Ini ini;
+    if (!ini.Open(file)) return FALSE;
+    size_t header = ini.FindSection(section);
+    if (!key) {
+        if (header != npos) ini.file.EraseLines(header, ini.SectionEnd(header) - header);
+    } else if (!value) {
+        size_t line = header == npos ? npos : ini.FindKey(header, key);
+        if (line != npos) ini.file.EraseLines(line, 1);
+    } else if (header == npos) {
+        ini.file.InsertLine(ini.file.LineCount(), L"[" + std::wstring(section) + L"]");
+        ini.file.InsertLine(ini.file.LineCount(), std::wstring(key) + L"=" + value);
+    } else if (size_t line = ini.FindKey(header, key); line != npos) {
+        ini.file.SetLine(line, ini.entries[line].name + L"=" + value);
+    } else {
+        // After the last key line of the section, or right after its header.
+        size_t after = header;
+        for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
+            if (ini.entries[i].kind == Entry::Key) after = i;
+        ini.file.InsertLine(after + 1, std::wstring(key) + L"=" + value);
+    }
+    if (!ini.Save()) return FALSE;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    std::wstring s = section ? Widen(section) : L"", k = key ? Widen(key) : L"";
+    std::wstring v = value ? Widen(value) : L"", f = file ? Widen(file) : L"";
+    return WritePrivateProfileStringW(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
+                                      value ? v.c_str() : nullptr, file ? f.c_str() : nullptr);
+}
+
+DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR file) {
+    return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, file);
+}
+
+DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file) {
+    std::wstring out;
+    Ini ini;
+    if (section && ini.Open(file)) {
+        if (size_t header = ini.FindSection(section); header != npos)
+            for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
+                if (ini.entries[i].kind == Entry::Key) {
+                    out += ini.entries[i].name + L"=" + ini.entries[i].value;
+                    out += L'\0';
+                }
+    }
+    return CopyOut(out, true, buffer, size);
+}
+
+BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
+    if (!section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<std::wstring> items;
+    for (const wchar_t* p = lines; p && *p; p += std::wcslen(p) + 1) items.emplace_back(p);
+    if (RefuseBadText(section, nullptr, items)) return FALSE;
+    Ini ini;
+    if (!ini.Open(file)) return FALSE;
+    size_t header = ini.FindSection(section);
+    if (!lines) {
+        if (header != npos) ini.file.EraseLines(header, ini.SectionEnd(header) - header);
+    } else {
+        size_t at;
+        if (header == npos) {
+            at = ini.file.LineCount();
+            ini.file.InsertLine(at++, L"[" + std::wstring(section) + L"]");
+        } else {
+            // The section's lines are replaced; blank lines that part it
+            // from the next section stay.
+            size_t end = ini.SectionEnd(header), last = header;
+            for (size_t i = header + 1; i < end; ++i)
+                if (!TrimBlanks(ini.file.Line(i)).empty()) last = i;
+            ini.file.EraseLines(header + 1, last - header);
+            at = header + 1;
+        }
+        for (const std::wstring& item : items) ini.file.InsertLine(at++, item);
+    }
+    if (!ini.Save()) return FALSE;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
