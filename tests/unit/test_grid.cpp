@@ -422,6 +422,18 @@ TEST_F(GridTest, OperationsNoDialogUsesKeepCellsWhole) {
     afx::user::RunMainLoop();
     EXPECT_EQ(d.m_list.GetItemCount(), 3);
     EXPECT_EQ(Changes(), "");
+
+    // Titles are cut to 255 characters.
+    CStringArray titles;
+    titles.Add(CString(L'题', 300));
+    d.m_list.SetColumns(titles);
+    wchar_t buffer[400] = {};
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = buffer;
+    column.cchTextMax = 400;
+    d.m_list.SendMessage(LVM_GETCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    EXPECT_EQ(std::wcslen(buffer), 255u);
 }
 
 // ---- the ini-backed combo ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "DialogFixture.h"
+#include "arx/aced.h"
 
 using namespace testdlg;
 
@@ -225,6 +226,7 @@ class ClickTest : public LoggingDialog {
 public:
     std::string verdict;
     unsigned long long waited = 0;
+    LVHITTESTINFO hit{};  // where the last message's position falls
 
 protected:
     afx_msg void OnClickList(NMHDR*, LRESULT* result) {
@@ -244,6 +246,12 @@ protected:
             }
             if (GetTickCount() - start > 200) {
                 verdict = "single";
+                CPoint pt(GetMessagePos());
+                CListCtrl* list = static_cast<CListCtrl*>(GetDlgItem(kList));
+                list->ScreenToClient(&pt);
+                hit = LVHITTESTINFO{};
+                hit.pt = pt;
+                list->SubItemHitTest(&hit);
                 break;
             }
         }
@@ -270,6 +278,8 @@ TEST_F(WindowSystemTest, TheTwoHundredMillisecondClickTestEndsAtOnceOnTheVirtual
     afx::user::RunMainLoop();
     EXPECT_EQ(d.verdict, "single");
     EXPECT_EQ(d.waited, 201u);
+    EXPECT_EQ(d.hit.iItem, 1);  // the scripted click and the hit test agree
+    EXPECT_EQ(d.hit.iSubItem, 1);
 
     d.log.clear();
     afx::user::DoubleClickCell(list, 0, 1);
@@ -461,6 +471,28 @@ TEST_F(WindowSystemTest, TheKeepFocusQuestionGoesToTheDialogHoldingTheFocus) {
     afx::user::FocusDrawing();
     afx::user::RunMainLoop();
     EXPECT_EQ(::GetFocus(), afx::DrawingView());
+}
+
+TEST_F(WindowSystemTest, ResourcesOutsideTheCurrentModuleAreFoundAndReported) {
+    HMODULE plugin = win::RegisterModule(L"Z:\\t\\plugin.arx");
+    static const afx::ResourceTable pluginResources = {
+        {{7001, L"插件对话框", WS_POPUP | WS_CAPTION, 0, 0, 100, 50, {{IDOK, WC_BUTTON, L"确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 5, 40, 14}}}},
+        {},
+        {}};
+    afx::RegisterResources(plugin, &pluginResources);
+    {
+        CAcModuleResourceOverride useThePlugin(plugin);
+        EXPECT_NE(afx::FindDialogTemplate(7001, AfxGetResourceHandle()), nullptr);
+        EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "resource-fallback"), 0u);
+    }
+    EXPECT_NE(afx::FindDialogTemplate(7001, AfxGetResourceHandle()), nullptr);  // the host's are current
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "resource-fallback"), 1u);
+    CAdUiBaseDialog withInstance(7001, nullptr, plugin);
+    Script(L"key 插件对话框 - enter");
+    EXPECT_EQ(withInstance.DoModal(), IDOK);
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "resource-fallback"), 1u);
+    afx::UnregisterResources(plugin);
+    win::UnregisterModule(plugin);
 }
 
 TEST_F(WindowSystemTest, TheHostRunsDialogStepsAddressedByCaption) {
