@@ -42,6 +42,7 @@ struct State {
     unsigned long long documentCounter = 0;
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
     DatabaseHooks databaseHooks;
+    std::vector<Context> contexts;
     CMDIFrameWnd frame;
     CWnd view;
 };
@@ -72,6 +73,7 @@ void ResetState() {
     s.commandDepth = 0;
     s.documentCounter = 0;
     s.dispatchLocks.clear();
+    s.contexts.clear();
 }
 
 void FinishChecks() {
@@ -129,6 +131,7 @@ App* CurrentApp() { return S().dispatching.empty() ? nullptr : S().dispatching.b
 
 AcRx::AppRetCode SendAppMessage(App* app, AcRx::AppMsgCode code) {
     if (!app || !app->entry) return AcRx::kRetError;
+    ContextScope context(Context::Document);
     S().dispatching.push_back(app);
     AcRx::AppRetCode r = app->entry(code, app);
     S().dispatching.pop_back();
@@ -240,7 +243,14 @@ bool IsLiveDocument(const AcApDocument* doc) {
 
 // ---- dispatch checks ----------------------------------------------------------------
 
+Context CurrentContext() { return S().contexts.empty() ? Context::None : S().contexts.back(); }
+ContextScope::ContextScope(Context context) { S().contexts.push_back(context); }
+ContextScope::~ContextScope() {
+    if (!S().contexts.empty()) S().contexts.pop_back();
+}
+
 void BeginDispatch() {
+    sim::BeginDispatchChecks();
     S().dispatchLocks.clear();
     for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
     AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
@@ -248,6 +258,7 @@ void BeginDispatch() {
 
 void EndDispatch(const std::string& what) {
     afx::EndTopLevelDispatch();
+    sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
@@ -282,7 +293,10 @@ CommandResult RunCommand(const std::wstring& name) {
     AfxSetResourceHandle(nullptr);
     if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
     ++S().commandDepth;
-    if (fn) fn();
+    {
+        ContextScope context(Context::Document);
+        if (fn) fn();
+    }
     --S().commandDepth;
     if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
     if (S().commandDepth > 0) AfxSetResourceHandle(saved);
@@ -308,6 +322,7 @@ int CallLisp(AcApDocument* doc, const std::wstring& name) {
     AcApDocument* was = S().current;
     S().current = doc;
     int code = it->second.functionCode;
+    ContextScope context(Context::Document);
     S().lispCalls.push_back({code, nullptr});
     int result = RSRSLT;
     int (*direct)() = (code >= 0 && static_cast<size_t>(code) < app->registeredFunctions.size())

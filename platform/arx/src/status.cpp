@@ -24,6 +24,8 @@ const ACHAR* acadErrorStatusText(Acad::ErrorStatus status) {
         QEV_STATUS(eWasNotifying) QEV_STATUS(eInvalidLayer) QEV_STATUS(eCannotOpenFile)
         QEV_STATUS(eFileAccessErr) QEV_STATUS(eFileSystemErr) QEV_STATUS(eWasOpenForUndo) QEV_STATUS(eNullPtr)
         QEV_STATUS(eGeneralModelingFailure) QEV_STATUS(eNotAllowedForThisProxy)
+        QEV_STATUS(eBadDwgFile) QEV_STATUS(eInvalidObjectId) QEV_STATUS(eInvalidOwnerObject)
+        QEV_STATUS(eCannotScaleNonUniformly)
 #undef QEV_STATUS
     }
     return L"eUnknownError";

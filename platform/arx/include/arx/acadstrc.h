@@ -88,6 +88,10 @@ enum ErrorStatus {
     eNullPtr = 64,
     eGeneralModelingFailure = 65,
     eNotAllowedForThisProxy = 66,
+    eBadDwgFile = 67,
+    eInvalidObjectId = 68,
+    eInvalidOwnerObject = 69,
+    eCannotScaleNonUniformly = 70,
 };
 }  // namespace Acad
 

@@ -5,3 +5,5 @@
 #include "arx/resbuf.h"
 #include "arx/aced.h"
 #include "arx/acdocman.h"
+#include "arx/dbdb.h"
+#include "arx/acedads.h"

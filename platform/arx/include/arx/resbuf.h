@@ -66,10 +66,21 @@ resbuf* acutNewRb(int type);
 int acutRelRb(resbuf* rb);
 // Types that carry a string, by result type or DXF group code.
 bool acutRbHoldsString(int restype);
+// A copy of `text` the caller frees with acutDelString (or hands to a
+// result buffer, which frees it with the buffer). Tracked for leaks.
+int acutNewString(const ACHAR* text, ACHAR*& copy);
+// A chain of (type, value) pairs ended by RTNONE (or 0). Group 0 is written
+// as RTDXF0. Texts (RTSTR, -4 and the DXF text groups) are copied; points
+// come as ads_point, names as ads_name, reals as double, the rest as int.
+resbuf* acutBuildList(int type, ...);
+int acutDelString(ACHAR*& text);
 
 namespace arxsim {
 // Lists the stand-in keeps for itself (LISP symbol values) are not the
 // caller's to release: they leave the leak count while held.
 void HoldResbufs(const resbuf* rb);
 void ReleaseHeldResbufs(resbuf* rb);
+// Result buffers and texts of acutNewString alive now, for the checks.
+long LiveResbufCount();
+size_t LiveStringCount();
 }  // namespace arxsim

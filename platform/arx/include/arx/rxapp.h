@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include "arx/acadstrc.h"
+#include "arx/rxobject.h"
 
 namespace AcRx {
 enum AppMsgCode {
@@ -28,11 +29,6 @@ enum AppRetCode { kRetOK = 0, kRetError = 3 };
 
 typedef void (*AcRxFunctionPtr)();
 class AcEdUIContext;
-
-class AcRxObject {
-public:
-    virtual ~AcRxObject() = default;
-};
 
 class AcRxDynamicLinker : public AcRxObject {
 public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "arx/acdocman.h"
+#include "sim/run.h"
 
 namespace arxsim {
 
@@ -55,6 +56,25 @@ bool InCommand();
 // Called around every top-level dispatch: checks what must balance.
 void BeginDispatch();
 void EndDispatch(const std::string& what);
+// Modules add what they compare between the start and the end of a
+// dispatch through the run's registry.
+using sim::DispatchCheck;
+using sim::RegisterDispatchCheck;
+
+// The context code runs in: a command handler, a LISP call or an
+// application message runs in document context; handlers of modeless
+// dialogs reached from the host's main loop run in application context,
+// where writing to a drawing needs a document lock. Code of the host or of
+// a test outside both is in neither.
+enum class Context { None, Document, Application };
+Context CurrentContext();
+class ContextScope {
+public:
+    explicit ContextScope(Context context);
+    ~ContextScope();
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+};
 
 // LISP ----------------------------------------------------------------------------
 bool IsLispDefined(AcApDocument* doc, const std::wstring& name);

@@ -1,0 +1,7 @@
+// The drawing database as the programs include it.
+#pragma once
+#include "arx/acarray.h"
+#include "arx/gegeom.h"
+#include "arx/dbmain.h"
+#include "arx/dbsymtb.h"
+#include "arx/dbents.h"

@@ -1,0 +1,92 @@
+// The stand-in's own interface to the drawing database, for the host, the
+// other stand-in modules (drawing files, plots) and tests. The programs never
+// include this header.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "arx/dbents.h"
+
+class AcApDocument;
+
+namespace arxsim {
+
+// The object behind an id without opening it (null when there is none).
+// Only the stand-in's own modules may read through it.
+AcDbObject* PeekObject(AcDbObjectId id);
+template <typename T>
+T* Peek(AcDbObjectId id) {
+    return T::cast(PeekObject(id));
+}
+
+// While one of these lives, reading or writing objects that are not open is
+// the stand-in's own business and records nothing (extents of block
+// contents, selections, drawing files).
+class InternalAccess {
+public:
+    InternalAccess();
+    ~InternalAccess();
+    InternalAccess(const InternalAccess&) = delete;
+    InternalAccess& operator=(const InternalAccess&) = delete;
+};
+bool InInternalAccess();
+
+// Counters behind the end-of-dispatch checks, for tests to assert on.
+size_t OpenObjectCount();
+std::vector<std::string> OpenObjectDescriptions();
+size_t LiveIteratorCount();
+size_t NonResidentObjectCount();
+size_t FreeDatabaseCount();  // databases that belong to no document
+
+// The drawing-file module installs how databases are read and written
+// (Windows paths, as the programs pass them).
+struct DrawingFileHooks {
+    std::function<Acad::ErrorStatus(AcDbDatabase*, const std::wstring& windowsPath)> read;
+    std::function<Acad::ErrorStatus(AcDbDatabase*, const std::wstring& windowsPath)> write;
+};
+void SetDrawingFileHooks(const DrawingFileHooks& hooks);
+
+// Gives an empty side database the tables and records of a default drawing
+// (a drawing-file reader starts from these); nothing when it has them.
+void BuildDefaultDrawing(AcDbDatabase* db);
+
+// Gives a resident object the handle it had in a drawing file; later
+// objects get higher handles.
+void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
+
+// The document's database (null when the document has none).
+AcDbDatabase* DatabaseOf(AcApDocument* doc);
+
+// Builds drawings for tests and fixtures without the open/close protocol of
+// the programs: appends to model space (or a block) and returns the id, with
+// every object closed again.
+AcDbObjectId AddToModelSpace(AcDbDatabase* db, AcDbEntity* entity);
+AcDbObjectId AddToBlock(AcDbObjectId block, AcDbEntity* entity);
+// A new block definition with the given base point; its entities follow with AddToBlock.
+AcDbObjectId AddBlock(AcDbDatabase* db, const std::wstring& name, const AcGePoint3d& origin = AcGePoint3d::kOrigin);
+AcDbObjectId AddLayer(AcDbDatabase* db, const std::wstring& name, int colorIndex = 7);
+// A block reference in model space, with attributes from the definition's
+// attribute definitions (their defaults as values).
+AcDbObjectId InsertBlock(AcDbDatabase* db, AcDbObjectId block, const AcGePoint3d& position, double scale = 1.0,
+                         double rotation = 0.0);
+
+// The editor state a drawing keeps: its UCS (origin and axes in world
+// coordinates) and its model-space view (world centre, height).
+struct Ucs {
+    AcGePoint3d origin;
+    AcGeVector3d xAxis{1, 0, 0}, yAxis{0, 1, 0};
+};
+Ucs GetUcs(const AcDbDatabase* db);
+void SetUcs(AcDbDatabase* db, const Ucs& ucs);
+struct View {
+    AcGePoint2d center{210, 148.5};
+    double height = 297;
+};
+View GetView(const AcDbDatabase* db);
+void SetView(AcDbDatabase* db, const View& view);
+
+// Case folding of symbol names and patterns (Unicode simple folding).
+std::wstring FoldCase(const std::wstring& s);
+bool NamesEqual(const std::wstring& a, const std::wstring& b);
+
+}  // namespace arxsim

@@ -1,0 +1,410 @@
+// The database of a drawing: its tables, header variables and objects, one
+// per document, and the helpers that build drawings for tests.
+#include <cmath>
+
+#include "arx/session.h"
+#include "dbimpl.h"
+#include "sim/diag.h"
+#include "sim/run.h"
+
+using namespace arxsim;
+
+namespace {
+
+// Every document gets a default drawing.
+struct Registration {
+    Registration() {
+        SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
+                          [](AcApDocument* doc) {
+                              delete doc->m_database;
+                              doc->m_database = nullptr;
+                          }});
+    }
+} registration;
+
+template <class Record>
+AcDbObjectId AddRecord(AcDbObjectId tableId, Record* record, const wchar_t* name) {
+    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(tableId);
+    record->setName(name);
+    AcDbObjectId id;
+    if (!table || table->add(id, record) != Acad::eOk) {
+        delete record;
+        return AcDbObjectId::kNull;
+    }
+    record->close();
+    return id;
+}
+
+template <class Table>
+AcDbObjectId AddTable(AcDbDatabase* db) {
+    Table* table = new Table();
+    AcDbObjectId id;
+    db->addAcDbObject(id, table, AcDbObjectId::kNull);
+    return id;
+}
+
+bool Usable(const AcDbDatabase* db) {
+    if (db->impl()->built) return true;
+    sim::Misuse("arx", "empty-database", "a side database used before a drawing was read into it");
+    return false;
+}
+
+template <class Table>
+Acad::ErrorStatus OpenTable(const AcDbDatabase* db, AcDbObjectId id, Table*& table, AcDb::OpenMode mode) {
+    table = nullptr;
+    if (!Usable(db)) return Acad::eNoDatabase;
+    return acdbOpenObject(table, id, mode);
+}
+
+}  // namespace
+
+namespace arxsim {
+
+void BuildDefaultDrawing(AcDbDatabase* db) {
+    AcDbDatabase::Impl& d = *db->impl();
+    if (d.built) return;
+    d.built = true;
+    d.blockTable = AddTable<AcDbBlockTable>(db);
+    d.layerTable = AddTable<AcDbLayerTable>(db);
+    d.textStyleTable = AddTable<AcDbTextStyleTable>(db);
+    d.linetypeTable = AddTable<AcDbLinetypeTable>(db);
+    d.dimStyleTable = AddTable<AcDbDimStyleTable>(db);
+    d.regAppTable = AddTable<AcDbRegAppTable>(db);
+    d.ucsTable = AddTable<AcDbUCSTable>(db);
+    d.viewTable = AddTable<AcDbViewTable>(db);
+    d.viewportTable = AddTable<AcDbViewportTable>(db);
+
+    d.ltByBlock = AddRecord(d.linetypeTable, new AcDbLinetypeTableRecord(), L"ByBlock");
+    d.ltByLayer = AddRecord(d.linetypeTable, new AcDbLinetypeTableRecord(), L"ByLayer");
+    auto* continuous = new AcDbLinetypeTableRecord();
+    continuous->setComments(L"Solid line");
+    d.ltContinuous = AddRecord(d.linetypeTable, continuous, L"Continuous");
+
+    auto* zero = new AcDbLayerTableRecord();
+    AcCmColor white;
+    white.setColorIndex(7);
+    zero->setColor(white);
+    zero->setLinetypeObjectId(d.ltContinuous);
+    d.layerZero = AddRecord(d.layerTable, zero, L"0");
+
+    auto* standard = new AcDbTextStyleTableRecord();
+    standard->setFileName(L"txt");
+    d.textstyle = AddRecord(d.textStyleTable, standard, L"Standard");
+    d.dimstyle = AddRecord(d.dimStyleTable, new AcDbDimStyleTableRecord(), L"Standard");
+    AddRecord(d.regAppTable, new AcDbRegAppTableRecord(), L"ACAD");
+    d.modelSpace = AddRecord(d.blockTable, new AcDbBlockTableRecord(), ACDB_MODEL_SPACE);
+    d.paperSpace = AddRecord(d.blockTable, new AcDbBlockTableRecord(), ACDB_PAPER_SPACE);
+    d.clayer = d.layerZero;
+
+    for (AcDbObjectId t : {d.blockTable, d.layerTable, d.textStyleTable, d.linetypeTable, d.dimStyleTable,
+                           d.regAppTable, d.ucsTable, d.viewTable, d.viewportTable})
+        PeekObject(t)->close();
+}
+
+void SetObjectHandle(AcDbObject* object, AcDbHandle handle) {
+    if (!object || !object->database() || handle.isNull()) return;
+    ObjectAccess::SetHandle(object, handle);
+    AcDbDatabase::Impl& d = *object->database()->impl();
+    if (handle.value() >= d.handseed) d.handseed = handle.value() + 1;
+}
+
+AcDbDatabase* DatabaseOf(AcApDocument* doc) { return doc ? doc->m_database : nullptr; }
+
+Ucs GetUcs(const AcDbDatabase* db) { return db ? db->impl()->ucs : Ucs(); }
+void SetUcs(AcDbDatabase* db, const Ucs& ucs) {
+    if (db) db->impl()->ucs = ucs;
+}
+View GetView(const AcDbDatabase* db) { return db ? db->impl()->view : View(); }
+void SetView(AcDbDatabase* db, const View& view) {
+    if (db) db->impl()->view = view;
+}
+
+AcDbObjectId AddToBlock(AcDbObjectId block, AcDbEntity* entity) {
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, block, AcDb::kForWrite) != Acad::eOk) {
+        delete entity;
+        return AcDbObjectId::kNull;
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = record->appendAcDbEntity(id, entity);
+    record->close();
+    if (es != Acad::eOk) {
+        delete entity;
+        return AcDbObjectId::kNull;
+    }
+    entity->close();
+    return id;
+}
+
+AcDbObjectId AddToModelSpace(AcDbDatabase* db, AcDbEntity* entity) { return AddToBlock(db->modelSpaceId(), entity); }
+
+namespace {
+// Adds a named record to the database's table of its kind; closed afterwards.
+template <class Table, class Record>
+AcDbObjectId AddNamed(AcDbDatabase* db, Record* record) {
+    Table* table = nullptr;
+    if (db->getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+        delete record;
+        return AcDbObjectId::kNull;
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = table->add(id, record);
+    table->close();
+    if (es != Acad::eOk) {
+        delete record;
+        return AcDbObjectId::kNull;
+    }
+    record->close();
+    return id;
+}
+}  // namespace
+
+AcDbObjectId AddBlock(AcDbDatabase* db, const std::wstring& name, const AcGePoint3d& origin) {
+    auto* record = new AcDbBlockTableRecord();
+    record->setName(name.c_str());
+    record->setOrigin(origin);
+    return AddNamed<AcDbBlockTable>(db, record);
+}
+
+AcDbObjectId AddLayer(AcDbDatabase* db, const std::wstring& name, int colorIndex) {
+    auto* record = new AcDbLayerTableRecord();
+    record->setName(name.c_str());
+    AcCmColor color;
+    color.setColorIndex(static_cast<Adesk::UInt16>(colorIndex));
+    record->setColor(color);
+    return AddNamed<AcDbLayerTable>(db, record);
+}
+
+AcDbObjectId InsertBlock(AcDbDatabase* db, AcDbObjectId block, const AcGePoint3d& position, double scale,
+                         double rotation) {
+    auto* ref = new AcDbBlockReference(position, block);
+    ref->setScaleFactors(AcGeScale3d(scale));
+    ref->setRotation(rotation);
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
+        delete ref;
+        return AcDbObjectId::kNull;
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = space->appendAcDbEntity(id, ref);
+    space->close();
+    if (es != Acad::eOk) {
+        delete ref;
+        return AcDbObjectId::kNull;
+    }
+    if (auto* definition = Peek<AcDbBlockTableRecord>(block)) {
+        InternalAccess internal;
+        for (AcDbObjectId entityId : definition->arxEntityIds()) {
+            auto* attdef = Peek<AcDbAttributeDefinition>(entityId);
+            if (!attdef || attdef->isErased() || attdef->isConstant()) continue;
+            auto* attribute = new AcDbAttribute();
+            attribute->setPropertiesFrom(ref);
+            attribute->setAttributeFromBlock(attdef, ref->blockTransform());
+            AcDbObjectId attributeId;
+            if (ref->appendAttribute(attributeId, attribute) == Acad::eOk)
+                attribute->close();
+            else
+                delete attribute;
+        }
+    }
+    ref->close();
+    return id;
+}
+
+}  // namespace arxsim
+
+// ---- the database ------------------------------------------------------------------------------
+
+ACRX_DEFINE_MEMBERS(AcDbDatabase, AcRxObject, L"")
+
+AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_impl(std::make_unique<Impl>()) {
+    m_impl->noDocument = noDocument;
+    Db().databases.insert(this);
+    if (buildDefaultDrawing) BuildDefaultDrawing(this);
+}
+
+AcDbDatabase::~AcDbDatabase() {
+    DbState& s = Db();
+    for (unsigned long long serial : m_impl->order) {
+        auto it = m_impl->objects.find(serial);
+        if (it != m_impl->objects.end()) ObjectAccess::MarkDestroying(it->second);
+    }
+    for (auto it = m_impl->order.rbegin(); it != m_impl->order.rend(); ++it) {
+        auto obj = m_impl->objects.find(*it);
+        if (obj != m_impl->objects.end()) delete obj->second;
+        s.ids.erase(*it);  // ids of this drawing are stale from now on
+    }
+    m_impl->objects.clear();
+    s.databases.erase(this);
+    if (s.working == this) s.working = nullptr;
+}
+
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object, AcDbObjectId owner) {
+    id = AcDbObjectId::kNull;
+    if (!object) return Acad::eNullObjectPointer;
+    if (object->database()) return Acad::eAlreadyInDb;
+    unsigned long long serial = sim::NewHandleValue();
+    AcDbHandle handle(m_impl->handseed++);
+    m_impl->objects[serial] = object;
+    m_impl->order.push_back(serial);
+    Db().ids[serial] = IdEntry{this, object};
+    ObjectAccess::MakeResident(object, this, serial, owner, handle);
+    id = AcDbObjectId::fromSerial(serial);
+    return Acad::eOk;
+}
+
+AcDbHandle AcDbDatabase::handseed() const { return AcDbHandle(m_impl->handseed); }
+void AcDbDatabase::setHandseed(AcDbHandle next) {
+    if (next.value() > 0) m_impl->handseed = next.value();
+}
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool, const AcDbHandle& handle) const {
+    id = AcDbObjectId::kNull;
+    for (auto& [serial, obj] : m_impl->objects)
+        if (obj->handle() == handle) {
+            id = AcDbObjectId::fromSerial(serial);
+            return Acad::eOk;
+        }
+    return Acad::eUnknownHandle;
+}
+
+bool AcDbDatabase::isSideDatabase() const { return !DocumentOf(this); }
+
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->blockTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->layerTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getTextStyleTable(AcDbTextStyleTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->textStyleTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->linetypeTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getDimStyleTable(AcDbDimStyleTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->dimStyleTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->regAppTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getUCSTable(AcDbUCSTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->ucsTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getViewTable(AcDbViewTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->viewTable, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getViewportTable(AcDbViewportTable*& t, AcDb::OpenMode m) {
+    return OpenTable(this, m_impl->viewportTable, t, m);
+}
+
+AcDbObjectId AcDbDatabase::blockTableId() const { return m_impl->blockTable; }
+AcDbObjectId AcDbDatabase::layerTableId() const { return m_impl->layerTable; }
+AcDbObjectId AcDbDatabase::textStyleTableId() const { return m_impl->textStyleTable; }
+AcDbObjectId AcDbDatabase::linetypeTableId() const { return m_impl->linetypeTable; }
+AcDbObjectId AcDbDatabase::dimStyleTableId() const { return m_impl->dimStyleTable; }
+AcDbObjectId AcDbDatabase::regAppTableId() const { return m_impl->regAppTable; }
+AcDbObjectId AcDbDatabase::UCSTableId() const { return m_impl->ucsTable; }
+AcDbObjectId AcDbDatabase::viewTableId() const { return m_impl->viewTable; }
+AcDbObjectId AcDbDatabase::viewportTableId() const { return m_impl->viewportTable; }
+AcDbObjectId AcDbDatabase::modelSpaceId() const { return m_impl->modelSpace; }
+AcDbObjectId AcDbDatabase::paperSpaceId() const { return m_impl->paperSpace; }
+AcDbObjectId AcDbDatabase::layerZero() const { return m_impl->layerZero; }
+AcDbObjectId AcDbDatabase::byLayerLinetype() const { return m_impl->ltByLayer; }
+AcDbObjectId AcDbDatabase::byBlockLinetype() const { return m_impl->ltByBlock; }
+AcDbObjectId AcDbDatabase::continuousLinetype() const { return m_impl->ltContinuous; }
+
+namespace {
+// A header variable naming a record must name a live record of its table.
+bool RecordOf(AcDbObjectId id, const AcDbDatabase* db, AcRxClass* cls) {
+    AcDbObject* obj = PeekObject(id);
+    return obj && obj->database() == db && obj->isKindOf(cls) && !obj->isErased();
+}
+}  // namespace
+
+AcDbObjectId AcDbDatabase::clayer() const { return m_impl->clayer; }
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId id) {
+    if (!RecordOf(id, this, AcDbLayerTableRecord::desc())) return Acad::eInvalidInput;
+    m_impl->clayer = id;
+    return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::textstyle() const { return m_impl->textstyle; }
+Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId id) {
+    if (!RecordOf(id, this, AcDbTextStyleTableRecord::desc())) return Acad::eInvalidInput;
+    m_impl->textstyle = id;
+    return Acad::eOk;
+}
+AcDbObjectId AcDbDatabase::dimstyle() const { return m_impl->dimstyle; }
+Acad::ErrorStatus AcDbDatabase::setDimstyle(AcDbObjectId id) {
+    if (!RecordOf(id, this, AcDbDimStyleTableRecord::desc())) return Acad::eInvalidInput;
+    m_impl->dimstyle = id;
+    return Acad::eOk;
+}
+double AcDbDatabase::dimscale() const { return m_impl->dimscale; }
+Acad::ErrorStatus AcDbDatabase::setDimscale(double scale) {
+    if (!(scale >= 0)) return Acad::eInvalidInput;
+    m_impl->dimscale = scale;
+    return Acad::eOk;
+}
+bool AcDbDatabase::mirrtext() const { return m_impl->mirrtext; }
+Acad::ErrorStatus AcDbDatabase::setMirrtext(bool mirror) {
+    m_impl->mirrtext = mirror;
+    return Acad::eOk;
+}
+AcGePoint3d AcDbDatabase::insbase() const { return m_impl->insbase; }
+Acad::ErrorStatus AcDbDatabase::setInsbase(const AcGePoint3d& base) {
+    m_impl->insbase = base;
+    return Acad::eOk;
+}
+
+namespace {
+AcDbExtents ModelExtents(const AcDbDatabase* db) {
+    AcDbExtents ext;
+    InternalAccess internal;
+    auto* space = Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+    if (!space) return ext;
+    for (AcDbObjectId id : space->arxEntityIds()) {
+        auto* entity = Peek<AcDbEntity>(id);
+        if (!entity || entity->isErased()) continue;
+        AcDbExtents e;
+        if (entity->getGeomExtents(e) == Acad::eOk) ext.addExt(e);
+    }
+    return ext;
+}
+}  // namespace
+
+AcGePoint3d AcDbDatabase::extmin() const { return ModelExtents(this).minPoint(); }
+AcGePoint3d AcDbDatabase::extmax() const { return ModelExtents(this).maxPoint(); }
+
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
+    if (!fileName) return Acad::eInvalidInput;
+    if (!Db().fileHooks.read) return Acad::eNotImplementedYet;
+    Acad::ErrorStatus es = Db().fileHooks.read(this, fileName);
+    if (es == Acad::eOk) m_impl->fileName = fileName;
+    return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
+    if (!fileName) return Acad::eInvalidInput;
+    if (!Db().fileHooks.write) return Acad::eNotImplementedYet;
+    if (!Usable(this)) return Acad::eNoDatabase;
+    Acad::ErrorStatus es = Db().fileHooks.write(this, fileName);
+    if (es == Acad::eOk) m_impl->fileName = fileName;
+    return es;
+}
+
+const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
+
+// ---- working database ------------------------------------------------------------------------
+
+AcDbDatabase* AcDbHostApplicationServices::workingDatabase() const {
+    DbState& s = Db();
+    if (s.working && s.databases.count(s.working)) return s.working;
+    return acdbCurDwg();
+}
+
+void AcDbHostApplicationServices::setWorkingDatabase(AcDbDatabase* db) { Db().working = db; }
+
+AcDbHostApplicationServices* acdbHostApplicationServices() {
+    static AcDbHostApplicationServices services;
+    return &services;
+}

@@ -1,0 +1,516 @@
+// Object ids, the open/close protocol, entity names and the checks of the
+// drawing database.
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+
+#include "arx/session.h"
+#include "dbimpl.h"
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/script.h"
+#include "win/unicode.h"
+
+namespace arxsim {
+
+DbState& Db() {
+    static DbState* state = new DbState();  // outlives the modules' static objects
+    return *state;
+}
+
+const IdEntry* FindId(AcDbObjectId id) {
+    if (id.isNull()) return nullptr;
+    auto it = Db().ids.find(id.serial());
+    return it == Db().ids.end() ? nullptr : &it->second;
+}
+
+AcDbObject* PeekObject(AcDbObjectId id) {
+    const IdEntry* e = FindId(id);
+    return e ? e->object : nullptr;
+}
+
+InternalAccess::InternalAccess() { ++Db().internalDepth; }
+InternalAccess::~InternalAccess() { --Db().internalDepth; }
+bool InInternalAccess() { return Db().internalDepth > 0; }
+
+std::string ClassName(const AcRxObject* obj) { return obj ? win::ToUtf8(obj->isA()->name()) : "(null)"; }
+
+AcApDocument* DocumentOf(const AcDbDatabase* db) { return db ? acDocManager->document(db) : nullptr; }
+
+bool WriteAllowed(AcDbDatabase* db, const char* what) {
+    if (CurrentContext() != Context::Application) return true;
+    AcApDocument* doc = DocumentOf(db);
+    if (!doc || doc->m_lockCount > 0) return true;
+    sim::Misuse("arx", "lock-violation",
+                std::string(what) + " in a drawing that is not locked, from application context");
+    return false;
+}
+
+std::wstring FoldCase(const std::wstring& s) {
+    // Simple case folding by the C library's Unicode tables.
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    std::wstring out(s);
+    for (wchar_t& c : out) {
+        if (c < 128) {
+            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+        } else if (utf8) {
+            c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), utf8));
+        }
+    }
+    return out;
+}
+
+bool NamesEqual(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+}
+
+size_t OpenObjectCount() { return Db().openedBy.size(); }
+
+std::vector<std::string> OpenObjectDescriptions() {
+    std::vector<std::string> out;
+    for (auto& [obj, who] : Db().openedBy) out.push_back(who);
+    return out;
+}
+
+size_t LiveIteratorCount() { return static_cast<size_t>(Db().iterators); }
+size_t NonResidentObjectCount() { return Db().nonResident.size(); }
+
+size_t FreeDatabaseCount() {
+    size_t n = 0;
+    for (AcDbDatabase* db : Db().databases)
+        if (!DocumentOf(db)) ++n;
+    return n;
+}
+
+void SetDrawingFileHooks(const DrawingFileHooks& hooks) { Db().fileHooks = hooks; }
+
+namespace {
+
+std::string Describe(const AcDbObject* obj) {
+    std::string s = ClassName(obj) + " " + win::ToUtf8(obj->handle().text().GetString());
+    int line = sim::Script::Get().CurrentLine();
+    if (line > 0) s += " (opened at script line " + std::to_string(line) + ")";
+    return s;
+}
+
+void NoteOpen(AcDbObject* obj) {
+    auto& who = Db().openedBy;
+    if (!who.count(obj)) who[obj] = Describe(obj);
+}
+
+void NoteClose(AcDbObject* obj) {
+    if (ObjectAccess::OpenCount(obj) == 0) Db().openedBy.erase(obj);
+}
+
+// Open counts at the start of the current dispatch.
+std::map<AcDbObject*, int> g_openAtStart;
+long g_iteratorsAtStart = 0;
+size_t g_freeDbsAtStart = 0;
+
+void BeginChecks() {
+    g_openAtStart.clear();
+    for (auto& [obj, who] : Db().openedBy) g_openAtStart[obj] = ObjectAccess::OpenCount(obj);
+    g_iteratorsAtStart = Db().iterators;
+    g_freeDbsAtStart = FreeDatabaseCount();
+}
+
+void EndChecks(const std::string& what) {
+    for (auto& [obj, who] : Db().openedBy) {
+        auto it = g_openAtStart.find(obj);
+        int before = it == g_openAtStart.end() ? 0 : it->second;
+        if (ObjectAccess::OpenCount(obj) > before)
+            sim::Misuse("arx", "object-left-open", what + " left " + who + " open");
+    }
+    if (Db().iterators > g_iteratorsAtStart)
+        sim::Misuse("arx", "iterator-left",
+                    what + " left " + std::to_string(Db().iterators - g_iteratorsAtStart) + " iterator(s) undeleted");
+    if (FreeDatabaseCount() > g_freeDbsAtStart)
+        sim::Misuse("arx", "database-left", what + " left a side database undeleted");
+    // What was reported is the new baseline, so it is reported once.
+    BeginChecks();
+}
+
+void FinishChecks() {
+    for (auto& [obj, who] : Db().openedBy) sim::Misuse("arx", "object-left-open", who + " still open at the end");
+    if (!Db().nonResident.empty()) {
+        std::string names;
+        for (AcDbObject* obj : Db().nonResident) names += (names.empty() ? "" : ", ") + ClassName(obj);
+        sim::Misuse("arx", "object-leak",
+                    std::to_string(Db().nonResident.size()) + " object(s) neither added to a drawing nor deleted: " +
+                        names);
+    }
+    if (Db().iterators > 0)
+        sim::Misuse("arx", "iterator-left", std::to_string(Db().iterators) + " iterator(s) never deleted");
+    if (FreeDatabaseCount() > 0) sim::Misuse("arx", "database-left", "a side database was never deleted");
+}
+
+void ResetState() {
+    DbState& s = Db();
+    // Documents are gone by now; what is left was leaked by a test.
+    std::vector<AcDbDatabase*> dbs(s.databases.begin(), s.databases.end());
+    for (AcDbDatabase* db : dbs)
+        if (!DocumentOf(db)) delete db;
+    std::vector<AcDbObject*> loose(s.nonResident.begin(), s.nonResident.end());
+    for (AcDbObject* obj : loose) delete obj;
+    s.nonResident.clear();
+    s.openedBy.clear();
+    s.iterators = 0;
+    s.internalDepth = 0;
+    s.working = nullptr;
+    g_openAtStart.clear();
+    g_iteratorsAtStart = 0;
+    g_freeDbsAtStart = 0;
+}
+
+struct Registration {
+    Registration() {
+        sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
+        RegisterDispatchCheck({BeginChecks, EndChecks});
+    }
+} registration;
+
+}  // namespace
+
+void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
+                                AcDbHandle handle) {
+    Db().nonResident.erase(obj);
+    obj->m_db = db;
+    obj->m_serial = serial;
+    obj->m_owner = owner;
+    obj->m_handle = handle;
+    obj->m_readers = 0;
+    obj->m_writer = true;  // open for write by whoever added it
+    obj->m_new = true;
+    NoteOpen(obj);
+}
+
+Acad::ErrorStatus ObjectAccess::Open(AcDbObject* obj, AcDb::OpenMode mode) {
+    if (mode == AcDb::kForWrite) {
+        if (obj->m_writer) return Acad::eWasOpenForWrite;
+        if (obj->m_readers > 0) return Acad::eWasOpenForRead;
+        if (!WriteAllowed(obj->m_db, ("opening " + ClassName(obj) + " for write").c_str())) return Acad::eLockViolation;
+        obj->m_writer = true;
+    } else {
+        if (obj->m_writer) return Acad::eWasOpenForWrite;
+        if (obj->m_readers >= 256) return Acad::eAtMaxReaders;
+        ++obj->m_readers;
+    }
+    NoteOpen(obj);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus OpenObjectOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                    const AcRxClass* cls) {
+    object = nullptr;
+    if (id.isNull()) return Acad::eNullObjectId;
+    const IdEntry* e = FindId(id);
+    if (!e || !e->db) return Acad::eInvalidObjectId;
+    AcDbObject* obj = e->object;
+    if (!obj) return Acad::eWasErased;
+    if (ObjectAccess::Erased(obj) && !openErased) return Acad::eWasErased;
+    if (cls && !obj->isKindOf(cls)) return Acad::eNotThatKindOfClass;
+    AcApDocument* doc = DocumentOf(e->db);
+    if (doc && doc != acDocManager->curDocument())
+        sim::Advisory("arx", "other-document", "opening " + ClassName(obj) + " of a drawing that is not current");
+    Acad::ErrorStatus es = ObjectAccess::Open(obj, mode);
+    if (es == Acad::eOk) object = obj;
+    return es;
+}
+
+}  // namespace arxsim
+
+using namespace arxsim;
+
+// ---- handles and ids ---------------------------------------------------------------
+
+AcDbHandle::AcDbHandle(const ACHAR* hex) {
+    m_value = 0;
+    for (const ACHAR* p = hex; p && *p; ++p) {
+        int d = (*p >= L'0' && *p <= L'9')   ? *p - L'0'
+                : (*p >= L'a' && *p <= L'f') ? *p - L'a' + 10
+                : (*p >= L'A' && *p <= L'F') ? *p - L'A' + 10
+                                             : -1;
+        if (d < 0) {
+            m_value = 0;
+            return;
+        }
+        m_value = m_value * 16 + static_cast<unsigned>(d);
+    }
+}
+
+AcString AcDbHandle::text() const {
+    wchar_t buf[24];
+    std::swprintf(buf, 24, L"%llX", m_value);
+    return AcString(buf);
+}
+
+void AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer, size_t size) const {
+    if (!buffer || size == 0) return;
+    std::wstring t = text().Str();
+    size_t n = std::min(t.size(), size - 1);
+    std::wmemcpy(buffer, t.c_str(), n);
+    buffer[n] = 0;
+}
+
+const AcDbObjectId AcDbObjectId::kNull;
+
+bool AcDbObjectId::isValid() const {
+    const IdEntry* e = FindId(*this);
+    return e && e->db && e->object;
+}
+
+bool AcDbObjectId::isErased() const {
+    const IdEntry* e = FindId(*this);
+    return !e || !e->object || ObjectAccess::Erased(e->object);
+}
+
+AcDbDatabase* AcDbObjectId::database() const {
+    const IdEntry* e = FindId(*this);
+    return e ? e->db : nullptr;
+}
+
+AcDbHandle AcDbObjectId::handle() const {
+    const IdEntry* e = FindId(*this);
+    return e && e->object ? e->object->handle() : AcDbHandle();
+}
+
+AcRxClass* AcDbObjectId::objectClass() const {
+    const IdEntry* e = FindId(*this);
+    return e && e->object ? e->object->isA() : nullptr;
+}
+
+// ---- colours and extents --------------------------------------------------------------
+
+Acad::ErrorStatus AcCmColor::setColorIndex(Adesk::UInt16 index) {
+    if (index > 257) return Acad::eInvalidInput;
+    m_index = index;
+    return Acad::eOk;
+}
+
+AcDbExtents::AcDbExtents() : m_min(1e20, 1e20, 1e20), m_max(-1e20, -1e20, -1e20) {}
+
+Acad::ErrorStatus AcDbExtents::set(const AcGePoint3d& minPoint, const AcGePoint3d& maxPoint) {
+    if (minPoint.x > maxPoint.x || minPoint.y > maxPoint.y || minPoint.z > maxPoint.z) return Acad::eInvalidExtents;
+    m_min = minPoint;
+    m_max = maxPoint;
+    return Acad::eOk;
+}
+
+void AcDbExtents::addPoint(const AcGePoint3d& p) {
+    m_min.set(std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z));
+    m_max.set(std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z));
+}
+
+void AcDbExtents::addExt(const AcDbExtents& e) {
+    if (e.isEmpty()) return;
+    addPoint(e.m_min);
+    addPoint(e.m_max);
+}
+
+void AcDbExtents::expandBy(const AcGeVector3d& v) {
+    addPoint(m_min + v);
+    addPoint(m_max + v);
+}
+
+void AcDbExtents::transformBy(const AcGeMatrix3d& m) {
+    if (isEmpty()) return;
+    AcDbExtents out;
+    for (int i = 0; i < 8; ++i)
+        out.addPoint(m * AcGePoint3d(i & 1 ? m_max.x : m_min.x, i & 2 ? m_max.y : m_min.y, i & 4 ? m_max.z : m_min.z));
+    *this = out;
+}
+
+// ---- objects ------------------------------------------------------------------------------
+
+ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject, L"")
+
+AcDbObject::AcDbObject() { Db().nonResident.insert(this); }
+
+AcDbObject::AcDbObject(const AcDbObject& other) : AcRxObject(other) { Db().nonResident.insert(this); }
+
+AcDbObject::~AcDbObject() {
+    DbState& s = Db();
+    if (!m_db) {
+        s.nonResident.erase(this);
+        return;
+    }
+    s.openedBy.erase(this);
+    if (m_dbDestroying) return;
+    // Deleting a resident object: the drawing forgets it, its id reads as erased.
+    sim::Misuse("arx", "delete-resident", "delete of " + ClassName(this) + ", which belongs to a drawing");
+    auto it = s.ids.find(m_serial);
+    if (it != s.ids.end()) it->second.object = nullptr;
+    if (AcDbDatabase::Impl* impl = m_db->impl()) impl->objects.erase(m_serial);
+}
+
+AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId::fromSerial(m_serial); }
+AcDbObjectId AcDbObject::ownerId() const { return m_owner; }
+AcDbDatabase* AcDbObject::database() const { return m_db; }
+AcDbHandle AcDbObject::handle() const { return m_handle; }
+
+bool AcDbObject::assertReadEnabled() const {
+    if (!m_db || m_readers > 0 || m_writer || m_dbDestroying || InInternalAccess()) return true;
+    sim::Misuse("arx", "use-after-close", "a member of " + ClassName(this) + " used while it is not open");
+    return false;
+}
+
+Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
+    if (!m_db || m_writer || m_dbDestroying || InInternalAccess()) return Acad::eOk;
+    if (m_readers > 0)
+        sim::Misuse("arx", "not-open-for-write", "a setter of " + ClassName(this) + " called on a read open");
+    else
+        sim::Misuse("arx", "use-after-close", "a setter of " + ClassName(this) + " used while it is not open");
+    return Acad::eNotOpenForWrite;
+}
+
+Acad::ErrorStatus AcDbObject::close() {
+    if (!m_db) return Acad::eNotInDatabase;
+    if (m_writer) {
+        m_writer = false;
+        m_new = false;
+    } else if (m_readers > 0) {
+        --m_readers;
+    } else {
+        sim::Misuse("arx", "double-close", "close of " + ClassName(this) + ", which is not open");
+        return Acad::eInvalidOpenState;
+    }
+    NoteClose(this);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::upgradeOpen() {
+    if (!m_db) return Acad::eOk;
+    if (m_writer) return Acad::eWasOpenForWrite;
+    if (m_readers == 0) {
+        sim::Misuse("arx", "use-after-close", "upgradeOpen of " + ClassName(this) + ", which is not open");
+        return Acad::eInvalidOpenState;
+    }
+    if (m_readers > 1) return Acad::eWasOpenForRead;
+    if (!WriteAllowed(m_db, ("upgrading " + ClassName(this) + " to write").c_str())) return Acad::eLockViolation;
+    m_readers = 0;
+    m_writer = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::downgradeOpen() {
+    if (!m_db) return Acad::eOk;
+    if (!m_writer) return m_readers > 0 ? Acad::eWasOpenForRead : Acad::eInvalidOpenState;
+    m_writer = false;
+    m_readers = 1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::erase(bool erasing) {
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    if (m_db && !WriteAllowed(m_db, ("erasing " + ClassName(this)).c_str())) return Acad::eLockViolation;
+    if (erasing && m_erased) return Acad::eWasErased;
+    if (!m_db) return erasing ? Acad::eNotInDatabase : Acad::eOk;
+    m_erased = erasing;
+    InternalAccess internal;
+    subErase(erasing);
+    return Acad::eOk;
+}
+
+bool AcDbObject::isErased() const { return m_erased; }
+bool AcDbObject::isReadEnabled() const { return !m_db || m_readers > 0 || m_writer; }
+bool AcDbObject::isWriteEnabled() const { return !m_db || m_writer; }
+bool AcDbObject::isNewObject() const { return !m_db || m_new; }
+
+Acad::ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    if (!m_reactors.contains(reactor)) m_reactors.append(reactor);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
+    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
+}
+
+AcDbObjectIdArray AcDbObject::getPersistentReactors() const {
+    assertReadEnabled();
+    return m_reactors;
+}
+
+AcDbObject* AcDbObject::clone() const { return nullptr; }
+
+// ---- owned-object iterator --------------------------------------------------------------
+
+AcDbObjectIterator::AcDbObjectIterator(AcDbObjectIdArray ids) : m_ids(std::move(ids)) {
+    ++Db().iterators;
+    skipErased();
+}
+
+AcDbObjectIterator::~AcDbObjectIterator() { --Db().iterators; }
+
+void AcDbObjectIterator::skipErased() {
+    while (m_pos < m_ids.length() && m_ids[m_pos].isErased()) ++m_pos;
+}
+
+bool AcDbObjectIterator::done() const { return m_pos >= m_ids.length(); }
+
+void AcDbObjectIterator::step(bool backwards, bool skipDeleted) {
+    if (backwards) {
+        --m_pos;
+        while (m_pos >= 0 && skipDeleted && m_ids[m_pos].isErased()) --m_pos;
+        if (m_pos < 0) m_pos = m_ids.length();
+        return;
+    }
+    ++m_pos;
+    if (skipDeleted) skipErased();
+}
+
+void AcDbObjectIterator::start(bool atEnd) {
+    m_pos = atEnd ? m_ids.length() - 1 : 0;
+    if (!atEnd) skipErased();
+}
+
+AcDbObjectId AcDbObjectIterator::objectId() const { return done() || m_pos < 0 ? AcDbObjectId() : m_ids[m_pos]; }
+
+AcDbEntity* AcDbObjectIterator::entity() const { return AcDbEntity::cast(PeekObject(objectId())); }
+
+bool AcDbObjectIterator::seek(AcDbObjectId id) {
+    int i = m_ids.find(id);
+    if (i < 0) return false;
+    m_pos = i;
+    return true;
+}
+
+// ---- opening objects and entity names ------------------------------------------------------
+
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    return OpenObjectOfClass(object, id, mode, openErased, AcDbObject::desc());
+}
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+    return acdbOpenObject(entity, id, mode, openErased);
+}
+
+namespace {
+constexpr Adesk::IntPtr kEntityNameTag = 0x454E54;  // tells entity names from selection-set names
+}
+
+Acad::ErrorStatus acdbGetAdsName(ads_name name, AcDbObjectId id) {
+    if (!name) return Acad::eInvalidInput;
+    name[0] = name[1] = 0;
+    if (id.isNull()) return Acad::eNullObjectId;
+    const IdEntry* e = FindId(id);
+    if (!e || !e->db) return Acad::eInvalidObjectId;
+    name[0] = static_cast<Adesk::IntPtr>(id.serial());
+    name[1] = kEntityNameTag;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
+    id = AcDbObjectId::kNull;
+    if (!name || name[1] != kEntityNameTag || name[0] <= 0) return Acad::eInvalidAdsName;
+    AcDbObjectId candidate = AcDbObjectId::fromSerial(static_cast<unsigned long long>(name[0]));
+    const IdEntry* e = FindId(candidate);
+    if (!e || !e->db) return Acad::eInvalidAdsName;
+    id = candidate;
+    return Acad::eOk;
+}
+
+int acdbNameEqual(const ads_name a, const ads_name b) { return a && b && a[0] == b[0] && a[1] == b[1] ? 1 : 0; }

@@ -1,0 +1,399 @@
+// Texts, attribute definitions and attributes, with the text metric model
+// that gives them their extents.
+#include <cmath>
+
+#include "arx/outline.h"
+#include "dbimpl.h"
+
+using namespace arxsim;
+
+ACRX_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
+ACRX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
+ACRX_DEFINE_MEMBERS(AcDbAttribute, AcDbText, L"ATTRIB")
+
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
+
+namespace {
+
+bool IsWide(wchar_t c) {
+    unsigned u = static_cast<unsigned>(c);
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF) ||
+           (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF) ||
+           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+           (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+}
+
+}  // namespace
+
+double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
+    double advance = 0;
+    for (const ACHAR* p = text; p && *p; ++p) {
+        if (p[0] == L'%' && p[1] == L'%' && p[2]) {
+            wchar_t code = static_cast<wchar_t>(std::towupper(p[2]));
+            if (code == L'C' || code == L'D' || code == L'P' || code == L'%') {
+                advance += 0.6;
+                p += 2;
+                continue;
+            }
+        }
+        advance += IsWide(*p) ? 1.0 : *p == L' ' ? 0.5 : 0.6;
+    }
+    return advance * height * widthFactor;
+}
+
+// ---- text ----------------------------------------------------------------------------------
+
+AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height, double rotation)
+    : m_text(text ? text : L""), m_position(position), m_height(height), m_rotation(rotation), m_style(style) {}
+
+void AcDbText::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+    if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->textstyle();
+}
+
+bool AcDbText::isDefaultAlignment() const {
+    assertReadEnabled();
+    return m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase;
+}
+
+void AcDbText::arxPlace() {
+    if ((m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase) || m_hmode == AcDb::kTextAlign ||
+        m_hmode == AcDb::kTextFit)
+        return;
+    double w = acdbTextWidth(m_text.c_str(), m_height, m_widthFactor);
+    double dx = 0, dy = 0;
+    switch (m_hmode) {
+    case AcDb::kTextCenter:
+    case AcDb::kTextMid: dx = w / 2; break;
+    case AcDb::kTextRight: dx = w; break;
+    default: break;
+    }
+    switch (m_vmode) {
+    case AcDb::kTextVertMid: dy = m_height / 2; break;
+    case AcDb::kTextTop: dy = m_height; break;
+    default: break;
+    }
+    if (m_hmode == AcDb::kTextMid) dy = m_height / 2;
+    if (m_mirrorX) dx = -dx;
+    if (m_mirrorY) dy = -dy;
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    AcGeVector3d offset = x * (c * dx - s * dy) + y * (s * dx + c * dy);
+    m_position = m_alignment - offset;
+}
+
+bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
+    if (m_text.empty()) return false;
+    double w = acdbTextWidth(m_text.c_str(), m_height, m_widthFactor);
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    AcGeVector3d u = (x * c + y * s) * (m_mirrorX ? -w : w);
+    AcGeVector3d v = (x * -s + y * c) * (m_mirrorY ? -m_height : m_height);
+    corners[0] = m_position;
+    corners[1] = m_position + u;
+    corners[2] = m_position + u + v;
+    corners[3] = m_position + v;
+    return true;
+}
+
+void AcDbText::arxTransform(const AcGeMatrix3d& m) {
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    AcGeVector3d dir = x * c + y * s, up = x * -s + y * c;
+    AcGeVector3d dir2 = m * dir, up2 = m * up;
+    bool mirrored = m.det() < 0;
+    AcGeVector3d normal2 = (m * m_normal).normal();
+    if (normal2.isZeroLength()) normal2 = m_normal;
+    m_position = m * m_position;
+    m_alignment = m * m_alignment;
+    double scaleUp = up2.length(), scaleDir = dir2.length();
+    if (scaleUp > 0) {
+        m_height *= scaleUp;
+        m_widthFactor *= scaleDir / scaleUp;
+    }
+    m_normal = normal2;
+    AcGeVector3d x2, y2;
+    PlaneAxes(m_normal, x2, y2);
+    // A mirrored text keeps reading along its rotation; the flag turns its glyphs.
+    AcGeVector3d read = mirrored ? -dir2 : dir2;
+    m_rotation = std::atan2(read.dotProduct(y2), read.dotProduct(x2));
+    if (m_rotation < 0) m_rotation += 2 * PI;
+    if (mirrored) m_mirrorX = !m_mirrorX;
+    arxPlace();
+}
+
+AcString AcDbText::textString() const {
+    assertReadEnabled();
+    return AcString(m_text);
+}
+Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text) {
+    QEV_CHECK_WRITE();
+    m_text = text ? text : L"";
+    arxPlace();
+    return Acad::eOk;
+}
+AcGePoint3d AcDbText::position() const {
+    assertReadEnabled();
+    return m_position;
+}
+Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& p) {
+    QEV_CHECK_WRITE();
+    m_position = p;
+    arxPlace();  // the alignment point rules where it is authoritative
+    return Acad::eOk;
+}
+AcGePoint3d AcDbText::alignmentPoint() const {
+    assertReadEnabled();
+    return m_alignment;
+}
+Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& p) {
+    QEV_CHECK_WRITE();
+    m_alignment = p;
+    arxPlace();
+    return Acad::eOk;
+}
+double AcDbText::height() const {
+    assertReadEnabled();
+    return m_height;
+}
+Acad::ErrorStatus AcDbText::setHeight(double h) {
+    QEV_CHECK_WRITE();
+    if (!(h > 0)) return Acad::eInvalidInput;
+    m_height = h;
+    arxPlace();
+    return Acad::eOk;
+}
+double AcDbText::widthFactor() const {
+    assertReadEnabled();
+    return m_widthFactor;
+}
+Acad::ErrorStatus AcDbText::setWidthFactor(double w) {
+    QEV_CHECK_WRITE();
+    if (!(w > 0)) return Acad::eInvalidInput;
+    m_widthFactor = w;
+    arxPlace();
+    return Acad::eOk;
+}
+double AcDbText::rotation() const {
+    assertReadEnabled();
+    return m_rotation;
+}
+Acad::ErrorStatus AcDbText::setRotation(double r) {
+    QEV_CHECK_WRITE();
+    m_rotation = r;
+    arxPlace();
+    return Acad::eOk;
+}
+double AcDbText::oblique() const {
+    assertReadEnabled();
+    return m_oblique;
+}
+Acad::ErrorStatus AcDbText::setOblique(double a) {
+    QEV_CHECK_WRITE();
+    m_oblique = a;
+    return Acad::eOk;
+}
+AcDbObjectId AcDbText::textStyle() const {
+    assertReadEnabled();
+    return m_style;
+}
+Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId style) {
+    QEV_CHECK_WRITE();
+    if (!style.isNull()) {
+        AcDbObject* rec = PeekObject(style);
+        if (!rec || !rec->isKindOf(AcDbTextStyleTableRecord::desc())) return Acad::eInvalidInput;
+    }
+    m_style = style;
+    return Acad::eOk;
+}
+AcDb::TextHorzMode AcDbText::horizontalMode() const {
+    assertReadEnabled();
+    return m_hmode;
+}
+Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode) {
+    QEV_CHECK_WRITE();
+    m_hmode = mode;
+    arxPlace();
+    return Acad::eOk;
+}
+AcDb::TextVertMode AcDbText::verticalMode() const {
+    assertReadEnabled();
+    return m_vmode;
+}
+Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode) {
+    QEV_CHECK_WRITE();
+    m_vmode = mode;
+    arxPlace();
+    return Acad::eOk;
+}
+bool AcDbText::isMirroredInX() const {
+    assertReadEnabled();
+    return m_mirrorX;
+}
+Acad::ErrorStatus AcDbText::mirrorInX(bool mirror) {
+    QEV_CHECK_WRITE();
+    m_mirrorX = mirror;
+    arxPlace();
+    return Acad::eOk;
+}
+bool AcDbText::isMirroredInY() const {
+    assertReadEnabled();
+    return m_mirrorY;
+}
+Acad::ErrorStatus AcDbText::mirrorInY(bool mirror) {
+    QEV_CHECK_WRITE();
+    m_mirrorY = mirror;
+    arxPlace();
+    return Acad::eOk;
+}
+AcGeVector3d AcDbText::normal() const {
+    assertReadEnabled();
+    return m_normal;
+}
+Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
+    QEV_CHECK_WRITE();
+    if (n.isZeroLength()) return Acad::eInvalidInput;
+    m_normal = n.normal();
+    arxPlace();
+    return Acad::eOk;
+}
+double AcDbText::thickness() const {
+    assertReadEnabled();
+    return m_thickness;
+}
+Acad::ErrorStatus AcDbText::setThickness(double t) {
+    QEV_CHECK_WRITE();
+    m_thickness = t;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
+    QEV_CHECK_WRITE();
+    arxPlace();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
+    QEV_CHECK_WRITE();
+    arxTransform(m);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
+    assertReadEnabled();
+    extents = AcDbExtents();
+    AcGePoint3d box[4];
+    if (!arxBox(box)) return Acad::eInvalidExtents;
+    for (const AcGePoint3d& p : box) extents.addPoint(p);
+    return Acad::eOk;
+}
+
+void AcDbText::arxOutline(Outline& outline) const {
+    assertReadEnabled();
+    AcGePoint3d box[4];
+    if (arxBox(box)) outline.addFace({box[0], box[1], box[2], box[3]});
+}
+
+const char* AcDbText::arxDegenerate() const { return m_text.empty() ? "an empty text" : ""; }
+
+// ---- attribute definitions -----------------------------------------------------------------
+
+AcDbAttributeDefinition::AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
+                                                 const ACHAR* prompt, AcDbObjectId style)
+    : AcDbText(position, text, style), m_tag(tag ? tag : L""), m_prompt(prompt ? prompt : L"") {}
+
+AcString AcDbAttributeDefinition::tag() const {
+    assertReadEnabled();
+    return AcString(m_tag);
+}
+Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* tag) {
+    QEV_CHECK_WRITE();
+    m_tag = tag ? tag : L"";
+    return Acad::eOk;
+}
+AcString AcDbAttributeDefinition::prompt() const {
+    assertReadEnabled();
+    return AcString(m_prompt);
+}
+Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* prompt) {
+    QEV_CHECK_WRITE();
+    m_prompt = prompt ? prompt : L"";
+    return Acad::eOk;
+}
+#define QEV_FLAG(CLASS, GET, SET, MEMBER) \
+    bool CLASS::GET() const {             \
+        assertReadEnabled();              \
+        return MEMBER;                    \
+    }                                     \
+    Acad::ErrorStatus CLASS::SET(bool v) { \
+        QEV_CHECK_WRITE();                \
+        MEMBER = v;                       \
+        return Acad::eOk;                 \
+    }
+QEV_FLAG(AcDbAttributeDefinition, isInvisible, setInvisible, m_invisible)
+QEV_FLAG(AcDbAttributeDefinition, isConstant, setConstant, m_constant)
+QEV_FLAG(AcDbAttributeDefinition, isVerifiable, setVerifiable, m_verifiable)
+QEV_FLAG(AcDbAttributeDefinition, isPreset, setPreset, m_preset)
+QEV_FLAG(AcDbAttribute, isInvisible, setInvisible, m_invisible)
+
+// ---- attributes -------------------------------------------------------------------------------
+
+AcString AcDbAttribute::tag() const {
+    assertReadEnabled();
+    return AcString(m_tag);
+}
+Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* tag) {
+    QEV_CHECK_WRITE();
+    m_tag = tag ? tag : L"";
+    return Acad::eOk;
+}
+bool AcDbAttribute::isConstant() const {
+    assertReadEnabled();
+    return m_constant;
+}
+bool AcDbAttribute::isVerifiable() const {
+    assertReadEnabled();
+    return m_verifiable;
+}
+bool AcDbAttribute::isPreset() const {
+    assertReadEnabled();
+    return m_preset;
+}
+
+Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* def,
+                                                       const AcGeMatrix3d& blockTransform) {
+    if (!def) return Acad::eNullObjectPointer;
+    QEV_CHECK_WRITE();
+    {
+        InternalAccess internal;  // the definition's data is read whether it is open or not
+        m_tag = def->tag().Str();
+        m_invisible = def->isInvisible();
+        m_constant = def->isConstant();
+        m_verifiable = def->isVerifiable();
+        m_preset = def->isPreset();
+    }
+    const AcDbText& src = *def;
+    m_text = src.m_text;
+    m_position = src.m_position;
+    m_alignment = src.m_alignment;
+    m_height = src.m_height;
+    m_widthFactor = src.m_widthFactor;
+    m_rotation = src.m_rotation;
+    m_oblique = src.m_oblique;
+    m_thickness = src.m_thickness;
+    m_style = src.m_style;
+    m_hmode = src.m_hmode;
+    m_vmode = src.m_vmode;
+    m_mirrorX = src.m_mirrorX;
+    m_mirrorY = src.m_mirrorY;
+    m_normal = src.m_normal;
+    arxTransform(blockTransform);
+    return Acad::eOk;
+}
+
+void AcDbAttribute::arxOutline(Outline& outline) const {
+    assertReadEnabled();
+    if (!m_invisible) AcDbText::arxOutline(outline);
+}
