@@ -73,11 +73,6 @@ LONG FontHeight(HFONT font) {
     return h < 0 ? -h : (h == 0 ? 13 : h);
 }
 
-bool IsLiveFont(HFONT font) {
-    auto it = G().fonts.find(font);
-    return it != G().fonts.end() && !it->second.deleted;
-}
-
 }  // namespace afx
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,

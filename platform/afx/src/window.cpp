@@ -480,10 +480,6 @@ std::wstring TextOf(HWND h) {
     return buf;
 }
 
-void SetRecordText(HWND h, const std::wstring& text) {
-    if (Window* w = Find(h)) w->text = text;
-}
-
 // ---- temporary wrappers -------------------------------------------------------------------------------
 
 CWnd* TemporaryWrapper(HWND h) {

@@ -171,7 +171,6 @@ LONG FontHeightOf(HWND h);      // absolute height of the window's font
 
 // ---- text ------------------------------------------------------------------------------------
 std::wstring TextOf(HWND h);    // through WM_GETTEXT
-void SetRecordText(HWND h, const std::wstring& text);  // no messages
 
 // ---- combo and edit internals shared with the simulated user ------------------------------------
 HWND ComboOf(HWND h);           // the combo box of a combo's inner edit, or h itself when a combo
@@ -181,7 +180,6 @@ void ComboChoose(HWND combo, int index);
 void ComboCloseWithoutChoice(HWND combo);
 void ComboTypeChar(HWND combo, wchar_t ch);
 void ComboUserSetText(HWND combo, const std::wstring& text);
-void ListBoxUserSelect(HWND list, int index, bool doubleClick);
 
 // ---- list view internals -----------------------------------------------------------------------------
 int LVRowHeight(HWND list);
@@ -230,7 +228,6 @@ void KeepFocusOrGoToDrawing();
 
 // Access to CWnd's private parts for the window system.
 struct CWndAccess {
-    static bool IsTemporary(const CWnd* w) { return w->m_temporary; }
     static void SetTemporary(CWnd* w, bool t) { w->m_temporary = t; }
     static void PostNcDestroy(CWnd* w) { w->PostNcDestroy(); }
 };

@@ -36,7 +36,7 @@ public:
 };
 
 namespace afx {
-// The font a window uses: its own, or the default control font (13 pixels).
+// The absolute height of a font; null stands for the default control font
+// (13 pixels). Using a deleted font is reported.
 LONG FontHeight(HFONT font);
-bool IsLiveFont(HFONT font);
 }  // namespace afx
