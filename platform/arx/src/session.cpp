@@ -86,7 +86,16 @@ struct Registration {
     Registration() {
         sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
         // Messages the host's main loop dispatches are top-level dispatches too.
-        afx::SetTopLevelDispatchHooks({[] { BeginDispatch(); }, [](const std::string& what) { EndDispatch(what); }});
+        // Their handlers (modeless dialogs) run in application context, where
+        // writing to a drawing needs the code's own document lock.
+        afx::SetTopLevelDispatchHooks({[] {
+                                           S().contexts.push_back(Context::Application);
+                                           BeginDispatch();
+                                       },
+                                       [](const std::string& what) {
+                                           EndDispatch(what);
+                                           if (!S().contexts.empty()) S().contexts.pop_back();
+                                       }});
     }
 } registration;
 
