@@ -100,3 +100,17 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     year = now.Format(L"%Y");
     minute = now.Format(L"%M");
 }
+
+namespace {
+CString ReadTextVariable(const ACHAR* name) {
+    resbuf rb{};
+    CString value;
+    if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
+        value = rb.resval.rstring;
+        acutDelString(rb.resval.rstring);
+    }
+    return value;
+}
+}  // namespace
+
+CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }

@@ -51,3 +51,5 @@ CString ReadFieldToPartNo();
 void GetNowStrings(CString& date, CString& time);
 // The current local year "%Y" and minute of the hour "%M", read once.
 void GetYearMinuteStrings(CString& year, CString& minute);
+// The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
+CString GetCurrentDrawingPath();

@@ -41,7 +41,6 @@ struct State {
     unsigned long long documentCounter = 0;
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
     DatabaseHooks databaseHooks;
-    std::vector<DispatchCheck> dispatchChecks;
     std::vector<Context> contexts;
     CMDIFrameWnd frame;
     CWnd view;
@@ -239,8 +238,6 @@ bool IsLiveDocument(const AcApDocument* doc) {
 
 // ---- dispatch checks ----------------------------------------------------------------
 
-void RegisterDispatchCheck(const DispatchCheck& check) { S().dispatchChecks.push_back(check); }
-
 Context CurrentContext() { return S().contexts.empty() ? Context::None : S().contexts.back(); }
 ContextScope::ContextScope(Context context) { S().contexts.push_back(context); }
 ContextScope::~ContextScope() {
@@ -248,16 +245,14 @@ ContextScope::~ContextScope() {
 }
 
 void BeginDispatch() {
-    for (const DispatchCheck& c : S().dispatchChecks)
-        if (c.begin) c.begin();
+    sim::BeginDispatchChecks();
     S().dispatchLocks.clear();
     for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
     AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
 }
 
 void EndDispatch(const std::string& what) {
-    for (const DispatchCheck& c : S().dispatchChecks)
-        if (c.end) c.end(what);
+    sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
