@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "afx/user.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
@@ -82,7 +83,11 @@ void FinishChecks() {
 }
 
 struct Registration {
-    Registration() { sim::RegisterModuleHooks({"arx", ResetState, FinishChecks}); }
+    Registration() {
+        sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+        // Messages the host's main loop dispatches are top-level dispatches too.
+        afx::SetTopLevelDispatchHooks({[] { BeginDispatch(); }, [](const std::string& what) { EndDispatch(what); }});
+    }
 } registration;
 
 resbuf* CopyResbufList(const resbuf* rb) {
@@ -252,6 +257,7 @@ void BeginDispatch() {
 }
 
 void EndDispatch(const std::string& what) {
+    afx::EndTopLevelDispatch();
     sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
@@ -348,6 +354,7 @@ CMDIFrameWnd& Frame() {
     if (!s.frame.m_hWnd) {
         s.frame.CreateBare(nullptr, L"AutoCAD");
         s.view.CreateBare(&s.frame, L"Drawing");
+        afx::SetMainWindow(s.frame.m_hWnd, s.view.m_hWnd);
     }
     return s.frame;
 }

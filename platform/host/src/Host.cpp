@@ -6,6 +6,7 @@
 
 #include <istream>
 
+#include "afx/user.h"
 #include "sim/diag.h"
 #include "sim/script.h"
 #include "sim/transcript.h"
@@ -137,8 +138,17 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
 bool Host::RunQueued(std::string& error) {
     sim::Script& script = sim::Script::Get();
     while (!script.Empty()) {
+        // What the user does in dialogs is taken by the main loop, which
+        // also dispatches what the last action posted.
+        if (afx::user::IsInputVerb(script.Peek()->verb)) {
+            afx::RunHostLoop();
+            if (!CheckNewMisuses(error)) return false;
+            continue;
+        }
         std::optional<sim::Step> step = script.Take();
         if (!Dispatch(*step, error)) return false;
+        afx::RunHostLoop();
+        if (!CheckNewMisuses(error)) return false;
     }
     return CheckNewMisuses(error);
 }
