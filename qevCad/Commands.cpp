@@ -45,7 +45,7 @@ void BeginCommand(const ACHAR* featureLine) {
 
 // The user picks a frame reference; it is closed once, through the guard,
 // before its id goes anywhere.
-bool PickFrame(AcDbObjectId& idFrame) {
+bool PickCommandFrame(AcDbObjectId& idFrame) {
     CArxObjectPtr<AcDbBlockReference> pFrame;
     CString strPrompt = g_szPickFramePrompt;
     if (pFrame.Select(AcDb::kForRead, strPrompt) != 0) return false;
@@ -62,7 +62,7 @@ void RunModelessCommand(const ACHAR* featureLine, ModelessDialogIndex index, boo
     ModelessDialogKind& kind = ModelessDialog(index);
     if (!kind.IsOpen || !kind.IsOpen()) {
         AcDbObjectId idFrame;
-        if (bPickFrame && !PickFrame(idFrame)) return;
+        if (bPickFrame && !PickCommandFrame(idFrame)) return;
         if (!kind.Create) return;  // the dialog's class is not part of the plug-in yet
         if (!kind.Create(bPickFrame ? &idFrame : NULL)) return;
     }

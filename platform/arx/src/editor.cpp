@@ -18,6 +18,9 @@
 
 namespace arxsim {
 
+// The type name of the nearest class that has one: the dimension classes
+// leave theirs empty and so all answer DIMENSION, while a lightweight
+// polyline (LWPOLYLINE) or an attribute definition (ATTDEF) keeps its own.
 std::wstring TypeNameOf(const AcDbEntity* entity) {
     for (const AcRxClass* c = entity ? entity->isA() : nullptr; c; c = c->myParent())
         if (*c->dxfName()) return c->dxfName();

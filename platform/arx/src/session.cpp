@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "arx/dbmain.h"
+#include "afx/user.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
@@ -83,7 +84,20 @@ void FinishChecks() {
 }
 
 struct Registration {
-    Registration() { sim::RegisterModuleHooks({"arx", ResetState, FinishChecks}); }
+    Registration() {
+        sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+        // Messages the host's main loop dispatches are top-level dispatches too.
+        // Their handlers (modeless dialogs) run in application context, where
+        // writing to a drawing needs the code's own document lock.
+        afx::SetTopLevelDispatchHooks({[] {
+                                           S().contexts.push_back(Context::Application);
+                                           BeginDispatch();
+                                       },
+                                       [](const std::string& what) {
+                                           EndDispatch(what);
+                                           if (!S().contexts.empty()) S().contexts.pop_back();
+                                       }});
+    }
 } registration;
 
 resbuf* CopyResbufList(const resbuf* rb) {
@@ -267,6 +281,7 @@ void BeginDispatch() {
 }
 
 void EndDispatch(const std::string& what) {
+    afx::EndTopLevelDispatch();
     sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
@@ -363,6 +378,7 @@ CMDIFrameWnd& Frame() {
     if (!s.frame.m_hWnd) {
         s.frame.CreateBare(nullptr, L"AutoCAD");
         s.view.CreateBare(&s.frame, L"Drawing");
+        afx::SetMainWindow(s.frame.m_hWnd, s.view.m_hWnd);
     }
     return s.frame;
 }
