@@ -2,16 +2,12 @@
 #include "ArxPublic/CreateEnt.h"
 
 #include "ArxPublic/ArxUtility.h"
+#include "ArxPublic/GeomSelect.h"
 
 #include <cassert>
 #include <cmath>
 
 namespace {
-
-// 4 atan(1), the library's pi.
-double Pi() { return 4 * std::atan(1.0); }
-
-AcGePoint3d At(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
 
 double DirectionAngle(const AcGePoint2d& from, const AcGePoint2d& to) { return (to - from).angle(); }
 
@@ -108,15 +104,14 @@ AcDbObjectId CreateCircle(const AcGePoint3d& center, double radius) {
 }
 
 AcDbObjectId CreateCircle(const AcGePoint2d& p1, const AcGePoint2d& p2) {
-    AcGePoint3d center((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0);
-    return CreateCircle(center, p1.distanceTo(p2) / 2);
+    return CreateCircle(To3dPoint(MidPoint(p1, p2)), p1.distanceTo(p2) / 2);
 }
 
 AcDbObjectId CreateCircle(const AcGePoint2d& p1, const AcGePoint2d& p2, const AcGePoint2d& p3) {
     AcGeCircArc2d arc(p1, p2, p3);
     // Collinear or coincident points describe no circle.
     if (arc.isDegenerate()) return AcDbObjectId::kNull;
-    return CreateCircle(At(arc.center()), arc.radius());
+    return CreateCircle(To3dPoint(arc.center()), arc.radius());
 }
 
 AcDbObjectId CreateArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
@@ -125,7 +120,7 @@ AcDbObjectId CreateArc(const AcGePoint3d& center, const AcGeVector3d& normal, do
 }
 
 AcDbObjectId CreateArc(const AcGePoint2d& center, double radius, double startAngle, double endAngle) {
-    return CreateArc(At(center), AcGeVector3d::kZAxis, radius, startAngle, endAngle);
+    return CreateArc(To3dPoint(center), AcGeVector3d::kZAxis, radius, startAngle, endAngle);
 }
 
 AcDbObjectId CreateArc(const AcGePoint2d& p1, const AcGePoint2d& p2, const AcGePoint2d& p3, ArcThreePoints form) {
@@ -167,7 +162,7 @@ AcDbObjectId Create3dPolyline(const AcGePoint3dArray& points) {
 AcDbObjectId CreatePolygon(const AcGePoint2d& center, int sides, double radius, double width) {
     // Fewer than three sides make no polygon (and no sides would divide by zero).
     if (sides < 3) return AcDbObjectId::kNull;
-    double step = 2 * Pi() / sides;
+    double step = 2 * GetPI() / sides;
     AcGePoint2dArray points;
     for (int i = 0; i < sides; ++i)
         points.append(AcGePoint2d(center.x + radius * std::cos(i * step), center.y + radius * std::sin(i * step)));
@@ -181,8 +176,8 @@ AcDbObjectId CreatePolygon(const AcGePoint2d& center, int sides, double radius, 
 }
 
 AcDbObjectId CreateRectangle(const AcGePoint2d& p1, const AcGePoint2d& p2, double width) {
-    double x0 = std::min(p1.x, p2.x), x1 = std::max(p1.x, p2.x);
-    double y0 = std::min(p1.y, p2.y), y1 = std::max(p1.y, p2.y);
+    double x0 = MinOf(p1.x, p2.x), x1 = MaxOf(p1.x, p2.x);
+    double y0 = MinOf(p1.y, p2.y), y1 = MaxOf(p1.y, p2.y);
     AcGePoint2dArray points;
     points.append(AcGePoint2d(x0, y0));
     points.append(AcGePoint2d(x1, y0));
@@ -221,7 +216,7 @@ AcDbObjectId CreateEllipse(const AcGePoint2d& p1, const AcGePoint2d& p2) {
     double width = std::fabs(p1.x - p2.x), height = std::fabs(p1.y - p2.y);
     // A flat box has no ellipse: its ratio would be zero or infinite.
     if (width == 0 || height == 0) return AcDbObjectId::kNull;
-    AcGePoint3d center((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0);
+    AcGePoint3d center = To3dPoint(MidPoint(p1, p2));
     if (width >= height)
         return CreateEllipse(center, AcGeVector3d::kZAxis, AcGeVector3d(width / 2, 0, 0), height / width);
     return CreateEllipse(center, AcGeVector3d::kZAxis, AcGeVector3d(0, height / 2, 0), width / height);
@@ -295,7 +290,7 @@ AcDbObjectId InsertBlockFromDwg(const CString& path, const CString& blockName) {
     }
     AcDbObjectId id;
     if (acdbHostApplicationServices()->workingDatabase()->insert(id, blockName, source, true) != Acad::eOk) {
-        ::MessageBox(nullptr, L"\nInsert failed", nullptr, MB_OK);
+        AfxMessageBox(L"\nInsert failed");
         id = AcDbObjectId::kNull;
     } else {
         acutPrintf(L"\ninsert ok\n");

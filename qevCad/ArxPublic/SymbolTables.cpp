@@ -86,7 +86,7 @@ void PrintArxError(Acad::ErrorStatus es) {
     if (es != Acad::eOk) acutPrintf(L"\nARX ERROR: %s", acadErrorStatusText(es));
 }
 
-int ShowAlert(const CString& text) { return ::MessageBox(nullptr, text, nullptr, MB_OK | MB_ICONEXCLAMATION); }
+int ShowAlert(const CString& text) { return AfxMessageBox(text, MB_ICONEXCLAMATION); }
 
 Acad::ErrorStatus GetSymbolName(AcDbObjectId& id, CString& name) {
     if (id.isNull()) {
