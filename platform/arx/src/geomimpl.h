@@ -130,6 +130,18 @@ std::vector<AcGePoint3d> LoopPoints(const std::vector<AcDbPolyline::Vertex>& v, 
 Acad::ErrorStatus TransformPlanar(std::vector<AcDbPolyline::Vertex>& v, AcGeVector3d& normal, double& elevation,
                                   const AcGeMatrix3d& m);
 
+// Extents and outline of an entity shown as a box (single-line and multiline
+// texts): `hasBox` tells whether `box` (four corners) holds one.
+inline Acad::ErrorStatus BoxExtents(bool hasBox, const AcGePoint3d box[4], AcDbExtents& extents) {
+    extents = AcDbExtents();
+    if (!hasBox) return Acad::eInvalidExtents;
+    for (int i = 0; i < 4; ++i) extents.addPoint(box[i]);
+    return Acad::eOk;
+}
+inline void BoxOutline(bool hasBox, const AcGePoint3d box[4], Outline& outline) {
+    if (hasBox) outline.addFace({box[0], box[1], box[2], box[3]});
+}
+
 // A chain of straight segments in space; parameter = vertex index + fraction.
 struct Path3d {
     std::vector<AcGePoint3d> pts;

@@ -182,17 +182,14 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
 
 Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    extents = AcDbExtents();
     AcGePoint3d box[4];
-    if (!arxBox(box)) return Acad::eInvalidExtents;
-    for (const AcGePoint3d& p : box) extents.addPoint(p);
-    return Acad::eOk;
+    return BoxExtents(arxBox(box), box, extents);
 }
 
 void AcDbMText::arxOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    if (arxBox(box)) outline.addFace({box[0], box[1], box[2], box[3]});
+    BoxOutline(arxBox(box), box, outline);
 }
 
 const char* AcDbMText::arxDegenerate() const { return m_contents.empty() ? "an empty text" : ""; }

@@ -4,6 +4,7 @@
 
 #include "arx/outline.h"
 #include "dbimpl.h"
+#include "geomimpl.h"
 
 using namespace arxsim;
 
@@ -283,17 +284,14 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    extents = AcDbExtents();
     AcGePoint3d box[4];
-    if (!arxBox(box)) return Acad::eInvalidExtents;
-    for (const AcGePoint3d& p : box) extents.addPoint(p);
-    return Acad::eOk;
+    return BoxExtents(arxBox(box), box, extents);
 }
 
 void AcDbText::arxOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    if (arxBox(box)) outline.addFace({box[0], box[1], box[2], box[3]});
+    BoxOutline(arxBox(box), box, outline);
 }
 
 const char* AcDbText::arxDegenerate() const { return m_text.empty() ? "an empty text" : ""; }
