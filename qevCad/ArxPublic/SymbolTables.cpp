@@ -293,15 +293,18 @@ AcDbObjectId GetOrCreateDimStyle(const CString& name, const CString& baseName, d
         AcDbDimStyleTableRecord* base = nullptr;
         if (table->getAt(name, id) == Acad::eOk) {
             // an existing style is used unchanged
-        } else if (table->has(baseName) && table->getAt(baseName, base, AcDb::kForWrite) == Acad::eOk) {
-            auto* copy = static_cast<AcDbDimStyleTableRecord*>(base->clone());
-            if (copy && copy->setName(name) == Acad::eOk) {
-                copy->setDimscale(scale);
-                id = AddQuietly(table, copy);
-            } else {
-                delete copy;
+        } else if (table->has(baseName)) {
+            // A base that cannot be opened gives no style at all.
+            if (table->getAt(baseName, base, AcDb::kForWrite) == Acad::eOk) {
+                auto* copy = static_cast<AcDbDimStyleTableRecord*>(base->clone());
+                if (copy && copy->setName(name) == Acad::eOk) {
+                    copy->setDimscale(scale);
+                    id = AddQuietly(table, copy);
+                } else {
+                    delete copy;
+                }
+                base->close();
             }
-            base->close();
         } else {
             auto* style = new AcDbDimStyleTableRecord();
             SetNewDimStyleDefaults(style);

@@ -465,6 +465,18 @@ TEST_F(SymbolTest, DimStyleThatCannotBeHadLeavesTheCurrentOneAndStillSetsDimscal
     }
     EXPECT_TRUE(GetOrCreateDimStyle(L"Frame").isNull());
     EXPECT_EQ(m_db->dimstyle(), current);
+    arxsim::RefuseSymbolAdds(AcDbDimStyleTableRecord::desc(), Acad::eOk);
+
+    // A base held open elsewhere cannot be copied: no style, nothing made.
+    AcDbDimStyleTableRecord* held = Open<AcDbDimStyleTableRecord>(Id(AcDbDimStyleTableRecord::desc(), L"vorla2"));
+    AcDbObjectIdArray before, after;
+    CollectSymbolIds(AcDbDimStyleTableRecord::desc(), before);
+    EXPECT_TRUE(GetOrCreateDimStyle(L"vorla2-4", L"vorla2", 4.0).isNull());
+    CollectSymbolIds(AcDbDimStyleTableRecord::desc(), after);
+    EXPECT_EQ(after.length(), before.length());
+    EXPECT_EQ(m_db->dimstyle(), current);
+    EXPECT_EQ(DimscaleVariable(), 4.0);
+    held->close();
     EXPECT_EQ(Transcript(), "");
     EXPECT_EQ(arxsim::NonResidentObjectCount(), 0u);
     EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
