@@ -1,5 +1,8 @@
 #include "Commands.h"
 
+#include "ArxPublic/ArxUtility.h"
+#include "ArxPublic/FrameGeometry.h"
+#include "DialogRegistry.h"
 #include "SharedTexts.h"
 
 #define QEV_GROUP L"UdqevCad"
@@ -24,29 +27,84 @@ void PrintBanner() {
     acutPrintf(L"\n%s", g_szSlogan);
 }
 
+bool IsFrameBlock(const AcDbObjectId& idBlockRef) {
+    CString strName = GetBlockName(idBlockRef);
+    if (strName.CompareNoCase(_T("Ravo-V3")) == 0 || strName.CompareNoCase(_T("Vovi-A4L")) == 0 ||
+        strName.CompareNoCase(_T("Vovi-A4P")) == 0)
+        return true;
+    acutPrintf(_T("\n请选择正确的图框!!!"));
+    return false;
+}
+
 namespace {
+
 void BeginCommand(const ACHAR* featureLine) {
     PrintBanner();
     acutPrintf(L"%s", featureLine);
 }
+
+// The user picks a frame reference; it is closed once, through the guard,
+// before its id goes anywhere.
+bool PickCommandFrame(AcDbObjectId& idFrame) {
+    CArxObjectPtr<AcDbBlockReference> pFrame;
+    CString strPrompt = g_szPickFramePrompt;
+    if (pFrame.Select(AcDb::kForRead, strPrompt) != 0) return false;
+    idFrame = pFrame->objectId();
+    pFrame.Close();
+    return IsFrameBlock(idFrame);
+}
+
+// A modeless dialog exists once: a repeated command shows it again without
+// a new pick; otherwise the frame is picked (when the dialog needs one) and
+// the dialog made.
+void RunModelessCommand(const ACHAR* featureLine, ModelessDialogIndex index, bool bPickFrame) {
+    BeginCommand(featureLine);
+    ModelessDialogKind& kind = ModelessDialog(index);
+    if (!kind.IsOpen || !kind.IsOpen()) {
+        AcDbObjectId idFrame;
+        if (bPickFrame && !PickCommandFrame(idFrame)) return;
+        if (!kind.Create) return;  // the dialog's class is not part of the plug-in yet
+        if (!kind.Create(bPickFrame ? &idFrame : NULL)) return;
+    }
+    kind.Show();
+}
+
+void RunModalCommand(const ACHAR* featureLine, ModalDialogIndex index) {
+    BeginCommand(featureLine);
+    if (ModalDialogRun run = ModalDialog(index)) run();
+}
+
 }  // namespace
 
-void CmdInsertFrame() { BeginCommand(L"\n图框插入功能!"); }
+void CmdInsertFrame() { RunModelessCommand(L"\n图框插入功能!", kDiaInsertFrame, false); }
 
-void CmdModifyFrame() { BeginCommand(L"\n修改图框功能!"); }
+void CmdModifyFrame() { RunModelessCommand(L"\n修改图框功能!", kDiaModifyFrame, true); }
 
-void CmdInsertProc() { BeginCommand(L"\n工艺卡插入功能!"); }
+void CmdInsertProc() { RunModelessCommand(L"\n工艺卡插入功能!", kDiaInsertProc, true); }
 
-void CmdQuickPrint() { BeginCommand(L"\n图框快速打印功能!"); }
+void CmdQuickPrint() { RunModalCommand(L"\n图框快速打印功能!", kDiaPlot); }
 
-void CmdInsertWeld() { BeginCommand(L"\n焊接信息插入功能!"); }
+void CmdInsertWeld() { RunModelessCommand(L"\n焊接信息插入功能!", kDiaInsertWeld, true); }
 
-void CmdInsertDetail() { BeginCommand(L"\n明细插入功能!"); }
+void CmdInsertDetail() { RunModelessCommand(L"\n明细插入功能!", kDiaInsertDetail, true); }
 
 void CmdStatisticsHole() { BeginCommand(L"\n孔径统计功能!"); }
 
-void CmdDataSource() { BeginCommand(L"\n数据库设置功能!"); }
+void CmdDataSource() { RunModalCommand(L"\n数据库设置功能!", kDiaDatasource); }
 
-void CmdInsertProcNoTime() { BeginCommand(L"\n工艺卡插入功能!"); }
+void CmdInsertProcNoTime() { RunModelessCommand(L"\n工艺卡插入功能!", kDiaProc, true); }
 
-void CmdExportReport() {}
+void CmdExportReport() {
+    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, g_szFrameFilter, RTNONE);
+    CSelectionSet ss;
+    int nResult = acedSSGet(NULL, NULL, NULL, pFilter, ss);
+    acutRelRb(pFilter);
+    if (nResult != RTNORM) {
+        acutPrintf(_T("\n图框中不包含图块!"));
+        return;
+    }
+    AcDbObjectIdArray ids;
+    ss.GetObjectIds(ids);
+    if (ids.isEmpty()) return;
+    // The export to the bill of material takes a copy of `ids` from here.
+}

@@ -7,8 +7,30 @@ CDiaInsertWeld* g_pDiaInsertWeld = nullptr;
 CDiaModifyFrame* g_pDiaModifyFrame = nullptr;
 CDiaProc* g_pDiaProc = nullptr;
 
+ModelessDialogKind& ModelessDialog(ModelessDialogIndex index) {
+    // Filled while the module's static objects are made, so kept in a function.
+    static ModelessDialogKind kinds[kModelessDialogCount] = {};
+    return kinds[index];
+}
+
+bool PlugModelessDialog(ModelessDialogIndex index, const ModelessDialogKind& kind) {
+    ModelessDialog(index) = kind;
+    return true;
+}
+
+ModalDialogRun& ModalDialog(ModalDialogIndex index) {
+    static ModalDialogRun runs[kModalDialogCount] = {};
+    return runs[index];
+}
+
+bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run) {
+    ModalDialog(index) = run;
+    return true;
+}
+
 void EndAllModelessDialogs() {
-    // Each dialog kind is ended here in the order g_pDiaInsertFrame,
-    // g_pDiaInsertProc, g_pDiaInsertDetail, g_pDiaInsertWeld,
-    // g_pDiaModifyFrame, g_pDiaProc once its class exists.
+    for (int i = 0; i < kModelessDialogCount; ++i) {
+        ModelessDialogKind& kind = ModelessDialog(static_cast<ModelessDialogIndex>(i));
+        if (kind.IsOpen && kind.IsOpen()) kind.End();
+    }
 }

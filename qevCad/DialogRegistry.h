@@ -1,5 +1,8 @@
 // The six modeless dialogs exist at most once each: one global pointer per
-// kind holds the open one.
+// kind holds the open one. The command handlers and the unload reach each
+// kind through its slot, which the dialog's own source fills once the class
+// exists (QEV_PLUG_MODELESS_DIALOG); until then the slot is empty and the
+// handler stops after its frame pick.
 #pragma once
 #include "StdAfx.h"
 
@@ -17,6 +20,89 @@ extern CDiaInsertWeld* g_pDiaInsertWeld;
 extern CDiaModifyFrame* g_pDiaModifyFrame;
 extern CDiaProc* g_pDiaProc;
 
-// Destroys the window of every registered dialog, frees it and clears its
-// pointer, in the order the unload message ends them.
+// The kinds, in the order the unload ends them.
+enum ModelessDialogIndex {
+    kDiaInsertFrame,
+    kDiaInsertProc,
+    kDiaInsertDetail,
+    kDiaInsertWeld,
+    kDiaModifyFrame,
+    kDiaProc,
+    kModelessDialogCount
+};
+
+// One modeless kind as the handlers see it (all null while its class is missing).
+struct ModelessDialogKind {
+    bool (*IsOpen)();                             // its pointer is set
+    void (*Show)();                               // shows the window (SW_SHOWNORMAL)
+    bool (*Create)(const AcDbObjectId* pidFrame);  // false: nothing exists, the pointer is null
+    void (*End)();                                // the close path
+};
+ModelessDialogKind& ModelessDialog(ModelessDialogIndex index);
+bool PlugModelessDialog(ModelessDialogIndex index, const ModelessDialogKind& kind);
+
+// The two modal dialogs of the commands.
+enum ModalDialogIndex { kDiaPlot, kDiaDatasource, kModalDialogCount };
+// Runs the dialog once (null while its class is missing).
+typedef void (*ModalDialogRun)();
+ModalDialogRun& ModalDialog(ModalDialogIndex index);
+bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run);
+
+// Ends every registered dialog, in the order of ModelessDialogIndex.
 void EndAllModelessDialogs();
+
+// The close path of a modeless dialog: hide the window, destroy it through
+// the global pointer, clear the pointer and free the object. A dialog that
+// closes itself calls this as the last thing its handler does.
+template <class TDialog>
+void EndModelessDialog(TDialog*& pDialog) {
+    if (!pDialog) return;
+    TDialog* pObject = pDialog;
+    pDialog->ShowWindow(SW_HIDE);
+    pDialog->DestroyWindow();
+    pDialog = NULL;
+    delete pObject;
+}
+
+// Makes a modeless dialog while the plug-in's resources are current: the
+// main frame as parent, stored in its pointer, its frame set before the
+// window is created from the template. When the window cannot be created,
+// the object is freed and the pointer stays null.
+template <class TDialog>
+bool CreateModelessDialog(TDialog*& pDialog, UINT nIDTemplate, const AcDbObjectId* pidFrame) {
+    CAcModuleResourceOverride myoverride;
+    pDialog = new TDialog(acedGetAcadFrame(), NULL);
+    if constexpr (requires(TDialog* p) { p->m_idFrame; }) {
+        if (pidFrame) pDialog->m_idFrame = *pidFrame;
+    }
+    if (!pDialog->Create(nIDTemplate)) {
+        delete pDialog;
+        pDialog = NULL;
+        return false;
+    }
+    return true;
+}
+
+// Runs a modal dialog on the caller's stack, no parent, plug-in resources current.
+template <class TDialog>
+void RunModalDialog() {
+    CAcModuleResourceOverride myoverride;
+    TDialog dlg(NULL, NULL);
+    dlg.DoModal();
+}
+
+template <class TDialog, TDialog** ppDialog, UINT nIDTemplate>
+struct ModelessDialogPlug {
+    static bool IsOpen() { return *ppDialog != NULL; }
+    static void Show() { (*ppDialog)->ShowWindow(SW_SHOWNORMAL); }
+    static bool Create(const AcDbObjectId* pidFrame) { return CreateModelessDialog(*ppDialog, nIDTemplate, pidFrame); }
+    static void End() { EndModelessDialog(*ppDialog); }
+    static ModelessDialogKind Kind() { return {IsOpen, Show, Create, End}; }
+};
+
+// In a dialog's source, once: fills its slot.
+#define QEV_PLUG_MODELESS_DIALOG(index, TDialog, pointer, templateId)  \
+    static const bool g_bPlugged##TDialog =                            \
+        PlugModelessDialog(index, ModelessDialogPlug<TDialog, &pointer, templateId>::Kind());
+#define QEV_PLUG_MODAL_DIALOG(index, TDialog) \
+    static const bool g_bPlugged##TDialog = PlugModalDialog(index, RunModalDialog<TDialog>);

@@ -100,3 +100,58 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     year = now.Format(L"%Y");
     minute = now.Format(L"%M");
 }
+
+namespace {
+CString ReadTextVariable(const ACHAR* name) {
+    resbuf rb{};
+    CString value;
+    if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
+        value = rb.resval.rstring;
+        acutDelString(rb.resval.rstring);
+    }
+    return value;
+}
+}  // namespace
+
+CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
+
+namespace {
+CStringArray ReadIniList(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
+    CStringArray items;
+    CIni(iniPath).ReadList(section, key, &items, L";");
+    return items;
+}
+
+void FillControl(HWND control, UINT resetMessage, UINT addMessage, const CStringArray& items) {
+    ::SendMessage(control, resetMessage, 0, 0);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        ::SendMessage(control, addMessage, 0, reinterpret_cast<LPARAM>(items.GetAt(i).GetString()));
+}
+}  // namespace
+
+void FillCombosFromIni(CWnd* dialog, const CUIntArray& ids, const CStringArray& keys, LPCTSTR iniPath,
+                       LPCTSTR section, BOOL keepText) {
+    if (!dialog) return;
+    for (INT_PTR i = 0; i < ids.GetSize() && i < keys.GetSize(); ++i) {
+        HWND control = ::GetDlgItem(dialog->GetSafeHwnd(), static_cast<int>(ids.GetAt(i)));
+        if (!control) continue;
+        CString text = CWnd::FromHandle(control)->GetWindowTextString();
+        CStringArray items = ReadIniList(iniPath, section, keys.GetAt(i));
+        FillControl(control, CB_RESETCONTENT, CB_ADDSTRING, items);
+        if (keepText)
+            ::SetWindowText(control, text);
+        else if (items.GetSize() > 0)
+            ::SendMessage(control, CB_SETCURSEL, 0, 0);
+    }
+}
+
+BOOL FillComboFromIni(CComboBox* combo, LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
+    if (combo) FillControl(combo->GetSafeHwnd(), CB_RESETCONTENT, CB_ADDSTRING, ReadIniList(iniPath, section, key));
+    return TRUE;
+}
+
+BOOL FillListBoxFromIni(CListBox* listBox, LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
+    if (listBox)
+        FillControl(listBox->GetSafeHwnd(), LB_RESETCONTENT, LB_ADDSTRING, ReadIniList(iniPath, section, key));
+    return TRUE;
+}

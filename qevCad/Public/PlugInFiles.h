@@ -51,3 +51,15 @@ CString ReadFieldToPartNo();
 void GetNowStrings(CString& date, CString& time);
 // The current local year "%Y" and minute of the hour "%M", read once.
 void GetYearMinuteStrings(CString& year, CString& minute);
+// The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
+CString GetCurrentDrawingPath();
+
+// Combo and list boxes filled from ini lists (the list rule of CIni).
+// Each control of `ids` gets the list of the key at the same position; with
+// `keepText` the text a control showed stays as its text, otherwise the
+// first item is selected. Controls are reached through their messages, so a
+// control of another kind ignores what it does not understand.
+void FillCombosFromIni(CWnd* dialog, const CUIntArray& ids, const CStringArray& keys, LPCTSTR iniPath,
+                       LPCTSTR section, BOOL keepText);
+BOOL FillComboFromIni(CComboBox* combo, LPCTSTR iniPath, LPCTSTR section, LPCTSTR key);
+BOOL FillListBoxFromIni(CListBox* listBox, LPCTSTR iniPath, LPCTSTR section, LPCTSTR key);

@@ -3,7 +3,7 @@
 
 NAME.expect beside NAME.script lists what must happen:
   args: ...        extra qevhost arguments ({dir} is the script's folder,
-                   {tmp} a fresh temporary folder)
+                   {tmp} a fresh temporary folder, {build} the build folder)
   exit: N          the expected exit status (default 0)
   stderr: TEXT     TEXT must appear on standard error
   absent: TEXT     TEXT must not appear in the transcript
@@ -24,7 +24,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="qeve2e-")
     for raw in expect.read_text(encoding="utf-8").splitlines():
         if raw.startswith("args:"):
-            args += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp)
+            build = str(Path(host).resolve().parent.parent)
+            args += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp).replace("{build}", build)
                      for a in shlex.split(raw[5:])]
         elif raw.startswith("exit:"):
             code = int(raw[5:])

@@ -65,16 +65,18 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
     struct Case {
         const wchar_t* command;
         const char* feature;
+        bool picksFrame;
     };
     const Case cases[] = {
-        {L"qev_InsertFrame", "\n图框插入功能!"},    {L"qev_ModifyFrame", "\n修改图框功能!"},
-        {L"qev_InsertProc", "\n工艺卡插入功能!"},   {L"qev_QuickPrint", "\n图框快速打印功能!"},
-        {L"qev_InsertWeld", "\n焊接信息插入功能!"}, {L"qev_InsertDetail", "\n明细插入功能!"},
-        {L"qev_StatisticsHole", "\n孔径统计功能!"}, {L"qev_DataSource", "\n数据库设置功能!"},
-        {L"qev_InsertProcNoTime", "\n工艺卡插入功能!"},
+        {L"qev_InsertFrame", "\n图框插入功能!", false},    {L"qev_ModifyFrame", "\n修改图框功能!", true},
+        {L"qev_InsertProc", "\n工艺卡插入功能!", true},    {L"qev_QuickPrint", "\n图框快速打印功能!", false},
+        {L"qev_InsertWeld", "\n焊接信息插入功能!", true},  {L"qev_InsertDetail", "\n明细插入功能!", true},
+        {L"qev_StatisticsHole", "\n孔径统计功能!", false}, {L"qev_DataSource", "\n数据库设置功能!", false},
+        {L"qev_InsertProcNoTime", "\n工艺卡插入功能!", true},
     };
     for (const Case& c : cases) {
         sim::Transcript::Get().Clear();
+        if (c.picksFrame) Script(L"cancel");  // Escape at the frame pick
         Command(c.command);
         std::string want = "\nOstrel出品(Ostrel CAD)(";
         EXPECT_NE(Transcript().find(want), std::string::npos) << win::ToUtf8(c.command);
@@ -83,6 +85,7 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
         EXPECT_EQ(Transcript().find(c.feature), slogan + std::string(")\n专为ERP定制开发!").size());
     }
     sim::Transcript::Get().Clear();
+    Script(L"cancel");
     Command(L"qev_ExportReport");
     EXPECT_EQ(Transcript().find("Ostrel出品"), std::string::npos);
 }

@@ -137,6 +137,18 @@ TEST_F(DbTest, IdsOfAClosedDrawingFailCleanlyAndAreNeverReused) {
     EXPECT_EQ(acdbOpenObject(p, line, AcDb::kForRead), Acad::eInvalidObjectId);
 }
 
+TEST_F(DbTest, HandlesFindTheirObjectsAndKeepTheirFileValue) {
+    AcDbObjectId a = Line(0, 0, 1, 0);
+    AcDbObjectId found;
+    ASSERT_EQ(m_db->getAcDbObjectId(found, false, a.handle()), Acad::eOk);
+    EXPECT_EQ(found, a);
+    arxsim::SetObjectHandle(arxsim::PeekObject(a), AcDbHandle(L"2A0"));
+    EXPECT_EQ(a.handle().text(), L"2A0");
+    AcDbObjectId b = Line(0, 0, 2, 0);
+    EXPECT_EQ(b.handle().value(), 0x2A1u);  // later objects come after it
+    EXPECT_EQ(m_db->getAcDbObjectId(found, false, AcDbHandle(0xFFFFFu)), Acad::eUnknownHandle);
+}
+
 TEST_F(DbTest, MisuseOfOpenObjectsIsRecorded) {
     AcDbObjectId id = Line(0, 0, 10, 0);
     AcDbLine* line = nullptr;

@@ -170,3 +170,14 @@ TEST_F(StoredTextTest, ModuleNameWithoutBackslashGivesNoFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+class DrawingPathTest : public PluginTest {};
+
+TEST_F(DrawingPathTest, CurrentDrawingPathJoinsFolderAndName) {
+    arxsim::NewDocument(L"Z:\\tmp\\parts\\A-100.dwg");
+    EXPECT_EQ(GetCurrentDrawingPath(), L"Z:\\tmp\\parts\\A-100.dwg");
+}
+
+}  // namespace

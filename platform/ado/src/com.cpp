@@ -20,6 +20,7 @@ struct ComState {
     bool failCreate = false;
     bool oleInitialised = false;
     int liveObjects = 0;
+    int liveAtDispatch = 0;
     unsigned generation = 0;
 };
 
@@ -50,6 +51,14 @@ void FinishChecks() {
 
 struct Registration {
     Registration() {
+        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().liveObjects; },
+                                    [](const std::string& what) {
+                                        if (State().liveObjects > State().liveAtDispatch)
+                                            sim::Misuse("ado", "com-object-alive",
+                                                        what + " left " +
+                                                            std::to_string(State().liveObjects - State().liveAtDispatch) +
+                                                            " COM object(s) unreleased");
+                                    }});
         sim::RegisterModuleHooks({"ado-com",
                                   [] {
                                       unsigned gen = State().generation + 1;

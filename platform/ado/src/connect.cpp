@@ -22,6 +22,7 @@ namespace {
 
 struct ConnState {
     std::set<DbConnection*> live;
+    size_t liveAtDispatch = 0;
 };
 ConnState& State() {
     static ConnState state;
@@ -30,6 +31,14 @@ ConnState& State() {
 
 struct Registration {
     Registration() {
+        // Every operation opens its own connection and closes it: none may
+        // outlive the dispatch that opened it.
+        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
+                                    [](const std::string& what) {
+                                        if (State().live.size() > State().liveAtDispatch)
+                                            sim::Misuse("ado", "connection-alive",
+                                                        what + " left a database connection open");
+                                    }});
         sim::RegisterModuleHooks({"ado",
                                   [] { State() = ConnState(); },
                                   [] {

@@ -103,6 +103,13 @@ void BuildDefaultDrawing(AcDbDatabase* db) {
         PeekObject(t)->close();
 }
 
+void SetObjectHandle(AcDbObject* object, AcDbHandle handle) {
+    if (!object || !object->database() || handle.isNull()) return;
+    ObjectAccess::SetHandle(object, handle);
+    AcDbDatabase::Impl& d = *object->database()->impl();
+    if (handle.value() >= d.handseed) d.handseed = handle.value() + 1;
+}
+
 AcDbDatabase* DatabaseOf(AcApDocument* doc) { return doc ? doc->m_database : nullptr; }
 
 Ucs GetUcs(const AcDbDatabase* db) { return db ? db->impl()->ucs : Ucs(); }
@@ -252,6 +259,16 @@ AcDbHandle AcDbDatabase::handseed() const { return AcDbHandle(m_impl->handseed);
 void AcDbDatabase::setHandseed(AcDbHandle next) {
     if (next.value() > 0) m_impl->handseed = next.value();
 }
+Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool, const AcDbHandle& handle) const {
+    id = AcDbObjectId::kNull;
+    for (auto& [serial, obj] : m_impl->objects)
+        if (obj->handle() == handle) {
+            id = AcDbObjectId::fromSerial(serial);
+            return Acad::eOk;
+        }
+    return Acad::eUnknownHandle;
+}
+
 bool AcDbDatabase::isSideDatabase() const { return !DocumentOf(this); }
 
 Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode m) {

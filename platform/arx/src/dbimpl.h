@@ -68,6 +68,11 @@ bool WriteAllowed(AcDbDatabase* db, const char* what);
 // The document a database belongs to, or null.
 AcApDocument* DocumentOf(const AcDbDatabase* db);
 
+// A live record of a table by name (case ignored), or null; and a record's
+// stored name ("" for none). Neither needs an open.
+AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name);
+std::wstring RecordName(AcDbObjectId recordId);
+
 // Whole-name wildcard match against a comma-separated pattern list, case ignored.
 bool WildcardMatch(const std::wstring& text, const std::wstring& patterns);
 

@@ -18,6 +18,9 @@
 
 namespace arxsim {
 
+// The type name of the nearest class that has one: the dimension classes
+// leave theirs empty and so all answer DIMENSION, while a lightweight
+// polyline (LWPOLYLINE) or an attribute definition (ATTDEF) keeps its own.
 std::wstring TypeNameOf(const AcDbEntity* entity) {
     for (const AcRxClass* c = entity ? entity->isA() : nullptr; c; c = c->myParent())
         if (*c->dxfName()) return c->dxfName();
@@ -76,10 +79,7 @@ struct Registration {
     }
 } registration;
 
-AcDbDatabase* CurrentDb() {
-    AcApDocument* doc = acDocManager->curDocument();
-    return doc ? doc->m_database : nullptr;
-}
+AcDbDatabase* CurrentDb() { return DatabaseOf(acDocManager->curDocument()); }
 
 std::vector<AcDbObjectId>* FindSet(const ads_name set) {
     if (!set || set[1] != kSetTag) return nullptr;
@@ -194,10 +194,6 @@ private:
     static std::wstring Text(const resbuf* rb) {
         if (!acutRbHoldsString(rb->restype) || !rb->resval.rstring) throw FilterError{"a name group without text"};
         return rb->resval.rstring;
-    }
-    static std::wstring RecordName(AcDbObjectId id) {
-        auto* rec = Peek<AcDbSymbolTableRecord>(id);
-        return rec ? rec->arxName() : L"";
     }
     bool test(const resbuf* rb, const AcDbEntity* e) const {
         InternalAccess internal;

@@ -15,25 +15,11 @@ AcDbDatabase* DatabaseFor(const AcDbEntity* e) {
     return e->database() ? e->database() : acdbHostApplicationServices()->workingDatabase();
 }
 
-// A record of `cls` named `name` in the table `tableId`, live.
-AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name) {
-    auto* table = Peek<AcDbSymbolTable>(tableId);
-    if (!table || !name) return AcDbObjectId::kNull;
-    InternalAccess internal;
-    AcDbObjectId id;
-    return table->getAt(name, id) == Acad::eOk ? id : AcDbObjectId::kNull;
-}
-
-AcString RecordName(AcDbObjectId id) {
-    auto* rec = Peek<AcDbSymbolTableRecord>(id);
-    return rec ? AcString(rec->arxName()) : AcString();
-}
-
 }  // namespace
 
 AcString AcDbEntity::layer() const {
     assertReadEnabled();
-    return RecordName(m_layer);
+    return AcString(RecordName(m_layer));
 }
 
 AcDbObjectId AcDbEntity::layerId() const {
@@ -88,7 +74,7 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 index, bool) {
 
 AcString AcDbEntity::linetype() const {
     assertReadEnabled();
-    return RecordName(m_linetype);
+    return AcString(RecordName(m_linetype));
 }
 
 AcDbObjectId AcDbEntity::linetypeId() const {

@@ -79,7 +79,7 @@ int acutDelString(ACHAR*& text) {
 
 bool acutRbHoldsString(int t) {
     // Result types and the DXF group codes that carry text.
-    return t == RTSTR || t == RTDXF0 || (t >= 0 && t <= 9) || (t >= 100 && t <= 109 && t != 105) || (t >= 300 && t <= 309) ||
+    return t == RTSTR || t == RTDXF0 || t == -4 || (t >= 0 && t <= 9) || (t >= 100 && t <= 109 && t != 105) || (t >= 300 && t <= 309) ||
            (t >= 410 && t <= 419) || (t >= 430 && t <= 439) || (t >= 470 && t <= 479) || t == 999 ||
            (t >= 1000 && t <= 1009);
 }

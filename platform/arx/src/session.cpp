@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "afx/user.h"
 #include "arx/dbmain.h"
 #include "sim/diag.h"
 #include "sim/run.h"
@@ -42,7 +43,6 @@ struct State {
     unsigned long long documentCounter = 0;
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
     DatabaseHooks databaseHooks;
-    std::vector<DispatchCheck> dispatchChecks;
     std::vector<Context> contexts;
     CMDIFrameWnd frame;
     CWnd view;
@@ -84,7 +84,20 @@ void FinishChecks() {
 }
 
 struct Registration {
-    Registration() { sim::RegisterModuleHooks({"arx", ResetState, FinishChecks}); }
+    Registration() {
+        sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+        // Messages the host's main loop dispatches are top-level dispatches too.
+        // Their handlers (modeless dialogs) run in application context, where
+        // writing to a drawing needs the code's own document lock.
+        afx::SetTopLevelDispatchHooks({[] {
+                                           S().contexts.push_back(Context::Application);
+                                           BeginDispatch();
+                                       },
+                                       [](const std::string& what) {
+                                           EndDispatch(what);
+                                           if (!S().contexts.empty()) S().contexts.pop_back();
+                                       }});
+    }
 } registration;
 
 resbuf* CopyResbufList(const resbuf* rb) {
@@ -254,8 +267,6 @@ bool IsLiveDocument(const AcApDocument* doc) {
 
 // ---- dispatch checks ----------------------------------------------------------------
 
-void RegisterDispatchCheck(const DispatchCheck& check) { S().dispatchChecks.push_back(check); }
-
 Context CurrentContext() { return S().contexts.empty() ? Context::None : S().contexts.back(); }
 ContextScope::ContextScope(Context context) { S().contexts.push_back(context); }
 ContextScope::~ContextScope() {
@@ -263,16 +274,15 @@ ContextScope::~ContextScope() {
 }
 
 void BeginDispatch() {
-    for (const DispatchCheck& c : S().dispatchChecks)
-        if (c.begin) c.begin();
+    sim::BeginDispatchChecks();
     S().dispatchLocks.clear();
     for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
     AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
 }
 
 void EndDispatch(const std::string& what) {
-    for (const DispatchCheck& c : S().dispatchChecks)
-        if (c.end) c.end(what);
+    afx::EndTopLevelDispatch();
+    sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
@@ -368,6 +378,7 @@ CMDIFrameWnd& Frame() {
     if (!s.frame.m_hWnd) {
         s.frame.CreateBare(nullptr, L"AutoCAD");
         s.view.CreateBare(&s.frame, L"Drawing");
+        afx::SetMainWindow(s.frame.m_hWnd, s.view.m_hWnd);
     }
     return s.frame;
 }

@@ -42,6 +42,21 @@ ACRX_DEFINE_MEMBERS(AcDbUCSTable, AcDbSymbolTable, L"")
 ACRX_DEFINE_MEMBERS(AcDbViewTable, AcDbSymbolTable, L"")
 ACRX_DEFINE_MEMBERS(AcDbViewportTable, AcDbSymbolTable, L"")
 
+namespace arxsim {
+AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name) {
+    auto* table = Peek<AcDbSymbolTable>(tableId);
+    if (!table || !name) return AcDbObjectId::kNull;
+    InternalAccess internal;
+    AcDbObjectId id;
+    return table->getAt(name, id) == Acad::eOk ? id : AcDbObjectId::kNull;
+}
+
+std::wstring RecordName(AcDbObjectId recordId) {
+    auto* rec = Peek<AcDbSymbolTableRecord>(recordId);
+    return rec ? rec->arxName() : L"";
+}
+}  // namespace arxsim
+
 // ---- records ---------------------------------------------------------------------------
 
 Acad::ErrorStatus AcDbSymbolTableRecord::getName(AcString& name) const {

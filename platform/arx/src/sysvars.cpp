@@ -17,24 +17,7 @@ namespace {
 
 short g_cmdecho = 1;  // a process variable
 
-AcDbDatabase* CurrentDb() {
-    AcApDocument* doc = acDocManager->curDocument();
-    return doc ? doc->m_database : nullptr;
-}
-
-std::wstring NameOf(AcDbObjectId id) {
-    auto* rec = Peek<AcDbSymbolTableRecord>(id);
-    return rec ? rec->arxName() : L"";
-}
-
-// A live record of a table by name, or null.
-AcDbObjectId Find(AcDbObjectId tableId, const ACHAR* name) {
-    auto* table = Peek<AcDbSymbolTable>(tableId);
-    if (!table || !name) return AcDbObjectId::kNull;
-    InternalAccess internal;
-    AcDbObjectId id;
-    return table->getAt(name, id) == Acad::eOk ? id : AcDbObjectId::kNull;
-}
+AcDbDatabase* CurrentDb() { return DatabaseOf(acDocManager->curDocument()); }
 
 void SetText(resbuf* rb, const std::wstring& text) {
     rb->restype = RTSTR;
@@ -91,12 +74,12 @@ const std::map<std::wstring, Variable>& Variables() {
           false}},
         {L"CLAYER",
          {[](AcDbDatabase* db, resbuf* rb) {
-              SetText(rb, NameOf(db->clayer()));
+              SetText(rb, RecordName(db->clayer()));
               return true;
           },
           [](AcDbDatabase* db, const resbuf* rb) {
               if (rb->restype != RTSTR) return false;
-              AcDbObjectId id = Find(db->layerTableId(), rb->resval.rstring);
+              AcDbObjectId id = FindRecord(db->layerTableId(), rb->resval.rstring);
               auto* layer = Peek<AcDbLayerTableRecord>(id);
               InternalAccess internal;
               if (!layer || layer->isFrozen()) return false;
@@ -125,17 +108,17 @@ const std::map<std::wstring, Variable>& Variables() {
           }}},
         {L"TEXTSTYLE",
          {[](AcDbDatabase* db, resbuf* rb) {
-              SetText(rb, NameOf(db->textstyle()));
+              SetText(rb, RecordName(db->textstyle()));
               return true;
           },
           [](AcDbDatabase* db, const resbuf* rb) {
               if (rb->restype != RTSTR) return false;
-              AcDbObjectId id = Find(db->textStyleTableId(), rb->resval.rstring);
+              AcDbObjectId id = FindRecord(db->textStyleTableId(), rb->resval.rstring);
               return !id.isNull() && db->setTextstyle(id) == Acad::eOk;
           }}},
         {L"DIMSTYLE",
          {[](AcDbDatabase* db, resbuf* rb) {
-              SetText(rb, NameOf(db->dimstyle()));
+              SetText(rb, RecordName(db->dimstyle()));
               return true;
           },
           nullptr}},

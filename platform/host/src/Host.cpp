@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <istream>
 
+#include "afx/user.h"
 #include "arx/dbmain.h"
 #include "dxf/dxf.h"
 #include "sim/diag.h"
@@ -176,8 +177,17 @@ bool Host::OpenDrawing(const std::wstring& windowsPath, std::string& error) {
 bool Host::RunQueued(std::string& error) {
     sim::Script& script = sim::Script::Get();
     while (!script.Empty()) {
+        // What the user does in dialogs is taken by the main loop, which
+        // also dispatches what the last action posted.
+        if (afx::user::IsInputVerb(script.Peek()->verb)) {
+            afx::RunHostLoop();
+            if (!CheckNewMisuses(error)) return false;
+            continue;
+        }
         std::optional<sim::Step> step = script.Take();
         if (!Dispatch(*step, error)) return false;
+        afx::RunHostLoop();
+        if (!CheckNewMisuses(error)) return false;
     }
     return CheckNewMisuses(error);
 }

@@ -19,6 +19,11 @@ RunSettings& DefaultSettings() {
 
 std::atomic<unsigned long long> g_handleCounter{0x1000};
 
+std::vector<DispatchCheck>& DispatchChecks() {
+    static std::vector<DispatchCheck> checks;
+    return checks;
+}
+
 }  // namespace
 
 void RegisterModuleHooks(const ModuleHooks& hooks) { Hooks().push_back(hooks); }
@@ -50,6 +55,18 @@ std::vector<DiagEntry> Run::Finish() {
 Run* Run::Current() { return g_current; }
 
 RunSettings& Settings() { return g_current ? g_current->Settings() : DefaultSettings(); }
+
+void RegisterDispatchCheck(const DispatchCheck& check) { DispatchChecks().push_back(check); }
+
+void BeginDispatchChecks() {
+    for (const DispatchCheck& c : DispatchChecks())
+        if (c.begin) c.begin();
+}
+
+void EndDispatchChecks(const std::string& what) {
+    for (const DispatchCheck& c : DispatchChecks())
+        if (c.end) c.end(what);
+}
 
 unsigned long long NewHandleValue() { return ++g_handleCounter; }
 

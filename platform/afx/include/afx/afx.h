@@ -4,7 +4,15 @@
 #include "afx/CString.h"
 #include "afx/CObject.h"
 #include "afx/Collections.h"
+#include "afx/winuser.h"
+#include "afx/CRect.h"
 #include "afx/CWnd.h"
+#include "afx/controls.h"
+#include "afx/CDialog.h"
+#include "afx/adui.h"
+#include "afx/CMenu.h"
+#include "afx/gdi.h"
+#include "afx/resources.h"
 #include "afx/CTime.h"
 
 #define ASSERT(x) ((void)0)

@@ -6,6 +6,7 @@
 // write by the appender; from then on it lives in its database, is reached
 // by its id through acdbOpenObject, and must be closed after every open.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 #include "arx/acarray.h"
@@ -130,6 +131,11 @@ public:
 
 private:
     unsigned long long m_serial = 0;
+};
+
+template <>
+struct std::hash<AcDbObjectId> {
+    size_t operator()(const AcDbObjectId& id) const noexcept { return std::hash<unsigned long long>()(id.serial()); }
 };
 
 // ---- colours and extents ------------------------------------------------------------
@@ -464,6 +470,8 @@ public:
     // Stand-in: the handle the next added object gets (drawing files keep handles).
     AcDbHandle handseed() const;
     void setHandseed(AcDbHandle next);
+    // The object with this handle (createIfNotFound is not supported).
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle) const;
     bool isSideDatabase() const;
 
     struct Impl;

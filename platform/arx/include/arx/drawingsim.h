@@ -61,6 +61,10 @@ bool HasDrawing(const AcDbDatabase* db);
 // (a drawing-file reader starts from these); nothing when it has them.
 void BuildDefaultDrawing(AcDbDatabase* db);
 
+// Gives a resident object the handle it had in a drawing file; later
+// objects get higher handles.
+void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
+
 // The document's database (null when the document has none).
 AcDbDatabase* DatabaseOf(AcApDocument* doc);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "arx/acdocman.h"
+#include "sim/run.h"
 
 namespace arxsim {
 
@@ -61,13 +62,10 @@ bool InCommand();
 // Called around every top-level dispatch: checks what must balance.
 void BeginDispatch();
 void EndDispatch(const std::string& what);
-// Modules add what they compare between the start and the end of a dispatch
-// (open objects, selection sets, iterators, ...). `end` gets the dispatch's name.
-struct DispatchCheck {
-    std::function<void()> begin;
-    std::function<void(const std::string& what)> end;
-};
-void RegisterDispatchCheck(const DispatchCheck& check);
+// Modules add what they compare between the start and the end of a
+// dispatch through the run's registry.
+using sim::DispatchCheck;
+using sim::RegisterDispatchCheck;
 
 // The context code runs in: a command handler, a LISP call or an
 // application message runs in document context; handlers of modeless

@@ -53,6 +53,17 @@ private:
 // Settings of the current run (defaults when no run exists).
 RunSettings& Settings();
 
+// What modules compare between the start and the end of one top-level
+// dispatch of the host (open objects, selection sets, connections, ...).
+// `end` gets the dispatch's name for its messages.
+struct DispatchCheck {
+    std::function<void()> begin;
+    std::function<void(const std::string& what)> end;
+};
+void RegisterDispatchCheck(const DispatchCheck& check);
+void BeginDispatchChecks();
+void EndDispatchChecks(const std::string& what);
+
 // One counter for every handle, id and name that must never be reused.
 unsigned long long NewHandleValue();
 

@@ -1,0 +1,600 @@
+// The simulated user of dialogs: the script verbs for everything a user does
+// in a dialog, how a loop turns such a step into queued messages, and the
+// C++ functions with which tests queue the same steps.
+#include "afx/user.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/script.h"
+#include "win/unicode.h"
+#include "win/windows.h"
+#include "wnd.h"
+
+namespace afx::user {
+namespace {
+
+using wnd::Find;
+using wnd::Kind;
+using wnd::Window;
+
+struct UserState {
+    std::vector<KeepFocusRecord> keepFocus;
+    std::vector<std::unique_ptr<std::wstring>> texts;  // texts travelling with queued messages
+    int groupDelay = -1;                               // GroupNext for the next pushed step
+};
+
+UserState& U() {
+    static UserState* state = new UserState();
+    return *state;
+}
+
+const char* const kInputVerbs[] = {"click",     "tick",         "type",         "settext",      "choose",
+                                   "dropdown",  "closeup",      "dblclick-item", "key",         "click-cell",
+                                   "dblclick-cell", "click-below", "check-row",   "scroll",       "resize-column",
+                                   "close",     "sendcommand",  "wait",         "focus-drawing", "also"};
+
+struct Registration {
+    Registration() {
+        for (const char* v : kInputVerbs)
+            sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
+        sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
+        sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
+    }
+} registration;
+
+// ---- reading a step's argument ------------------------------------------------------------------
+
+struct Args {
+    const std::wstring& text;
+    size_t pos = 0;
+
+    void SkipBlanks() {
+        while (pos < text.size() && (text[pos] == L' ' || text[pos] == L'\t')) ++pos;
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return pos >= text.size();
+    }
+    // One word, or a double-quoted text with \" and \\ inside.
+    bool Token(std::wstring& out) {
+        SkipBlanks();
+        out.clear();
+        if (pos >= text.size()) return false;
+        if (text[pos] == L'"') {
+            ++pos;
+            while (pos < text.size() && text[pos] != L'"') {
+                if (text[pos] == L'\\' && pos + 1 < text.size()) ++pos;
+                out += text[pos++];
+            }
+            if (pos < text.size()) ++pos;
+            return true;
+        }
+        while (pos < text.size() && text[pos] != L' ' && text[pos] != L'\t') out += text[pos++];
+        return true;
+    }
+    // The rest of the line: a quoted text keeps its blanks, otherwise as written.
+    bool Rest(std::wstring& out) {
+        SkipBlanks();
+        if (pos >= text.size()) return false;
+        if (text[pos] == L'"') return Token(out);
+        out = text.substr(pos);
+        pos = text.size();
+        return true;
+    }
+};
+
+bool ParseInt(const std::wstring& s, long long& value) {
+    if (s.empty()) return false;
+    wchar_t* end = nullptr;
+    value = std::wcstoll(s.c_str(), &end, 10);
+    return end && *end == 0;
+}
+
+std::string Where(const sim::Step& step) {
+    return "script line " + std::to_string(step.line) + " ('" + step.verb + "')";
+}
+
+void Refuse(const sim::Step& step, const std::string& why) {
+    sim::Misuse("afx", "input-refused", Where(step) + ": " + why);
+}
+
+// ---- naming windows ---------------------------------------------------------------------------------
+
+HWND ByHandle(const std::wstring& token) {
+    long long v = 0;
+    if (!ParseInt(token.substr(1), v)) return nullptr;
+    HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(v));
+    return Find(h) ? h : nullptr;
+}
+
+HWND ResolveDialog(const std::wstring& token, std::string& error) {
+    if (!token.empty() && token[0] == L'@') {
+        HWND h = ByHandle(token);
+        if (!h) error = "no window " + win::ToUtf8(token);
+        return h;
+    }
+    long long templateId = -1;
+    bool byTemplate = token.size() > 1 && token[0] == L'#' && ParseInt(token.substr(1), templateId);
+    HWND best = nullptr;
+    bool bestVisible = false;
+    for (HWND top : wnd::TopLevelWindows()) {
+        Window* w = Find(top);
+        bool match = byTemplate ? (w->dialog && static_cast<long long>(w->dialog->templateId) == templateId) : w->text == token;
+        if (!match) continue;
+        bool visible = w->Visible();
+        if (!best || visible || !bestVisible) {
+            best = top;
+            bestVisible = visible;
+        }
+    }
+    if (!best) error = "no dialog \"" + win::ToUtf8(token) + "\" is open";
+    return best;
+}
+
+HWND ResolveControl(HWND dialog, const std::wstring& token, std::string& error) {
+    if (token == L"-") return dialog;
+    if (!token.empty() && token[0] == L'@') {
+        HWND h = ByHandle(token);
+        if (!h) error = "no window " + win::ToUtf8(token);
+        return h;
+    }
+    HWND at = dialog;
+    size_t start = 0;
+    while (start <= token.size()) {
+        size_t slash = token.find(L'/', start);
+        std::wstring part = token.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+        long long id = 0;
+        HWND next = nullptr;
+        if (ParseInt(part, id)) {
+            next = GetDlgItem(at, static_cast<int>(id));
+        } else if (Window* w = Find(at)) {
+            for (HWND c : w->children)
+                if (Find(c)->text == part) {
+                    next = c;
+                    break;
+                }
+        }
+        if (!next) {
+            error = "the dialog has no control " + win::ToUtf8(token);
+            return nullptr;
+        }
+        at = next;
+        if (slash == std::wstring::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
+// DLG CTRL at the start of the argument.
+HWND Target(const sim::Step& step, Args& args) {
+    std::wstring dialogToken, controlToken;
+    if (!args.Token(dialogToken) || !args.Token(controlToken)) {
+        Refuse(step, "needs a dialog and a control");
+        return nullptr;
+    }
+    std::string error;
+    HWND dialog = ResolveDialog(dialogToken, error);
+    HWND control = dialog ? ResolveControl(dialog, controlToken, error) : nullptr;
+    if (!control) Refuse(step, error);
+    return control;
+}
+
+bool Usable(const sim::Step& step, HWND h) {
+    std::string why;
+    if (wnd::IsUsable(h, why)) return true;
+    Refuse(step, why);
+    return false;
+}
+
+bool OfKind(const sim::Step& step, HWND h, std::initializer_list<Kind> kinds, const char* what) {
+    Window* w = Find(h);
+    for (Kind k : kinds)
+        if (w && w->kind == k) return true;
+    Refuse(step, std::string("the control is not ") + what);
+    return false;
+}
+
+// ---- producing input ------------------------------------------------------------------------------------
+
+POINT ScreenPoint(HWND h, POINT client) {
+    POINT o = wnd::ClientOrigin(h);
+    return POINT{o.x + client.x, o.y + client.y};
+}
+
+void MouseClick(HWND h, POINT client, unsigned long long delay, WPARAM keys = 0) {
+    wnd::SetCursor(ScreenPoint(h, client));
+    LPARAM at = MAKELPARAM(client.x, client.y);
+    wnd::Enqueue(h, WM_LBUTTONDOWN, MK_LBUTTON | keys, at, delay);
+    wnd::Enqueue(h, WM_LBUTTONUP, keys, at, delay);
+}
+
+POINT Centre(HWND h) {
+    RECT r = wnd::ClientRect(h);
+    return POINT{r.right / 2, r.bottom / 2};
+}
+
+// The focus window, which must be the named window or inside it.
+HWND FocusWithin(const sim::Step& step, HWND named) {
+    HWND focus = wnd::Focus();
+    if (!focus || !wnd::IsInside(focus, named)) {
+        Refuse(step, "the keyboard focus is not in the named window");
+        return nullptr;
+    }
+    return Usable(step, focus) ? focus : nullptr;
+}
+
+const std::wstring* Keep(const std::wstring& text) {
+    U().texts.push_back(std::make_unique<std::wstring>(text));
+    return U().texts.back().get();
+}
+
+bool KeyCode(std::wstring name, int& vk, bool& shift) {
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    static const std::map<std::wstring, int> names = {
+        {L"enter", VK_RETURN}, {L"return", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"esc", VK_ESCAPE},
+        {L"tab", VK_TAB},      {L"space", VK_SPACE},   {L"backspace", VK_BACK}, {L"delete", VK_DELETE},
+        {L"up", VK_UP},        {L"down", VK_DOWN},     {L"left", VK_LEFT},     {L"right", VK_RIGHT},
+        {L"home", VK_HOME},    {L"end", VK_END},       {L"pageup", VK_PRIOR},  {L"pagedown", VK_NEXT},
+        {L"f4", VK_F4}};
+    shift = false;
+    if (name == L"shift-tab") {
+        vk = VK_TAB;
+        shift = true;
+        return true;
+    }
+    auto it = names.find(name);
+    if (it != names.end()) {
+        vk = it->second;
+        return true;
+    }
+    long long v = 0;
+    if (ParseInt(name, v) && v > 0 && v < 256) {
+        vk = static_cast<int>(v);
+        return true;
+    }
+    return false;
+}
+
+int ItemIndex(HWND control, const std::wstring& item) {
+    Window* w = Find(control);
+    const std::vector<std::wstring>& items = w->kind == Kind::ListBox ? w->listBox->items : w->combo->list.items;
+    long long index = -1;
+    if (item.size() > 1 && item[0] == L'#' && ParseInt(item.substr(1), index))
+        return index >= 0 && index < static_cast<long long>(items.size()) ? static_cast<int>(index) : -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) return static_cast<int>(i);
+    std::wstring folded = item;
+    for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towlower(c));
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::wstring x = items[i];
+        for (wchar_t& c : x) c = static_cast<wchar_t>(std::towlower(c));
+        if (x == folded) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Cell(const sim::Step& step, const std::wstring& token, int& row, int& column) {
+    size_t comma = token.find(L',');
+    long long r = 0, c = 0;
+    if (comma == std::wstring::npos || !ParseInt(token.substr(0, comma), r) || !ParseInt(token.substr(comma + 1), c)) {
+        Refuse(step, "a cell is ROW,COLUMN");
+        return false;
+    }
+    row = static_cast<int>(r);
+    column = static_cast<int>(c);
+    return true;
+}
+
+// The centre of a cell that the user can see, in the list's client coordinates.
+bool CellPoint(const sim::Step& step, HWND list, int row, int column, POINT& pt) {
+    Window* w = Find(list);
+    if (row < 0 || row >= static_cast<int>(w->listView->rows.size()) || column < 0 ||
+        column >= static_cast<int>(w->listView->columns.size())) {
+        Refuse(step, "the list has no cell " + std::to_string(row) + "," + std::to_string(column));
+        return false;
+    }
+    RECT r = wnd::LVSubItemRect(list, row, column, LVIR_LABEL);
+    RECT client = wnd::ClientRect(list);
+    pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (r.right <= r.left || pt.x < 0 || pt.x >= client.right || r.top < wnd::kHeaderHeight || pt.y >= client.bottom) {
+        Refuse(step, "cell " + std::to_string(row) + "," + std::to_string(column) + " is not in view (scroll first)");
+        return false;
+    }
+    return true;
+}
+
+void Perform(const sim::Step& step, unsigned long long delay);
+
+void PerformOnControl(const sim::Step& step, unsigned long long delay) {
+    Args args{step.arg};
+    const std::string& v = step.verb;
+    if (v == "close") {
+        std::wstring token;
+        std::string error;
+        HWND dialog = args.Token(token) ? ResolveDialog(token, error) : nullptr;
+        if (!dialog) return Refuse(step, error.empty() ? "needs a dialog" : error);
+        if (!Usable(step, dialog)) return;
+        wnd::Enqueue(dialog, WM_SYSCOMMAND, SC_CLOSE, 0, delay);
+        return;
+    }
+    if (v == "sendcommand") {
+        std::wstring token, idText;
+        std::string error;
+        HWND dialog = args.Token(token) ? ResolveDialog(token, error) : nullptr;
+        long long id = 0;
+        if (!dialog) return Refuse(step, error.empty() ? "needs a dialog" : error);
+        if (!args.Token(idText) || !ParseInt(idText, id)) return Refuse(step, "needs a command id");
+        wnd::Enqueue(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, static_cast<int>(id))), delay);
+        return;
+    }
+    HWND h = Target(step, args);
+    if (!h) return;
+    if (v == "type" || v == "settext") {
+        std::wstring text;
+        if (!args.Rest(text)) return Refuse(step, "needs a text");
+        HWND focus = FocusWithin(step, h);
+        if (!focus) return;
+        if (v == "settext") {
+            wnd::Enqueue(focus, wnd::WM_QEV_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(Keep(text)), delay);
+        } else {
+            for (wchar_t c : text) wnd::Enqueue(focus, WM_CHAR, c, 1, delay);
+        }
+        return;
+    }
+    if (v == "key") {
+        std::wstring name;
+        int vk = 0;
+        bool shift = false;
+        if (!args.Token(name) || !KeyCode(name, vk, shift)) return Refuse(step, "unknown key");
+        HWND focus = FocusWithin(step, h);
+        if (!focus) return;
+        if (shift) wnd::Enqueue(focus, WM_KEYDOWN, VK_SHIFT, 1, delay);
+        wnd::Enqueue(focus, WM_KEYDOWN, static_cast<WPARAM>(vk), 1, delay);
+        wnd::Enqueue(focus, WM_KEYUP, static_cast<WPARAM>(vk), 1, delay + 50);
+        if (shift) wnd::Enqueue(focus, WM_KEYUP, VK_SHIFT, 1, delay + 50);
+        return;
+    }
+    if (!Usable(step, h)) return;
+    Window* w = Find(h);
+    if (v == "click") {
+        if (!OfKind(step, h, {Kind::Button, Kind::Edit, Kind::Combo, Kind::ComboEdit, Kind::Static}, "a button, edit, combo box or static"))
+            return;
+        MouseClick(h, Centre(h), delay);
+    } else if (v == "tick") {
+        UINT type = w->style & BS_TYPEMASK;
+        if (w->kind != Kind::Button || !(type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                                         type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
+            return Refuse(step, "the control is not a check box or radio button");
+        MouseClick(h, Centre(h), delay);
+    } else if (v == "choose" || v == "dblclick-item") {
+        std::wstring item;
+        if (!args.Rest(item)) return Refuse(step, "needs an entry (text or #index)");
+        if (!OfKind(step, h, v == "choose" ? std::initializer_list<Kind>{Kind::Combo, Kind::ListBox}
+                                           : std::initializer_list<Kind>{Kind::ListBox},
+                    v == "choose" ? "a combo box or list box" : "a list box"))
+            return;
+        int index = ItemIndex(h, item);
+        if (index < 0) return Refuse(step, "no entry \"" + win::ToUtf8(item) + "\"");
+        if (w->kind == Kind::Combo) {
+            wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, static_cast<WPARAM>(index), 0, delay);
+        } else {
+            int itemHeight = static_cast<int>(wnd::FontHeightOf(h)) + 3;
+            POINT pt{wnd::ClientRect(h).right / 2, index * itemHeight + itemHeight / 2};
+            MouseClick(h, pt, delay);
+            if (v == "dblclick-item") {
+                wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + 100);
+                wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + 100);
+            }
+        }
+    } else if (v == "dropdown" || v == "closeup") {
+        if (!OfKind(step, h, {Kind::Combo}, "a combo box")) return;
+        wnd::Enqueue(h, v == "dropdown" ? wnd::WM_QEV_USER_DROPDOWN : wnd::WM_QEV_USER_CLOSEUP, 0, 0, delay);
+    } else if (v == "click-cell" || v == "dblclick-cell") {
+        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+        std::wstring cell, extra;
+        int row = 0, column = 0;
+        if (!args.Token(cell) || !Cell(step, cell, row, column)) return;
+        POINT pt;
+        if (!CellPoint(step, h, row, column, pt)) return;
+        args.Token(extra);
+        if (v == "click-cell") {
+            bool ctrl = extra == L"ctrl";
+            if (!extra.empty() && !ctrl) return Refuse(step, "click-cell takes only 'ctrl' after the cell");
+            if (ctrl) wnd::Enqueue(h, WM_KEYDOWN, VK_CONTROL, 1, delay);
+            MouseClick(h, pt, delay, ctrl ? MK_CONTROL : 0);
+            if (ctrl) wnd::Enqueue(h, WM_KEYUP, VK_CONTROL, 1, delay);
+        } else {
+            long long gap = 100;
+            if (!extra.empty() && (!ParseInt(extra, gap) || gap < 0)) return Refuse(step, "the gap is in milliseconds");
+            MouseClick(h, pt, delay);
+            wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
+            wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
+        }
+    } else if (v == "click-below") {
+        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+        std::wstring columnText;
+        long long column = 0;
+        if (!args.Token(columnText) || !ParseInt(columnText, column) || column < 0 ||
+            column >= static_cast<long long>(w->listView->columns.size()))
+            return Refuse(step, "needs a column of the list");
+        RECT cell = wnd::LVSubItemRect(h, 0, static_cast<int>(column), LVIR_LABEL);
+        int rowHeight = wnd::LVRowHeight(h);
+        int shown = static_cast<int>(w->listView->rows.size()) - w->listView->top;
+        POINT pt{(cell.left + cell.right) / 2, wnd::kHeaderHeight + std::max(shown, 0) * rowHeight + rowHeight / 2};
+        if (pt.y >= wnd::ClientRect(h).bottom) return Refuse(step, "the rows fill the list; there is no room below them");
+        MouseClick(h, pt, delay);
+    } else if (v == "check-row") {
+        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+        std::wstring rowText;
+        long long row = 0;
+        if (!(w->listView->exStyle & LVS_EX_CHECKBOXES)) return Refuse(step, "the list has no check boxes");
+        if (!args.Token(rowText) || !ParseInt(rowText, row) || row < 0 || row >= static_cast<long long>(w->listView->rows.size()))
+            return Refuse(step, "needs a row of the list");
+        wnd::Enqueue(h, wnd::WM_QEV_USER_CHECKROW, static_cast<WPARAM>(row), 0, delay);
+    } else if (v == "scroll") {
+        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+        std::wstring direction, code;
+        args.Token(direction);
+        args.Token(code);
+        for (wchar_t& c : code) c = static_cast<wchar_t>(std::towlower(c));
+        static const std::map<std::wstring, int> codes = {
+            {L"lineup", SB_LINEUP},   {L"linedown", SB_LINEDOWN}, {L"pageup", SB_PAGEUP}, {L"pagedown", SB_PAGEDOWN},
+            {L"top", SB_TOP},         {L"bottom", SB_BOTTOM},     {L"lineleft", SB_LINELEFT},
+            {L"lineright", SB_LINERIGHT}, {L"pageleft", SB_PAGELEFT}, {L"pageright", SB_PAGERIGHT},
+            {L"left", SB_LEFT},       {L"right", SB_RIGHT}};
+        auto it = codes.find(code);
+        if ((direction != L"v" && direction != L"h") || it == codes.end())
+            return Refuse(step, "scroll takes v or h and a scroll code");
+        wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(it->second, 0), 0, delay);
+        wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0, delay);
+    } else if (v == "resize-column") {
+        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+        std::wstring c, width;
+        long long column = 0, pixels = 0;
+        if (!args.Token(c) || !args.Token(width) || !ParseInt(c, column) || !ParseInt(width, pixels) || pixels < 0 ||
+            column < 0 || column >= static_cast<long long>(w->listView->columns.size()))
+            return Refuse(step, "needs a column of the list and a width");
+        wnd::Enqueue(h, wnd::WM_QEV_USER_RESIZE, static_cast<WPARAM>(column), static_cast<LPARAM>(pixels), delay);
+    }
+}
+
+void Perform(const sim::Step& step, unsigned long long delay) {
+    if (step.verb == "wait") {
+        long long ms = 0;
+        if (!ParseInt(step.arg, ms) || ms < 0) return Refuse(step, "wait takes milliseconds");
+        win::AdvanceClock(static_cast<unsigned long long>(ms));
+        return;
+    }
+    if (step.verb == "focus-drawing") {
+        HWND view = afx::DrawingView();
+        if (!view) return Refuse(step, "the host has no drawing view");
+        wnd::Enqueue(view, wnd::WM_QEV_FOCUS_DRAWING, 0, 0, delay);
+        return;
+    }
+    if (step.verb == "also") {
+        std::wstring rest = step.arg;
+        unsigned long long extra = 0;
+        Args args{rest};
+        std::wstring first;
+        size_t mark = args.pos;
+        if (args.Token(first) && first.size() > 1 && first[0] == L'+') {
+            long long ms = 0;
+            if (!ParseInt(first.substr(1), ms) || ms < 0) return Refuse(step, "also +MS takes milliseconds");
+            extra = static_cast<unsigned long long>(ms);
+        } else {
+            args.pos = mark;
+        }
+        args.SkipBlanks();
+        std::optional<sim::Step> inner;
+        std::string error;
+        if (!sim::ParseScriptLine(rest.substr(args.pos), step.line, step.origin, inner, error) || !inner ||
+            !IsInputVerb(inner->verb) || inner->verb == "also")
+            return Refuse(step, "also needs an input step after it" + (error.empty() ? std::string() : ": " + error));
+        return Perform(*inner, delay + extra);
+    }
+    PerformOnControl(step, delay);
+}
+
+std::wstring Quote(const std::wstring& text) {
+    std::wstring out = L"\"";
+    for (wchar_t c : text) {
+        if (c == L'"' || c == L'\\') out += L'\\';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+void Push(const std::wstring& line) {
+    int delay = U().groupDelay;
+    U().groupDelay = -1;
+    if (delay >= 0)
+        sim::Script::Get().PushLine(L"also +" + std::to_wstring(delay) + L" " + line);
+    else
+        sim::Script::Get().PushLine(line);
+}
+
+std::wstring On(HWND window) { return Ref(window) + L" -"; }
+
+}  // namespace
+
+// The keep-focus protocol when the user turns to the drawing: a modeless
+// dialog holding the focus is asked first and keeps it when it answers TRUE.
+void KeepFocusOrGoToDrawing() {
+    HWND view = afx::DrawingView();
+    HWND focus = wnd::Focus();
+    HWND top = wnd::TopLevelOf(focus);
+    Window* d = Find(top);
+    if (d && d->dialog && d->Visible() && !wnd::ModalFrameOf(top)) {
+        LRESULT answer = wnd::Send(top, 0x7101, 0, 0);
+        U().keepFocus.push_back({top, answer});
+        if (answer == TRUE) return;
+    }
+    if (view && wnd::Focusable(view)) wnd::MoveFocus(view);
+}
+
+bool IsInputVerb(const std::string& verb) {
+    for (const char* v : kInputVerbs)
+        if (verb == v) return true;
+    return false;
+}
+
+void TakeInput() {
+    sim::Script& script = sim::Script::Get();
+    std::optional<sim::Step> step = script.Take();
+    if (!step) return;
+    Perform(*step, 0);
+    while (const sim::Step* next = script.Peek()) {
+        if (next->verb != "also") break;
+        std::optional<sim::Step> grouped = script.Take();
+        Perform(*grouped, 0);
+    }
+}
+
+const std::vector<KeepFocusRecord>& KeepFocusAnswers() { return U().keepFocus; }
+
+std::wstring Ref(HWND window) { return L"@" + std::to_wstring(reinterpret_cast<uintptr_t>(window)); }
+
+void Click(HWND control) { Push(L"click " + On(control)); }
+void Tick(HWND checkBox) { Push(L"tick " + On(checkBox)); }
+void Type(HWND window, const std::wstring& text) { Push(L"type " + On(window) + L" " + Quote(text)); }
+void SetText(HWND window, const std::wstring& text) { Push(L"settext " + On(window) + L" " + Quote(text)); }
+void Choose(HWND control, int index) { Push(L"choose " + On(control) + L" #" + std::to_wstring(index)); }
+void Choose(HWND control, const std::wstring& item) { Push(L"choose " + On(control) + L" " + Quote(item)); }
+void OpenDropDown(HWND combo) { Push(L"dropdown " + On(combo)); }
+void CloseDropDown(HWND combo) { Push(L"closeup " + On(combo)); }
+void DoubleClickItem(HWND listBox, int index) { Push(L"dblclick-item " + On(listBox) + L" #" + std::to_wstring(index)); }
+void Key(HWND window, const std::wstring& key) { Push(L"key " + On(window) + L" " + key); }
+void ClickCell(HWND list, int row, int column, bool ctrl) {
+    Push(L"click-cell " + On(list) + L" " + std::to_wstring(row) + L"," + std::to_wstring(column) + (ctrl ? L" ctrl" : L""));
+}
+void DoubleClickCell(HWND list, int row, int column, unsigned gapMs) {
+    Push(L"dblclick-cell " + On(list) + L" " + std::to_wstring(row) + L"," + std::to_wstring(column) + L" " +
+         std::to_wstring(gapMs));
+}
+void ClickBelowRows(HWND list, int column) { Push(L"click-below " + On(list) + L" " + std::to_wstring(column)); }
+void CheckRow(HWND list, int row) { Push(L"check-row " + On(list) + L" " + std::to_wstring(row)); }
+void Scroll(HWND list, bool vertical, const std::wstring& code) {
+    Push(L"scroll " + On(list) + (vertical ? L" v " : L" h ") + code);
+}
+void ResizeColumn(HWND list, int column, int width) {
+    Push(L"resize-column " + On(list) + L" " + std::to_wstring(column) + L" " + std::to_wstring(width));
+}
+void CloseBox(HWND dialog) { Push(L"close " + Ref(dialog)); }
+void SendCommand(HWND dialog, UINT id) { Push(L"sendcommand " + Ref(dialog) + L" " + std::to_wstring(id)); }
+void Wait(unsigned milliseconds) { Push(L"wait " + std::to_wstring(milliseconds)); }
+void FocusDrawing() { Push(L"focus-drawing"); }
+void MenuChoice(UINT id) { sim::Script::Get().PushLine(L"menu " + std::to_wstring(id)); }
+void MenuDismiss() { sim::Script::Get().PushLine(L"menu dismiss"); }
+void MessageBoxAnswer(int answer) {
+    const wchar_t* word = answer == IDOK ? L"ok" : answer == IDCANCEL ? L"cancel" : answer == IDYES ? L"yes" : L"no";
+    sim::Script::Get().PushLine(std::wstring(L"msgbox ") + word);
+}
+void GroupNext(unsigned delayMs) { U().groupDelay = static_cast<int>(delayMs); }
+
+}  // namespace afx::user
+

@@ -1,0 +1,8 @@
+// Small drawings for tests of the drawing library.
+#pragma once
+#include "arx/dbents.h"
+
+// A reference of the named block at a point, in the database's model space.
+// The block is made on first use: two lines from its base point, (0,0)-(10,0)
+// and (10,0)-(10,5), the outline of a table row's corner.
+AcDbObjectId BlockReferenceAt(AcDbDatabase* db, const wchar_t* blockName, const AcGePoint3d& at, double scale = 1.0);
