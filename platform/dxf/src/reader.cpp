@@ -252,7 +252,7 @@ public:
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
         for (AcDbObjectId id : m_withoutHandle)
-            if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetHandle(obj, AcDbHandle(next++));
+            if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetObjectHandle(obj, AcDbHandle(next++));
         m_db->setHandseed(AcDbHandle(std::max(next, seed)));
     }
 
@@ -339,7 +339,7 @@ public:
             return;
         }
         if (h && !m_usedHandles.count(h)) {
-            arxsim::SetHandle(object, AcDbHandle(h));
+            arxsim::SetObjectHandle(object, AcDbHandle(h));
             m_usedHandles.insert(h);
             m_handles.emplace(h, id);
         } else {
