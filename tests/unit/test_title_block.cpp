@@ -14,17 +14,6 @@ namespace {
 
 using Values = std::map<std::wstring, std::wstring>;
 
-Values AsValues(const CMapStringToString& map) {
-    Values out;
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString k, v;
-        map.GetNextAssoc(pos, k, v);
-        out[k.GetString()] = v.GetString();
-    }
-    return out;
-}
-
 CMapStringToString AsMap(const Values& values) {
     CMapStringToString map;
     for (const auto& [k, v] : values) map.SetAt(k.c_str(), v.c_str());
@@ -61,11 +50,13 @@ TEST(TitleBlockValues, InsertionTicksOnlyTheChosenKind) {
     for (const Case& c : cases) {
         CMapStringToString map;
         BuildInsertFrameAttributes(Controls({{111, c.kind}, {115, L" 12-345 "}, {171, L"80"}, {119, L"120"}}), map);
-        Values v = AsValues(map);
+        Values v = MapContents(map);
         for (const wchar_t* tick : kTicks) {
             bool chosen = c.tick && std::wstring(tick) == c.tick;
             EXPECT_EQ(v.count(tick), chosen ? 1u : 0u) << win::ToUtf8(c.kind) << " " << win::ToUtf8(tick);
-            if (chosen) EXPECT_EQ(v[tick], L"V");
+            if (chosen) {
+                EXPECT_EQ(v[tick], L"V");
+            }
         }
         EXPECT_EQ(v[L"MATKIND"], c.kind);
         EXPECT_EQ(v[L"MatKind"], c.kind);  // the insertion table's own key, beside MATKIND
@@ -82,7 +73,7 @@ TEST(TitleBlockValues, ModificationWritesAllSixTicks) {
     CMapStringToString map = AsMap({{L"J", L"V"}, {L"UNIT", L"PCS"}, {L"HOLEQTY", L"4"}});
     BuildModifyFrameAttributes(Controls({{111, L"钣金"}, {115, L"A-1"}, {172, L"33"}, {171, L"not this"}, {126, L"SET"}}),
                                map);
-    Values v = AsValues(map);
+    Values v = MapContents(map);
     for (const wchar_t* tick : kTicks) EXPECT_EQ(v[tick], std::wstring(tick) == L"P" ? L"V" : L"") << win::ToUtf8(tick);
     EXPECT_EQ(v[L"WIDTH"], L"33");
     EXPECT_EQ(v[L"UNIT"], L"SET");
@@ -164,7 +155,7 @@ TEST_F(FrameInsertTest, EveryStyleInsertsItsBlockWithTheTitleBlockTags) {
 
         CMapStringToString read;
         ASSERT_EQ(GetBlockAttributes(ref, read), 0);
-        Values v = AsValues(read);
+        Values v = MapContents(read);
         // Every tag of the title block but the mixed-case MatKind, which nothing reads back.
         EXPECT_EQ(v.size(), 39u);
         EXPECT_EQ(v.count(L"MatKind"), 0u);
@@ -182,7 +173,7 @@ TEST_F(FrameInsertTest, EveryStyleInsertsItsBlockWithTheTitleBlockTags) {
         CMapStringToString after;
         GetBlockAttributes(ref, after);
         EXPECT_EQ(ReadMaterialKind(after), L"机加");
-        EXPECT_EQ(AsValues(after)[L"P"], L"");
+        EXPECT_EQ(MapContents(after)[L"P"], L"");
     }
     KeepDrawingForCheck(acdbHostApplicationServices()->workingDatabase(), "three-frames");
 }
