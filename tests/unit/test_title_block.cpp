@@ -3,6 +3,8 @@
 #include <map>
 
 #include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/FrameGeometry.h"
+#include "Commands.h"
 #include "DrawingCheck.h"
 #include "SharedTexts.h"
 #include "TestRun.h"
@@ -178,12 +180,20 @@ TEST_F(FrameInsertTest, EveryStyleInsertsItsBlockWithTheTitleBlockTags) {
     KeepDrawingForCheck(acdbHostApplicationServices()->workingDatabase(), "three-frames");
 }
 
-// The A3 frame is RAVO-V3 from RAVO-V3.dwg, and the all-frames selection
-// finds frames as they are inserted, whatever the letter case of the block.
-TEST_F(FrameInsertTest, AnA3FrameIsFoundByTheAllFramesSelection) {
+// The A3 frame is RAVO-V3 from RAVO-V3.dwg: the commands' frame test takes
+// it, its points come from its section of BlockLocation.ini, and the
+// all-frames selection finds it, as it finds every frame as inserted.
+TEST_F(FrameInsertTest, AnA3FrameIsRecognisedWhereverFramesAre) {
     CMapStringToString values;
     AcDbObjectId a3 = InsertFrame(*FindFrameStyle(L"A3"), values);
     EXPECT_EQ(BlockNameOf(a3), L"RAVO-V3");
+    EXPECT_TRUE(IsFrameBlock(a3));
+    AcGeScale3d scale;
+    AcGePoint3dArray points;
+    GetFramePoints(a3, &scale, points);
+    ASSERT_EQ(points.length(), 5);
+    EXPECT_EQ(points[kFrameLB], AcGePoint3d(500 - 210, 300 - 148.5, 0));
+    EXPECT_EQ(points[kFrameRT], AcGePoint3d(500 + 210, 300 + 148.5, 0));
     AcDbObjectId a4 = InsertFrame(*FindFrameStyle(L"A4P"), values);
     arxsim::AddToModelSpace(acdbHostApplicationServices()->workingDatabase(),
                             new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
