@@ -9,7 +9,9 @@
 // material-kind ticks with empty defaults, so an inserted frame shows only
 // the tick it is given. The base point is the sheet's centre: the border
 // lies half the sheet's width left and right of it and half its height
-// above and below, as BlockLocation.ini says. The same frame stands in model
+// above and below, as BlockLocation.ini says; the border runs 10 inside the
+// sheet and the title block, 180 x 56, fills its right-bottom corner, which
+// is where BlockLocation.ini's table offsets expect it. The same frame stands in model
 // space, which becomes the block when the drawing is inserted, and as the
 // drawing's block of the frame's name, for whoever opens the drawing itself.
 #include <cstdio>
@@ -31,11 +33,11 @@ struct Sheet {
 };
 const Sheet kSheets[] = {{L"RAVO-V3", 420, 297}, {L"VOVI-A4L", 297, 210}, {L"VOVI-A4P", 210, 297}};
 
-// Margins of the inner border: a binding edge on the left.
-constexpr double kBindingMargin = 25, kMargin = 5;
-// The title block: rows of label and value cells at the inner border's
-// lower right corner, wide enough for the narrowest sheet.
-constexpr double kBlockWidth = 180, kRowHeight = 6, kTextHeight = 2.5;
+// The border's distance from the sheet's edges.
+constexpr double kMargin = 10;
+// The title block: rows of label and value cells at the border's right-bottom
+// corner, wide enough for the narrowest sheet.
+constexpr double kBlockWidth = 180, kRowHeight = 4, kTextHeight = 2.5;
 
 struct Field {
     const wchar_t* label;
@@ -109,7 +111,7 @@ AcDbObjectId AddTextStyle(AcDbDatabase* db) {
 void DrawFrame(AcDbObjectId owner, AcDbObjectId style, const Sheet& sheet) {
     double left = -sheet.width / 2, right = sheet.width / 2, bottom = -sheet.height / 2, top = sheet.height / 2;
     Rectangle(owner, left, bottom, right, top);
-    double innerLeft = left + kBindingMargin, innerRight = right - kMargin, innerBottom = bottom + kMargin;
+    double innerLeft = left + kMargin, innerRight = right - kMargin, innerBottom = bottom + kMargin;
     Rectangle(owner, innerLeft, innerBottom, innerRight, top - kMargin);
 
     double x0 = innerRight - kBlockWidth;
@@ -138,7 +140,7 @@ void DrawFrame(AcDbObjectId owner, AcDbObjectId style, const Sheet& sheet) {
         if (i > 0) Line(owner, x, y, x, y + kRowHeight);
         Label(owner, style, x, y, kTicks[i].label);
         double box = x + cell - kRowHeight;
-        Rectangle(owner, box + 1, y + 1, box + kRowHeight - 1, y + kRowHeight - 1);
+        Rectangle(owner, box + 0.5, y + 0.5, box + kRowHeight - 0.5, y + kRowHeight - 0.5);
         auto* tick = new AcDbAttributeDefinition(AcGePoint3d::kOrigin, L"", kTicks[i].tag, kTicks[i].label, style);
         tick->setHeight(kTextHeight);
         tick->setHorizontalMode(AcDb::kTextMid);

@@ -5,6 +5,9 @@ NAME.expect beside NAME.script lists what must happen:
   args: ...        extra qevhost arguments ({dir} is the script's folder,
                    {tmp} a fresh temporary folder, {build} the build folder)
   exit: N          the expected exit status (default 0)
+  sandbox:         run in a fresh folder that holds `examples` (the project's
+                   examples, linked) and an empty `out`, as the main job's
+                   sessions expect of the project's root
   stderr: TEXT     TEXT must appear on standard error
   absent: TEXT     TEXT must not appear in the transcript
   any other line   must appear in the transcript, in this order
@@ -21,12 +24,18 @@ def main():
     script = Path(script)
     expect = script.with_suffix(".expect")
     args, code, wanted, err_wanted, absent = [], 0, [], [], []
+    cwd = None
     tmp = tempfile.mkdtemp(prefix="qeve2e-")
     for raw in expect.read_text(encoding="utf-8").splitlines():
         if raw.startswith("args:"):
             build = str(Path(host).resolve().parent.parent)
             args += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp).replace("{build}", build)
                      for a in shlex.split(raw[5:])]
+        elif raw.startswith("sandbox:"):
+            cwd = tmp
+            root = Path(__file__).resolve().parent.parent.parent
+            (Path(tmp) / "examples").symlink_to(root / "examples")
+            (Path(tmp) / "out").mkdir()
         elif raw.startswith("exit:"):
             code = int(raw[5:])
         elif raw.startswith("stderr:"):
@@ -36,7 +45,7 @@ def main():
         elif raw.strip():
             wanted.append(raw.strip())
     run = subprocess.run([host, "--module", module, *args, str(script)],
-                         capture_output=True, timeout=300)
+                         capture_output=True, timeout=300, cwd=cwd)
     out = run.stdout.decode("utf-8")
     err = run.stderr.decode("utf-8")
     problems = []

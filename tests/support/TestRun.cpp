@@ -76,3 +76,14 @@ std::string TempFolder::ReadBytes(const std::string& name) const {
 void TempFolder::WriteBytes(const std::string& name, const std::string& bytes) const {
     std::ofstream(m_linux + "/" + name, std::ios::binary) << bytes;
 }
+
+std::map<std::wstring, std::wstring> MapContents(const CMapStringToString& map) {
+    std::map<std::wstring, std::wstring> out;
+    POSITION pos = map.GetStartPosition();
+    while (pos) {
+        CString key, value;
+        map.GetNextAssoc(pos, key, value);
+        out[key.GetString()] = value.GetString();
+    }
+    return out;
+}

@@ -3,8 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+
+#include "afx/afx.h"
 
 #include "host/Host.h"
 #include "sim/diag.h"
@@ -58,3 +61,6 @@ protected:
 
 // Counts non-overlapping occurrences of `needle`.
 size_t CountOf(const std::string& haystack, const std::string& needle);
+
+// The entries of a CString map, for comparing with an expected table.
+std::map<std::wstring, std::wstring> MapContents(const CMapStringToString& map);

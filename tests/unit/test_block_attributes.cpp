@@ -57,16 +57,6 @@ protected:
     size_t ModelSpaceCount() {
         return arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds().length();
     }
-    static std::map<std::wstring, std::wstring> AsMap(const CMapStringToString& map) {
-        std::map<std::wstring, std::wstring> out;
-        POSITION pos = map.GetStartPosition();
-        while (pos) {
-            CString k, v;
-            map.GetNextAssoc(pos, k, v);
-            out[k.GetString()] = v.GetString();
-        }
-        return out;
-    }
     AcDbDatabase* m_db = nullptr;
 };
 
@@ -76,7 +66,7 @@ TEST_F(BlockAttributesTest, ReadingGivesEveryTagTheLaterDuplicateWinsAndFailures
     CMapStringToString map;
     map.SetAt(L"OLD", L"x");
     EXPECT_EQ(GetBlockAttributes(ref, map), 0);
-    EXPECT_EQ(AsMap(map), (std::map<std::wstring, std::wstring>{{L"A", L"3"}, {L"B", L"2"}, {L"a", L"4"}}));
+    EXPECT_EQ(MapContents(map), (std::map<std::wstring, std::wstring>{{L"A", L"3"}, {L"B", L"2"}, {L"a", L"4"}}));
 
     AcDbObjectId bare = arxsim::InsertBlock(m_db, MakeBlock(L"BARE", {}), AcGePoint3d(0, 0, 0));
     map.SetAt(L"OLD", L"x");

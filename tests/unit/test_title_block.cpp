@@ -3,6 +3,8 @@
 #include <map>
 
 #include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/FrameGeometry.h"
+#include "Commands.h"
 #include "DrawingCheck.h"
 #include "SharedTexts.h"
 #include "TestRun.h"
@@ -13,17 +15,6 @@
 namespace {
 
 using Values = std::map<std::wstring, std::wstring>;
-
-Values AsValues(const CMapStringToString& map) {
-    Values out;
-    POSITION pos = map.GetStartPosition();
-    while (pos) {
-        CString k, v;
-        map.GetNextAssoc(pos, k, v);
-        out[k.GetString()] = v.GetString();
-    }
-    return out;
-}
 
 CMapStringToString AsMap(const Values& values) {
     CMapStringToString map;
@@ -61,11 +52,13 @@ TEST(TitleBlockValues, InsertionTicksOnlyTheChosenKind) {
     for (const Case& c : cases) {
         CMapStringToString map;
         BuildInsertFrameAttributes(Controls({{111, c.kind}, {115, L" 12-345 "}, {171, L"80"}, {119, L"120"}}), map);
-        Values v = AsValues(map);
+        Values v = MapContents(map);
         for (const wchar_t* tick : kTicks) {
             bool chosen = c.tick && std::wstring(tick) == c.tick;
             EXPECT_EQ(v.count(tick), chosen ? 1u : 0u) << win::ToUtf8(c.kind) << " " << win::ToUtf8(tick);
-            if (chosen) EXPECT_EQ(v[tick], L"V");
+            if (chosen) {
+                EXPECT_EQ(v[tick], L"V");
+            }
         }
         EXPECT_EQ(v[L"MATKIND"], c.kind);
         EXPECT_EQ(v[L"MatKind"], c.kind);  // the insertion table's own key, beside MATKIND
@@ -82,7 +75,7 @@ TEST(TitleBlockValues, ModificationWritesAllSixTicks) {
     CMapStringToString map = AsMap({{L"J", L"V"}, {L"UNIT", L"PCS"}, {L"HOLEQTY", L"4"}});
     BuildModifyFrameAttributes(Controls({{111, L"钣金"}, {115, L"A-1"}, {172, L"33"}, {171, L"not this"}, {126, L"SET"}}),
                                map);
-    Values v = AsValues(map);
+    Values v = MapContents(map);
     for (const wchar_t* tick : kTicks) EXPECT_EQ(v[tick], std::wstring(tick) == L"P" ? L"V" : L"") << win::ToUtf8(tick);
     EXPECT_EQ(v[L"WIDTH"], L"33");
     EXPECT_EQ(v[L"UNIT"], L"SET");
@@ -164,7 +157,7 @@ TEST_F(FrameInsertTest, EveryStyleInsertsItsBlockWithTheTitleBlockTags) {
 
         CMapStringToString read;
         ASSERT_EQ(GetBlockAttributes(ref, read), 0);
-        Values v = AsValues(read);
+        Values v = MapContents(read);
         // Every tag of the title block but the mixed-case MatKind, which nothing reads back.
         EXPECT_EQ(v.size(), 39u);
         EXPECT_EQ(v.count(L"MatKind"), 0u);
@@ -182,17 +175,25 @@ TEST_F(FrameInsertTest, EveryStyleInsertsItsBlockWithTheTitleBlockTags) {
         CMapStringToString after;
         GetBlockAttributes(ref, after);
         EXPECT_EQ(ReadMaterialKind(after), L"机加");
-        EXPECT_EQ(AsValues(after)[L"P"], L"");
+        EXPECT_EQ(MapContents(after)[L"P"], L"");
     }
     KeepDrawingForCheck(acdbHostApplicationServices()->workingDatabase(), "three-frames");
 }
 
-// The A3 frame is RAVO-V3 from RAVO-V3.dwg, and the all-frames selection
-// finds frames as they are inserted, whatever the letter case of the block.
-TEST_F(FrameInsertTest, AnA3FrameIsFoundByTheAllFramesSelection) {
+// The A3 frame is RAVO-V3 from RAVO-V3.dwg: the commands' frame test takes
+// it, its points come from its section of BlockLocation.ini, and the
+// all-frames selection finds it, as it finds every frame as inserted.
+TEST_F(FrameInsertTest, AnA3FrameIsRecognisedWhereverFramesAre) {
     CMapStringToString values;
     AcDbObjectId a3 = InsertFrame(*FindFrameStyle(L"A3"), values);
     EXPECT_EQ(BlockNameOf(a3), L"RAVO-V3");
+    EXPECT_TRUE(IsFrameBlock(a3));
+    AcGeScale3d scale;
+    AcGePoint3dArray points;
+    GetFramePoints(a3, &scale, points);
+    ASSERT_EQ(points.length(), 5);
+    EXPECT_EQ(points[kFrameLB], AcGePoint3d(500 - 210, 300 - 148.5, 0));
+    EXPECT_EQ(points[kFrameRT], AcGePoint3d(500 + 210, 300 + 148.5, 0));
     AcDbObjectId a4 = InsertFrame(*FindFrameStyle(L"A4P"), values);
     arxsim::AddToModelSpace(acdbHostApplicationServices()->workingDatabase(),
                             new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));

@@ -86,10 +86,6 @@ size_t FreeDatabaseCount() {
 
 void SetDrawingFileHooks(const DrawingFileHooks& hooks) { Db().fileHooks = hooks; }
 
-void SetHandle(AcDbObject* object, AcDbHandle handle) {
-    if (object) ObjectAccess::SetHandle(object, handle);
-}
-
 namespace {
 
 std::string Describe(const AcDbObject* obj) {

@@ -8,8 +8,8 @@
 #include <cwctype>
 #include <memory>
 
-#include "arx/dbmain.h"
 #include "afx/user.h"
+#include "arx/dbmain.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"

@@ -48,7 +48,7 @@ struct RecordData {
 const std::vector<RecordData>& RecordDataOf();
 const std::vector<HeaderVariable>& HeaderVariables();
 
-// The OBJECTS section: the dictionaries and layouts other programs expect.
+// The OBJECTS section's content: the dictionaries and layouts other programs expect.
 // `layouts` receives the handles of the model and paper layouts, which the
 // block records name (written before the objects).
 struct LayoutHandles {

@@ -51,8 +51,24 @@ void ReadTextData(AcDbText* t, const Record& r, int verticalCode, ReadContext& c
     t->setAlignmentPoint(d.has(11) ? FromOcs(d.point(11), n) : position);
 }
 
-int AttributeFlags(bool invisible, bool constant, bool verifiable, bool preset) {
-    return (invisible ? 1 : 0) | (constant ? 2 : 0) | (verifiable ? 4 : 0) | (preset ? 8 : 0);
+// Group 70 of both attribute kinds: 1 invisible, 2 constant, 4 verify, 8 preset.
+template <class Attribute>
+int AttributeFlags(const Attribute& a) {
+    return (a.isInvisible() ? 1 : 0) | (a.isConstant() ? 2 : 0) | (a.isVerifiable() ? 4 : 0) | (a.isPreset() ? 8 : 0);
+}
+
+// The attribute kinds' own groups: tag and flags from the subclass `marker`.
+template <class Attribute>
+Record ReadAttributeData(Attribute* a, const Record& r, const wchar_t* marker) {
+    Record own = r.subclass(marker);
+    if (!own.size()) own = r.withoutExtendedData();
+    a->setTag(own.text(2).c_str());
+    long long flags = own.integer(70);
+    a->setInvisible((flags & 1) != 0);
+    a->setConstant((flags & 2) != 0);
+    a->setVerifiable((flags & 4) != 0);
+    a->setPreset((flags & 8) != 0);
+    return own;
 }
 
 // ---- text -------------------------------------------------------------------------------
@@ -78,22 +94,14 @@ void WriteAttributeDefinition(const AcDbEntity& e, Writer& w) {
     w.subclass("AcDbAttributeDefinition");
     w.text(3, d.prompt().GetString());
     w.text(2, d.tag().GetString());
-    w.integer(70, AttributeFlags(d.isInvisible(), d.isConstant(), d.isVerifiable(), d.isPreset()));
+    w.integer(70, AttributeFlags(d));
     if (d.verticalMode() != AcDb::kTextBase) w.integer(74, d.verticalMode());
 }
 
 AcDbEntity* ReadAttributeDefinition(const Record& r, const std::vector<Record>&, ReadContext& c) {
     auto* d = new AcDbAttributeDefinition();
     ReadTextData(d, r, 74, c);
-    Record own = r.subclass(L"AcDbAttributeDefinition");
-    if (!own.size()) own = r.withoutExtendedData();
-    d->setTag(own.text(2).c_str());
-    d->setPrompt(own.text(3).c_str());
-    long long flags = own.integer(70);
-    d->setInvisible((flags & 1) != 0);
-    d->setConstant((flags & 2) != 0);
-    d->setVerifiable((flags & 4) != 0);
-    d->setPreset((flags & 8) != 0);
+    d->setPrompt(ReadAttributeData(d, r, L"AcDbAttributeDefinition").text(3).c_str());
     return d;
 }
 
@@ -116,21 +124,14 @@ void WriteAttribute(const AcDbAttribute& a, Writer& w) {
     WriteTextData(a, w);
     w.subclass("AcDbAttribute");
     w.text(2, a.tag().GetString());
-    w.integer(70, AttributeFlags(a.isInvisible(), a.isConstant(), a.isVerifiable(), a.isPreset()));
+    w.integer(70, AttributeFlags(a));
     if (a.verticalMode() != AcDb::kTextBase) w.integer(74, a.verticalMode());
 }
 
 AcDbAttribute* ReadAttribute(const Record& r, ReadContext& c) {
     auto* a = new AcDbAttribute();
     ReadTextData(a, r, 74, c);
-    Record own = r.subclass(L"AcDbAttribute");
-    if (!own.size()) own = r.withoutExtendedData();
-    a->setTag(own.text(2).c_str());
-    long long flags = own.integer(70);
-    a->setInvisible((flags & 1) != 0);
-    a->setConstant((flags & 2) != 0);
-    a->setVerifiable((flags & 4) != 0);
-    a->setPreset((flags & 8) != 0);
+    ReadAttributeData(a, r, L"AcDbAttribute");
     ReadEntityProperties(a, r, c);
     return a;
 }

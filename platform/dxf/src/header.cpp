@@ -12,6 +12,19 @@ AcGeVector3d Vector(const Record& value, const AcGeVector3d& fallback) {
     return p.asVector();
 }
 
+HeaderVariable UcsAxis(const wchar_t* name, AcGeVector3d arxsim::Ucs::*axis) {
+    return {name,
+            [axis](AcDbDatabase* db, Writer& w) {
+                AcGeVector3d v = arxsim::GetUcs(db).*axis;
+                Point(w, AcGePoint3d(v.x, v.y, v.z));
+            },
+            [axis](AcDbDatabase* db, const Record& v, ReadContext&) {
+                arxsim::Ucs ucs = arxsim::GetUcs(db);
+                ucs.*axis = Vector(v, ucs.*axis);
+                arxsim::SetUcs(db, ucs);
+            }};
+}
+
 struct Registration {
     Registration() {
         RegisterHeaderVariable({L"$INSBASE", [](AcDbDatabase* db, Writer& w) { Point(w, db->insbase()); },
@@ -50,26 +63,8 @@ struct Registration {
                                     ucs.origin = v.point(10);
                                     arxsim::SetUcs(db, ucs);
                                 }});
-        RegisterHeaderVariable({L"$UCSXDIR",
-                                [](AcDbDatabase* db, Writer& w) {
-                                    AcGeVector3d x = arxsim::GetUcs(db).xAxis;
-                                    Point(w, AcGePoint3d(x.x, x.y, x.z));
-                                },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
-                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
-                                    ucs.xAxis = Vector(v, ucs.xAxis);
-                                    arxsim::SetUcs(db, ucs);
-                                }});
-        RegisterHeaderVariable({L"$UCSYDIR",
-                                [](AcDbDatabase* db, Writer& w) {
-                                    AcGeVector3d y = arxsim::GetUcs(db).yAxis;
-                                    Point(w, AcGePoint3d(y.x, y.y, y.z));
-                                },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
-                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
-                                    ucs.yAxis = Vector(v, ucs.yAxis);
-                                    arxsim::SetUcs(db, ucs);
-                                }});
+        RegisterHeaderVariable(UcsAxis(L"$UCSXDIR", &arxsim::Ucs::xAxis));
+        RegisterHeaderVariable(UcsAxis(L"$UCSYDIR", &arxsim::Ucs::yAxis));
     }
 } registration;
 

@@ -79,14 +79,11 @@ void Layout(Writer& w, AcDbHandle self, AcDbHandle owner, const char* name, int 
 void WriteObjects(Writer& w, const LayoutHandles& h) {
     AcDbDatabase* db = w.database();
     AcDbHandle groups = w.newHandle();
-    w.text(0, "SECTION");
-    w.text(2, "OBJECTS");
     Dictionary(w, h.root, AcDbHandle(), {{"ACAD_GROUP", groups}, {"ACAD_LAYOUT", h.layoutDictionary}});
     Dictionary(w, groups, h.root, {});
     Dictionary(w, h.layoutDictionary, h.root, {{"Layout1", h.paper}, {"Model", h.model}});
     Layout(w, h.model, h.layoutDictionary, "Model", 0, db->modelSpaceId());
     Layout(w, h.paper, h.layoutDictionary, "Layout1", 1, db->paperSpaceId());
-    w.text(0, "ENDSEC");
 }
 
 }  // namespace dxf

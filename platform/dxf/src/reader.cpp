@@ -252,7 +252,7 @@ public:
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
         for (AcDbObjectId id : m_withoutHandle)
-            if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetHandle(obj, AcDbHandle(next++));
+            if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetObjectHandle(obj, AcDbHandle(next++));
         m_db->setHandseed(AcDbHandle(std::max(next, seed)));
     }
 
@@ -302,27 +302,15 @@ public:
     }
 
     AcDbObjectId linetype(const std::wstring& name, const Record& user) override {
-        if (name.empty()) return m_db->byLayerLinetype();
-        AcDbObjectId id = Lookup(L"LTYPE", name);
-        if (!id.isNull()) return id;
-        advisory(user, "the linetype '" + win::ToUtf8(name) + "' is unknown; ByLayer is used");
-        return m_db->byLayerLinetype();
+        return Named(L"LTYPE", name, user, m_db->byLayerLinetype(), "linetype", "ByLayer is used");
     }
 
     AcDbObjectId textStyle(const std::wstring& name, const Record& user) override {
-        if (name.empty()) return m_db->textstyle();
-        AcDbObjectId id = Lookup(L"STYLE", name);
-        if (!id.isNull()) return id;
-        advisory(user, "the text style '" + win::ToUtf8(name) + "' is unknown; the current one is used");
-        return m_db->textstyle();
+        return Named(L"STYLE", name, user, m_db->textstyle(), "text style", "the current one is used");
     }
 
     AcDbObjectId dimStyle(const std::wstring& name, const Record& user) override {
-        if (name.empty()) return m_db->dimstyle();
-        AcDbObjectId id = Lookup(L"DIMSTYLE", name);
-        if (!id.isNull()) return id;
-        advisory(user, "the dimension style '" + win::ToUtf8(name) + "' is unknown; the current one is used");
-        return m_db->dimstyle();
+        return Named(L"DIMSTYLE", name, user, m_db->dimstyle(), "dimension style", "the current one is used");
     }
 
     AcDbObjectId block(const std::wstring& name, const Record& user) override {
@@ -339,7 +327,7 @@ public:
             return;
         }
         if (h && !m_usedHandles.count(h)) {
-            arxsim::SetHandle(object, AcDbHandle(h));
+            arxsim::SetObjectHandle(object, AcDbHandle(h));
             m_usedHandles.insert(h);
             m_handles.emplace(h, id);
         } else {
@@ -399,6 +387,16 @@ private:
             return Record(std::move(value)).point(10);
         }
         return AcGePoint3d::kOrigin;
+    }
+
+    // A record by name, or `fallback` (with an Advisory unless no name was given).
+    AcDbObjectId Named(const std::wstring& table, const std::wstring& name, const Record& user, AcDbObjectId fallback,
+                       const char* what, const char* instead) {
+        if (name.empty()) return fallback;
+        AcDbObjectId id = Lookup(table, name);
+        if (!id.isNull()) return id;
+        advisory(user, std::string("the ") + what + " '" + win::ToUtf8(name) + "' is unknown; " + instead);
+        return fallback;
     }
 
     // A record of the file by name, made when first needed; else one the drawing has.

@@ -236,6 +236,13 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
     start("ENDBLK", "AcDbBlockEnd");
 }
 
+void Section(Writer& w, const char* name, const std::function<void()>& body) {
+    w.text(0, "SECTION");
+    w.text(2, name);
+    body();
+    w.text(0, "ENDSEC");
+}
+
 }  // namespace
 
 std::string WriteDrawing(AcDbDatabase* db) {
@@ -248,55 +255,46 @@ std::string WriteDrawing(AcDbDatabase* db) {
     // Everything after the header first: the header's handle seed must lie
     // above the handles the rest of the file takes.
     std::string body = w.capture([&] {
-        w.text(0, "SECTION");
-        w.text(2, "CLASSES");
-        w.text(0, "CLASS");
-        w.text(1, "LAYOUT");
-        w.text(2, "AcDbLayout");
-        w.text(3, "ObjectDBX Classes");
-        w.integer(90, 0);
-        w.integer(91, 0);
-        w.integer(280, 0);
-        w.integer(281, 0);
-        w.text(0, "ENDSEC");
-
-        w.text(0, "SECTION");
-        w.text(2, "TABLES");
-        for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
-        w.text(0, "ENDSEC");
-
-        w.text(0, "SECTION");
-        w.text(2, "BLOCKS");
-        if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
-            for (AcDbObjectId id : blocks->arxRecordIds())
-                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
-                    WriteBlock(w, *block);
-        w.text(0, "ENDSEC");
-
-        w.text(0, "SECTION");
-        w.text(2, "ENTITIES");
-        for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
-        w.text(0, "ENDSEC");
-
-        WriteObjects(w, layouts);
+        Section(w, "CLASSES", [&] {
+            w.text(0, "CLASS");
+            w.text(1, "LAYOUT");
+            w.text(2, "AcDbLayout");
+            w.text(3, "ObjectDBX Classes");
+            w.integer(90, 0);
+            w.integer(91, 0);
+            w.integer(280, 0);
+            w.integer(281, 0);
+        });
+        Section(w, "TABLES", [&] {
+            for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
+        });
+        Section(w, "BLOCKS", [&] {
+            if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
+                for (AcDbObjectId id : blocks->arxRecordIds())
+                    if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
+                        WriteBlock(w, *block);
+        });
+        Section(w, "ENTITIES", [&] {
+            for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
+        });
+        Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
         w.text(0, "EOF");
     });
 
-    w.text(0, "SECTION");
-    w.text(2, "HEADER");
-    // From AC1021 on a file is UTF-8 whatever code page it names.
-    w.text(9, "$ACADVER");
-    w.text(1, "AC1021");
-    w.text(9, "$DWGCODEPAGE");
-    w.text(3, "ANSI_936");
-    for (const HeaderVariable& v : HeaderVariables()) {
-        w.text(9, v.name);
-        v.write(db, w);
-    }
-    w.text(9, "$HANDSEED");
-    w.handle(5, w.newHandle());
-    w.text(0, "ENDSEC");
+    Section(w, "HEADER", [&] {
+        // From AC1021 on a file is UTF-8 whatever code page it names.
+        w.text(9, "$ACADVER");
+        w.text(1, "AC1021");
+        w.text(9, "$DWGCODEPAGE");
+        w.text(3, "ANSI_936");
+        for (const HeaderVariable& v : HeaderVariables()) {
+            w.text(9, v.name);
+            v.write(db, w);
+        }
+        w.text(9, "$HANDSEED");
+        w.handle(5, w.newHandle());
+    });
     w.append(body);
     return w.output();
 }

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <istream>
 
+#include "afx/user.h"
 #include "arx/dbmain.h"
 #include "dxf/dxf.h"
-#include "afx/user.h"
 #include "sim/diag.h"
 #include "sim/script.h"
 #include "sim/transcript.h"

@@ -51,9 +51,6 @@ struct DrawingFileHooks {
 };
 void SetDrawingFileHooks(const DrawingFileHooks& hooks);
 
-// Drawing-file readers keep the handles a file gives its objects. The caller
-// keeps them unique within the drawing and sets the handle seed above them.
-void SetHandle(AcDbObject* object, AcDbHandle handle);
 // Whether a database holds a drawing (a default one or one read from a file).
 bool HasDrawing(const AcDbDatabase* db);
 

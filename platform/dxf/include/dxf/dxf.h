@@ -16,30 +16,36 @@
 // (LastReadError), and the target drawing is left as it was.
 //
 // EXTENSION POINT. The core loop knows no entity kind, table record kind or
-// header variable by itself; each is a registration in its own source file:
+// header variable by itself; each is a registration in its own source file
+// (a static object's constructor), so a new kind is a new file:
 //
-//   * entity kinds: RegisterEntityKind({L"LINE", AcDbLine::desc(), read,
-//     write}) in entity_*.cpp. `read` makes a non-resident entity from the
-//     entity's groups (layer, linetype, colour, lineweight, linetype scale,
-//     visibility, handle and reactors are done by the core around it);
-//     `write` writes the groups after the common ones (subclass marker on).
-//     Kinds followed by their own entities up to SEQEND (INSERT with
-//     ATTRIBs, POLYLINE with VERTEXes) set `followers` and get them in
-//     `read`, and may set `complete`, which runs once the entity is in the
-//     drawing (appending attributes). A class is written by the kind
-//     registered for exactly that class.
+//   * entity kinds: RegisterEntityKind({.dxfName = L"LINE", .cls =
+//     AcDbLine::desc(), .read = ..., .write = ...}) in entity_*.cpp. `read`
+//     makes a non-resident entity from its Record (layer, linetype, colour,
+//     lineweight, linetype scale, visibility, handle and reactors are the
+//     core's, around it); `write` writes the groups after the common ones,
+//     its subclass marker first. Names of records come from the ReadContext
+//     (layer, textStyle, dimStyle, block, objectOfHandle) and go out with
+//     Writer::NameOf / Writer::handle. Kinds followed by their own entities
+//     up to SEQEND (INSERT with ATTRIBs, POLYLINE with VERTEXes) set
+//     `followers` and get them in `read`; `complete` runs once the entity is
+//     in the drawing and open for write (appending attributes; followers get
+//     their common groups through ReadEntityProperties). A class is written
+//     by the kind registered for exactly that class; an entity of a class no
+//     kind writes is left out with an Advisory.
 //   * table records: RegisterTableKind in table_*.cpp, one per table, with
-//     the read/write pair of the record's own groups (name and flags-free
-//     common groups are the core's). Further properties of a record kind
-//     (dimension-style variables and the like) are added to its pair or, from
-//     another file, with RegisterRecordData.
+//     the read/write pair of the record's own groups (handle, owner, name and
+//     flags are the core's). Dimension-style variables are one line each in
+//     table_dimstyle.cpp's table; further groups of a record kind can come
+//     from another file with RegisterRecordData.
 //   * header variables: RegisterHeaderVariable({L"$DIMSCALE", write, read})
-//     in header.cpp (or any file).
+//     in header.cpp (or any file); `read` runs once the tables are read.
 //   * data DXF has no group for goes to the stand-in's extended data:
-//     Writer::standin(key, ...) and Record::standin(key).
+//     Writer::standin(key, ...) on writing, Record::standin(key) on reading.
 //
 // Tests and the host use ReadDrawingFile / WriteDrawingFile through
-// AcDbDatabase::readDwgFile and saveAs, which this module installs.
+// AcDbDatabase::readDwgFile and saveAs, and InsertAsBlock through
+// AcDbDatabase::insert, which this module installs.
 #pragma once
 #include <functional>
 #include <memory>
