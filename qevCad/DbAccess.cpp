@@ -22,7 +22,6 @@ CString ComErrorText(const _com_error& e) {
 
 }  // namespace
 
-int DbMessageBox(const CString& text, UINT type) { return ::MessageBox(nullptr, text, L"UdqevCad", type); }
 
 CString QuoteConnectionValue(const CString& value) {
     bool quote = value.FindOneOf(L";=\"'") >= 0;
@@ -64,7 +63,7 @@ BOOL TestConnection() {
         }
         db.Disconnect();
     }
-    DbMessageBox(connected ? L"数据库连接成功!" : L"数据库信息配置错误!");
+    AfxMessageBox(connected ? L"数据库连接成功!" : L"数据库信息配置错误!");
     return connected;
 }
 
@@ -149,7 +148,7 @@ BOOL RunPartLibraryUpdate(const CString& drawingNo) {
         connection->Open(_bstr_t(GetConnectionString().GetString()), L"", L"", adConnectUnspecified);
         command->ActiveConnection = connection;
     } catch (const _com_error& e) {
-        DbMessageBox(ComErrorText(e));
+        AfxMessageBox(ComErrorText(e));
         return FALSE;
     } catch (...) {
         ::MessageBox(nullptr, L"Error occured! Program terminated!", L"Error", MB_OK | MB_ICONERROR);
@@ -188,7 +187,7 @@ void ReportDbWrite(const CString& what, BOOL success) {
     CString text;
     text.Format(success ? L"\n%s 成功写入数据库(%s/%s)" : L"\n%s 写入数据库失败(%s/%s)", what.GetString(),
                 ReadDbServer().GetString(), ReadDbName().GetString());
-    if (!success) DbMessageBox(text);
+    if (!success) AfxMessageBox(text);
     acutPrintf(L"%s", text.GetString());
 }
 
@@ -199,9 +198,9 @@ BOOL RunDbDeleteTest(const CString& server, const CString& database, const CStri
         db.Connect(L"", L"", L"");
         db.RunStatement(L"Delete From WbnProDes Where id = 111");
     } catch (...) {
-        DbMessageBox(L"开启数据库失败!");
+        AfxMessageBox(L"开启数据库失败!");
         return FALSE;
     }
-    DbMessageBox(L"数据删除成功!");
+    AfxMessageBox(L"数据删除成功!");
     return TRUE;
 }

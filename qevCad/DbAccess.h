@@ -47,5 +47,3 @@ void ReportDbWrite(const CString& what, BOOL success);
 // "开启数据库失败!"; TRUE when the row was deleted.
 BOOL RunDbDeleteTest(const CString& server, const CString& database, const CString& login, const CString& password);
 
-// Message boxes of the database operations.
-int DbMessageBox(const CString& text, UINT type = MB_OK);
