@@ -75,7 +75,7 @@ TEST_F(KitTest, FailuresSayWhatAServerWouldAndNeverShowThePassword) {
         {ShopDb::ConnectionString(L"nobody", L"qev-shop-2024"), L"Login failed for user 'nobody'."},
         {ShopDb::ConnectionString(L"", L""), L"Login failed for user ''."},
         {L"Provider=MSDASQL;Data Source=ShopServer", L"Provider cannot be found. It may not be properly installed."},
-        {L"Provider=SQLOLEDB;Data Source=\"ShopServer", L"Format of the initialization string does not conform to specification."},
+        {L"Provider=SQLOLEDB;Data Source=\"ShopServer", L"Format of the initialization string is not valid."},
     };
     for (const Case& c : cases) {
         CADODatabase db;

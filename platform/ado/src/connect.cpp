@@ -124,7 +124,7 @@ std::string QuoteName(const std::string& name) {
 std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text) {
     std::map<std::wstring, std::wstring> out;
     size_t i = 0, n = text.size();
-    auto bad = [] { Fail(L"Format of the initialization string does not conform to specification."); };
+    auto bad = [] { Fail(L"Format of the initialization string is not valid."); };
     while (i < n) {
         while (i < n && (text[i] == L';' || iswspace(text[i]))) ++i;
         if (i >= n) break;
