@@ -48,20 +48,6 @@ bool WriteAllowed(AcDbDatabase* db, const char* what) {
     return false;
 }
 
-std::wstring FoldCase(const std::wstring& s) {
-    // Simple case folding by the C library's Unicode tables.
-    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    std::wstring out(s);
-    for (wchar_t& c : out) {
-        if (c < 128) {
-            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-        } else if (utf8) {
-            c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), utf8));
-        }
-    }
-    return out;
-}
-
 bool NamesEqual(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && FoldCase(a) == FoldCase(b);
 }

@@ -2,6 +2,7 @@
 // other stand-in modules (drawing files, plots) and tests. The programs never
 // include this header.
 #pragma once
+#include "win/unicode.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,8 +98,9 @@ void SetView(AcDbDatabase* db, const View& view);
 // (eOk lifts the refusal; a new run lifts them all).
 void RefuseSymbolAdds(const AcRxClass* recordClass, Acad::ErrorStatus status);
 
-// Case folding of symbol names and patterns (Unicode simple folding).
-std::wstring FoldCase(const std::wstring& s);
+// Case folding of symbol names and patterns: the Unicode simple folding the
+// whole stand-in uses.
+using win::FoldCase;
 bool NamesEqual(const std::wstring& a, const std::wstring& b);
 
 }  // namespace arxsim
