@@ -11,17 +11,6 @@
 namespace ado {
 namespace {
 
-locale_t UnicodeLocale() {
-    static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return loc;
-}
-
-wchar_t FoldChar(wchar_t c) {
-    if (c < 128) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-    locale_t loc = UnicodeLocale();
-    return loc ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc)) : c;
-}
-
 std::wstring ArgText(sqlite3_value* v) {
     const unsigned char* t = sqlite3_value_text(v);
     return t ? win::FromUtf8(std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v))) : std::wstring();
@@ -35,7 +24,7 @@ struct PatternItem {
     bool negate = false;
     std::vector<std::pair<wchar_t, wchar_t>> ranges;  // folded
     bool Matches(wchar_t c) const {
-        c = FoldChar(c);
+        c = win::FoldChar(c);
         if (kind == One) return true;
         if (kind == Char) return c == ch;
         bool in = false;
@@ -56,7 +45,7 @@ std::vector<PatternItem> ParsePattern(const std::wstring& p, int escape) {
     for (size_t i = 0; i < p.size(); ++i) {
         wchar_t c = p[i];
         if (escape >= 0 && c == static_cast<wchar_t>(escape) && i + 1 < p.size()) {
-            items.push_back(Item(PatternItem::Char, FoldChar(p[++i])));
+            items.push_back(Item(PatternItem::Char, win::FoldChar(p[++i])));
         } else if (c == L'%') {
             if (items.empty() || items.back().kind != PatternItem::Any) items.push_back(Item(PatternItem::Any));
         } else if (c == L'_') {
@@ -67,11 +56,11 @@ std::vector<PatternItem> ParsePattern(const std::wstring& p, int escape) {
             size_t j = i + 1;
             if (p[j] == L'^') { item.negate = true; ++j; }
             size_t close = p.find(L']', j + 1);
-            if (close == std::wstring::npos) { items.push_back(Item(PatternItem::Char, FoldChar(c))); continue; }
+            if (close == std::wstring::npos) { items.push_back(Item(PatternItem::Char, win::FoldChar(c))); continue; }
             for (size_t k = j; k < close; ++k) {
-                wchar_t lo = FoldChar(p[k]);
+                wchar_t lo = win::FoldChar(p[k]);
                 if (k + 2 < close && p[k + 1] == L'-') {
-                    wchar_t hi = FoldChar(p[k + 2]);
+                    wchar_t hi = win::FoldChar(p[k + 2]);
                     item.ranges.push_back({std::min(lo, hi), std::max(lo, hi)});
                     k += 2;
                 } else {
@@ -81,7 +70,7 @@ std::vector<PatternItem> ParsePattern(const std::wstring& p, int escape) {
             items.push_back(item);
             i = close;
         } else {
-            items.push_back(Item(PatternItem::Char, FoldChar(c)));
+            items.push_back(Item(PatternItem::Char, win::FoldChar(c)));
         }
     }
     return items;
@@ -170,7 +159,7 @@ void GetPyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 std::wstring Fold(const std::wstring& text) {
     std::wstring out = text;
-    for (wchar_t& c : out) c = FoldChar(c);
+    for (wchar_t& c : out) c = win::FoldChar(c);
     return out;
 }
 

@@ -267,13 +267,9 @@ int ItemIndex(HWND control, const std::wstring& item) {
         return index >= 0 && index < static_cast<long long>(items.size()) ? static_cast<int>(index) : -1;
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i] == item) return static_cast<int>(i);
-    std::wstring folded = item;
-    for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towlower(c));
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::wstring x = items[i];
-        for (wchar_t& c : x) c = static_cast<wchar_t>(std::towlower(c));
-        if (x == folded) return static_cast<int>(i);
-    }
+    std::wstring folded = win::FoldCase(item);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (win::FoldCase(items[i]) == folded) return static_cast<int>(i);
     return -1;
 }
 

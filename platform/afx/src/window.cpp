@@ -37,11 +37,7 @@ std::vector<HWND>& BoxDialogs() {
     return stack;
 }
 
-std::wstring Lower(const std::wstring& s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(c));
-    return out;
-}
+std::wstring Lower(const std::wstring& s) { return win::FoldCase(s); }
 
 void ResetWindows() {
     State& s = S();

@@ -330,14 +330,14 @@ CommandResult RunCommand(const std::wstring& name) {
 // ---- LISP -------------------------------------------------------------------------------
 
 bool IsLispDefined(AcApDocument* doc, const std::wstring& name) {
-    return IsLiveDocument(doc) && doc->m_lispFunctions.count(Upper(name)) > 0;
+    return IsLiveDocument(doc) && doc->m_lispFunctions.count(win::FoldCase(name)) > 0;
 }
 
 void SetForceLispMessagePath(bool force) { S().forceLispMessage = force; }
 
 int CallLisp(AcApDocument* doc, const std::wstring& name) {
     if (!IsLiveDocument(doc)) return RTERROR;
-    auto it = doc->m_lispFunctions.find(Upper(name));
+    auto it = doc->m_lispFunctions.find(win::FoldCase(name));
     if (it == doc->m_lispFunctions.end()) return RTERROR;
     App* app = nullptr;
     for (App* a : Apps())
@@ -414,9 +414,9 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
                                                int functionCode, HINSTANCE resourceInstance, void*) {
     if (!groupName || !*groupName || !globalName || !*globalName || !localName || !*localName)
         return Acad::eInvalidInput;
-    std::wstring key = Upper(globalName);
+    std::wstring key = win::FoldCase(globalName);
     for (AcEdCommand* c : m_commands)
-        if (Upper(c->globalName) == key) return Acad::eDuplicateKey;
+        if (win::FoldCase(c->globalName) == key) return Acad::eDuplicateKey;
     auto* cmd = new AcEdCommand();
     cmd->groupName = groupName;
     cmd->globalName = globalName;
@@ -431,9 +431,9 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
 }
 
 Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupName, const ACHAR* globalName) {
-    std::wstring g = Upper(groupName ? groupName : L""), n = Upper(globalName ? globalName : L"");
+    std::wstring g = win::FoldCase(groupName ? groupName : L""), n = win::FoldCase(globalName ? globalName : L"");
     for (auto it = m_commands.begin(); it != m_commands.end(); ++it)
-        if (Upper((*it)->groupName) == g && Upper((*it)->globalName) == n) {
+        if (win::FoldCase((*it)->groupName) == g && win::FoldCase((*it)->globalName) == n) {
             delete *it;
             m_commands.erase(it);
             return Acad::eOk;
@@ -442,10 +442,10 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupName, const ACHA
 }
 
 Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
-    std::wstring g = Upper(groupName ? groupName : L"");
+    std::wstring g = win::FoldCase(groupName ? groupName : L"");
     bool any = false;
     for (auto it = m_commands.begin(); it != m_commands.end();) {
-        if (Upper((*it)->groupName) == g) {
+        if (win::FoldCase((*it)->groupName) == g) {
             delete *it;
             it = m_commands.erase(it);
             any = true;
@@ -457,33 +457,33 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
 }
 
 AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* name) const {
-    std::wstring n = Upper(name ? name : L"");
+    std::wstring n = win::FoldCase(name ? name : L"");
     if (!n.empty() && n[0] == L'_') n.erase(0, 1);
     for (AcEdCommand* c : m_commands)
-        if (Upper(c->globalName) == n) return c;
+        if (win::FoldCase(c->globalName) == n) return c;
     for (AcEdCommand* c : m_commands)
-        if (Upper(c->localName) == n) return c;
+        if (win::FoldCase(c->localName) == n) return c;
     return nullptr;
 }
 
 std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* groupName) const {
     std::vector<const AcEdCommand*> out;
     for (AcEdCommand* c : m_commands)
-        if (!groupName || Upper(c->groupName) == Upper(groupName)) out.push_back(c);
+        if (!groupName || win::FoldCase(c->groupName) == win::FoldCase(groupName)) out.push_back(c);
     return out;
 }
 
 int acedDefun(const ACHAR* name, int functionCode) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name || !*name) return RTERROR;
-    doc->m_lispFunctions[Upper(name)] = {functionCode, CurrentApp()};
+    doc->m_lispFunctions[win::FoldCase(name)] = {functionCode, CurrentApp()};
     return RTNORM;
 }
 
 int acedUndef(const ACHAR* name, int functionCode) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    auto it = doc->m_lispFunctions.find(Upper(name));
+    auto it = doc->m_lispFunctions.find(win::FoldCase(name));
     if (it == doc->m_lispFunctions.end() || it->second.functionCode != functionCode) return RTERROR;
     doc->m_lispFunctions.erase(it);
     return RTNORM;
@@ -513,7 +513,7 @@ int acedGetSym(const ACHAR* name, resbuf** value) {
     *value = nullptr;
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    auto it = doc->m_lispSymbols.find(Upper(name));
+    auto it = doc->m_lispSymbols.find(win::FoldCase(name));
     if (it != doc->m_lispSymbols.end()) *value = CopyList(it->second);
     return RTNORM;
 }
@@ -521,7 +521,7 @@ int acedGetSym(const ACHAR* name, resbuf** value) {
 int acedPutSym(const ACHAR* name, resbuf* value) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    resbuf*& slot = doc->m_lispSymbols[Upper(name)];
+    resbuf*& slot = doc->m_lispSymbols[win::FoldCase(name)];
     ReleaseHeldResbufs(slot);
     slot = CopyList(value);
     HoldResbufs(slot);

@@ -137,10 +137,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
         win::ModulePath(nullptr);
         return Modules().executable;
     }
-    auto fold = [](std::wstring s) {
-        for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
-        return s;
-    };
+    auto fold = [](const std::wstring& s) { return win::FoldCase(s); };
     std::wstring want = fold(name);
     for (auto& [h, path] : Modules().modules) {
         std::wstring file = path.substr(path.find_last_of(L"\\") + 1);

@@ -170,12 +170,15 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
     return out;
 }
 
-std::wstring FoldCase(const std::wstring& text) {
+wchar_t FoldChar(wchar_t c) {
     // The C locale folds only A-Z; C.UTF-8 carries the full simple mapping.
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return static_cast<wchar_t>(utf8 ? towlower_l(static_cast<wint_t>(c), utf8) : std::towlower(static_cast<wint_t>(c)));
+}
+
+std::wstring FoldCase(const std::wstring& text) {
     std::wstring out(text);
-    for (wchar_t& c : out)
-        c = static_cast<wchar_t>(utf8 ? towlower_l(static_cast<wint_t>(c), utf8) : std::towlower(static_cast<wint_t>(c)));
+    for (wchar_t& c : out) c = FoldChar(c);
     return out;
 }
 

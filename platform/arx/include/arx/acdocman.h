@@ -45,7 +45,7 @@ public:
         int functionCode;
         const void* app;  // application that defined it
     };
-    std::map<std::wstring, LispFunction> m_lispFunctions;  // names upper-cased
+    std::map<std::wstring, LispFunction> m_lispFunctions;  // names case-folded
     std::map<std::wstring, resbuf*> m_lispSymbols;
 };
 

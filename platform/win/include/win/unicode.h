@@ -17,5 +17,6 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage);
 // Unicode simple case folding (to lower case), independent of the process
 // locale: the profile functions and file names compare names through it.
 std::wstring FoldCase(const std::wstring& text);
+wchar_t FoldChar(wchar_t c);
 
 }  // namespace win
