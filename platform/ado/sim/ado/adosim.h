@@ -38,6 +38,9 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 // Failure switches of the run.
 void FailOleInit(bool fail);
 void FailCreateInstance(bool fail);
+// Every commit fails with "injected commit failure"; the transaction stays
+// open, as a database that another user keeps busy leaves it.
+void FailCommits(bool fail);
 
 // What is alive now, for tests.
 int LiveConnections();
