@@ -22,6 +22,18 @@ using wnd::Find;
 using wnd::Kind;
 using wnd::Window;
 
+// Input verbs other modules add, and the namer of their windows. Kept over
+// runs: they are part of the modules, not of a run.
+std::map<std::string, std::function<void(const sim::Step&, unsigned long long)>>& ExtraVerbs() {
+    static auto* verbs = new std::map<std::string, std::function<void(const sim::Step&, unsigned long long)>>();
+    return *verbs;
+}
+
+std::function<HWND(HWND, const std::wstring&)>& Namer() {
+    static auto* namer = new std::function<HWND(HWND, const std::wstring&)>();
+    return *namer;
+}
+
 struct UserState {
     std::vector<KeepFocusRecord> keepFocus;
     std::vector<std::unique_ptr<std::wstring>> texts;  // texts travelling with queued messages
@@ -137,6 +149,7 @@ HWND ResolveDialog(const std::wstring& token, std::string& error) {
             bestVisible = visible;
         }
     }
+    if (!best && Namer()) best = Namer()(nullptr, token);
     if (!best) error = "no dialog \"" + win::ToUtf8(token) + "\" is open";
     return best;
 }
@@ -164,6 +177,7 @@ HWND ResolveControl(HWND dialog, const std::wstring& token, std::string& error) 
                     break;
                 }
         }
+        if (!next && Namer()) next = Namer()(at, part);
         if (!next) {
             error = "the dialog has no control " + win::ToUtf8(token);
             return nullptr;
@@ -500,6 +514,8 @@ void Perform(const sim::Step& step, unsigned long long delay) {
             return Refuse(step, "also needs an input step after it" + (error.empty() ? std::string() : ": " + error));
         return Perform(*inner, delay + extra);
     }
+    auto extra = ExtraVerbs().find(step.verb);
+    if (extra != ExtraVerbs().end()) return extra->second(step, delay);
     PerformOnControl(step, delay);
 }
 
@@ -544,8 +560,33 @@ bool IsInputVerb(const std::string& verb) {
     if (InstantVerbs().count(verb)) return true;
     for (const char* v : kInputVerbs)
         if (verb == v) return true;
-    return false;
+    return ExtraVerbs().count(verb) != 0;
 }
+
+void RegisterInputVerb(const std::string& verb, std::function<void(const sim::Step&, unsigned long long)> perform) {
+    ExtraVerbs()[verb] = std::move(perform);
+    sim::RegisterVerb({verb, sim::ArgShape::Text, false, {}});
+}
+
+void SetWindowNamer(std::function<HWND(HWND, const std::wstring&)> namer) { Namer() = std::move(namer); }
+
+HWND StepTarget(const sim::Step& step, std::wstring& rest) {
+    Args args{step.arg};
+    HWND h = Target(step, args);
+    args.SkipBlanks();
+    rest = args.pos < step.arg.size() ? step.arg.substr(args.pos) : std::wstring();
+    return h;
+}
+
+void RefuseStep(const sim::Step& step, const std::string& why) { Refuse(step, why); }
+
+bool StepCanReach(const sim::Step& step, HWND window) { return Usable(step, window); }
+
+void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned long long delay) {
+    wnd::Enqueue(window, message, wParam, lParam, delay);
+}
+
+void MoveCursorTo(HWND window, POINT client) { wnd::SetCursor(ScreenPoint(window, client)); }
 
 void TakeInput() {
     sim::Script& script = sim::Script::Get();
