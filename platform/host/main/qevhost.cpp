@@ -1,4 +1,4 @@
-// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]
+// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [--out DIR] [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ado/adosim.h"
+#include "excel/excelsim.h"
 #include "host/Host.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
@@ -19,7 +20,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]\n");
+                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [--out DIR] [SCRIPT]\n");
     return 2;
 }
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
+        } else if (arg == "--out" && i + 1 < argc) {
+            // Where workbooks left open in the spreadsheet application are written.
+            settings.values[excelsim::kOutputFolderSetting] = argv[++i];
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.
             std::string spec = argv[++i];
