@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::string drawing;
     std::string scriptPath;
     sim::RunSettings settings;
+    settings.values[excelsim::kOutputFolderSetting] = ".";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) {
