@@ -9,7 +9,7 @@ mkdir -p out
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server ShopServer=build/data/ShopServer "$script" | tee "out/$name.transcript.txt"
+  build/bin/qevhost --server ShopServer=build/data/ShopServer --out out "$script" | tee "out/$name.transcript.txt"
 done
 # The settings program edits the Config.ini beside its executable: it runs
 # installed in out/blockset, on a copy of the shipped one, which it leaves there.

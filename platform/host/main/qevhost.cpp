@@ -1,5 +1,5 @@
 // qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...
-//         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [SCRIPT]
+//         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [--out DIR] [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include "ado/adosim.h"
 #include "arx/plotsim.h"
+#include "excel/excelsim.h"
 #include "host/Host.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
@@ -22,7 +23,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
-                 "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [SCRIPT]\n");
+                 "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE]\n"
+                 "               [--out DIR] [SCRIPT]\n");
     return 2;
 }
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     std::string plotLogPath;
     sim::RunSettings settings;
     bool printersGiven = false;
+    settings.values[excelsim::kOutputFolderSetting] = ".";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) {
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
+        } else if (arg == "--out" && i + 1 < argc) {
+            // Where workbooks left open in the spreadsheet application are written.
+            settings.values[excelsim::kOutputFolderSetting] = argv[++i];
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.
             std::string spec = argv[++i];

@@ -1,5 +1,7 @@
 #include "host/Host.h"
 
+#include "ado/comdef.h"
+
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -95,6 +97,9 @@ bool Host::LoadLinked(AcrxEntryPointFn entry, const std::wstring& windowsPath,
 
 void Host::StartApp() {
     if (!m_app) return;
+    // The CAD host's main thread runs with OLE initialised, so a plug-in may
+    // start automation servers without initialising it itself.
+    AfxOleInit();
     arxsim::BeginDispatch();
     arxsim::LoadApp(m_app);
     arxsim::EndDispatch("the load message");
