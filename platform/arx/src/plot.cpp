@@ -11,6 +11,7 @@
 #include "arx/plotsim.h"
 #include "builtin.h"
 #include "sim/diag.h"
+#include "sim/spooler.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"

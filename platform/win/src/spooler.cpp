@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "sim/run.h"
+#include "sim/spooler.h"
 #include "win/windows.h"
 
 namespace sim {

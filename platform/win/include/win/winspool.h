@@ -2,7 +2,6 @@
 // fixture. Only the printer name of an enumerated printer is meaningful.
 #pragma once
 #include <string>
-#include "sim/run.h"
 #include "win/types.h"
 
 #define PRINTER_ENUM_LOCAL 0x00000002
@@ -51,11 +50,3 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, BYTE* buffer, DWORD si
 int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output, const DEVMODEW* devMode);
 #define DeviceCapabilities DeviceCapabilitiesW
 
-namespace win {
-// The fixture's printer of that name (case ignored), or null.
-const sim::PrinterFixture* FindPrinter(const std::wstring& name);
-// The printer's paper of that name (case ignored), or null.
-const sim::PaperFixture* FindPaper(const sim::PrinterFixture& printer, const std::wstring& name);
-// The Linux folder printer jobs are written to (made when missing).
-std::string SpoolFolder();
-}  // namespace win
