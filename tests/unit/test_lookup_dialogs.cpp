@@ -100,10 +100,11 @@ TEST_F(LookupTest, TheDataSourcesAndFiltersOfThePartList) {
         Script(L"close 工艺流程查询");
         Observed<CDiaQueryProcInfo> dlg;
         EXPECT_EQ(Run(dlg), IDCANCEL);
-        if (c.radio && std::wstring(c.radio) == L"158" && !c.filter)
+        if (c.radio && std::wstring(c.radio) == L"158" && !c.filter) {
             EXPECT_EQ(dlg.parts.size(), 10u);
-        else
+        } else {
             EXPECT_EQ(dlg.parts, c.parts) << (c.text ? win::ToUtf8(c.text) : "");
+        }
         EXPECT_EQ(dlg.selected, dlg.parts.empty() ? -1 : 0);
         EXPECT_FALSE(dlg.m_csQuerySql.IsEmpty());
     }
@@ -192,8 +193,12 @@ TEST_F(LookupTest, TheProductQueryListsItsThreeSources) {
         Observed<CDiaQueryInfo> dlg;
         EXPECT_EQ(Run(dlg), c.parts.empty() ? IDCANCEL : IDOK);
         EXPECT_EQ(dlg.parts, c.parts) << (c.text ? win::ToUtf8(c.text) : "");
-        if (c.way) EXPECT_EQ(dlg.m_csWay.Str(), c.way);
-        if (c.relation) EXPECT_EQ(dlg.m_csRelaValue.Str(), c.relation);
+        if (c.way) {
+            EXPECT_EQ(dlg.m_csWay.Str(), c.way);
+        }
+        if (c.relation) {
+            EXPECT_EQ(dlg.m_csRelaValue.Str(), c.relation);
+        }
     }
     EXPECT_EQ(win::MessageBoxes().back().text, L"请选择需对应的公司料号!");
 
