@@ -11,6 +11,10 @@ const afx::DialogTemplate& DiaDatasourceTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
 
+// The filter boxes and the query button of the two lookup dialogs, the same
+// in both.
+void AppendLookupFilterItems(std::vector<afx::DialogItem>& items);
+
 // The whole table; built once.
 const afx::ResourceTable& PlugInResources();
 void RegisterPlugInResources(HINSTANCE module);
