@@ -9,6 +9,7 @@ mkdir -p out
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server ShopServer=build/data/ShopServer "$script" | tee "out/$name.transcript.txt"
+  build/bin/qevhost --server ShopServer=build/data/ShopServer --spool out/spool --plot-log "out/$name.plots.txt" \
+    "$script" | tee "out/$name.transcript.txt"
 done
-echo "== transcripts are in out/; the shop database is build/data/ShopServer/QevShop.db"
+echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/); the shop database is build/data/ShopServer/QevShop.db"
