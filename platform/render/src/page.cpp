@@ -152,13 +152,17 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
-    // One layout for every text: glyphs at 100 device units, placed by a matrix.
+    // One layout for every text: glyphs at 100 device units, laid out once
+    // for the identity matrix (never updated to a text's matrix, which would
+    // change the advances with the scale) and placed by a matrix.
     p.layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(pango_layout_get_context(p.layout), options);
     cairo_font_options_destroy(options);
+    // Glyph positions stay unrounded, so a text measures the same at every scale.
+    pango_context_set_round_glyph_positions(pango_layout_get_context(p.layout), FALSE);
     PangoFontDescription* font = pango_font_description_from_string(kFontFamilies);
     pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
     pango_layout_set_font_description(p.layout, font);
@@ -280,7 +284,6 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     cairo_set_matrix(p.cr, &m);
     cairo_move_to(p.cr, 0, 0);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
-    pango_cairo_update_layout(p.cr, p.layout);
     pango_cairo_show_layout(p.cr, p.layout);
     cairo_restore(p.cr);
 }

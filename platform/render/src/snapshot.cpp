@@ -90,6 +90,7 @@ void DrawControl(Painter& p, const afx::ControlPicture& c) {
             if (c.kind == Kind::CheckBox) {
                 p.checkBox(x, y + (h - 13) / 2, c.check);
             } else {
+                cairo_new_path(p.cr);
                 cairo_arc(p.cr, x + 6.5, y + h / 2, 6, 0, 2 * PI);
                 cairo_set_source_rgb(p.cr, 1, 1, 1);
                 cairo_fill_preserve(p.cr);
@@ -97,6 +98,7 @@ void DrawControl(Painter& p, const afx::ControlPicture& c) {
                 cairo_set_line_width(p.cr, 1);
                 cairo_stroke(p.cr);
                 if (c.check) {
+                    cairo_new_path(p.cr);
                     cairo_arc(p.cr, x + 6.5, y + h / 2, 3, 0, 2 * PI);
                     cairo_set_source_rgb(p.cr, 0, 0, 0);
                     cairo_fill(p.cr);
