@@ -30,27 +30,6 @@ ConnState& State() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        // Every operation opens its own connection and closes it: none may
-        // outlive the dispatch that opened it.
-        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
-                                    [](const std::string& what) {
-                                        if (State().live.size() > State().liveAtDispatch)
-                                            sim::Misuse("ado", "connection-alive",
-                                                        what + " left a database connection open");
-                                    }});
-        sim::RegisterModuleHooks({"ado",
-                                  [] { State() = ConnState(); },
-                                  [] {
-                                      for (DbConnection* c : State().live)
-                                          sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
-                                                      "a database connection is still open at the end of the run" +
-                                                          std::string(c->inTransaction ? ", inside a transaction" : ""));
-                                  }});
-    }
-} registration;
-
 std::wstring Trim(const std::wstring& s) {
     size_t b = s.find_first_not_of(L" \t\r\n");
     if (b == std::wstring::npos) return L"";
@@ -543,3 +522,25 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 int LiveConnections() { return static_cast<int>(ado::State().live.size()); }
 
 }  // namespace adosim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace ado {
+void StartConnect() {
+    // Every operation opens its own connection and closes it: none may
+    // outlive the dispatch that opened it.
+    sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
+                                [](const std::string& what) {
+                                    if (State().live.size() > State().liveAtDispatch)
+                                        sim::Misuse("ado", "connection-alive",
+                                                    what + " left a database connection open");
+                                }});
+    sim::RegisterModuleHooks({"ado",
+                              [] { State() = ConnState(); },
+                              [] {
+                                  for (DbConnection* c : State().live)
+                                      sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
+                                                  "a database connection is still open at the end of the run" +
+                                                      std::string(c->inTransaction ? ", inside a transaction" : ""));
+                              }});
+}
+}  // namespace ado

@@ -37,15 +37,6 @@ const char* const kInputVerbs[] = {"click",     "tick",         "type",         
                                    "dblclick-cell", "click-below", "check-row",   "scroll",       "resize-column",
                                    "close",     "sendcommand",  "wait",         "focus-drawing", "also"};
 
-struct Registration {
-    Registration() {
-        for (const char* v : kInputVerbs)
-            sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
-        sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
-        sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
-    }
-} registration;
-
 // ---- reading a step's argument ------------------------------------------------------------------
 
 struct Args {
@@ -594,3 +585,12 @@ void GroupNext(unsigned delayMs) { U().groupDelay = static_cast<int>(delayMs); }
 
 }  // namespace afx::user
 
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace afx::user {
+void StartUser() {
+    for (const char* v : kInputVerbs)
+        sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
+    sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
+    sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
+}
+}  // namespace afx::user

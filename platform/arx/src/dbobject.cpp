@@ -150,13 +150,6 @@ void ResetState() {
     g_freeDbsAtStart = 0;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
-        RegisterDispatchCheck({BeginChecks, EndChecks});
-    }
-} registration;
-
 }  // namespace
 
 void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
@@ -500,3 +493,11 @@ Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
 }
 
 int acdbNameEqual(const ads_name a, const ads_name b) { return a && b && a[0] == b[0] && a[1] == b[1] ? 1 : 0; }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartDbobject() {
+    sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
+    RegisterDispatchCheck({BeginChecks, EndChecks});
+}
+}  // namespace arxsim

@@ -83,23 +83,6 @@ void FinishChecks() {
         sim::Misuse("arx", "reactor-left", "reactors still registered at the end of the run");
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
-        // Messages the host's main loop dispatches are top-level dispatches too.
-        // Their handlers (modeless dialogs) run in application context, where
-        // writing to a drawing needs the code's own document lock.
-        afx::SetTopLevelDispatchHooks({[] {
-                                           S().contexts.push_back(Context::Application);
-                                           BeginDispatch();
-                                       },
-                                       [](const std::string& what) {
-                                           EndDispatch(what);
-                                           if (!S().contexts.empty()) S().contexts.pop_back();
-                                       }});
-    }
-} registration;
-
 resbuf* CopyResbufList(const resbuf* rb) {
     resbuf* head = nullptr;
     resbuf** tail = &head;
@@ -601,3 +584,21 @@ void AcRxEvent::addReactor(AcRxEventReactor* reactor) {
 }
 
 void AcRxEvent::removeReactor(AcRxEventReactor* reactor) { std::erase(EventReactors(), reactor); }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartSession() {
+    sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+    // Messages the host's main loop dispatches are top-level dispatches too.
+    // Their handlers (modeless dialogs) run in application context, where
+    // writing to a drawing needs the code's own document lock.
+    afx::SetTopLevelDispatchHooks({[] {
+                                       S().contexts.push_back(Context::Application);
+                                       BeginDispatch();
+                                   },
+                                   [](const std::string& what) {
+                                       EndDispatch(what);
+                                       if (!S().contexts.empty()) S().contexts.pop_back();
+                                   }});
+}
+}  // namespace arxsim

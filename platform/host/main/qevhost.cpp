@@ -11,6 +11,7 @@
 
 #include "ado/adosim.h"
 #include "host/Host.h"
+#include "host/Platform.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    host::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
     host::Host qevhost;

@@ -18,11 +18,6 @@
 #include "win/windows.h"
 
 namespace host {
-namespace {
-struct Registration {
-    Registration() { sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}}); }
-} registration;
-}  // namespace
 
 Host::~Host() {
     if (m_app && m_app->loaded) UnloadApp();
@@ -209,4 +204,11 @@ bool Host::RunScript(std::istream& in, const std::string& origin, std::string& e
     return RunQueued(error);
 }
 
+}  // namespace host
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace host {
+void StartHost() {
+    sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
+}
 }  // namespace host

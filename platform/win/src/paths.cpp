@@ -30,10 +30,6 @@ void ResetSystemRoot() {
     }
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"paths", ResetSystemRoot, nullptr}); }
-} registration;
-
 const std::string& SystemRoot() {
     if (g_systemRoot.empty()) {
         char tmpl[] = "/tmp/qevsys-XXXXXX";
@@ -220,3 +216,10 @@ BOOL SetCurrentDirectoryW(LPCWSTR path) {
     win::CurrentDirectoryState() = dir;
     return TRUE;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace win {
+void StartPaths() {
+    sim::RegisterModuleHooks({"paths", ResetSystemRoot, nullptr});
+}
+}  // namespace win

@@ -19,28 +19,6 @@ std::map<std::string, VerbInfo>& Verbs() {
 
 // The verbs of the host's command line and of every prompt of the editor and
 // message boxes; later modules add theirs.
-struct Registration {
-    Registration() {
-        RegisterVerb({"command", ArgShape::Text, true, {}});
-        RegisterVerb({"point", ArgShape::Point2or3, false, {}});
-        RegisterVerb({"pick", ArgShape::Point2, false, {}});
-        RegisterVerb({"text", ArgShape::Text, false, {}});
-        RegisterVerb({"cancel", ArgShape::None, false, {}});
-        RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
-        RegisterVerb({"open", ArgShape::Text, true, {}});
-        RegisterVerb({"save", ArgShape::Text, true, {}});
-        RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
-                             [] {
-                                 Script& s = Script::Get();
-                                 if (!s.Empty()) {
-                                     const Step* next = s.Peek();
-                                     Misuse("win", "input-left-over",
-                                            std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
-                                                next->verb + "' at line " + std::to_string(next->line));
-                                 }
-                             }});
-    }
-} registration;
 
 std::wstring TrimBlanks(const std::wstring& s) {
     size_t b = 0, e = s.size();
@@ -206,4 +184,28 @@ void Script::Clear() {
     m_currentOrigin.clear();
 }
 
+}  // namespace sim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace sim {
+void StartScript() {
+    RegisterVerb({"command", ArgShape::Text, true, {}});
+    RegisterVerb({"point", ArgShape::Point2or3, false, {}});
+    RegisterVerb({"pick", ArgShape::Point2, false, {}});
+    RegisterVerb({"text", ArgShape::Text, false, {}});
+    RegisterVerb({"cancel", ArgShape::None, false, {}});
+    RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
+    RegisterVerb({"open", ArgShape::Text, true, {}});
+    RegisterVerb({"save", ArgShape::Text, true, {}});
+    RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
+                         [] {
+                             Script& s = Script::Get();
+                             if (!s.Empty()) {
+                                 const Step* next = s.Peek();
+                                 Misuse("win", "input-left-over",
+                                        std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
+                                            next->verb + "' at line " + std::to_string(next->line));
+                             }
+                         }});
+}
 }  // namespace sim
