@@ -382,7 +382,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
 }
 
 Acad::ErrorStatus AcDbObject::erase(bool erasing) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (m_db && !WriteAllowed(m_db, ("erasing " + ClassName(this)).c_str())) return Acad::eLockViolation;
     if (erasing && m_erased) return Acad::eWasErased;
     if (!m_db) return erasing ? Acad::eNotInDatabase : Acad::eOk;
@@ -398,13 +398,13 @@ bool AcDbObject::isWriteEnabled() const { return !m_db || m_writer; }
 bool AcDbObject::isNewObject() const { return !m_db || m_new; }
 
 Acad::ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!m_reactors.contains(reactor)) m_reactors.append(reactor);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
 }
 

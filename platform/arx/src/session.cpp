@@ -18,11 +18,8 @@
 namespace arxsim {
 namespace {
 
-std::wstring Upper(const std::wstring& s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(c));
-    return out;
-}
+// Command names are ASCII keywords; the host shows and looks them up in upper case.
+std::wstring Upper(const std::wstring& s) { return win::AsciiUpper(s); }
 
 struct LispCall {
     int functionCode = RTERROR;

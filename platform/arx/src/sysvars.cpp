@@ -212,8 +212,7 @@ const std::map<std::wstring, Variable>& Variables() {
 
 const Variable* FindVariable(const ACHAR* name) {
     if (!name) return nullptr;
-    std::wstring key(name);
-    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towupper(c));
+    std::wstring key = win::AsciiUpper(name);
     auto it = Variables().find(key);
     return it == Variables().end() ? nullptr : &it->second;
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             std::string spec = argv[++i];
             if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])))
                 return Usage();
-            settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
+            settings.drives[win::AsciiUpper(static_cast<wchar_t>(spec[0]))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.

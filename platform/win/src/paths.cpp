@@ -11,6 +11,7 @@
 
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "win/unicode.h"
 #include "win/windows.h"
 
 namespace win {
@@ -44,7 +45,7 @@ const std::string& SystemRoot() {
 }
 
 bool DriveRoot(wchar_t letter, std::string& root) {
-    letter = static_cast<wchar_t>(std::towupper(letter));
+    letter = win::AsciiUpper(letter);
     auto& drives = sim::Settings().drives;
     auto it = drives.find(letter);
     if (it != drives.end()) {

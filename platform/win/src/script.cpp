@@ -71,8 +71,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
     size_t sp = text.find_first_of(L" \t");
     std::wstring verbW = text.substr(0, sp);
     std::wstring arg = sp == std::wstring::npos ? L"" : TrimBlanks(text.substr(sp + 1));
-    std::string verb = win::ToUtf8(verbW);
-    for (char& c : verb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string verb = win::AsciiFold(win::ToUtf8(verbW));
     const VerbInfo* info = FindVerb(verb);
     if (!info) {
         error = "unknown verb '" + win::ToUtf8(verbW) + "'";
@@ -97,8 +96,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
         s.arg = arg;
         break;
     case ArgShape::Word: {
-        std::string w = win::ToUtf8(arg);
-        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string w = win::AsciiFold(win::ToUtf8(arg));
         bool ok = info->words.empty() ? !w.empty() : false;
         for (const std::string& allowed : info->words)
             if (w == allowed) ok = true;
