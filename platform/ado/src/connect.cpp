@@ -30,27 +30,6 @@ ConnState& State() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        // Every operation opens its own connection and closes it: none may
-        // outlive the dispatch that opened it.
-        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
-                                    [](const std::string& what) {
-                                        if (State().live.size() > State().liveAtDispatch)
-                                            sim::Misuse("ado", "connection-alive",
-                                                        what + " left a database connection open");
-                                    }});
-        sim::RegisterModuleHooks({"ado",
-                                  [] { State() = ConnState(); },
-                                  [] {
-                                      for (DbConnection* c : State().live)
-                                          sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
-                                                      "a database connection is still open at the end of the run" +
-                                                          std::string(c->inTransaction ? ", inside a transaction" : ""));
-                                  }});
-    }
-} registration;
-
 std::wstring Trim(const std::wstring& s) {
     size_t b = s.find_first_not_of(L" \t\r\n");
     if (b == std::wstring::npos) return L"";
@@ -58,10 +37,7 @@ std::wstring Trim(const std::wstring& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string s) { return win::AsciiFold(std::move(s)); }
 
 std::string ServerKey(const std::string& name) { return "ado.server." + Lower(name); }
 std::string UnreachablePoint(const std::string& name) { return "ado.unreachable." + Lower(name); }
@@ -134,7 +110,7 @@ std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& t
         if (eq == std::wstring::npos || (semi != std::wstring::npos && semi < eq)) bad();
         std::wstring key = Trim(text.substr(i, eq - i));
         if (key.empty()) bad();
-        for (wchar_t& c : key) c = static_cast<wchar_t>(c < 128 ? std::tolower(c) : c);
+        key = win::AsciiFold(key);
         i = eq + 1;
         while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i;
         std::wstring value;
@@ -186,8 +162,7 @@ void CloseConnection(DbConnection& c) {
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& userArg,
                                              const std::wstring& passwordArg, long timeoutSeconds) {
     std::map<std::wstring, std::wstring> keys = ParseConnectionString(connectionString);
-    std::wstring provider = KeyValue(keys, {L"provider"});
-    for (wchar_t& c : provider) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+    std::wstring provider = win::AsciiUpper(KeyValue(keys, {L"provider"}));
     if (provider != L"SQLOLEDB" && provider != L"SQLOLEDB.1")
         Fail(L"Provider cannot be found. It may not be properly installed.", (HRESULT)0x800A0E7AL);
 
@@ -338,8 +313,7 @@ void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
     rs.fields.clear();
     for (int i = first; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
-        std::string d = decl ? decl : "";
-        for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string d = win::AsciiUpper(std::string(decl ? decl : ""));
         rs.fields.push_back({win::FromUtf8(sqlite3_column_name(st, i)), d});
     }
     while (stmt.Step()) {
@@ -552,3 +526,25 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 int LiveConnections() { return static_cast<int>(ado::State().live.size()); }
 
 }  // namespace adosim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace ado {
+void StartConnect() {
+    // Every operation opens its own connection and closes it: none may
+    // outlive the dispatch that opened it.
+    sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
+                                [](const std::string& what) {
+                                    if (State().live.size() > State().liveAtDispatch)
+                                        sim::Misuse("ado", "connection-alive",
+                                                    what + " left a database connection open");
+                                }});
+    sim::RegisterModuleHooks({"ado",
+                              [] { State() = ConnState(); },
+                              [] {
+                                  for (DbConnection* c : State().live)
+                                      sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
+                                                  "a database connection is still open at the end of the run" +
+                                                      std::string(c->inTransaction ? ", inside a transaction" : ""));
+                              }});
+}
+}  // namespace ado

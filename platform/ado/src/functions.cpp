@@ -139,8 +139,7 @@ void GetPyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::string out;
     for (wchar_t c : ArgText(argv[0])) {
         if (c < 128) {
-            if (c >= L'a' && c <= L'z') out += static_cast<char>(c - 32);
-            else if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) out += static_cast<char>(c);
+            if (std::iswalnum(c)) out += static_cast<char>(win::AsciiUpper(c));
             continue;
         }
         std::string gb = win::ToCodePage(std::wstring(1, c), 936);

@@ -70,17 +70,13 @@ std::wstring UpdatableTable(const std::string& sql) {
         i = j;
         return w;
     };
-    auto upper = [](std::wstring w) {
-        for (wchar_t& c : w) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
-        return w;
-    };
-    if (upper(word()) != L"SELECT" || word() != L"*" || upper(word()) != L"FROM") return L"";
+    if (win::AsciiUpper(word()) != L"SELECT" || word() != L"*" || win::AsciiUpper(word()) != L"FROM") return L"";
     std::wstring table = word();
     if (table.empty()) return L"";
     for (int k = 0; k < 2; ++k) {  // an optional alias, then WHERE or ORDER
         skipBlank();
         if (i >= s.size()) return table;
-        std::wstring w = upper(word());
+        std::wstring w = win::AsciiUpper(word());
         if (w == L"WHERE" || w == L"ORDER") break;
         if (w.empty() || k == 1) return L"";
     }
@@ -95,7 +91,7 @@ std::wstring UpdatableTable(const std::string& sql) {
         if (c == L'(') ++depth;
         if (c == L')') --depth;
         if (iswalnum(c) || c == L'_') {
-            current += static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+            current += win::AsciiUpper(c);
             continue;
         }
         if (depth == 0 && (current == L"UNION" || current == L"EXCEPT" || current == L"INTERSECT" ||

@@ -83,10 +83,7 @@ std::vector<Token> Tokenize(const std::wstring& s) {
     return out;
 }
 
-std::wstring Upper(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
-    return s;
-}
+std::wstring Upper(std::wstring s) { return win::AsciiUpper(std::move(s)); }
 
 bool Significant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
 

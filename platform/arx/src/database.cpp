@@ -12,15 +12,6 @@ using namespace arxsim;
 namespace {
 
 // Every document gets a default drawing.
-struct Registration {
-    Registration() {
-        SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
-                          [](AcApDocument* doc) {
-                              delete doc->m_database;
-                              doc->m_database = nullptr;
-                          }});
-    }
-} registration;
 
 template <class Record>
 AcDbObjectId AddRecord(AcDbObjectId tableId, Record* record, const wchar_t* name) {
@@ -428,4 +419,13 @@ void AcDbHostApplicationServices::setWorkingDatabase(AcDbDatabase* db) { Db().wo
 AcDbHostApplicationServices* acdbHostApplicationServices() {
     static AcDbHostApplicationServices services;
     return &services;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDatabase() {
+    SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
+                      [](AcApDocument* doc) {
+                          delete doc->m_database;
+                          doc->m_database = nullptr;
+                      }});
 }

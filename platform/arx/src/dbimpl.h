@@ -27,6 +27,12 @@ struct AcDbDatabase::Impl {
     arxsim::View view;
 };
 
+// The check a member that changes an object starts with: the object must be
+// open for write; otherwise the member returns why not. Every setter of the
+// stand-in's objects uses this one.
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
+
 namespace arxsim {
 
 struct IdEntry {

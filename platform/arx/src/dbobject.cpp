@@ -150,13 +150,6 @@ void ResetState() {
     g_freeDbsAtStart = 0;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
-        RegisterDispatchCheck({BeginChecks, EndChecks});
-    }
-} registration;
-
 }  // namespace
 
 void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
@@ -389,7 +382,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
 }
 
 Acad::ErrorStatus AcDbObject::erase(bool erasing) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (m_db && !WriteAllowed(m_db, ("erasing " + ClassName(this)).c_str())) return Acad::eLockViolation;
     if (erasing && m_erased) return Acad::eWasErased;
     if (!m_db) return erasing ? Acad::eNotInDatabase : Acad::eOk;
@@ -405,13 +398,13 @@ bool AcDbObject::isWriteEnabled() const { return !m_db || m_writer; }
 bool AcDbObject::isNewObject() const { return !m_db || m_new; }
 
 Acad::ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!m_reactors.contains(reactor)) m_reactors.append(reactor);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
 }
 
@@ -500,3 +493,11 @@ Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
 }
 
 int acdbNameEqual(const ads_name a, const ads_name b) { return a && b && a[0] == b[0] && a[1] == b[1] ? 1 : 0; }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartDbobject() {
+    sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
+    RegisterDispatchCheck({BeginChecks, EndChecks});
+}
+}  // namespace arxsim

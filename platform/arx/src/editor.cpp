@@ -46,39 +46,6 @@ EditorState& Ed() {
     return *state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterVerb({"enter", sim::ArgShape::None, false, {}});
-        sim::RegisterVerb({"select-window", sim::ArgShape::Numbers, false, {}});
-        sim::RegisterVerb({"select-picks", sim::ArgShape::Numbers, false, {}});
-        sim::RegisterVerb({"select-all", sim::ArgShape::None, false, {}});
-        sim::RegisterVerb({"select-empty", sim::ArgShape::None, false, {}});
-        sim::RegisterModuleHooks({"arx-editor",
-                                  [] {
-                                      EditorState& e = Ed();
-                                      e.sets.clear();
-                                      e.freed.clear();
-                                      e.viewRule = true;
-                                      e.hostLog.clear();
-                                      e.setsAtStart = 0;
-                                  },
-                                  [] {
-                                      if (!Ed().sets.empty())
-                                          sim::Misuse("arx", "selection-set-left",
-                                                      std::to_string(Ed().sets.size()) +
-                                                          " selection set(s) never freed");
-                                  }});
-        RegisterDispatchCheck({[] { Ed().setsAtStart = Ed().sets.size(); },
-                               [](const std::string& what) {
-                                   if (Ed().sets.size() > Ed().setsAtStart)
-                                       sim::Misuse("arx", "selection-set-left",
-                                                   what + " left " + std::to_string(Ed().sets.size() - Ed().setsAtStart) +
-                                                       " selection set(s) unfreed");
-                                   Ed().setsAtStart = Ed().sets.size();
-                               }});
-    }
-} registration;
-
 AcDbDatabase* CurrentDb() { return DatabaseOf(acDocManager->curDocument()); }
 
 std::vector<AcDbObjectId>* FindSet(const ads_name set) {
@@ -518,3 +485,37 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
     if (result.empty()) return RTERROR;
     return NewSet(set, std::move(result)) ? RTNORM : RTERROR;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartEditor() {
+    sim::RegisterVerb({"enter", sim::ArgShape::None, false, {}});
+    sim::RegisterVerb({"select-window", sim::ArgShape::Numbers, false, {}});
+    sim::RegisterVerb({"select-picks", sim::ArgShape::Numbers, false, {}});
+    sim::RegisterVerb({"select-all", sim::ArgShape::None, false, {}});
+    sim::RegisterVerb({"select-empty", sim::ArgShape::None, false, {}});
+    sim::RegisterModuleHooks({"arx-editor",
+                              [] {
+                                  EditorState& e = Ed();
+                                  e.sets.clear();
+                                  e.freed.clear();
+                                  e.viewRule = true;
+                                  e.hostLog.clear();
+                                  e.setsAtStart = 0;
+                              },
+                              [] {
+                                  if (!Ed().sets.empty())
+                                      sim::Misuse("arx", "selection-set-left",
+                                                  std::to_string(Ed().sets.size()) +
+                                                      " selection set(s) never freed");
+                              }});
+    RegisterDispatchCheck({[] { Ed().setsAtStart = Ed().sets.size(); },
+                           [](const std::string& what) {
+                               if (Ed().sets.size() > Ed().setsAtStart)
+                                   sim::Misuse("arx", "selection-set-left",
+                                               what + " left " + std::to_string(Ed().sets.size() - Ed().setsAtStart) +
+                                                   " selection set(s) unfreed");
+                               Ed().setsAtStart = Ed().sets.size();
+                           }});
+}
+}  // namespace arxsim

@@ -16,7 +16,7 @@ using namespace arxsim;
     }
 #define QEV_SETTER(CLASS, TYPE, NAME, MEMBER)                                     \
     Acad::ErrorStatus CLASS::NAME(TYPE value) {                                   \
-        if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es; \
+        QEV_CHECK_WRITE(); \
         MEMBER = value;                                                           \
         return Acad::eOk;                                                         \
     }
@@ -85,7 +85,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!name) return Acad::eInvalidSymbolTableName;
     std::wstring n(name);
     if (n.empty() || n.size() > 255 || n.front() == L' ' || n.back() == L' ')
@@ -128,7 +128,7 @@ const ACHAR* AcDbBlockTableRecord::comments() const {
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* text) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_comments = text ? text : L"";
     return Acad::eOk;
 }
@@ -142,7 +142,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     id = AcDbObjectId::kNull;
     if (!entity) return Acad::eNullEntityPointer;
     if (!database()) return Acad::eNotInDatabase;
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (entity->database()) return Acad::eAlreadyInDb;
     if (!WriteAllowed(database(), "appending an entity")) return Acad::eLockViolation;
     if (Acad::ErrorStatus es = entity->arxCheckAppend(database(), objectId()); es != Acad::eOk) return es;
@@ -210,7 +210,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(AcString& name) const {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_fileName = name ? name : L"";
     return Acad::eOk;
 }
@@ -225,7 +225,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(AcString& name) cons
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_bigFontFileName = name ? name : L"";
     return Acad::eOk;
 }
@@ -244,7 +244,7 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& text) const {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* text) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_comments = text ? text : L"";
     return Acad::eOk;
 }
@@ -255,7 +255,7 @@ int AcDbLinetypeTableRecord::numDashes() const {
     return static_cast<int>(m_dashes.size());
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int count) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (count < 0 || count > 12) return Acad::eInvalidInput;
     m_dashes.resize(static_cast<size_t>(count), 0.0);
     return Acad::eOk;
@@ -265,7 +265,7 @@ double AcDbLinetypeTableRecord::dashLengthAt(int index) const {
     return index >= 0 && index < numDashes() ? m_dashes[static_cast<size_t>(index)] : 0.0;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (index < 0 || index >= static_cast<int>(m_dashes.size())) return Acad::eInvalidIndex;
     m_dashes[static_cast<size_t>(index)] = length;
     return Acad::eOk;
@@ -368,7 +368,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     id = AcDbObjectId::kNull;
     if (!record) return Acad::eNullObjectPointer;
     if (!database()) return Acad::eNotInDatabase;
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (record->database()) return Acad::eAlreadyInDb;
     if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
     if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;

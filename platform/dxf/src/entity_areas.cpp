@@ -314,14 +314,15 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     return hatch;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"MTEXT", .cls = AcDbMText::desc(), .read = ReadMText, .write = WriteMText});
-        RegisterEntityKind({.dxfName = L"REGION", .cls = AcDbRegion::desc(), .read = ReadRegion, .write = WriteRegion});
-        RegisterEntityKind({.dxfName = L"HATCH", .cls = AcDbHatch::desc(), .read = ReadHatch, .write = WriteHatch});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityAreas() {
+    RegisterEntityKind({.dxfName = L"MTEXT", .cls = AcDbMText::desc(), .read = ReadMText, .write = WriteMText});
+    RegisterEntityKind({.dxfName = L"REGION", .cls = AcDbRegion::desc(), .read = ReadRegion, .write = WriteRegion});
+    RegisterEntityKind({.dxfName = L"HATCH", .cls = AcDbHatch::desc(), .read = ReadHatch, .write = WriteHatch});
+}
 }  // namespace dxf

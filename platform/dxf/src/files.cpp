@@ -67,10 +67,13 @@ Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
     return es;
 }
 
-struct Registration {
-    Registration() { arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock}); }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartFiles() {
+    arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock});
+}
 }  // namespace dxf

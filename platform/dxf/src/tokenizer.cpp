@@ -64,8 +64,7 @@ unsigned CodePageOf(const std::vector<RawGroup>& groups, unsigned& legacyPage) {
         if (groups[i].value == "$DWGCODEPAGE") page = groups[i + 1].value;
     }
     legacyPage = 1252;
-    std::string p = page;
-    for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string p = win::AsciiUpper(page);
     if (p.rfind("ANSI_", 0) == 0) {
         long long n = 0;
         if (ParseInteger(p.substr(5), n) && n > 0) legacyPage = static_cast<unsigned>(n);

@@ -41,13 +41,6 @@ void TakeSnapshot(const std::wstring& file, int line) {
                                                  : (error = "no dialog and no drawing to show", false);
     if (!ok) sim::Misuse("host", "snapshot", "snapshot: " + error);
 }
-
-struct Registration {
-    Registration() {
-        sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
-        afx::RegisterInstantVerb("snapshot", TakeSnapshot);
-    }
-} registration;
 }  // namespace
 
 Host::~Host() {
@@ -238,4 +231,12 @@ bool Host::RunScript(std::istream& in, const std::string& origin, std::string& e
     return RunQueued(error);
 }
 
+}  // namespace host
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace host {
+void StartHost() {
+    sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
+    afx::RegisterInstantVerb("snapshot", TakeSnapshot);
+}
 }  // namespace host

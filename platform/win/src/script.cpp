@@ -19,28 +19,6 @@ std::map<std::string, VerbInfo>& Verbs() {
 
 // The verbs of the host's command line and of every prompt of the editor and
 // message boxes; later modules add theirs.
-struct Registration {
-    Registration() {
-        RegisterVerb({"command", ArgShape::Text, true, {}});
-        RegisterVerb({"point", ArgShape::Point2or3, false, {}});
-        RegisterVerb({"pick", ArgShape::Point2, false, {}});
-        RegisterVerb({"text", ArgShape::Text, false, {}});
-        RegisterVerb({"cancel", ArgShape::None, false, {}});
-        RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
-        RegisterVerb({"open", ArgShape::Text, true, {}});
-        RegisterVerb({"save", ArgShape::Text, true, {}});
-        RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
-                             [] {
-                                 Script& s = Script::Get();
-                                 if (!s.Empty()) {
-                                     const Step* next = s.Peek();
-                                     Misuse("win", "input-left-over",
-                                            std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
-                                                next->verb + "' at line " + std::to_string(next->line));
-                                 }
-                             }});
-    }
-} registration;
 
 std::wstring TrimBlanks(const std::wstring& s) {
     size_t b = 0, e = s.size();
@@ -93,8 +71,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
     size_t sp = text.find_first_of(L" \t");
     std::wstring verbW = text.substr(0, sp);
     std::wstring arg = sp == std::wstring::npos ? L"" : TrimBlanks(text.substr(sp + 1));
-    std::string verb = win::ToUtf8(verbW);
-    for (char& c : verb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string verb = win::AsciiFold(win::ToUtf8(verbW));
     const VerbInfo* info = FindVerb(verb);
     if (!info) {
         error = "unknown verb '" + win::ToUtf8(verbW) + "'";
@@ -119,8 +96,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
         s.arg = arg;
         break;
     case ArgShape::Word: {
-        std::string w = win::ToUtf8(arg);
-        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string w = win::AsciiFold(win::ToUtf8(arg));
         bool ok = info->words.empty() ? !w.empty() : false;
         for (const std::string& allowed : info->words)
             if (w == allowed) ok = true;
@@ -206,4 +182,28 @@ void Script::Clear() {
     m_currentOrigin.clear();
 }
 
+}  // namespace sim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace sim {
+void StartScript() {
+    RegisterVerb({"command", ArgShape::Text, true, {}});
+    RegisterVerb({"point", ArgShape::Point2or3, false, {}});
+    RegisterVerb({"pick", ArgShape::Point2, false, {}});
+    RegisterVerb({"text", ArgShape::Text, false, {}});
+    RegisterVerb({"cancel", ArgShape::None, false, {}});
+    RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
+    RegisterVerb({"open", ArgShape::Text, true, {}});
+    RegisterVerb({"save", ArgShape::Text, true, {}});
+    RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
+                         [] {
+                             Script& s = Script::Get();
+                             if (!s.Empty()) {
+                                 const Step* next = s.Peek();
+                                 Misuse("win", "input-left-over",
+                                        std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
+                                            next->verb + "' at line " + std::to_string(next->line));
+                             }
+                         }});
+}
 }  // namespace sim

@@ -182,4 +182,27 @@ std::wstring FoldCase(const std::wstring& text) {
     return out;
 }
 
+wchar_t AsciiFold(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
+
+std::wstring AsciiFold(std::wstring text) {
+    for (wchar_t& c : text) c = AsciiFold(c);
+    return text;
+}
+
+std::string AsciiFold(std::string text) {
+    for (char& c : text) c = static_cast<char>(AsciiFold(static_cast<wchar_t>(static_cast<unsigned char>(c))));
+    return text;
+}
+
+std::wstring AsciiUpper(std::wstring text) {
+    for (wchar_t& c : text) c = AsciiUpper(c);
+    return text;
+}
+
+std::string AsciiUpper(std::string text) {
+    for (char& c : text) c = static_cast<char>(AsciiUpper(static_cast<wchar_t>(static_cast<unsigned char>(c))));
+    return text;
+}
+
 }  // namespace win

@@ -16,8 +16,9 @@
 // (LastReadError), and the target drawing is left as it was.
 //
 // EXTENSION POINT. The core loop knows no entity kind, table record kind or
-// header variable by itself; each is a registration in its own source file
-// (a static object's constructor), so a new kind is a new file:
+// header variable by itself; each is registered from its own source file
+// (the file's Start function, called in src/start.cpp's StartModule), so a
+// new kind is a new file and one line in start.cpp:
 //
 //   * entity kinds: RegisterEntityKind({.dxfName = L"LINE", .cls =
 //     AcDbLine::desc(), .read = ..., .write = ...}) in entity_*.cpp. `read`

@@ -18,5 +18,15 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage);
 // locale: the profile functions and file names compare names through it.
 std::wstring FoldCase(const std::wstring& text);
 wchar_t FoldChar(wchar_t c);
+// ASCII case: only A-Z and a-z change, every other character stays. For
+// keywords that are ASCII by definition (script verbs, key names, connection
+// string keys, SQL words, DXF group names, drive letters, command names).
+// AsciiFold lowers, AsciiUpper raises.
+wchar_t AsciiFold(wchar_t c);
+std::wstring AsciiFold(std::wstring text);
+std::string AsciiFold(std::string text);
+wchar_t AsciiUpper(wchar_t c);
+std::wstring AsciiUpper(std::wstring text);
+std::string AsciiUpper(std::string text);
 
 }  // namespace win
