@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     program = program.substr(program.find_last_of('/') + 1);
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
+    vcl::StartPlatform();
     sim::Run run;
     sim::Transcript::Get().SetSink(stdout);
     std::string error;
