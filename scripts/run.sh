@@ -9,6 +9,16 @@ mkdir -p out
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server ShopServer=build/data/ShopServer "$script" | tee "out/$name.transcript.txt"
+  build/bin/qevhost --server ShopServer=build/data/ShopServer --out out --spool out/spool --plot-log "out/$name.plots.txt" \
+    "$script" | tee "out/$name.transcript.txt"
 done
-echo "== transcripts are in out/; the shop database is build/data/ShopServer/QevShop.db"
+# The settings program edits the Config.ini beside its executable: it runs
+# installed in out/blockset, on a copy of the shipped one, which it leaves there.
+rm -rf out/blockset && mkdir -p out/blockset
+cp build/bin/Blockset build/lib/FaultBook.dll support/Config.ini out/blockset/
+for script in examples/blockset/*.script; do
+  name=$(basename "$script" .script)
+  echo "== $script"
+  (cd out/blockset && ./Blockset "../../$script") | tee "out/blockset-$name.transcript.txt"
+done
+echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/); the shop database is build/data/ShopServer/QevShop.db"

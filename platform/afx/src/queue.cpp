@@ -93,6 +93,15 @@ unsigned long long NextDue(HWND filter, UINT min, UINT max) {
     return 0;
 }
 
+// A blocking wait also jumps to the next worker thread's wake-up when that
+// comes first; AdvanceClock runs the worker on the way.
+unsigned long long NextEvent(HWND filter, UINT min, UINT max) {
+    unsigned long long due = NextDue(filter, min, max);
+    unsigned long long wake = 0;
+    if (win::NextWorkerWake(wake) && (!due || wake < due)) return std::max(wake, win::ClockNow() + 1);
+    return due;
+}
+
 }  // namespace
 
 void Enqueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam, unsigned long long delayMs) {
@@ -112,7 +121,7 @@ void SetCursor(POINT screen) { Q().cursor = screen; }
 WaitResult WaitForMessage(MSG* out, HWND filter, UINT min, UINT max) {
     for (;;) {
         if (TakeDue(out, filter, min, max, true)) return WaitResult::Message;
-        if (unsigned long long due = NextDue(filter, min, max)) {
+        if (unsigned long long due = NextEvent(filter, min, max)) {
             win::AdvanceClock(due - win::ClockNow());
             continue;
         }
@@ -152,6 +161,8 @@ void ProcessMessage(MSG& msg) {
     }
 }
 
+bool TakeDueMessage(MSG* out) { return TakeDue(out, nullptr, 0, 0, true); }
+
 DispatchHooks& Hooks() { return Q().hooks; }
 
 }  // namespace afx::wnd
@@ -161,6 +172,19 @@ DispatchHooks& Hooks() { return Q().hooks; }
 namespace afx {
 
 void SetTopLevelDispatchHooks(const DispatchHooks& hooks) { wnd::Hooks() = hooks; }
+
+LoopWait WaitForInput(MSG* msg) {
+    switch (wnd::WaitForMessage(msg, nullptr, 0, 0)) {
+    case wnd::WaitResult::Message: return LoopWait::Message;
+    case wnd::WaitResult::HostAction: return LoopWait::HostAction;
+    case wnd::WaitResult::Stray: return LoopWait::Stray;
+    default: return LoopWait::Idle;
+    }
+}
+
+bool TakeDueMessage(MSG* msg) { return wnd::TakeDueMessage(msg); }
+
+void ProcessLoopMessage(MSG& msg) { wnd::ProcessMessage(msg); }
 
 void RunHostLoop() {
     for (;;) {

@@ -2,6 +2,7 @@
 // in a dialog, how a loop turns such a step into queued messages, and the
 // C++ functions with which tests queue the same steps.
 #include "afx/user.h"
+#include "afx/windowsim.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -21,11 +22,28 @@ using wnd::Find;
 using wnd::Kind;
 using wnd::Window;
 
+// Input verbs other modules add, and the namer of their windows. Kept over
+// runs: they are part of the modules, not of a run.
+std::map<std::string, std::function<void(const sim::Step&, unsigned long long)>>& ExtraVerbs() {
+    static auto* verbs = new std::map<std::string, std::function<void(const sim::Step&, unsigned long long)>>();
+    return *verbs;
+}
+
+std::function<HWND(HWND, const std::wstring&)>& Namer() {
+    static auto* namer = new std::function<HWND(HWND, const std::wstring&)>();
+    return *namer;
+}
+
 struct UserState {
     std::vector<KeepFocusRecord> keepFocus;
     std::vector<std::unique_ptr<std::wstring>> texts;  // texts travelling with queued messages
     int groupDelay = -1;                               // GroupNext for the next pushed step
 };
+
+std::map<std::string, std::function<void(const std::wstring&, int)>>& InstantVerbs() {
+    static std::map<std::string, std::function<void(const std::wstring&, int)>> verbs;
+    return verbs;
+}
 
 UserState& U() {
     static UserState* state = new UserState();
@@ -131,6 +149,7 @@ HWND ResolveDialog(const std::wstring& token, std::string& error) {
             bestVisible = visible;
         }
     }
+    if (!best && Namer()) best = Namer()(nullptr, token);
     if (!best) error = "no dialog \"" + win::ToUtf8(token) + "\" is open";
     return best;
 }
@@ -158,6 +177,7 @@ HWND ResolveControl(HWND dialog, const std::wstring& token, std::string& error) 
                     break;
                 }
         }
+        if (!next && Namer()) next = Namer()(at, part);
         if (!next) {
             error = "the dialog has no control " + win::ToUtf8(token);
             return nullptr;
@@ -460,6 +480,7 @@ void PerformOnControl(const sim::Step& step, unsigned long long delay) {
 }
 
 void Perform(const sim::Step& step, unsigned long long delay) {
+    if (auto it = InstantVerbs().find(step.verb); it != InstantVerbs().end()) return it->second(step.arg, step.line);
     if (step.verb == "wait") {
         long long ms = 0;
         if (!ParseInt(step.arg, ms) || ms < 0) return Refuse(step, "wait takes milliseconds");
@@ -493,6 +514,8 @@ void Perform(const sim::Step& step, unsigned long long delay) {
             return Refuse(step, "also needs an input step after it" + (error.empty() ? std::string() : ": " + error));
         return Perform(*inner, delay + extra);
     }
+    auto extra = ExtraVerbs().find(step.verb);
+    if (extra != ExtraVerbs().end()) return extra->second(step, delay);
     PerformOnControl(step, delay);
 }
 
@@ -534,10 +557,36 @@ void KeepFocusOrGoToDrawing() {
 }
 
 bool IsInputVerb(const std::string& verb) {
+    if (InstantVerbs().count(verb)) return true;
     for (const char* v : kInputVerbs)
         if (verb == v) return true;
-    return false;
+    return ExtraVerbs().count(verb) != 0;
 }
+
+void RegisterInputVerb(const std::string& verb, std::function<void(const sim::Step&, unsigned long long)> perform) {
+    ExtraVerbs()[verb] = std::move(perform);
+    sim::RegisterVerb({verb, sim::ArgShape::Text, false, {}});
+}
+
+void SetWindowNamer(std::function<HWND(HWND, const std::wstring&)> namer) { Namer() = std::move(namer); }
+
+HWND StepTarget(const sim::Step& step, std::wstring& rest) {
+    Args args{step.arg};
+    HWND h = Target(step, args);
+    args.SkipBlanks();
+    rest = args.pos < step.arg.size() ? step.arg.substr(args.pos) : std::wstring();
+    return h;
+}
+
+void RefuseStep(const sim::Step& step, const std::string& why) { Refuse(step, why); }
+
+bool StepCanReach(const sim::Step& step, HWND window) { return Usable(step, window); }
+
+void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned long long delay) {
+    wnd::Enqueue(window, message, wParam, lParam, delay);
+}
+
+void MoveCursorTo(HWND window, POINT client) { wnd::SetCursor(ScreenPoint(window, client)); }
 
 void TakeInput() {
     sim::Script& script = sim::Script::Get();
@@ -550,6 +599,15 @@ void TakeInput() {
         Perform(*grouped, 0);
     }
 }
+
+}  // namespace afx::user
+
+void afx::RegisterInstantVerb(const std::string& verb, std::function<void(const std::wstring&, int)> perform) {
+    sim::RegisterVerb({verb, sim::ArgShape::Text, false, {}});
+    user::InstantVerbs()[verb] = std::move(perform);
+}
+
+namespace afx::user {
 
 const std::vector<KeepFocusRecord>& KeepFocusAnswers() { return U().keepFocus; }
 

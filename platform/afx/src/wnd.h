@@ -206,6 +206,8 @@ WaitResult WaitForMessage(MSG* out, HWND filter, UINT min, UINT max);
 bool PreTranslateWalk(MSG& msg);
 // What a framework loop does with one retrieved message.
 void ProcessMessage(MSG& msg);
+// The earliest due message, removed; false when none is due (no waiting).
+bool TakeDueMessage(MSG* out);
 
 // ---- run state -----------------------------------------------------------------------------------------
 struct ModalFrame {

@@ -1,6 +1,7 @@
 // Last error, code pages, modules and the virtual clock.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 #include <map>
@@ -102,10 +103,24 @@ std::wstring ModulePath(HMODULE module) {
     return it == state.modules.end() ? std::wstring() : it->second;
 }
 
+void SetExecutablePath(const std::wstring& windowsPath) { Modules().executable = RegisterModule(windowsPath); }
+
 unsigned long long ClockNow() { return Clock().now; }
 
 void AdvanceClock(unsigned long long milliseconds) {
-    Clock().now += milliseconds;
+    if (OnWorkerThread()) {
+        // A worker's time passes only while it sleeps.
+        WorkerSleep(static_cast<DWORD>(milliseconds));
+        return;
+    }
+    // Workers wake on the way, each at its own time.
+    unsigned long long target = Clock().now + milliseconds;
+    unsigned long long wake = 0;
+    while (NextWorkerWake(wake) && wake <= target) {
+        Clock().now = std::max(Clock().now, wake);
+        RunDueWorkers();
+    }
+    Clock().now = target;
     Clock().readsWithoutMove = 0;
 }
 
@@ -158,4 +173,9 @@ DWORD GetTickCount() {
     return static_cast<DWORD>(c.now & 0xFFFFFFFFull);
 }
 
-void Sleep(DWORD milliseconds) { win::AdvanceClock(milliseconds); }
+void Sleep(DWORD milliseconds) {
+    if (win::OnWorkerThread())
+        win::WorkerSleep(milliseconds);
+    else
+        win::AdvanceClock(milliseconds);
+}

@@ -72,6 +72,29 @@ typedef struct _SYSTEMTIME {
     WORD wMilliseconds;
 } SYSTEMTIME, *LPSYSTEMTIME;
 void GetLocalTime(LPSYSTEMTIME time);
+
+// ---- threads (the settings program's workers) ---------------------------------
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE routine, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId);
+BOOL CloseHandle(HANDLE handle);
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// ---- libraries loaded at run time ------------------------------------------------
+typedef void (*FARPROC)();
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+HMODULE GetModuleHandleA(LPCSTR name);
+HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+
+// ---- shell -------------------------------------------------------------------------
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show);
 void GetSystemTime(LPSYSTEMTIME time);
 
 // ---- stand-in internals the other modules build on -------------------------
@@ -88,6 +111,23 @@ std::wstring ToWindowsPath(const std::string& linuxPath);
 HMODULE RegisterModule(const std::wstring& windowsPath);
 void UnregisterModule(HMODULE module);
 std::wstring ModulePath(HMODULE module);
+// The executable's Windows path (a test sets where its program is installed).
+void SetExecutablePath(const std::wstring& windowsPath);
+
+// Worker threads on the virtual clock (see threads.cpp).
+bool OnWorkerThread();
+// The earliest wake-up time of a sleeping worker; false when none sleeps.
+bool NextWorkerWake(unsigned long long& wake);
+// Runs every worker whose wake-up time has come, until each sleeps or ends.
+void RunDueWorkers();
+void WorkerSleep(DWORD milliseconds);
+
+// What ShellExecute was asked to open; nothing runs.
+struct ShellRecord {
+    std::wstring verb;
+    std::wstring target;
+};
+const std::vector<ShellRecord>& ShellExecutes();
 
 // Recorded message box, for tests.
 struct MessageBoxRecord {
@@ -120,4 +160,5 @@ int LocalTimeOffsetMinutes();
 }  // namespace win
 
 #include "win/files.h"
+#include "win/winspool.h"
 #include "win/profile.h"

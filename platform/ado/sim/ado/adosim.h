@@ -1,6 +1,7 @@
 // The stand-in's side of the database: which folder each server's
 // databases live in, the tool functions that create a database with its
-// logins and procedures, and the switches tests use to make things fail.
+// logins and procedures, and the switches tests use to make things fail
+// (armed through sim/failures.h, the one failure switch).
 #pragma once
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "afx/winuser.h"
+#include "sim/script.h"
 
 namespace afx {
 
@@ -26,12 +27,41 @@ void EndTopLevelDispatch();
 // queue is empty and the next step (if any) is not an input step.
 void RunHostLoop();
 
+// The pieces of a loop of another framework (the forms library's application
+// loop): a blocking wait that takes the script's input steps, the removal of
+// a due message without waiting, and what the framework's own loops do with
+// one message (the pre-translation walk, translation, dispatch).
+enum class LoopWait { Message, Idle, HostAction, Stray };
+LoopWait WaitForInput(MSG* msg);
+bool TakeDueMessage(MSG* msg);
+void ProcessLoopMessage(MSG& msg);
+
 }  // namespace afx
 
 namespace afx::user {
 
 // Whether a script verb is an input step taken by message loops.
 bool IsInputVerb(const std::string& verb);
+
+// Input verbs of other modules (the forms library's tabs, right clicks and
+// links): taken by the same loops, performed by `perform` with the delay of
+// their group.
+void RegisterInputVerb(const std::string& verb, std::function<void(const sim::Step&, unsigned long long delay)> perform);
+// Windows that another module names (the forms library's component names):
+// asked for a dialog (scope null) or a control inside `scope` when no window
+// has that caption.
+void SetWindowNamer(std::function<HWND(HWND scope, const std::wstring& name)> namer);
+// For such verbs: the window a step names with DLG CTRL at the start of its
+// argument (null, with the step refused, when there is none), and the rest
+// of the argument.
+HWND StepTarget(const sim::Step& step, std::wstring& rest);
+// Refuses a step (a Misuse naming its line).
+void RefuseStep(const sim::Step& step, const std::string& why);
+// Whether the user can reach the window (refusing the step when not).
+bool StepCanReach(const sim::Step& step, HWND window);
+// Queues a message of the simulated user, the cursor at `client` of the window.
+void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned long long delay);
+void MoveCursorTo(HWND window, POINT client);
 
 // "@<handle>": a window named by handle in a script line.
 std::wstring Ref(HWND window);

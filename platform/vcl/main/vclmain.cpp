@@ -1,0 +1,77 @@
+// The settings program's launcher: `PROGRAM [SCRIPT]` runs the program's
+// WinMain on a session script (standard input when none is named), with the
+// transcript on standard output. The program edits the files beside its own
+// executable, as it does when installed.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "sim/diag.h"
+#include "sim/run.h"
+#include "sim/script.h"
+#include "sim/transcript.h"
+#include "vcl/Forms.h"
+#include "vcl/formsim.h"
+#include "win/unicode.h"
+
+namespace {
+
+bool ReadScript(std::istream& in, const std::string& origin, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::optional<sim::Step> step;
+        std::string parseError;
+        if (!sim::ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
+            error = "line " + std::to_string(number) + ": " + parseError;
+            return false;
+        }
+        if (step) sim::Script::Get().Push(std::move(*step));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg.size() > 1 && arg[0] == '-') || !scriptPath.empty()) {
+            std::fprintf(stderr, "usage: %s [SCRIPT]\n", argv[0]);
+            return 2;
+        }
+        scriptPath = arg;
+    }
+    std::string program = argv[0];
+    program = program.substr(program.find_last_of('/') + 1);
+    std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
+
+    sim::Run run;
+    sim::Transcript::Get().SetSink(stdout);
+    std::string error;
+    bool read;
+    if (scriptPath.empty()) {
+        read = ReadScript(std::cin, origin, error);
+    } else {
+        std::ifstream in(scriptPath);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(), scriptPath.c_str());
+            return 2;
+        }
+        read = ReadScript(in, origin, error);
+    }
+    if (!read) {
+        std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), origin.c_str(), error.c_str());
+        return 1;
+    }
+    int code = WinMain(GetModuleHandleW(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
+    vclsim::EndWorkers();
+    std::fputs("\n", stdout);
+    std::vector<sim::DiagEntry> misuses = run.Finish();
+    for (const sim::DiagEntry& e : misuses) std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), origin.c_str(), sim::FormatDiag(e).c_str());
+    return misuses.empty() ? code : 1;
+}

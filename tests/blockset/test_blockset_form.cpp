@@ -1,0 +1,241 @@
+// The main form: columns of the three sections, the five entries of a
+// column, and saving the four editable ones.
+#include <cstdio>
+#include <filesystem>
+
+#include "BlocksetFixture.h"
+#include "win/windows.h"
+
+namespace {
+
+// One section with lists of uneven shapes.
+const char* const kSmallConfig =
+    "[DIAPROC]\r\n"
+    "ListTitle=A;B;C\r\n"
+    "ListWidth=80;100\r\n"
+    "BlkTag=TA;TB;TC\r\n"
+    "BlkPrompt=序号;;工序\r\n"
+    "BlkWidth=;10;20\r\n"
+    "BlkVisible=1;Y;0\r\n"
+    "[OTHER]\r\n"
+    "Key=unchanged\r\n";
+
+std::string LineOf(const std::string& file, const std::string& key) {
+    size_t at = file.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    size_t end = file.find('\r', at + 1);
+    return file.substr(at + 1, end - at - 1);
+}
+
+}  // namespace
+
+TEST_F(BlocksetTest, StartsOnTheProcessSectionWithItsColumns) {
+    EXPECT_EQ(FBlockset->CurSection, L"DIAPROC");
+    EXPECT_EQ(FBlockset->ListBox1->Items()->Count(), 11);
+    EXPECT_EQ(FBlockset->ListBox1->Items()->Strings[1], L"工序名称");
+    EXPECT_EQ(static_cast<int>(FBlockset->ListBox1->ItemIndex), -1);
+    SelectColumn(L"焊接清单", 0);
+    RunApp();
+    EXPECT_EQ(FBlockset->CurSection, L"DIAWELD");
+}
+
+TEST_F(BlocksetTest, AColumnShowsItsEntriesAndATabChangeKeepsThem) {
+    SelectColumn(L"明细栏", 2);
+    RunApp();
+    EXPECT_EQ(String(FBlockset->E_ListWidth->Text), L"160");
+    EXPECT_EQ(String(FBlockset->E_BlkTag->Text), L"TH");
+    EXPECT_EQ(String(FBlockset->E_BlkPrompt->Text), L"图号/尺寸");
+    EXPECT_TRUE(FBlockset->Ckb_BlkVisible->Checked);
+    Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+    RunApp();
+    EXPECT_EQ(static_cast<int>(FBlockset->ListBox1->ItemIndex), -1);
+    EXPECT_EQ(String(FBlockset->E_BlkTag->Text), L"TH");
+}
+
+TEST_F(BlocksetTest, SavingWritesTheColumnInTheFilesEncodingAndNothingElse) {
+    // A GBK file from an original installation stays GBK.
+    std::string gbk = ToAnsi(win::FromUtf8(kSmallConfig));
+    WriteFile("Config.ini", gbk);
+    Script(L"click-tab FBlockset PageControl1 明细栏");
+    Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+    Script(L"choose FBlockset ListBox1 #1");
+    Edit(L"E_BlkPrompt", L"名称");
+    Save();
+    RunApp();
+    std::string after = Config();
+    std::string expected = gbk;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string f = ToAnsi(win::FromUtf8(from)), t = ToAnsi(win::FromUtf8(to));
+        expected.replace(expected.find(f), f.size(), t);
+    };
+    replace("BlkPrompt=序号;;工序", "BlkPrompt=序号;名称;工序");
+    replace("BlkVisible=1;Y;0", "BlkVisible=1;0;0");
+    replace("BlkWidth=;10;20", "BlkWidth=10;20");  // the empty first entry goes
+    EXPECT_EQ(after, expected);  // ListWidth rewritten as it was
+    vclsim::EndWorkers();
+    ASSERT_EQ(vclsim::Balloons().size(), 1u);
+    const vclsim::BalloonRecord& b = vclsim::Balloons()[0];
+    EXPECT_EQ(b.title, L"保存成功");
+    EXPECT_EQ(b.text, L"恭喜");
+    EXPECT_EQ(b.icon, 1);
+    EXPECT_EQ(b.background, 0xE1A760u);
+    EXPECT_EQ(b.textColour, 0xFFFFFFu);
+    EXPECT_TRUE(b.fromWorker);
+    EXPECT_EQ(b.hiddenAt - b.shownAt, 2000u);  // one second shown, one fading
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(b.position.x, cursor.x);  // at the mouse pointer: the save button's click
+}
+
+TEST_F(BlocksetTest, ListEdgeCases) {
+    struct Case {
+        int column;
+        const wchar_t* edit;
+        const wchar_t* typed;
+        const char* key;
+        const char* shown;
+        const char* written;
+    } cases[] = {
+        {1, L"E_BlkPrompt", L"名称", "BlkPrompt", "", "BlkPrompt=序号;名称;工序"},
+        {0, L"E_BlkWidth", L"15", "BlkWidth", "", "BlkWidth=15;10;20"},
+        {2, L"E_BlkWidth", L"30", "BlkWidth", "20", "BlkWidth=10;30"},  // the empty first entry goes
+        {1, L"E_BlkPrompt", L" 名 称 ", "BlkPrompt", "", "BlkPrompt=序号; 名 称 ;工序"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("Config.ini", kSmallConfig);
+        Script(L"click-tab FBlockset PageControl1 明细栏");
+        Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+        Script(L"choose FBlockset ListBox1 #" + std::to_wstring(c.column));
+        RunApp();
+        String shown = c.key == std::string("BlkPrompt") ? FBlockset->E_BlkPrompt->Text : FBlockset->E_BlkWidth->Text;
+        EXPECT_EQ(win::ToUtf8(shown), c.shown) << c.written;
+        Edit(c.edit, c.typed);
+        Save();
+        RunApp();
+        EXPECT_EQ(LineOf(Config(), c.key), c.written);
+        EXPECT_EQ(LineOf(Config(), "Key"), "Key=unchanged");
+    }
+}
+
+TEST_F(BlocksetTest, AVisibilityOtherThanOneShowsUntickedAndSavesZero) {
+    WriteFile("Config.ini", kSmallConfig);
+    Script(L"click-tab FBlockset PageControl1 明细栏");
+    Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+    Script(L"choose FBlockset ListBox1 #1");
+    RunApp();
+    EXPECT_FALSE(FBlockset->Ckb_BlkVisible->Checked);
+    Save();
+    RunApp();
+    EXPECT_EQ(LineOf(Config(), "BlkVisible"), "BlkVisible=1;0;0");
+}
+
+TEST_F(BlocksetTest, KeysWithoutTheColumnAreNamedAndTheOthersStored) {
+    WriteFile("Config.ini", kSmallConfig);
+    Script(L"click-tab FBlockset PageControl1 明细栏");
+    Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+    Script(L"choose FBlockset ListBox1 #2");
+    RunApp();
+    EXPECT_EQ(String(FBlockset->E_ListWidth->Text), L"");
+    Edit(L"E_ListWidth", L"90");
+    Edit(L"E_BlkPrompt", L"工步");
+    Save();
+    RunApp();
+    std::string after = Config();
+    EXPECT_EQ(LineOf(after, "ListWidth"), "ListWidth=80;100");
+    EXPECT_EQ(LineOf(after, "BlkPrompt"), "BlkPrompt=序号;;工步");
+    EXPECT_EQ(LineOf(after, "BlkWidth"), "BlkWidth=10;20");
+    EXPECT_EQ(LineOf(after, "BlkVisible"), "BlkVisible=1;Y;0");
+    EXPECT_NE(Transcript().find("[FaultBook: 执行过程出现以下错误:] 以下设置没有第3栏,未保存: ListWidth (colour 255, flag 1)"),
+              std::string::npos)
+        << Transcript();
+    vclsim::EndWorkers();
+    EXPECT_TRUE(vclsim::Balloons().empty());
+}
+
+TEST_F(BlocksetTest, ASemicolonInAnEntryWritesNothing) {
+    std::string before = Config();
+    SelectColumn(L"明细栏", 1);
+    for (const wchar_t* edit : {L"E_BlkPrompt", L"E_ListWidth", L"E_BlkWidth"}) {
+        Edit(edit, L"A;B");
+        Save();
+        Edit(edit, L"1");
+    }
+    RunApp();
+    EXPECT_EQ(Config(), before);
+    EXPECT_EQ(CountOf(Transcript(), "设置内容不能包含分号(;)!"), 3u);
+    vclsim::EndWorkers();
+    EXPECT_TRUE(vclsim::Balloons().empty());
+}
+
+TEST_F(BlocksetTest, NoColumnSelectedSavesNothing) {
+    std::string before = Config();
+    Save();
+    RunApp();
+    EXPECT_EQ(Config(), before);
+}
+
+TEST_F(BlocksetTest, AMissingConfigIsReportedThroughTheErrorLibrary) {
+    std::remove(Path("Config.ini").c_str());
+    Script(L"click-tab FBlockset PageControl1 明细栏");
+    RunApp();
+    EXPECT_EQ(FBlockset->ListBox1->Items()->Count(), 0);
+    EXPECT_EQ(CountOf(Transcript(), "[FaultBook: 执行过程出现以下错误:] 没有找到配置文件 (colour 255, flag 1)"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Path("Config.ini")));
+    // Loaded by its full path beside the program, once.
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "library-bare-name"), 0u);
+    EXPECT_NE(GetModuleHandleA("FaultBook.dll"), nullptr);
+}
+
+TEST_F(BlocksetTest, ErrorLibraryMissingOrWithoutItsExportShowsABox) {
+    std::remove(Path("Config.ini").c_str());
+    struct Case {
+        std::string library;
+        const char* box;
+    } cases[] = {{"", "加载DLL:FaultBook.dll失败！"}, {FAULTBOOK_WITHOUT_EXPORT_DLL, "加载函数:AddErrorMsgDlg失败！"}};
+    for (const Case& c : cases) {
+        InstallFaultBook(c.library);
+        Script(L"click-tab FBlockset PageControl1 明细栏");
+        Script(L"msgbox ok");
+        RunApp();
+        EXPECT_NE(Transcript().find(c.box), std::string::npos) << Transcript();
+        Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");  // the next report: a new attempt
+        Script(L"msgbox ok");
+        RunApp();
+    }
+    EXPECT_EQ(Transcript().find("[FaultBook:"), std::string::npos);
+}
+
+TEST_F(BlocksetTest, AFailedWriteIsShownAndStopsTheSave) {
+    SelectColumn(L"明细栏", 0);
+    Edit(L"E_BlkPrompt", L"序");
+    RunApp();
+    std::string before = Config();
+    std::filesystem::permissions(Path("Config.ini"), std::filesystem::perms::owner_read);
+    Save();
+    Script(L"msgbox ok");
+    RunApp();
+    EXPECT_EQ(Config(), before);
+    EXPECT_NE(Transcript().find("Unable to write to "), std::string::npos) << Transcript();
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "exception-shown"), 1u);
+    vclsim::EndWorkers();
+    EXPECT_TRUE(vclsim::Balloons().empty());
+}
+
+TEST_F(BlocksetTest, DiagramButtonsShowTheirPicture) {
+    Script(L"click FBlockset BitBtn2");
+    RunApp();
+    EXPECT_TRUE(FShowPic->Visible);
+    EXPECT_FALSE(FShowPic->Image1->Visible);
+    EXPECT_TRUE(FShowPic->Image2->Visible);
+    EXPECT_GT(FShowPic->Image2->Picture()->Width(), 0);
+    Script(L"click FBlockset BitBtn1");
+    RunApp();
+    EXPECT_TRUE(FShowPic->Image1->Visible);
+    EXPECT_FALSE(FShowPic->Image2->Visible);
+}
+
+TEST_F(BlocksetTest, ClosingTheMainFormEndsTheApplication) {
+    Script(L"close FBlockset");
+    RunApp();
+    EXPECT_TRUE(Application->Terminated());
+}
