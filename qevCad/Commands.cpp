@@ -106,5 +106,5 @@ void CmdExportReport() {
     AcDbObjectIdArray ids;
     ss.GetObjectIds(ids);
     if (ids.isEmpty()) return;
-    // The export to the bill of material takes a copy of `ids` from here.
+    if (FramesExportRun run = FramesExport()) run(ids);
 }

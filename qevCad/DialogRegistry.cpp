@@ -28,6 +28,16 @@ bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run) {
     return true;
 }
 
+FramesExportRun& FramesExport() {
+    static FramesExportRun run = nullptr;
+    return run;
+}
+
+bool PlugFramesExport(FramesExportRun run) {
+    FramesExport() = run;
+    return true;
+}
+
 void EndAllModelessDialogs() {
     for (int i = 0; i < kModelessDialogCount; ++i) {
         ModelessDialogKind& kind = ModelessDialog(static_cast<ModelessDialogIndex>(i));
