@@ -1,7 +1,7 @@
 // Dimension entities of the drawing database: what each kind measures,
 // where its text goes, how it moves, and how it survives a drawing file.
 // The independent reader's view of the saved file is checked by
-// tests/dxf/check_dimensions.py, which runs the last test here.
+// tests/dxf/check_drawing_library.py, which runs the last test here.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -215,7 +215,7 @@ TEST_F(DimensionFileTest, EveryKindReadsBackAsSaved) {
 // reader's check asks for it.
 TEST_F(DimensionFileTest, KeptForTheIndependentReader) {
     const char* path = std::getenv("QEV_DIMENSION_FILE");
-    if (!path || !*path) GTEST_SKIP() << "runs within tests/dxf/check_dimensions.py";
+    if (!path || !*path) GTEST_SKIP() << "runs within tests/dxf/check_drawing_library.py";
     BuildEveryKind();
     ASSERT_EQ(m_db->saveAs(win::ToWindowsPath(path).c_str()), Acad::eOk);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Dimensions in our drawing files as an independent DXF reader (ezdxf) sees them.
+"""What the drawing library makes, as an independent DXF reader (ezdxf) sees it.
 
-check_dimensions.py UNIT_TESTS QEVHOST MODULE
+check_drawing_library.py UNIT_TESTS QEVHOST MODULE
 
 1. The unit tests save a drawing with one dimension of every kind: ezdxf
    reads and audits it, finds each DIMENSION with its type, layer,
@@ -11,6 +11,9 @@ check_dimensions.py UNIT_TESTS QEVHOST MODULE
 2. ezdxf writes every kind of dimension it can make; qevhost opens the file
    and saves it; the saved file audits clean and holds the same dimensions
    with the same measurements, each with a geometry block of its own.
+3. The unit tests save a drawing changed by the library's modifiers (a
+   broken line, an offset circle, a mirrored text): ezdxf finds the
+   expected geometry.
 """
 import math
 import os
@@ -129,11 +132,29 @@ def check_foreign(qevhost, module, tmp):
     check(len(anonymous) == len(dims), f"foreign: {len(anonymous)} *D blocks for {len(dims)} dimensions")
 
 
+def check_modified(unit_tests, tmp):
+    path = Path(tmp) / "modified.dxf"
+    env = dict(os.environ, QEV_MODIFIED_FILE=str(path))
+    run = subprocess.run([unit_tests, "--gtest_filter=ModifyTest.KeptForTheIndependentReader"],
+                         capture_output=True, env=env, timeout=120)
+    if not check(run.returncode == 0 and path.exists(), f"unit tests did not save the changes: {run.stdout[-2000:]}"):
+        return
+    msp = read_audited(path).modelspace()
+    lines = sorted((round(e.dxf.start.x, 9), round(e.dxf.end.x, 9)) for e in msp.query("LINE"))
+    check(lines == [(0, 3), (6, 10)], f"modified: lines {lines}")
+    radii = sorted(round(e.dxf.radius, 9) for e in msp.query("CIRCLE"))
+    check(radii == [10, 12], f"modified: circles {radii}")
+    texts = msp.query("TEXT")
+    check(len(texts) == 1 and texts[0].dxf.text_generation_flag & 2 and math.isclose(texts[0].dxf.insert.x, -1),
+          "modified: the text is not mirrored about x = 0")
+
+
 def main():
     unit_tests, qevhost, module = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as tmp:
         check_ours(unit_tests, tmp)
         check_foreign(qevhost, module, tmp)
+        check_modified(unit_tests, tmp)
     for p in problems:
         print("PROBLEM:", p)
     print(f"{len(problems)} problem(s)")
