@@ -97,7 +97,13 @@ bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
     return true;
 }
 
-void AcDbText::arxTransform(const AcGeMatrix3d& m) {
+void AcDbText::arxTransform(const AcGeMatrix3d& given) {
+    // A half turn about a line in the text's plane (a mirror in a line)
+    // turns the text over; seen along its normal that is a mirror in the
+    // plane, which keeps the normal and sets the mirrored flag.
+    AcGeMatrix3d m = given;
+    if ((given * m_normal).dotProduct(m_normal) < 0)
+        m = given * AcGeMatrix3d::mirroring(AcGePlane(m_position, m_normal));
     AcGeVector3d x, y;
     PlaneAxes(m_normal, x, y);
     double c = std::cos(m_rotation), s = std::sin(m_rotation);

@@ -215,7 +215,9 @@ public:
         for (const BlockDef& b : parsed.blocks) {
             m_blocks.push_back({&b, AcDbObjectId::kNull});
             m_blockByName.emplace(Fold(b.begin.text(2)), m_blocks.size() - 1);
+            NoteOwnBlocks(b.entities);
         }
+        NoteOwnBlocks(parsed.entities);
     }
 
     void ReadAsDrawing() {
@@ -471,9 +473,18 @@ private:
         return id;
     }
 
+    // Blocks that entities' own drawings fill (a dimension's): writing makes them again.
+    void NoteOwnBlocks(const std::vector<EntityRecord>& entities) {
+        for (const EntityRecord& e : entities) {
+            const EntityKind* kind = EntityKindOf(e.record.type());
+            if (kind && kind->writeOwnBlock && e.record.has(2)) m_ownBlocks.insert(Fold(e.record.text(2)));
+        }
+    }
+
     // A block definition by name, made from the file's BLOCK when first needed.
     AcDbObjectId Block(const std::wstring& name, const Record& user) {
         std::wstring folded = Fold(name);
+        if (m_ownBlocks.count(folded)) return AcDbObjectId::kNull;
         auto def = m_blockByName.find(folded);
         PendingBlock* pb = def == m_blockByName.end() ? nullptr : &m_blocks[def->second];
         if (pb && pb->done) return pb->id;
@@ -625,6 +636,7 @@ private:
     std::vector<Record> m_blockRecordOrder;
     std::vector<PendingBlock> m_blocks;
     std::map<std::wstring, size_t> m_blockByName;
+    std::set<std::wstring> m_ownBlocks;
     std::map<unsigned long long, AcDbObjectId> m_handles;
     std::set<unsigned long long> m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;

@@ -49,6 +49,7 @@
 // AcDbDatabase::insert, which this module installs.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -192,6 +193,18 @@ public:
     // The layouts of the OBJECTS section, named by the space block records.
     AcDbHandle modelLayout, paperLayout;
 
+    // The anonymous blocks entities get for their own drawing, planned
+    // before the tables are written.
+    struct OwnBlock {
+        AcDbObjectId entity;
+        std::wstring name;
+        AcDbHandle record;
+    };
+    const std::vector<OwnBlock>& ownBlocks() const { return m_ownBlocks; }
+    void addOwnBlock(const OwnBlock& block);
+    // The name of an entity's own block ("" when it has none).
+    std::wstring ownBlockName(AcDbObjectId entity) const;
+
     // Runs `body` with its output set aside and returns that output (a
     // table's records, counted before the table's head is written).
     std::string capture(const std::function<void()>& body);
@@ -207,6 +220,8 @@ private:
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
     unsigned long long m_nextHandle;
     bool m_inExtended = false;
+    std::vector<OwnBlock> m_ownBlocks;
+    std::map<AcDbObjectId, size_t> m_ownBlockOf;
 };
 
 
@@ -223,6 +238,13 @@ struct EntityKind {
     std::function<void(const AcDbEntity&, Writer&)> write{};
     // Optional: runs when the entity is in the drawing and open for write.
     std::function<void(AcDbEntity*, const std::vector<Record>& followers, ReadContext&)> complete{};
+    // Optional: an anonymous block of the entity's own drawing (what a
+    // dimension shows), made anew on writing from the entity: its name is
+    // `ownBlockPrefix` and a number (Writer::ownBlockName), `writeOwnBlock`
+    // writes its entities. On reading, the block the entity's group 2 names
+    // is passed over, since writing makes it again.
+    std::wstring ownBlockPrefix{};
+    std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
 };
 void RegisterEntityKind(const EntityKind& kind);
 
