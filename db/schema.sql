@@ -167,10 +167,12 @@ CREATE TABLE WbnProDes (
     FDescription TEXT
 );
 
--- Parts as the part-query panel lists them.
+-- Parts as the part-query panel lists them, with the names Config.ini
+-- [EXPORTDATA] FieldName reads (the library keeps no material kind).
 CREATE VIEW VwPartInfoForCAD AS
 SELECT PartNo, PartName, PartSpec, CustNo, CustVer, FCustomer, FProduct, Mat, Thick, Finish, FBuff, UnitQty,
-       UnfoldLen, UnfoldWid
+       UnfoldLen, UnfoldWid, FCustomer AS CustomerNo, CustNo AS CustPartNo, FProduct AS ProductName,
+       PartSpec AS FMatSpec, NULL AS MatKind
 FROM TbPartLibrary;
 
 -- Every known part for the lookup: drawings (CAD), bill-of-material rows
@@ -197,7 +199,7 @@ FROM TbPartLibrary;
 CREATE VIEW VwPartProc AS
 SELECT PartNo, Procedureid, ProcedureIndex, ProcedureKind, ProcedureText, ProcMachine, FPrepTime, FSingTime,
        FBendQty, FNote, FQty, FUnit, FUnit AS UnitCode, ProcCode, FPrepTime AS ProcLeadTime,
-       FSingTime AS ProcCycleTime
+       FSingTime AS ProcCycleTime, ProcMachine AS MachineCode
 FROM TbProcedure;
 
 -- Standard processes with the machines that run them.

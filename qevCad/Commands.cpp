@@ -4,6 +4,7 @@
 #include "ArxPublic/FrameGeometry.h"
 #include "DialogRegistry.h"
 #include "SharedTexts.h"
+#include "WorkbookWriter.h"
 
 #define QEV_GROUP L"UdqevCad"
 #define QEV_COMMAND(name, handler) {QEV_GROUP, name, name, ACRX_CMD_TRANSPARENT, handler, nullptr, 0}
@@ -106,5 +107,5 @@ void CmdExportReport() {
     AcDbObjectIdArray ids;
     ss.GetObjectIds(ids);
     if (ids.isEmpty()) return;
-    // The export to the bill of material takes a copy of `ids` from here.
+    ExportFramesToExcel(ids);
 }

@@ -8,11 +8,6 @@ const wchar_t* const kConnectionFormat =
     L"Provider=SQLOLEDB.1;Persist Security Info=true;Initial Catalog=%s;Data Source=%s;User ID=%s;PASSWORD=%s";
 const wchar_t* const kApproved = L"已审核";
 
-// Every operation initialises OLE for the thread first and goes on when it fails.
-void InitOle() {
-    if (!AfxOleInit()) acutPrintf(L"\nOLE初始化出错!");
-}
-
 // What a COM error says: its description, or the system's text of its code
 // when the object gave none.
 CString ComErrorText(const _com_error& e) {
@@ -22,6 +17,9 @@ CString ComErrorText(const _com_error& e) {
 
 }  // namespace
 
+void InitOle() {
+    if (!AfxOleInit()) acutPrintf(L"\nOLE初始化出错!");
+}
 
 CString QuoteConnectionValue(const CString& value) {
     bool quote = value.FindOneOf(L";=\"'") >= 0;

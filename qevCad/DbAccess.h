@@ -7,6 +7,10 @@
 #include "StdAfx.h"
 #include "ado/ADOKit.h"
 
+// Every database operation first initialises OLE for the thread; a failure
+// prints "\nOLE初始化出错!" and the operation goes on.
+void InitOle();
+
 // A connection-string value as the provider reads it: a value holding ";",
 // "=" or a quote, or a leading or trailing blank, is enclosed in double
 // quotes with inner double quotes doubled; any other value is unchanged.

@@ -40,7 +40,10 @@ int LispGetFilePathName() {
         CString csFilePath = result->resval.rstring;
         PutTextSymbol(L"filepathname", csFilePath);
         // A path without a backslash gives an empty folder, which is refused.
-        SetCurrentDirectoryW(csFilePath.Left(csFilePath.ReverseFind(L'\\')));
+        // A file at a drive's root keeps the backslash: "C:" alone would name
+        // that drive's remembered folder, not its root.
+        int iSlash = csFilePath.ReverseFind(L'\\');
+        SetCurrentDirectoryW(csFilePath.Left(iSlash == 2 && csFilePath[1] == L':' ? iSlash + 1 : iSlash));
     } else {
         PutTextSymbol(L"filepathname", L"");
     }

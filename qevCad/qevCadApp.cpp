@@ -4,6 +4,7 @@
 #include "DialogRegistry.h"
 #include "LispFunctions.h"
 #include "SharedTexts.h"
+#include "res/Resources.h"
 
 namespace {
 HINSTANCE g_hdllInstance = nullptr;  // kept by the module's start-up
@@ -27,6 +28,7 @@ CqevCadApp::CqevCadApp() : AcRxArxApp(g_CommandTable, g_CommandCount, g_LispTabl
 
 AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
     m_hdllInstance = g_hdllInstance;
+    RegisterPlugInResources(m_hdllInstance);
     AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     CWnd* frame = acedGetAcadFrame();
     CString title;
@@ -40,6 +42,7 @@ AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
 AcRx::AppRetCode CqevCadApp::On_kUnloadAppMsg(void* pkt) {
     AcRx::AppRetCode result = AcRxArxApp::On_kUnloadAppMsg(pkt);
     EndAllModelessDialogs();
+    UnregisterPlugInResources(m_hdllInstance);
     return result;
 }
 

@@ -9,7 +9,8 @@ mkdir -p out
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server ShopServer=build/data/ShopServer "$script" | tee "out/$name.transcript.txt"
+  build/bin/qevhost --server ShopServer=build/data/ShopServer --out out --spool out/spool --plot-log "out/$name.plots.txt" \
+    "$script" | tee "out/$name.transcript.txt"
 done
 # The settings program edits the Config.ini beside its executable: it runs
 # installed in out/blockset, on a copy of the shipped one, which it leaves there.
@@ -20,4 +21,4 @@ for script in examples/blockset/*.script; do
   echo "== $script"
   (cd out/blockset && ./Blockset "../../$script") | tee "out/blockset-$name.transcript.txt"
 done
-echo "== transcripts are in out/; the shop database is build/data/ShopServer/QevShop.db"
+echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/); the shop database is build/data/ShopServer/QevShop.db"

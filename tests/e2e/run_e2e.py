@@ -8,11 +8,16 @@ NAME.expect beside NAME.script lists what must happen:
   sandbox:         run in a fresh folder that holds `examples` (the project's
                    examples, linked) and an empty `out`, as the main job's
                    sessions expect of the project's root
+  own-plugin:      run a copy of the plug-in and its folder ({tmp}/plugin), so
+                   that what the session writes into its ini files stays there
+  readonly: NAME   the copy of the plug-in folder's file NAME is read-only
   stderr: TEXT     TEXT must appear on standard error
   absent: TEXT     TEXT must not appear in the transcript
   any other line   must appear in the transcript, in this order
 """
+import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,6 +30,7 @@ def main():
     expect = script.with_suffix(".expect")
     args, code, wanted, err_wanted, absent = [], 0, [], [], []
     cwd = None
+    readonly = []
     tmp = tempfile.mkdtemp(prefix="qeve2e-")
     for raw in expect.read_text(encoding="utf-8").splitlines():
         if raw.startswith("args:"):
@@ -36,6 +42,12 @@ def main():
             root = Path(__file__).resolve().parent.parent.parent
             (Path(tmp) / "examples").symlink_to(root / "examples")
             (Path(tmp) / "out").mkdir()
+        elif raw.startswith("own-plugin:"):
+            folder = Path(tmp) / "plugin"
+            shutil.copytree(Path(module).parent, folder)
+            module = str(folder / Path(module).name)
+        elif raw.startswith("readonly:"):
+            readonly.append(raw[9:].strip())
         elif raw.startswith("exit:"):
             code = int(raw[5:])
         elif raw.startswith("stderr:"):
@@ -44,6 +56,8 @@ def main():
             absent.append(raw[7:].strip())
         elif raw.strip():
             wanted.append(raw.strip())
+    for name in readonly:
+        os.chmod(Path(module).parent / name, 0o444)
     run = subprocess.run([host, "--module", module, *args, str(script)],
                          capture_output=True, timeout=300, cwd=cwd)
     out = run.stdout.decode("utf-8")

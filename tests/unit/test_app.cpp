@@ -77,6 +77,7 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
     for (const Case& c : cases) {
         sim::Transcript::Get().Clear();
         if (c.picksFrame) Script(L"cancel");  // Escape at the frame pick
+        if (std::wstring(c.command) == L"qev_DataSource") Script(L"close 数据库连接");
         Command(c.command);
         std::string want = "\nOstrel出品(Ostrel CAD)(";
         EXPECT_NE(Transcript().find(want), std::string::npos) << win::ToUtf8(c.command);
@@ -143,6 +144,18 @@ TEST_F(LispTest, GetFilePathNameReturnsThePathAndMovesTheCurrentDirectory) {
     EXPECT_EQ(Get(L"filepathname"), L"");
     GetCurrentDirectoryW(MAX_PATH, cwd);
     EXPECT_STREQ(cwd, L"Z:\\tmp");
+}
+
+TEST_F(LispTest, AFileAtADrivesRootMakesTheRootCurrent) {
+    AcApDocument* doc = acDocManager->curDocument();
+    SetCurrentDirectoryW(L"Z:\\tmp");
+    Put(L"filepathname", L"选择文件");
+    Script(L"filenav Z:\\part.dwg");
+    arxsim::CallLisp(doc, L"getfilepathname");
+    EXPECT_EQ(Get(L"filepathname"), L"Z:\\part.dwg");
+    wchar_t cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    EXPECT_STREQ(cwd, L"Z:\\");
 }
 
 TEST_F(LispTest, SymbolsBelongToTheirDrawing) {

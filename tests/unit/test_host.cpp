@@ -36,7 +36,7 @@ TEST_F(HostTest, ScriptErrorsNameTheirLine) {
 
 TEST_F(HostTest, CommandsRunAndUnknownOnesPrintTheHostLine) {
     std::string error;
-    EXPECT_TRUE(Run("command qev_DataSource\ncommand nosuch\n", error)) << error;
+    EXPECT_TRUE(Run("command qev_DataSource\nclose 数据库连接\ncommand nosuch\n", error)) << error;
     EXPECT_NE(Transcript().find("数据库设置功能!"), std::string::npos);
     EXPECT_NE(Transcript().find("Unknown command \"NOSUCH\""), std::string::npos);
 }

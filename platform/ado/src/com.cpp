@@ -11,13 +11,12 @@
 #include "ado/comdef.h"
 #include "internal.h"
 #include "sim/diag.h"
+#include "sim/failures.h"
 #include "win/unicode.h"
 
 namespace {
 
 struct ComState {
-    bool failOle = false;
-    bool failCreate = false;
     bool oleInitialised = false;
     int liveObjects = 0;
     int liveAtDispatch = 0;
@@ -129,15 +128,15 @@ ULONG ComObject::Release() {
 
 HRESULT CheckCreate(const char* kind) {
     if (!ComReady()) return CO_E_NOTINITIALIZED;
-    if (State().failCreate) return REGDB_E_CLASSNOTREG;
+    if (!sim::InjectedFailure("ado.create-instance").empty()) return REGDB_E_CLASSNOTREG;
     return S_OK;
 }
 
 }  // namespace ado
 
 namespace adosim {
-void FailOleInit(bool fail) { State().failOle = fail; }
-void FailCreateInstance(bool fail) { State().failCreate = fail; }
+void FailOleInit(bool fail) { sim::InjectFailure("ado.ole-init", fail ? "1" : ""); }
+void FailCreateInstance(bool fail) { sim::InjectFailure("ado.create-instance", fail ? "1" : ""); }
 int LiveComObjects() { return State().liveObjects; }
 int LiveBstrs() {
     int n = 0;
@@ -162,7 +161,7 @@ void CoUninitialize() {
 }
 
 BOOL AfxOleInit() {
-    if (State().failOle) return FALSE;
+    if (!sim::InjectedFailure("ado.ole-init").empty()) return FALSE;
     t_oleInit = true;
     return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "ado/adosim.h"
 #include "internal.h"
 #include "sim/diag.h"
+#include "sim/failures.h"
 #include "win/unicode.h"
 #include "win/windows.h"
 
@@ -63,7 +64,7 @@ std::string Lower(std::string s) {
 }
 
 std::string ServerKey(const std::string& name) { return "ado.server." + Lower(name); }
-std::string UnreachableKey(const std::string& name) { return "ado.unreachable." + Lower(name); }
+std::string UnreachablePoint(const std::string& name) { return "ado.unreachable." + Lower(name); }
 
 std::wstring KeyValue(const std::map<std::wstring, std::wstring>& keys, std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* n : names) {
@@ -198,9 +199,7 @@ std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionStrin
 
     std::string name = win::ToUtf8(server);
     std::string folder = adosim::ServerFolder(name);
-    auto& values = sim::Settings().values;
-    auto unreachable = values.find(UnreachableKey(name));
-    if (folder.empty() || Trim(server).empty() || (unreachable != values.end() && unreachable->second == "1")) {
+    if (folder.empty() || Trim(server).empty() || !sim::InjectedFailure(UnreachablePoint(name)).empty()) {
         win::AdvanceClock(static_cast<unsigned long long>(timeout) * 1000);
         Fail(L"Server '" + server + L"' does not exist or access denied.");
     }
@@ -409,6 +408,14 @@ std::wstring FieldText(const Value& value, const std::string& declType) {
     return L"";
 }
 
+const char* const kFailCommitsKey = "ado.fail-commits";
+
+bool CommitsFail() {
+    auto& values = sim::Settings().values;
+    auto it = values.find(kFailCommitsKey);
+    return it != values.end() && it->second == "1";
+}
+
 }  // namespace ado
 
 // ---- the stand-in's API --------------------------------------------------------------------
@@ -422,8 +429,9 @@ void AddServer(sim::RunSettings& settings, const std::string& name, const std::s
 }
 void SetServer(const std::string& name, const std::string& folder) { AddServer(sim::Settings(), name, folder); }
 void SetServerUnreachable(const std::string& name, bool unreachable) {
-    sim::Settings().values[ado::UnreachableKey(name)] = unreachable ? "1" : "0";
+    sim::InjectFailure(ado::UnreachablePoint(name), unreachable ? "1" : "");
 }
+void FailCommits(bool fail) { sim::Settings().values[ado::kFailCommitsKey] = fail ? "1" : "0"; }
 std::string ServerFolder(const std::string& name) {
     auto& values = sim::Settings().values;
     auto it = values.find(ado::ServerKey(name));

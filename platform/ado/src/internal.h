@@ -115,6 +115,8 @@ void RunProcedure(DbConnection& connection, const std::wstring& name, std::vecto
 // ---- run state ----------------------------------------------------------------------------
 void ConnectionOpened();
 void ConnectionClosed();
+// The run's switch of adosim::FailCommits.
+bool CommitsFail();
 
 }  // namespace ado
 

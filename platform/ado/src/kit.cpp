@@ -186,6 +186,7 @@ void CADODatabase::CommitTransaction() {
     Kit([&] {
         DbConnection& c = Open(m_db);
         if (!c.inTransaction) Fail(L"No transaction is open.");
+        if (CommitsFail()) Fail(L"injected commit failure");
         Exec(c.db, "COMMIT");
         c.inTransaction = false;
     });

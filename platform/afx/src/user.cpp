@@ -2,6 +2,7 @@
 // in a dialog, how a loop turns such a step into queued messages, and the
 // C++ functions with which tests queue the same steps.
 #include "afx/user.h"
+#include "afx/windowsim.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -38,6 +39,11 @@ struct UserState {
     std::vector<std::unique_ptr<std::wstring>> texts;  // texts travelling with queued messages
     int groupDelay = -1;                               // GroupNext for the next pushed step
 };
+
+std::map<std::string, std::function<void(const std::wstring&, int)>>& InstantVerbs() {
+    static std::map<std::string, std::function<void(const std::wstring&, int)>> verbs;
+    return verbs;
+}
 
 UserState& U() {
     static UserState* state = new UserState();
@@ -474,6 +480,7 @@ void PerformOnControl(const sim::Step& step, unsigned long long delay) {
 }
 
 void Perform(const sim::Step& step, unsigned long long delay) {
+    if (auto it = InstantVerbs().find(step.verb); it != InstantVerbs().end()) return it->second(step.arg, step.line);
     if (step.verb == "wait") {
         long long ms = 0;
         if (!ParseInt(step.arg, ms) || ms < 0) return Refuse(step, "wait takes milliseconds");
@@ -550,6 +557,7 @@ void KeepFocusOrGoToDrawing() {
 }
 
 bool IsInputVerb(const std::string& verb) {
+    if (InstantVerbs().count(verb)) return true;
     for (const char* v : kInputVerbs)
         if (verb == v) return true;
     return ExtraVerbs().count(verb) != 0;
@@ -591,6 +599,15 @@ void TakeInput() {
         Perform(*grouped, 0);
     }
 }
+
+}  // namespace afx::user
+
+void afx::RegisterInstantVerb(const std::string& verb, std::function<void(const std::wstring&, int)> perform) {
+    sim::RegisterVerb({verb, sim::ArgShape::Text, false, {}});
+    user::InstantVerbs()[verb] = std::move(perform);
+}
+
+namespace afx::user {
 
 const std::vector<KeepFocusRecord>& KeepFocusAnswers() { return U().keepFocus; }
 

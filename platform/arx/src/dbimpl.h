@@ -44,7 +44,6 @@ struct DbState {
     int internalDepth = 0;
     AcDbDatabase* working = nullptr;
     DrawingFileHooks fileHooks;
-    std::map<const AcRxClass*, Acad::ErrorStatus> refusedAdds;  // tests make tables refuse records
 };
 DbState& Db();
 

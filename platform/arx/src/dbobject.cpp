@@ -145,7 +145,6 @@ void ResetState() {
     s.iterators = 0;
     s.internalDepth = 0;
     s.working = nullptr;
-    s.refusedAdds.clear();
     g_openAtStart.clear();
     g_iteratorsAtStart = 0;
     g_freeDbsAtStart = 0;

@@ -5,6 +5,7 @@
 #include "arx/aced.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
+#include "sim/failures.h"
 
 using namespace arxsim;
 
@@ -41,6 +42,13 @@ ACRX_DEFINE_MEMBERS(AcDbRegAppTable, AcDbSymbolTable, L"")
 ACRX_DEFINE_MEMBERS(AcDbUCSTable, AcDbSymbolTable, L"")
 ACRX_DEFINE_MEMBERS(AcDbViewTable, AcDbSymbolTable, L"")
 ACRX_DEFINE_MEMBERS(AcDbViewportTable, AcDbSymbolTable, L"")
+
+namespace {
+// The failure point that makes the table of `recordClass` refuse new records.
+std::string SymbolAddPoint(const AcRxClass* recordClass) {
+    return "arx.symbol-add." + win::ToUtf8(recordClass->name());
+}
+}  // namespace
 
 namespace arxsim {
 AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name) {
@@ -365,7 +373,8 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
     if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;
     if (has(record->arxName().c_str())) return Acad::eDuplicateRecordName;
-    if (auto refused = Db().refusedAdds.find(arxRecordClass()); refused != Db().refusedAdds.end()) return refused->second;
+    if (std::string refused = sim::InjectedFailure(SymbolAddPoint(arxRecordClass())); !refused.empty())
+        return static_cast<Acad::ErrorStatus>(std::atoi(refused.c_str()));
     if (!WriteAllowed(database(), "adding a symbol table record")) return Acad::eLockViolation;
     Acad::ErrorStatus es = database()->addAcDbObject(id, record, objectId());
     if (es != Acad::eOk) return es;
@@ -532,8 +541,5 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id) {
 }
 
 void arxsim::RefuseSymbolAdds(const AcRxClass* recordClass, Acad::ErrorStatus status) {
-    if (status == Acad::eOk)
-        Db().refusedAdds.erase(recordClass);
-    else
-        Db().refusedAdds[recordClass] = status;
+    sim::InjectFailure(SymbolAddPoint(recordClass), status == Acad::eOk ? "" : std::to_string(status));
 }

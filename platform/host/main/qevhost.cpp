@@ -1,4 +1,5 @@
-// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]
+// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...
+//         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [--out DIR] [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "ado/adosim.h"
+#include "arx/plotsim.h"
+#include "excel/excelsim.h"
 #include "host/Host.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
@@ -19,7 +22,9 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]\n");
+                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
+                 "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE]\n"
+                 "               [--out DIR] [SCRIPT]\n");
     return 2;
 }
 
@@ -31,13 +36,40 @@ std::string DefaultModule() {
     return dir + "/../plugin/UdqevCad.arx";
 }
 
+// "NAME=A3:297x420,A4:210x297": a printer and its papers in millimetres,
+// the first paper its default.
+bool ParsePrinter(const std::string& spec, sim::PrinterFixture& printer) {
+    size_t eq = spec.find('=');
+    if (eq == 0 || eq == std::string::npos) return false;
+    printer.name = win::FromUtf8(spec.substr(0, eq));
+    std::string rest = spec.substr(eq + 1);
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t comma = rest.find(',', start);
+        std::string one = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t colon = one.rfind(':');
+        double w = 0, h = 0;
+        char x = 0, tail = 0;
+        if (colon == 0 || colon == std::string::npos ||
+            std::sscanf(one.c_str() + colon + 1, "%lf%c%lf%c", &w, &x, &h, &tail) != 3 || x != 'x' || !(w > 0) || !(h > 0))
+            return false;
+        printer.papers.push_back({win::FromUtf8(one.substr(0, colon)), w, h});
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return !printer.papers.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string module = DefaultModule();
     std::string drawing;
     std::string scriptPath;
+    std::string plotLogPath;
     sim::RunSettings settings;
+    bool printersGiven = false;
+    settings.values[excelsim::kOutputFolderSetting] = ".";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) {
@@ -50,12 +82,26 @@ int main(int argc, char** argv) {
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
+        } else if (arg == "--out" && i + 1 < argc) {
+            // Where workbooks left open in the spreadsheet application are written.
+            settings.values[excelsim::kOutputFolderSetting] = argv[++i];
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.
             std::string spec = argv[++i];
             size_t eq = spec.find('=');
             if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) return Usage();
             adosim::AddServer(settings, spec.substr(0, eq), spec.substr(eq + 1));
+        } else if (arg == "--printer" && i + 1 < argc) {
+            // The first printer named replaces the default one.
+            sim::PrinterFixture printer;
+            if (!ParsePrinter(argv[++i], printer)) return Usage();
+            if (!printersGiven) settings.printers.clear();
+            printersGiven = true;
+            settings.printers.push_back(printer);
+        } else if (arg == "--spool" && i + 1 < argc) {
+            settings.spoolFolder = argv[++i];
+        } else if (arg == "--plot-log" && i + 1 < argc) {
+            plotLogPath = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage();
         } else if (scriptPath.empty()) {
@@ -67,6 +113,26 @@ int main(int argc, char** argv) {
 
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
+    // The plot log: one line per PLOT job, written as each job ends.
+    std::FILE* plotLog = nullptr;
+    if (!plotLogPath.empty()) {
+        plotLog = std::fopen(plotLogPath.c_str(), "w");
+        if (!plotLog) {
+            std::fprintf(stderr, "qevhost: cannot write the plot log %s\n", plotLogPath.c_str());
+            return 2;
+        }
+        arxsim::SetPlotLogSink([plotLog](const arxsim::PlotJob& job) {
+            std::fprintf(plotLog, "%s\n", arxsim::FormatPlotJob(job).c_str());
+            std::fflush(plotLog);
+        });
+    }
+    struct CloseLog {
+        std::FILE*& file;
+        ~CloseLog() {
+            arxsim::SetPlotLogSink(nullptr);
+            if (file) std::fclose(file);
+        }
+    } closeLog{plotLog};
     host::Host qevhost;
     std::string error;
     if (drawing.empty()) {

@@ -1,5 +1,7 @@
 #include "host/Host.h"
 
+#include "ado/comdef.h"
+
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -9,8 +11,11 @@
 #include <istream>
 
 #include "afx/user.h"
+#include "afx/windowsim.h"
 #include "arx/dbmain.h"
+#include "arx/drawingsim.h"
 #include "dxf/dxf.h"
+#include "render/snapshot.h"
 #include "sim/diag.h"
 #include "sim/script.h"
 #include "sim/transcript.h"
@@ -19,8 +24,29 @@
 
 namespace host {
 namespace {
+
+// `snapshot FILE`: a picture of the dialog the user looks at, or of the
+// drawing's view when no dialog is shown. A picture that cannot be written
+// stops the script: it is the script's own output.
+void TakeSnapshot(const std::wstring& file, int line) {
+    std::string linuxPath, error;
+    if (file.empty() || !win::ToLinuxPath(Host::DrawingPath(file), linuxPath)) {
+        sim::Misuse("host", "snapshot", "snapshot needs a file that can be written, not '" + win::ToUtf8(file) + "'");
+        return;
+    }
+    afx::DialogPicture dialog;
+    AcApDocument* doc = acDocManager->curDocument();
+    bool ok = afx::PictureOfCurrentDialog(dialog) ? render::SnapshotDialog(dialog, linuxPath, error)
+              : doc && arxsim::DatabaseOf(doc)  ? render::SnapshotView(arxsim::DatabaseOf(doc), linuxPath, error)
+                                                 : (error = "no dialog and no drawing to show", false);
+    if (!ok) sim::Misuse("host", "snapshot", "snapshot: " + error);
+}
+
 struct Registration {
-    Registration() { sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}}); }
+    Registration() {
+        sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
+        afx::RegisterInstantVerb("snapshot", TakeSnapshot);
+    }
 } registration;
 }  // namespace
 
@@ -71,6 +97,9 @@ bool Host::LoadLinked(AcrxEntryPointFn entry, const std::wstring& windowsPath,
 
 void Host::StartApp() {
     if (!m_app) return;
+    // The CAD host's main thread runs with OLE initialised, so a plug-in may
+    // start automation servers without initialising it itself.
+    AfxOleInit();
     arxsim::BeginDispatch();
     arxsim::LoadApp(m_app);
     arxsim::EndDispatch("the load message");

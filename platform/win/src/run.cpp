@@ -1,4 +1,5 @@
 #include "sim/run.h"
+#include "sim/failures.h"
 
 #include <atomic>
 
@@ -69,5 +70,26 @@ void EndDispatchChecks(const std::string& what) {
 }
 
 unsigned long long NewHandleValue() { return ++g_handleCounter; }
+
+}  // namespace sim
+
+namespace sim {
+
+namespace {
+std::string FailureKey(const std::string& point) { return "fail." + point; }
+}  // namespace
+
+void InjectFailure(const std::string& point, const std::string& value) {
+    if (value.empty())
+        Settings().values.erase(FailureKey(point));
+    else
+        Settings().values[FailureKey(point)] = value;
+}
+
+std::string InjectedFailure(const std::string& point) {
+    auto& values = Settings().values;
+    auto it = values.find(FailureKey(point));
+    return it == values.end() ? std::string() : it->second;
+}
 
 }  // namespace sim

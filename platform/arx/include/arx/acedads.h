@@ -41,6 +41,16 @@ int acutWcMatch(const ACHAR* text, const ACHAR* patterns);
 int acedGetVar(const ACHAR* name, resbuf* value);
 int acedSetVar(const ACHAR* name, const resbuf* value);
 
+// ---- built-in commands ------------------------------------------------------------------
+// Runs the host's ZOOM or PLOT command synchronously with typed answers, the
+// first being the command's name (prefixes "_", ".", "-" allowed), ended by
+// RTNONE: RTSTR (const ACHAR*, "" takes the default), RTPOINT and RT3DPOINT
+// (ads_point in the current UCS), RTREAL (double), RTSHORT (int). The
+// command never re-prompts: answers that do not fit, too few or too many
+// give RTERROR (and a Misuse naming where they parted). RTNORM, RTCAN or
+// RTERROR.
+int acedCommandS(int type, ...);
+
 // ---- view and UCS ---------------------------------------------------------------------
 class AcDbViewport;
 // Shows the record's window: centre c (world), height max(h, w * 900 / 1600).

@@ -160,4 +160,5 @@ int LocalTimeOffsetMinutes();
 }  // namespace win
 
 #include "win/files.h"
+#include "win/winspool.h"
 #include "win/profile.h"

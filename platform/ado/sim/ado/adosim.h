@@ -1,6 +1,7 @@
 // The stand-in's side of the database: which folder each server's
 // databases live in, the tool functions that create a database with its
-// logins and procedures, and the switches tests use to make things fail.
+// logins and procedures, and the switches tests use to make things fail
+// (armed through sim/failures.h, the one failure switch).
 #pragma once
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 // Failure switches of the run.
 void FailOleInit(bool fail);
 void FailCreateInstance(bool fail);
+// Every commit fails with "injected commit failure"; the transaction stays
+// open, as a database that another user keeps busy leaves it.
+void FailCommits(bool fail);
 
 // What is alive now, for tests.
 int LiveConnections();

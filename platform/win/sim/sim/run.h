@@ -15,6 +15,20 @@ struct DriveMapping {
     std::wstring uncName;    // "\\server\share" for remote drives
 };
 
+// A printer of the print spooler: its papers in driver order, sizes in
+// millimetres as the paper stands (portrait).
+struct PaperFixture {
+    std::wstring name;
+    double widthMm = 0, heightMm = 0;
+};
+struct PrinterFixture {
+    std::wstring name;
+    std::vector<PaperFixture> papers;
+    size_t defaultPaper = 0;
+};
+// One printer that writes PDF, with the ISO papers a drawing office uses.
+std::vector<PrinterFixture> DefaultPrinters();
+
 struct RunSettings {
     unsigned ansiCodePage = 936;
     std::map<wchar_t, DriveMapping> drives;   // upper-case letter -> folder; Z: is added as "/"
@@ -22,6 +36,8 @@ struct RunSettings {
     std::string wallClockStart = "2024-03-05 09:07:02";
     int timeZoneMinutes = 8 * 60;
     std::wstring appTitle = L"qevhost";
+    std::vector<PrinterFixture> printers = DefaultPrinters();
+    std::string spoolFolder;  // Linux folder of printer jobs; empty: a folder of the run's own
     std::map<std::string, std::string> values;  // further named settings of later modules
 };
 

@@ -1,0 +1,109 @@
+// bench_render [ENTITIES]: the cost of drawing a drawing to a 1600 x 1200
+// PNG against the cost of reading the drawing's DXF file, both measured here
+// on the same drawing (best of three runs each).
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "arx/dbents2.h"
+#include "arx/drawingsim.h"
+#include "arx/session.h"
+#include "dxf/dxf.h"
+#include "render/render.h"
+#include "sim/run.h"
+#include "win/windows.h"
+
+namespace {
+
+double BestOfThree(const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// A shop drawing's mix: mostly lines, then circles, arcs, polylines and texts,
+// spread over a 4000 x 3000 sheet.
+void Fill(AcDbDatabase* db, int count) {
+    std::srand(7);
+    auto r = [](double span) { return span * std::rand() / RAND_MAX; };
+    for (int i = 0; i < count; ++i) {
+        double x = r(4000), y = r(3000);
+        AcDbEntity* e = nullptr;
+        switch (i % 20) {
+            case 0: case 1: case 2:
+                e = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, 1 + r(20));
+                break;
+            case 3: case 4:
+                e = new AcDbArc(AcGePoint3d(x, y, 0), 1 + r(20), r(3), 3 + r(3));
+                break;
+            case 5: case 6: {
+                auto* pl = new AcDbPolyline();
+                for (unsigned v = 0; v < 5; ++v) pl->addVertexAt(v, AcGePoint2d(x + r(30), y + r(30)));
+                e = pl;
+                break;
+            }
+            case 7:
+                e = new AcDbText(AcGePoint3d(x, y, 0), i % 40 ? L"BRACKET-12" : L"支架底板", AcDbObjectId::kNull, 2 + r(5));
+                break;
+            default:
+                e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r(40) - 20, y + r(40) - 20, 0));
+        }
+        arxsim::AddToModelSpace(db, e);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::string dir = std::filesystem::temp_directory_path() / ("qevbench-render-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    sim::RunSettings settings;
+    settings.drives[L'B'] = {dir, false, L""};
+    sim::Run run(settings);
+    arxsim::NewDocument();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    Fill(db, count);
+    if (Acad::ErrorStatus es = db->saveAs(L"B:\\large.dxf"); es != Acad::eOk) {
+        std::fprintf(stderr, "bench_render: cannot write the drawing: %ls\n", acadErrorStatusText(es));
+        return 1;
+    }
+
+    double read = BestOfThree([] {
+        auto* copy = new AcDbDatabase(false, true);
+        // (Naming the reader's error also keeps the drawing-file module linked in.)
+        if (copy->readDwgFile(L"B:\\large.dxf") != Acad::eOk) {
+            std::fprintf(stderr, "bench_render: %s\n", dxf::LastReadError().c_str());
+            std::abort();
+        }
+        delete copy;
+    });
+    render::Sheet sheet{false, 1600, 1200};
+    render::Placement at;
+    at.windowMin = AcGePoint3d(0, 0, 0);
+    at.windowMax = AcGePoint3d(4000, 3000, 0);
+    at.scale = 0.4;
+    render::Look look;
+    double draw = BestOfThree([&] {
+        std::string error;
+        if (!render::RenderDrawing(db, sheet, at, look, dir + "/large.png", error)) {
+            std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+            std::abort();
+        }
+    });
+    std::printf("render/%d entities: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms\n", count, read * 1000,
+                std::filesystem::file_size(dir + "/large.dxf") / 1e6, draw * 1000);
+    std::printf("render/read ratio: %.2f (target: at most 2.00)\n", draw / read);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,209 @@
+// acedCommandS: the host's built-in commands with typed answers, and ZOOM.
+#include "builtin.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cwctype>
+#include <sstream>
+
+#include "arx/aced.h"
+#include "arx/acedads.h"
+#include "arx/drawingsim.h"
+#include "arx/editorsim.h"
+#include "arx/session.h"
+#include "sim/diag.h"
+#include "sim/script.h"
+#include "win/unicode.h"
+
+namespace arxsim {
+namespace {
+
+struct Registration {
+    Registration() {
+        // The real-time zoom: the user moves the view, then ends the command.
+        sim::RegisterVerb({"zoom-view", sim::ArgShape::Numbers, false, {}});
+        sim::RegisterVerb({"zoom-end", sim::ArgShape::None, false, {}});
+    }
+} registration;
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+bool CmdEcho() {
+    resbuf rb{};
+    return acedGetVar(L"CMDECHO", &rb) == RTNORM && rb.resval.rint != 0;
+}
+
+// The view that shows a world window, as acedSetCurrentView places it.
+bool ZoomToWindow(const AcGePoint3d& a, const AcGePoint3d& b) {
+    double w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
+    if (!(w > 0) || !(h > 0)) return false;
+    AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
+    View v;
+    v.center = AcGePoint2d((a.x + b.x) / 2, (a.y + b.y) / 2);
+    v.height = std::max(h, w * kScreenHeight / kScreenWidth);
+    SetView(db, v);
+    return true;
+}
+
+}  // namespace
+
+std::string DescribeAnswer(const Answer& a) {
+    switch (a.type) {
+        case RTSTR: return "\"" + win::ToUtf8(a.text) + "\"";
+        case RTPOINT: return "(" + Number(a.point.x) + "," + Number(a.point.y) + ")";
+        case RT3DPOINT: return "(" + Number(a.point.x) + "," + Number(a.point.y) + "," + Number(a.point.z) + ")";
+        case RTREAL: return Number(a.real);
+        case RTSHORT: return "short " + Number(a.real);
+        default: return "type " + std::to_string(a.type);
+    }
+}
+
+const Answer* AnswerWalk::next(const std::string& prompt) {
+    m_prompts.push_back(prompt);
+    if (m_pos >= m_answers.size()) {
+        misfit("the answers ended before \"" + prompt + "\"");
+        return nullptr;
+    }
+    const Answer* a = &m_answers[m_pos++];
+    if (CmdEcho()) HostLogWrite(win::FromUtf8(prompt + ": " + DescribeAnswer(*a)));
+    return a;
+}
+
+bool AnswerWalk::checkNoneLeft() {
+    if (atEnd()) return true;
+    ++m_pos;
+    misfit("answer " + std::to_string(m_pos) + " " + DescribeAnswer(m_answers[m_pos - 1]) + " is left after the command ended");
+    return false;
+}
+
+void AnswerWalk::misfit(const std::string& why) {
+    m_reason = why;
+    std::string prompts, answers;
+    for (size_t i = 0; i < m_prompts.size(); ++i) prompts += (i ? " | " : "") + m_prompts[i];
+    for (size_t i = 0; i < m_answers.size(); ++i) answers += (i ? ", " : "") + DescribeAnswer(m_answers[i]);
+    sim::Misuse("arx", "command-answers",
+                m_command + ": " + why + " (answer " + std::to_string(m_pos) + "; prompts: " + prompts +
+                    "; answers: " + answers + ")");
+}
+
+bool IsWord(const Answer& answer, std::initializer_list<const wchar_t*> words) {
+    if (!answer.isText()) return false;
+    for (const wchar_t* w : words)
+        if (win::FoldCase(answer.text) == win::FoldCase(w)) return true;
+    return false;
+}
+
+AcGePoint3d AnswerToWorld(const Answer& answer) {
+    ads_point u = {answer.point.x, answer.point.y, answer.type == RT3DPOINT ? answer.point.z : 0.0}, w;
+    acdbUcs2Wcs(u, w, 0);
+    return {w[0], w[1], w[2]};
+}
+
+int RunZoom(AnswerWalk& walk) {
+    const Answer* option = walk.next("Specify corner of window, enter a scale factor, or [All/Center/Dynamic/Extents/Previous/Scale/Window/Object] <real time>");
+    if (!option) return RTERROR;
+    AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
+    if (IsWord(*option, {L"W", L"Window"})) {
+        const Answer* p1 = walk.next("Specify first corner");
+        if (!p1) return RTERROR;
+        if (!p1->isPoint()) return walk.misfit("a corner must be a point"), RTERROR;
+        const Answer* p2 = walk.next("Specify opposite corner");
+        if (!p2) return RTERROR;
+        if (!p2->isPoint()) return walk.misfit("a corner must be a point"), RTERROR;
+        if (!walk.checkNoneLeft()) return RTERROR;
+        if (!ZoomToWindow(AnswerToWorld(*p1), AnswerToWorld(*p2))) {
+            sim::Advisory("arx", "zoom-empty-window", "ZOOM Window: the window has no width or height");
+            return RTERROR;
+        }
+        return RTNORM;
+    }
+    if (IsWord(*option, {L"E", L"Extents"})) {
+        if (!walk.checkNoneLeft()) return RTERROR;
+        AcGePoint3d lo = db->extmin(), hi = db->extmax();
+        if (lo.x > hi.x || lo.y > hi.y) return RTERROR;  // an empty drawing
+        if (!ZoomToWindow(lo, hi)) {
+            // A drawing of one point or one line along an axis still shows.
+            View v = GetView(db);
+            v.center = AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+            SetView(db, v);
+        }
+        return RTNORM;
+    }
+    if (IsWord(*option, {L""})) {
+        if (!walk.checkNoneLeft()) return RTERROR;
+        // Real time: the user moves the view until the command ends.
+        for (;;) {
+            std::optional<sim::Step> step = sim::Script::Get().TakeAnswer({"zoom-view", "zoom-end"}, "ZOOM (real time)");
+            if (!step || step->verb == "cancel") return RTCAN;
+            sim::Script::Get().SetCurrent(*step);
+            if (step->verb == "zoom-end") return RTNORM;
+            if (step->nums.size() != 3 || !(step->nums[2] > 0)) {
+                sim::Misuse("arx", "zoom-view", "zoom-view takes the view's centre X,Y and its height (above 0)");
+                return RTCAN;
+            }
+            View v;
+            v.center = AcGePoint2d(step->nums[0], step->nums[1]);
+            v.height = step->nums[2];
+            SetView(db, v);
+        }
+    }
+    walk.misfit("ZOOM has no option " + DescribeAnswer(*option));
+    return RTERROR;
+}
+
+}  // namespace arxsim
+
+using namespace arxsim;
+
+int acedCommandS(int type, ...) {
+    std::vector<Answer> answers;
+    bool badType = false;
+    va_list args;
+    va_start(args, type);
+    for (int t = type; t != RTNONE && t != 0; t = va_arg(args, int)) {
+        Answer a;
+        a.type = t;
+        if (t == RTSTR) {
+            const ACHAR* s = va_arg(args, const ACHAR*);
+            a.text = s ? s : L"";
+        } else if (t == RTPOINT || t == RT3DPOINT) {
+            const double* p = va_arg(args, const double*);
+            if (p) a.point = AcGePoint3d(p[0], p[1], t == RT3DPOINT ? p[2] : 0.0);
+        } else if (t == RTREAL) {
+            a.real = va_arg(args, double);
+        } else if (t == RTSHORT) {
+            a.real = va_arg(args, int);
+        } else {
+            badType = true;  // the rest of the list cannot be read safely
+            break;
+        }
+        answers.push_back(a);
+    }
+    va_end(args);
+
+    if (badType) {
+        sim::Misuse("arx", "command-answers", "acedCommandS: an answer of a type it does not take");
+        return RTERROR;
+    }
+    if (answers.empty() || !answers[0].isText()) {
+        sim::Misuse("arx", "unknown-command", "acedCommandS without a command name");
+        return RTERROR;
+    }
+    std::wstring name = answers[0].text;
+    while (!name.empty() && (name[0] == L'_' || name[0] == L'.' || name[0] == L'-')) name.erase(0, 1);
+    name = win::FoldCase(name);
+    if (name != L"zoom" && name != L"plot") {
+        sim::Misuse("arx", "unknown-command", "acedCommandS: the host has no command " + DescribeAnswer(answers[0]));
+        return RTERROR;
+    }
+    if (!acDocManager->curDocument() || !DatabaseOf(acDocManager->curDocument())) return RTERROR;
+    if (CurrentContext() == Context::Application)
+        sim::Advisory("arx", "command-from-application",
+                      "acedCommandS " + win::ToUtf8(name) + " from application context runs in the current drawing");
+    AnswerWalk walk(name == L"zoom" ? "ZOOM" : "PLOT", answers);
+    return name == L"zoom" ? RunZoom(walk) : RunPlot(walk);
+}

@@ -1,0 +1,97 @@
+// Drawing a window of a drawing to a PNG image or a PDF page, and the
+// extension point of entity kinds.
+//
+// EXTENSION POINT. Each entity kind is drawn by one function registered for
+// its class (RegisterDrawer, a static object in draw_*.cpp); a kind without
+// one is drawn by the nearest registered base class, and in the end by its
+// outline (AcDbEntity::arxOutline), so a new kind shows at once and a drawer
+// of its own is one function in one new file. A drawer gets the page and
+// the placement of the entity (the product of the block transforms around
+// it); everything it adds goes through the Page. A kind that keeps its
+// drawn geometry in a block of its own (dimensions) draws that block with
+// Page::blockContents under `toWorld`, and its outline when it has none.
+#pragma once
+#include <string>
+#include <vector>
+#include "arx/dbents.h"
+
+typedef struct _cairo cairo_t;
+
+namespace render {
+
+// How lines and colours come out: the plot style table and lineweights of
+// a plot, or the screen's look for a snapshot of the view.
+struct Look {
+    bool monochrome = true;     // "monochrome.ctb": black on white; otherwise the colour index palette
+    bool lineweights = true;    // 0.25 mm (or the entity's own weight); else hairlines
+};
+
+// One output surface: a PNG image of pixels or a PDF page of millimetres.
+struct Sheet {
+    bool pdf = false;
+    double width = 0, height = 0;  // pixels, or millimetres for a PDF page
+};
+
+// Where a drawing's window lands on the sheet.
+struct Placement {
+    AcGePoint3d windowMin, windowMax;  // world
+    double scale = 1;                  // sheet units per drawing unit
+    double offsetX = 0, offsetY = 0;   // the window's lower-left corner, from the sheet's lower-left
+    bool upsideDown = false;
+};
+
+class Page;
+using Drawer = void (*)(Page& page, const AcDbEntity& entity, const AcGeMatrix3d& toWorld);
+void RegisterDrawer(AcRxClass* cls, Drawer drawer);
+
+// What drawers draw with. Points are in the entity's own coordinates and go
+// through `toWorld` first; everything is clipped to the window.
+class Page {
+public:
+    Page(cairo_t* cr, const Sheet& sheet, const Placement& placement, const Look& look);
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    // Draws an entity (and, through its drawer, what it holds).
+    void entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld);
+    // The entities of a block definition under a transform (block references,
+    // and the geometry blocks of kinds that keep one).
+    void blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld);
+
+    void polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed = false);
+    // A circular arc counter-clockwise about +Z (a full circle from 0 to
+    // 2pi) as one curve; false, drawing nothing, when the placement is not a
+    // plan view at equal scales (the caller then draws its outline).
+    bool arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle, double endAngle,
+             const AcGeMatrix3d& toWorld);
+    // Closed loops filled together (even-odd: holes stay empty).
+    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld);
+    // A line of text filling the box of its four corners (lower left, lower
+    // right, upper right, upper left) under the text metric model; the
+    // %%C, %%D, %%P and %%% codes become their characters.
+    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
+    // The pen of the entity being drawn (colour, weight) from its properties.
+    void usePenOf(const AcDbEntity& e);
+
+    // The colour a ByBlock entity inherits (set while a block reference draws
+    // its contents).
+    int blockColor() const { return m_blockColor; }
+    void setBlockColor(int aci) { m_blockColor = aci; }
+
+private:
+    struct Impl;
+    Impl* m_impl;
+    int m_blockColor = 7;
+};
+
+// Draws the model space of `db` inside the window onto a new surface and
+// writes it to `linuxPath` (nothing is left there on failure). False with
+// the reason.
+bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
+                   const std::string& linuxPath, std::string& error);
+
+// The font family list of every text: a sans-serif with CJK coverage first.
+extern const char* const kFontFamilies;
+
+}  // namespace render

@@ -1,0 +1,45 @@
+// Block references with their attributes, and hatches.
+#include "arx/dbents2.h"
+#include "arx/drawingsim.h"
+#include "arx/outline.h"
+#include "render/render.h"
+
+namespace render {
+namespace {
+
+// The definition's entities under the reference's transform, recursively;
+// ByBlock entities inside take the reference's colour.
+void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
+    const auto& ref = static_cast<const AcDbBlockReference&>(e);
+    int outer = page.blockColor();
+    int own = ref.colorIndex();
+    if (own == 256) {
+        auto* layer = arxsim::Peek<AcDbLayerTableRecord>(ref.layerId());
+        own = layer ? layer->color().colorIndex() : 7;
+    } else if (own == 0) {
+        own = outer;
+    }
+    page.setBlockColor(own);
+    page.blockContents(ref.blockTableRecord(), toWorld * ref.blockTransform());
+    page.setBlockColor(outer);
+    for (AcDbObjectId id : ref.arxAttributeIds())
+        if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, toWorld);
+}
+
+// "SOLID" fills its loops; other patterns show their loops' outlines.
+void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
+    arxsim::Outline outline;
+    e.arxOutline(outline);
+    if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
+    for (const auto& path : outline.paths) page.polyline(path, toWorld);
+}
+
+struct Registration {
+    Registration() {
+        RegisterDrawer(AcDbBlockReference::desc(), DrawBlockReference);
+        RegisterDrawer(AcDbHatch::desc(), DrawHatch);
+    }
+} registration;
+
+}  // namespace
+}  // namespace render

@@ -1,0 +1,379 @@
+// The page drawers draw on: world to sheet placement, pens from the plot
+// style, batched strokes, fills and texts, and the drawer registry.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "arx/drawingsim.h"
+#include "arx/outline.h"
+#include "render/render.h"
+#include "win/unicode.h"
+
+namespace render {
+
+const char* const kFontFamilies = "WenQuanYi Micro Hei,Noto Sans CJK SC,DejaVu Sans,Sans";
+
+namespace {
+
+std::map<AcRxClass*, Drawer>& Drawers() {
+    static std::map<AcRxClass*, Drawer> drawers;
+    return drawers;
+}
+
+Drawer DrawerOf(AcRxClass* cls) {
+    for (; cls; cls = cls->myParent()) {
+        auto it = Drawers().find(cls);
+        if (it != Drawers().end()) return it->second;
+    }
+    return nullptr;
+}
+
+// The colour index palette: 1-9 as named, 10-249 hue wheels of ten shades,
+// 250-255 greys; 7 is black on the white sheet.
+void PaletteColor(int aci, double& r, double& g, double& b) {
+    static const double basic[10][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
+                                        {0, 0, 1}, {1, 0, 1}, {0, 0, 0}, {0.5, 0.5, 0.5}, {0.75, 0.75, 0.75}};
+    if (aci >= 0 && aci < 10) {
+        r = basic[aci][0], g = basic[aci][1], b = basic[aci][2];
+        return;
+    }
+    if (aci >= 250 && aci <= 255) {
+        r = g = b = 0.2 + (aci - 250) * 0.15;
+        return;
+    }
+    aci = std::clamp(aci, 10, 249);
+    double hue = (aci - 10) / 10 * 15.0;
+    int shade = aci % 10;
+    double value = 1.0 - (shade / 2) * 0.2, saturation = shade % 2 ? 0.5 : 1.0;
+    double c = value * saturation, h = hue / 60.0, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = value - c;
+    double rgb[3] = {0, 0, 0};
+    int sector = static_cast<int>(h) % 6;
+    static const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    rgb[order[sector][0]] = c, rgb[order[sector][1]] = x;
+    r = rgb[0] + m, g = rgb[1] + m, b = rgb[2] + m;
+}
+
+std::wstring ShownText(const std::wstring& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, L"%%") == 0 && i + 2 < text.size()) {
+            wchar_t c = static_cast<wchar_t>(std::towupper(text[i + 2]));
+            const wchar_t* sub = c == L'C' ? L"\u2300" : c == L'D' ? L"\u00B0" : c == L'P' ? L"\u00B1" : c == L'%' ? L"%" : nullptr;
+            if (sub) {
+                out += sub;
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+struct LayerLook {
+    int color = 7;
+    bool shown = true;
+};
+
+}  // namespace
+
+void RegisterDrawer(AcRxClass* cls, Drawer drawer) { Drawers()[cls] = drawer; }
+
+struct Page::Impl {
+    cairo_t* cr = nullptr;
+    Sheet sheet;
+    Placement at;
+    Look look;
+    double ax = 1, bx = 0, ay = -1, by = 0;  // device = (ax x + bx, ay y + by)
+    double clip[4] = {0, 0, 0, 0};           // device box of the window
+    double penR = 0, penG = 0, penB = 0, penWidth = 1;
+    bool pathOpen = false;
+    double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
+    std::map<unsigned long long, LayerLook> layers;
+    PangoLayout* layout = nullptr;
+    double layoutBaseline = 0;
+    int depth = 0;
+    double unitsPerMm = 1;  // device units per millimetre of the sheet
+
+    void toDevice(const AcGePoint3d& w, double& x, double& y) const {
+        x = ax * w.x + bx;
+        y = ay * w.y + by;
+    }
+    void flush() {
+        if (!pathOpen) return;
+        cairo_set_source_rgb(cr, pathR, pathG, pathB);
+        cairo_set_line_width(cr, pathWidth);
+        cairo_stroke(cr);
+        pathOpen = false;
+    }
+    // Starts or continues the batched path with the current pen.
+    void openPath() {
+        if (pathOpen && (pathR != penR || pathG != penG || pathB != penB || pathWidth != penWidth)) flush();
+        if (!pathOpen) {
+            pathR = penR, pathG = penG, pathB = penB, pathWidth = penWidth;
+            pathOpen = true;
+        }
+    }
+    bool outside(double x0, double y0, double x1, double y1) const {
+        double m = penWidth;
+        return x1 < clip[0] - m || x0 > clip[2] + m || y1 < clip[1] - m || y0 > clip[3] + m;
+    }
+};
+
+Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& look) : m_impl(new Impl) {
+    Impl& p = *m_impl;
+    p.cr = cr;
+    p.sheet = sheet;
+    p.at = at;
+    p.look = look;
+    double k = sheet.pdf ? 72.0 / 25.4 : 1.0;  // sheet units to device units
+    p.unitsPerMm = sheet.pdf ? k : 96.0 / 25.4;
+    double s = at.scale * k;
+    double W = sheet.width * k, H = sheet.height * k;
+    p.ax = s;
+    p.bx = at.offsetX * k - at.windowMin.x * s;
+    p.ay = -s;
+    p.by = H - at.offsetY * k + at.windowMin.y * s;
+    if (at.upsideDown) {
+        p.ax = -p.ax, p.bx = W - p.bx;
+        p.ay = -p.ay, p.by = H - p.by;
+    }
+    double x0, y0, x1, y1;
+    p.toDevice(at.windowMin, x0, y0);
+    p.toDevice(at.windowMax, x1, y1);
+    p.clip[0] = std::min(x0, x1), p.clip[1] = std::min(y0, y1), p.clip[2] = std::max(x0, x1), p.clip[3] = std::max(y0, y1);
+    cairo_rectangle(cr, p.clip[0], p.clip[1], p.clip[2] - p.clip[0], p.clip[3] - p.clip[1]);
+    cairo_clip(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+
+    // One layout for every text: glyphs at 100 device units, laid out once
+    // for the identity matrix (never updated to a text's matrix, which would
+    // change the advances with the scale) and placed by a matrix.
+    p.layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(p.layout), options);
+    cairo_font_options_destroy(options);
+    // Glyph positions stay unrounded, so a text measures the same at every scale.
+    pango_context_set_round_glyph_positions(pango_layout_get_context(p.layout), FALSE);
+    PangoFontDescription* font = pango_font_description_from_string(kFontFamilies);
+    pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
+    pango_layout_set_font_description(p.layout, font);
+    pango_font_description_free(font);
+}
+
+Page::~Page() {
+    m_impl->flush();
+    if (m_impl->layout) g_object_unref(m_impl->layout);
+    delete m_impl;
+}
+
+void Page::usePenOf(const AcDbEntity& e) {
+    Impl& p = *m_impl;
+    int aci = e.colorIndex();
+    if (aci == 256) {
+        auto it = p.layers.find(e.layerId().serial());
+        aci = it != p.layers.end() ? it->second.color : 7;
+    } else if (aci == 0) {
+        aci = m_blockColor;
+    }
+    if (p.look.monochrome) p.penR = p.penG = p.penB = 0;
+    else PaletteColor(std::abs(aci), p.penR, p.penG, p.penB);
+    double mm = 0.1;  // a hairline
+    if (p.look.lineweights) mm = e.lineWeight() > 0 ? static_cast<int>(e.lineWeight()) / 100.0 : 0.25;
+    p.penWidth = std::max(mm * p.unitsPerMm, p.sheet.pdf ? 0.1 : 1.0);
+}
+
+void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed) {
+    Impl& p = *m_impl;
+    if (points.empty()) return;
+    static thread_local std::vector<double> xy;
+    xy.resize(points.size() * 2);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (size_t i = 0; i < points.size(); ++i) {
+        p.toDevice(toWorld * points[i], xy[2 * i], xy[2 * i + 1]);
+        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
+    }
+    if (p.outside(x0, y0, x1, y1)) return;
+    p.openPath();
+    cairo_move_to(p.cr, xy[0], xy[1]);
+    if (points.size() == 1) cairo_line_to(p.cr, xy[0], xy[1]);  // a dot
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(p.cr, xy[2 * i], xy[2 * i + 1]);
+    if (closed) cairo_close_path(p.cr);
+}
+
+bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
+               double endAngle, const AcGeMatrix3d& toWorld) {
+    Impl& p = *m_impl;
+    if (!normal.isParallelTo(AcGeVector3d::kZAxis) || normal.z < 0) return false;
+    AcGeVector3d ex = toWorld * AcGeVector3d::kXAxis, ey = toWorld * AcGeVector3d::kYAxis;
+    double s = ex.length();
+    // Only turns and equal scales in the plan keep a circle a circle the same way round.
+    if (!(s > 0) || std::fabs(ey.length() - s) > 1e-9 * s || std::fabs(ex.dotProduct(ey)) > 1e-9 * s * s ||
+        std::fabs(ex.z) > 1e-12 || std::fabs(ey.z) > 1e-12 || ex.x * ey.y - ex.y * ey.x < 0)
+        return false;
+    double turn = std::atan2(ex.y, ex.x);
+    double cx, cy;
+    p.toDevice(toWorld * center, cx, cy);
+    double r = radius * s * std::fabs(p.ax);
+    if (p.outside(cx - r, cy - r, cx + r, cy + r)) return true;
+    double sweep = endAngle - startAngle;
+    while (sweep <= 0) sweep += 2 * M_PI;
+    if (sweep > 2 * M_PI) sweep = 2 * M_PI;
+    // Upside down turns the page half round; the device's y points down.
+    double a0 = startAngle + turn + (p.at.upsideDown ? M_PI : 0);
+    p.openPath();
+    cairo_new_sub_path(p.cr);
+    cairo_arc_negative(p.cr, cx, cy, r, -a0, -(a0 + sweep));
+    return true;
+}
+
+void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
+    Impl& p = *m_impl;
+    p.flush();
+    for (const auto& loop : loops) {
+        for (size_t i = 0; i < loop.size(); ++i) {
+            double x, y;
+            p.toDevice(toWorld * loop[i], x, y);
+            if (i == 0) cairo_move_to(p.cr, x, y);
+            else cairo_line_to(p.cr, x, y);
+        }
+        cairo_close_path(p.cr);
+    }
+    cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+    cairo_fill(p.cr);
+}
+
+void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {
+    Impl& p = *m_impl;
+    double ll[2], lr[2], ul[2];
+    p.toDevice(toWorld * corners[0], ll[0], ll[1]);
+    p.toDevice(toWorld * corners[1], lr[0], lr[1]);
+    p.toDevice(toWorld * corners[3], ul[0], ul[1]);
+    double X[2] = {lr[0] - ll[0], lr[1] - ll[1]}, Y[2] = {ul[0] - ll[0], ul[1] - ll[1]};
+    double ur[2] = {ll[0] + X[0] + Y[0], ll[1] + X[1] + Y[1]};
+    if (p.outside(std::min({ll[0], lr[0], ul[0], ur[0]}), std::min({ll[1], lr[1], ul[1], ur[1]}),
+                  std::max({ll[0], lr[0], ul[0], ur[0]}), std::max({ll[1], lr[1], ul[1], ur[1]})))
+        return;
+    // Below a pixel of height no glyph can be made out on an image.
+    if (!p.sheet.pdf && std::hypot(Y[0], Y[1]) < 1.0) return;
+    std::string utf8 = win::ToUtf8(ShownText(text));
+    pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(p.layout, nullptr, &logical);
+    double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    if (width <= 0) return;
+    double baseline = static_cast<double>(pango_layout_get_baseline(p.layout)) / PANGO_SCALE;
+    const double capHeight = 80;  // the part of the 100-unit em a text's height measures
+    p.flush();
+    // Layout (u right, v down) onto the box: u across its width, the baseline
+    // on its bottom edge and the cap height on its top edge.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, X[0] / width, X[1] / width, -Y[0] / capHeight, -Y[1] / capHeight,
+                      ll[0] + baseline * Y[0] / capHeight, ll[1] + baseline * Y[1] / capHeight);
+    cairo_save(p.cr);
+    cairo_set_matrix(p.cr, &m);
+    cairo_move_to(p.cr, 0, 0);
+    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+    pango_cairo_show_layout(p.cr, p.layout);
+    cairo_restore(p.cr);
+}
+
+void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
+    Impl& p = *m_impl;
+    if (e.isErased() || e.visibility() != AcDb::kVisible) return;
+    auto it = p.layers.find(e.layerId().serial());
+    if (it == p.layers.end()) {
+        LayerLook look;
+        if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
+            look.color = layer->color().colorIndex();
+            look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable();
+        }
+        it = p.layers.emplace(e.layerId().serial(), look).first;
+    }
+    if (!it->second.shown) return;
+    if (p.depth > 64) return;  // a block that shows itself through another
+    usePenOf(e);
+    ++p.depth;
+    if (Drawer drawer = DrawerOf(e.isA())) {
+        drawer(*this, e, toWorld);
+    } else {
+        arxsim::Outline outline;
+        e.arxOutline(outline);
+        for (const auto& path : outline.paths) polyline(path, toWorld);
+        for (const auto& face : outline.faces) polyline(face, toWorld, true);
+    }
+    --p.depth;
+}
+
+void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
+    auto* record = arxsim::Peek<AcDbBlockTableRecord>(block);
+    if (!record) return;
+    for (AcDbObjectId id : record->arxEntityIds()) {
+        auto* e = arxsim::Peek<AcDbEntity>(id);
+        if (!e) continue;
+        // Attribute definitions show through their references' attributes;
+        // only constant ones, which have none, show as text.
+        if (auto* def = AcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
+        entity(*e, toWorld);
+    }
+}
+
+// ---- surfaces ----------------------------------------------------------------------------------
+
+bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
+                   const std::string& linuxPath, std::string& error) {
+    std::string part = linuxPath + ".part";
+    cairo_surface_t* surface = nullptr;
+    if (sheet.pdf) {
+        double k = 72.0 / 25.4;
+        surface = cairo_pdf_surface_create(part.c_str(), sheet.width * k, sheet.height * k);
+    } else {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(sheet.width)),
+                                             static_cast<int>(std::lround(sheet.height)));
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + linuxPath + ": " + cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        std::remove(part.c_str());
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    {
+        arxsim::InternalAccess internal;
+        Page page(cr, sheet, placement, look);
+        auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+        AcDbObjectIdArray ids;
+        if (space) ids = space->arxEntityIds();
+        for (AcDbObjectId id : ids)
+            if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
+    }
+    cairo_destroy(cr);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (sheet.pdf) {
+        cairo_surface_finish(surface);
+        status = cairo_surface_status(surface);
+    } else {
+        status = cairo_surface_write_to_png(surface, part.c_str());
+    }
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS || std::rename(part.c_str(), linuxPath.c_str()) != 0) {
+        error = "cannot write " + linuxPath + (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : "");
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

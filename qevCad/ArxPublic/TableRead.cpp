@@ -1,0 +1,101 @@
+#include "ArxPublic/TableRead.h"
+
+#include "ArxPublic/ArxUtility.h"
+#include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/FrameGeometry.h"
+#include "ArxPublic/GeomSelect.h"
+#include "Public/Ini.h"
+#include "Public/PlugInFiles.h"
+#include "SharedTexts.h"
+
+namespace {
+
+const ACHAR* const kHeaderText = L"序号";
+const ACHAR* const kHeaderTags[] = {L"PINCDEX", L"WINDEX"};
+const double kSmallestWindow = 10.0;
+
+// Tag -> default text of the attribute definitions of the reference's block.
+bool ReadDefinitionDefaults(AcDbObjectId refId, CMapStringToString& defaults) {
+    AcDbBlockReference* ref = nullptr;
+    if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObjectId blockId = ref->blockTableRecord();
+    ref->close();
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    block->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbEntity* entity = nullptr;
+        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+        if (auto* definition = AcDbAttributeDefinition::cast(entity))
+            defaults.SetAt(definition->tag(), definition->textString());
+        entity->close();
+    }
+    delete it;
+    block->close();
+    return true;
+}
+
+}  // namespace
+
+bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) {
+    CString value;
+    for (const ACHAR* tag : kHeaderTags)
+        if (attributes.Lookup(tag, value) && value == kHeaderText) return true;
+
+    // Without a marker column a header is known by its cells showing the
+    // definitions' defaults, which is all an empty map inserts.
+    if (attributes.IsEmpty()) return false;
+    CMapStringToString defaults;
+    if (!ReadDefinitionDefaults(refId, defaults)) return false;
+    for (POSITION pos = attributes.GetStartPosition(); pos;) {
+        CString tag, defaultText;
+        attributes.GetNextAssoc(pos, tag, value);
+        if (!defaults.Lookup(tag, defaultText) || defaultText != value) return false;
+    }
+    return true;
+}
+
+bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CString sortMode,
+                   AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
+    CDocLock lock;
+    CStringArray tags;
+    CIni(GetModuleDir() + g_szConfigIni).ReadList(section, L"BlkTag", &tags, L";");
+    columns = static_cast<int>(tags.GetSize());
+    if (columns < 1) return false;
+
+    AcGeScale3d scale;
+    AcGePoint3dArray points;
+    GetFramePoints(frameId, &scale, points);
+    if (points.length() <= kFrameRT) return false;
+    const AcGePoint3d leftBottom = points[kFrameLB], rightTop = points[kFrameRT];
+    if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
+    CTempZoom zoom(leftBottom, rightTop);
+
+    // Found and sorted apart from the caller's array, so that ids the caller
+    // already holds are never read as rows; every found id is handed back.
+    AcDbObjectIdArray found;
+    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, blockName.GetString(), RTNONE);
+    SelectInWindow(leftBottom, rightTop, filter, L"W", found);
+    acutRelRb(filter);
+    for (int i = 0; i < found.length(); ++i) ids.append(found[i]);
+    if (found.isEmpty()) return false;
+
+    AcDbObjectIdArray sorted;
+    SortBlockRefsByPosition(found, sortMode, sorted);
+    if (sorted.isEmpty()) return false;
+
+    // Every header is left out, the first one and those of further columns
+    // alike; a data row is never taken for the header.
+    for (int i = 0; i < sorted.length(); ++i) {
+        CMapStringToString attributes;
+        const bool readable = GetBlockAttributes(sorted[i], attributes) == 0;
+        if (readable && IsTableHeaderRow(sorted[i], attributes)) continue;
+        for (INT_PTR t = 0; t < tags.GetSize(); ++t) {
+            CString value;
+            attributes.Lookup(tags[t], value);  // a tag the row lacks gives ""
+            values.Add(value);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// Reading a table back from the drawing: the row references of one table
+// inside a frame's window, ordered by position, headers left out, the cells
+// in the column order of the section's BlkTag list. The drawing is the
+// primary store of every table; the table dialogs open on what this reads
+// and the database savers write it.
+#pragma once
+#include "StdAfx.h"
+
+// Whether a row reference is a header: its PINCDEX or WINDEX cell holds
+// "序号", or it has attributes and each holds the default text of its row
+// block's attribute definition of the same tag (a header is inserted with
+// no values, so its cells show the prompts). `attributes` is the
+// reference's map (GetBlockAttributes).
+bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes);
+
+// Reads the table of row block `blockName` in the frame's window (entirely
+// inside, "W"), sorted by `sortMode` (SortBlockRefsByPosition). `ids` gets
+// every row reference found, headers included; `values` gets, for each data
+// row in sorted order, one text per BlkTag entry of [section] in Config.ini
+// ("" for a tag the row lacks); `columns` the number of BlkTag entries.
+// Both arrays are appended to. A header is never read as a data row, so a
+// table whose header was erased or stands out of the window keeps every
+// data row. True when at least one reference was found and sorted; false,
+// silently, without tags, frame points, a window of 10 units or a row.
+bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CString sortMode,
+                   AcDbObjectIdArray& ids, CStringArray& values, int& columns);

@@ -1,0 +1,31 @@
+#include "FrameRecords.h"
+
+#include <algorithm>
+
+#include "ArxPublic/ArxUtility.h"
+#include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/SymbolTables.h"
+#include "SharedTexts.h"
+
+bool CompareFrameX(const FrameRecord& a, const FrameRecord& b) { return a.ptInsert.x < b.ptInsert.x; }
+
+void CollectFrameRecords(AcDbObjectIdArray ids, FrameRecordArray& records) {
+    CMapStringToString attributes;
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbBlockReference* pRef = NULL;
+        if (acdbOpenObject(pRef, ids[i], AcDb::kForRead) != Acad::eOk) continue;
+        GetBlockAttributes(ids[i], attributes);
+        AcDbObjectId idBlock = pRef->blockTableRecord();
+        AcGePoint3d ptInsert = pRef->position();
+        pRef->close();
+
+        FrameRecord record;
+        GetSymbolName(idBlock, record.csBlkName);
+        record.ptInsert = ptInsert;
+        record.idBlkRef = ids[i];
+        attributes.Lookup(g_szPlotTagDrawNo, record.csDrawNo);
+        attributes.Lookup(g_szPlotTagPartName, record.csPartName);
+        records.push_back(record);
+    }
+    std::sort(records.begin(), records.end(), CompareFrameX);
+}

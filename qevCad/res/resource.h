@@ -1,0 +1,9 @@
+// Ids of the plug-in's dialog templates. Control ids are numbers that the
+// dialogs name in their own headers: many ids repeat from one template to
+// the next with another meaning.
+#pragma once
+
+#define IDD_DIA_CUSTINI 109
+#define IDD_DIA_DATASOURCE 110
+#define IDD_DIA_QUERYINFO 119
+#define IDD_DIA_QUERYPROCINFO 120

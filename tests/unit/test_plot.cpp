@@ -1,0 +1,376 @@
+// PLOT and ZOOM through acedCommandS, the print spooler and the renderer:
+// the plug-in's two answer lists, answers that do not fit, data that is
+// wrong, what lands in the plot log, and what the pictures show.
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "TestRun.h"
+#include "arx/acedads.h"
+#include "arx/dbents2.h"
+#include "arx/drawingsim.h"
+#include "arx/plotsim.h"
+#include "arx/session.h"
+#include "win/windows.h"
+
+namespace {
+
+// One typed answer of acedCommandS.
+struct Ans {
+    int type = RTSTR;
+    std::wstring text;
+    double pt[3] = {0, 0, 0};
+};
+Ans S(const std::wstring& text) { return {RTSTR, text, {0, 0, 0}}; }
+Ans P(double x, double y) { return {RTPOINT, L"", {x, y, 0}}; }
+Ans P3(double x, double y) { return {RT3DPOINT, L"", {x, y, 0}}; }
+
+// Calls acedCommandS with the answers, as the plug-in's fixed lists do.
+int CommandS(const std::vector<Ans>& answers) {
+    constexpr size_t kMax = 24;
+    int t[kMax];
+    const void* v[kMax];
+    for (size_t i = 0; i < kMax; ++i) {
+        t[i] = i < answers.size() ? answers[i].type : RTNONE;
+        v[i] = i >= answers.size() ? nullptr
+               : answers[i].type == RTSTR ? static_cast<const void*>(answers[i].text.c_str())
+                                          : static_cast<const void*>(answers[i].pt);
+    }
+    return acedCommandS(t[0], v[0], t[1], v[1], t[2], v[2], t[3], v[3], t[4], v[4], t[5], v[5], t[6], v[6], t[7], v[7],
+                        t[8], v[8], t[9], v[9], t[10], v[10], t[11], v[11], t[12], v[12], t[13], v[13], t[14], v[14],
+                        t[15], v[15], t[16], v[16], t[17], v[17], t[18], v[18], t[19], v[19], t[20], v[20], t[21],
+                        v[21], t[22], v[22], t[23], v[23], RTNONE);
+}
+
+// The frame insertion's preview: 19 answers to the raster device.
+std::vector<Ans> PngAnswers(Ans p1, Ans p2, const std::wstring& file) {
+    return {S(L"plot"), S(L"Y"), S(L""), S(L"PublishToWeb PNG.pc3"), S(L""), S(L"L"), S(L""), S(L"W"), p1, p2,
+            S(L"F"), S(L""), S(L"Y"), S(L"monochrome.ctb"), S(L"Y"), S(L""), S(file), S(L"N"), S(L"Y")};
+}
+
+// Quick print: 20 answers to a printer.
+std::vector<Ans> PrinterAnswers(const std::wstring& printer, const std::wstring& paper, const std::wstring& orientation,
+                                Ans lo, Ans hi) {
+    return {S(L"plot"), S(L"Y"), S(L""), S(printer), S(paper), S(L"M"), S(orientation), S(L"N"), S(L"W"), lo, hi,
+            S(L"Fit"), S(L"C"), S(L"Y"), S(L"monochrome.ctb"), S(L"Y"), S(L""), S(L"N"), S(L"N"), S(L"Y")};
+}
+
+struct Image {
+    cairo_surface_t* surface = nullptr;
+    explicit Image(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Image() { cairo_surface_destroy(surface); }
+    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+    // Pixels of the box (x0..x1, y0..y1, y down) that are not white.
+    int inked(int x0, int y0, int x1, int y1) const {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface), n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height()); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width()); ++x)
+                if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) != 0xFFFFFF) ++n;
+        return n;
+    }
+};
+
+std::string Output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buf[4096];
+    while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
+    return out;
+}
+
+class PlotTest : public RunTest {
+protected:
+    void SetUp() override {
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+        m_spool = std::make_unique<TempFolder>(L'S');
+        sim::Settings().spoolFolder = m_spool->Linux();
+    }
+    AcDbObjectId Add(AcDbEntity* e) { return arxsim::AddToModelSpace(m_db, e); }
+    const arxsim::PlotJob& LastJob() { return arxsim::PlotLog().back(); }
+    AcDbDatabase* m_db = nullptr;
+    TempFolder m_folder{L'F'};
+    std::unique_ptr<TempFolder> m_spool;
+};
+
+TEST_F(PlotTest, ThePreviewOfAWindowIsA1600By1200PngThatShowsTheWindowsEntities) {
+    // A window of 400 x 300 fits the paper at 4 pixels a unit: the circle in
+    // its upper left quarter lands round (400, 300) of the image.
+    Add(new AcDbCircle(AcGePoint3d(100, 225, 0), AcGeVector3d::kZAxis, 20));
+    Add(new AcDbLine(AcGePoint3d(1000, 1000, 0), AcGePoint3d(1100, 1100, 0)));  // outside the window
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(400, 300), L"F:\\1.PNG")), RTNORM);
+
+    Image png(m_folder.Linux() + "/1.PNG");
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), 1600);
+    EXPECT_EQ(png.height(), 1200);
+    EXPECT_GT(png.inked(300, 200, 500, 400), 100);
+    EXPECT_EQ(png.inked(800, 600, 1600, 1200), 0);
+    const arxsim::PlotJob& job = LastJob();
+    EXPECT_TRUE(job.done);
+    EXPECT_TRUE(job.raster);
+    EXPECT_DOUBLE_EQ(job.scale, 4);
+    EXPECT_EQ(job.outputFile, L"F:\\1.PNG");
+    EXPECT_NE(arxsim::FormatPlotJob(job).find("done; drawing "), std::string::npos);
+    EXPECT_NE(arxsim::FormatPlotJob(job).find("window (0,0)-(400,300); scale fit 4 px/unit"), std::string::npos);
+    EXPECT_NE(Transcript().find("[plot 1: PublishToWeb PNG.pc3 -> F:\\1.PNG] done"), std::string::npos);
+}
+
+TEST_F(PlotTest, CornersAreReadInTheCurrentUcs) {
+    Add(new AcDbCircle(AcGePoint3d(1100, 1225, 0), AcGeVector3d::kZAxis, 20));
+    arxsim::SetUcs(m_db, {AcGePoint3d(1000, 1000, 0)});
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(400, 300), L"F:\\ucs.png")), RTNORM);
+    EXPECT_EQ(LastJob().windowMin, AcGePoint3d(1000, 1000, 0));
+    Image png(m_folder.Linux() + "/ucs.png");
+    EXPECT_GT(png.inked(300, 200, 500, 400), 100);
+}
+
+TEST_F(PlotTest, APrinterJobIsAPdfPageOfThePaperWithTheTitleBlocksTexts) {
+    // A frame's title block: a constant label of the block, an attribute and
+    // multiline notes, inserted on its own layer.
+    AcDbObjectId block = arxsim::AddBlock(m_db, L"FRAME");
+    auto* label = new AcDbAttributeDefinition(AcGePoint3d(300, 20, 0), L"设计", L"LABEL", L"");
+    label->setConstant(true);
+    label->setHeight(5);
+    arxsim::AddToBlock(block, label);
+    auto* name = new AcDbAttributeDefinition(AcGePoint3d(330, 20, 0), L"支架底板", L"PART'NAME", L"零件名称");
+    name->setHeight(5);
+    arxsim::AddToBlock(block, name);
+    auto* border = new AcDbPolyline();
+    const double corners[4][2] = {{0, 0}, {420, 0}, {420, 297}, {0, 297}};
+    for (unsigned i = 0; i < 4; ++i) border->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
+    border->setClosed(true);
+    arxsim::AddToBlock(block, border);
+    arxsim::InsertBlock(m_db, block, AcGePoint3d(0, 0, 0));
+    auto* notes = new AcDbMText();
+    notes->setContents(L"技术要求\\P未注公差按GB/T1804-m");
+    notes->setLocation(AcGePoint3d(20, 80, 0));
+    notes->setTextHeight(5);
+    Add(notes);
+
+    ASSERT_EQ(CommandS(PrinterAnswers(L"PDF Printer", L"A3", L"L", P3(0, 0), P3(420, 297))), RTNORM);
+    const arxsim::PlotJob& job = LastJob();
+    ASSERT_TRUE(job.done) << job.status;
+    EXPECT_EQ(job.outputLinux, m_spool->Linux() + "/1-PDF Printer.pdf");
+    std::string info = Output("pdfinfo '" + job.outputLinux + "'");
+    EXPECT_NE(info.find("1190.55 x 841.89 pts"), std::string::npos) << info;
+    std::string text = Output("pdftotext '" + job.outputLinux + "' -");
+    for (const char* expected : {"设计", "支架底板", "技术要求", "未注公差"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+}
+
+TEST_F(PlotTest, APortraitA4JobTurnsThePage) {
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(210, 297, 0)));
+    ASSERT_EQ(CommandS(PrinterAnswers(L"pdf printer", L"a4", L"P", P3(0, 0), P3(210, 297))), RTNORM);
+    EXPECT_EQ(LastJob().paperWidth, 210);
+    EXPECT_EQ(LastJob().paperHeight, 297);
+    std::string info = Output("pdfinfo '" + LastJob().outputLinux + "'");
+    EXPECT_NE(info.find("595.276 x 841.89 pts"), std::string::npos) << info;
+}
+
+TEST_F(PlotTest, WrongAnswersAndWrongDataFailWithTheReasonAndNoFile) {
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0)));
+    auto png = [](auto edit) {
+        std::vector<Ans> a = PngAnswers(P(0, 0), P(400, 300), L"F:\\out.png");
+        edit(a);
+        return a;
+    };
+    auto printer = [](auto edit) {
+        std::vector<Ans> a = PrinterAnswers(L"PDF Printer", L"A3", L"L", P3(0, 0), P3(400, 300));
+        edit(a);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Ans> answers;
+        const char* misuse;  // "" for a data condition (an Advisory)
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"orientation", png([](auto& a) { a[5] = S(L"X"); }), "command-answers", "the orientation is L or P"},
+        {"plot area", png([](auto& a) { a[7] = S(L"E"); }), "command-answers", "the plot area must be W"},
+        {"corner as text", png([](auto& a) { a[8] = S(L"0,0"); }), "command-answers", "a corner is a point"},
+        {"style table", png([](auto& a) { a[13] = S(L"screening.ctb"); }), "command-answers", "plot style table"},
+        {"too few", png([](auto& a) { a.pop_back(); }), "command-answers", "the answers ended before \"Proceed"},
+        {"one too many", png([](auto& a) { a.push_back(S(L"Y")); }), "command-answers", "answer 20 \"Y\" is left"},
+        {"a printer asked for a file name", printer([](auto& a) { a[17] = S(L"F:\\x.pdf"); }), "command-answers",
+         "write to a file takes N"},
+        {"unknown printer", printer([](auto& a) { a[3] = S(L"Gone Printer"); }), "",
+         "unknown output device \"Gone Printer\""},
+        {"unknown paper", printer([](auto& a) { a[4] = S(L"B5"); }), "", "has no paper \"B5\""},
+        {"unknown raster paper", png([](auto& a) { a[4] = S(L"A3"); }), "", "has no paper \"A3\""},
+        {"zero-size window", png([](auto& a) { a[9] = P(0, 300); }), "", "the plot window has no width or height"},
+        {"unmapped drive", png([](auto& a) { a[16] = S(L"Q:\\1.PNG"); }), "", "cannot write Q:\\1.PNG"},
+        {"missing folder", png([](auto& a) { a[16] = S(L"F:\\no\\such\\1.PNG"); }), "", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.misuse) sim::ExpectMisuse(c.misuse);
+        size_t advisories = sim::CountDiag(sim::Severity::Advisory, "plot-failed");
+        size_t jobs = arxsim::PlotLog().size();
+        EXPECT_EQ(CommandS(c.answers), RTERROR);
+        ASSERT_EQ(arxsim::PlotLog().size(), jobs + 1);
+        EXPECT_FALSE(LastJob().done);
+        EXPECT_NE(LastJob().status.find(c.reason), std::string::npos) << LastJob().status;
+        EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "plot-failed"), advisories + 1);
+        EXPECT_TRUE(std::filesystem::is_empty(m_folder.Linux()));
+        EXPECT_TRUE(std::filesystem::is_empty(m_spool->Linux()));
+    }
+}
+
+TEST_F(PlotTest, TheMisuseNamesThePromptsTheAnswersAndWhereTheyParted) {
+    sim::ExpectMisuse("command-answers");
+    std::vector<Ans> a = PngAnswers(P(0, 0), P(400, 300), L"F:\\1.PNG");
+    a[5] = S(L"sideways");
+    EXPECT_EQ(CommandS(a), RTERROR);
+    const sim::DiagEntry* found = nullptr;
+    for (const sim::DiagEntry& d : sim::Diagnostics())
+        if (d.code == "command-answers") found = &d;
+    ASSERT_TRUE(found);
+    const sim::DiagEntry& e = *found;
+    EXPECT_NE(e.text.find("(answer 6; prompts: Command | Detailed plot configuration?"), std::string::npos) << e.text;
+    EXPECT_NE(e.text.find("answers: \"plot\", \"Y\", \"\", \"PublishToWeb PNG.pc3\", \"\", \"sideways\""), std::string::npos);
+}
+
+TEST_F(PlotTest, ZoomWindowExtentsAndRealTime) {
+    ASSERT_EQ(CommandS({S(L"_.ZOOM"), S(L"E")}), RTERROR);  // nothing to zoom to
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1600, 450, 0)));
+    ASSERT_EQ(CommandS({S(L"zoom"), S(L"W"), P(100, 100), P(260, 190)}), RTNORM);
+    EXPECT_EQ(arxsim::GetView(m_db).center, AcGePoint2d(180, 145));
+    EXPECT_DOUBLE_EQ(arxsim::GetView(m_db).height, 90);
+    ASSERT_EQ(CommandS({S(L"-zoom"), S(L"e")}), RTNORM);
+    EXPECT_EQ(arxsim::GetView(m_db).center, AcGePoint2d(800, 225));
+    EXPECT_DOUBLE_EQ(arxsim::GetView(m_db).height, 900);
+
+    Script(L"zoom-view 10,20,30");
+    Script(L"zoom-view 40,50,60");
+    Script(L"zoom-end");
+    ASSERT_EQ(CommandS({S(L"ZOOM"), S(L"")}), RTNORM);
+    EXPECT_EQ(arxsim::GetView(m_db).center, AcGePoint2d(40, 50));
+    Script(L"cancel");
+    EXPECT_EQ(CommandS({S(L"ZOOM"), S(L"")}), RTCAN);
+
+    sim::ExpectMisuse("command-answers");
+    EXPECT_EQ(CommandS({S(L"ZOOM"), S(L"P")}), RTERROR);
+    sim::ExpectMisuse("unknown-command");
+    EXPECT_EQ(CommandS({S(L"LINE"), P(0, 0), P(1, 1)}), RTERROR);
+}
+
+TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
+    // Four cells across, three up, each 100 units and 400 pixels wide.
+    AcDbObjectId inner = arxsim::AddBlock(m_db, L"INNER");
+    arxsim::AddToBlock(inner, new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 10));
+    AcDbObjectId outer = arxsim::AddBlock(m_db, L"OUTER");
+    auto* nested = new AcDbBlockReference(AcGePoint3d(0, 0, 0), inner);
+    nested->setScaleFactors(AcGeScale3d(3));
+    arxsim::AddToBlock(outer, nested);
+    AcGePoint3dArray fit;
+    for (double x : {10.0, 40.0, 60.0, 90.0}) fit.append(AcGePoint3d(500 + x, 50 + (x == 40 ? 30 : -30), 0));
+    auto* bulged = new AcDbPolyline();
+    bulged->addVertexAt(0, AcGePoint2d(210, 150), 1.0);
+    bulged->addVertexAt(1, AcGePoint2d(290, 150));
+    auto square = [](double x, double y) {
+        auto* p = new AcDbPolyline();
+        const double c[4][2] = {{x + 20, y + 20}, {x + 80, y + 20}, {x + 80, y + 80}, {x + 20, y + 80}};
+        for (unsigned i = 0; i < 4; ++i) p->addVertexAt(i, AcGePoint2d(c[i][0], c[i][1]));
+        p->setClosed(true);
+        return p;
+    };
+    auto* mtext = new AcDbMText();
+    mtext->setContents(L"多行\\P文字");
+    mtext->setLocation(AcGePoint3d(10, 290, 0));
+    mtext->setTextHeight(20);
+
+    struct Cell {
+        const char* kind;
+        int column, row;
+        std::function<void()> add;
+    };
+    const Cell cells[] = {
+        {"line", 0, 0, [&] { Add(new AcDbLine(AcGePoint3d(10, 10, 0), AcGePoint3d(90, 90, 0))); }},
+        {"circle", 1, 0, [&] { Add(new AcDbCircle(AcGePoint3d(150, 50, 0), AcGeVector3d::kZAxis, 30)); }},
+        {"arc", 2, 0, [&] { Add(new AcDbArc(AcGePoint3d(250, 50, 0), 30, 0, PI)); }},
+        {"ellipse", 3, 0,
+         [&] { Add(new AcDbEllipse(AcGePoint3d(350, 50, 0), AcGeVector3d::kZAxis, AcGeVector3d(40, 0, 0), 0.5)); }},
+        {"spline", 5, 0, [&] { Add(new AcDbSpline(fit)); }},
+        {"text", 0, 1, [&] { Add(new AcDbText(AcGePoint3d(10, 130, 0), L"钣金", AcDbObjectId::kNull, 30)); }},
+        {"bulged polyline", 2, 1, [&] { Add(bulged); }},
+        {"3d polyline", 3, 1,
+         [&] {
+             AcGePoint3dArray v;
+             v.append(AcGePoint3d(310, 110, 5));
+             v.append(AcGePoint3d(390, 190, 9));
+             Add(new AcDb3dPolyline(AcDb::k3dSimplePoly, v));
+         }},
+        {"multiline text", 0, 2, [&] { Add(mtext); }},
+        {"nested block references", 1, 2, [&] { arxsim::InsertBlock(m_db, outer, AcGePoint3d(150, 250, 0)); }},
+        {"solid hatch", 2, 2,
+         [&] {
+             AcDbObjectIdArray loop;
+             loop.append(Add(square(200, 200)));
+             auto* hatch = new AcDbHatch();
+             hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+             ASSERT_EQ(hatch->appendLoop(AcDbHatch::kExternal, loop), Acad::eOk);
+             Add(hatch);
+         }},
+        {"region", 3, 2,
+         [&] {
+             AcDbVoidPtrArray curves, regions;
+             std::unique_ptr<AcDbPolyline> boundary(square(300, 200));
+             curves.append(boundary.get());
+             ASSERT_EQ(AcDbRegion::createFromCurves(curves, regions), Acad::eOk);
+             for (int i = 0; i < regions.length(); ++i) Add(static_cast<AcDbRegion*>(regions[i]));
+         }},
+    };
+    for (const Cell& c : cells) c.add();
+    // The spline stands beyond the window (column 5): clipped away.
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(400, 300), L"F:\\kinds.png")), RTNORM);
+    Image png(m_folder.Linux() + "/kinds.png");
+    ASSERT_TRUE(png.ok());
+    for (const Cell& c : cells) {
+        int x0 = c.column * 400, y0 = (2 - c.row) * 400;
+        int ink = png.inked(x0 + 4, y0 + 4, x0 + 396, y0 + 396);
+        if (c.column < 4) EXPECT_GT(ink, 200) << c.kind;
+    }
+    EXPECT_EQ(png.inked(1200, 400, 1600, 800) > 0, true);        // the 3D polyline
+    EXPECT_GT(png.inked(900, 100, 1100, 300), 200 * 200 * 0.9);  // the hatch is filled
+}
+
+TEST(PrintSpooler, PrintersAndTheirPapers) {
+    sim::RunSettings settings;
+    settings.printers = {{L"Office", {{L"A4", 210, 297}, {std::wstring(70, L'x'), 100, 100}}, 0},
+                         {L"Plotter", {{L"A0", 841, 1189}}, 0}};
+    sim::Run run(settings);
+    DWORD needed = 0, returned = 0;
+    EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &returned));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer.data(), needed, &needed,
+                              &returned));
+    ASSERT_EQ(returned, 2u);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    EXPECT_STREQ(info[0].pPrinterName, L"Office");
+    EXPECT_STREQ(info[1].pPrinterName, L"Plotter");
+    EXPECT_STREQ(info[1].pPortName, L"");
+    EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 1, buffer.data(), needed, &needed, &returned));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+
+    EXPECT_EQ(DeviceCapabilitiesW(L"Nobody", nullptr, DC_PAPERNAMES, nullptr, nullptr), -1);
+    ASSERT_EQ(DeviceCapabilitiesW(L"office", nullptr, DC_PAPERNAMES, nullptr, nullptr), 2);
+    std::vector<wchar_t> names(2 * 64, L'#');
+    EXPECT_EQ(DeviceCapabilitiesW(L"Office", nullptr, DC_PAPERNAMES, names.data(), nullptr), 2);
+    EXPECT_STREQ(names.data(), L"A4");
+    EXPECT_EQ(std::wstring(names.data() + 64, 64), std::wstring(64, L'x'));  // cut, no NUL
+    LONG sizes[4] = {0, 0, 0, 0};
+    DeviceCapabilitiesW(L"Office", nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes), nullptr);
+    EXPECT_EQ(sizes[0], 2100);
+    EXPECT_EQ(sizes[1], 2970);
+}
+
+}  // namespace
