@@ -215,19 +215,7 @@ bool Host::RunQueued(std::string& error) {
 }
 
 bool Host::RunScript(std::istream& in, const std::string& origin, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::optional<sim::Step> step;
-        std::string parseError;
-        if (!sim::ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
-            error = "line " + std::to_string(number) + ": " + parseError;
-            return false;
-        }
-        if (step) sim::Script::Get().Push(std::move(*step));
-    }
+    if (!sim::Script::Get().Load(in, origin, error)) return false;
     return RunQueued(error);
 }
 

@@ -52,6 +52,23 @@ bool ParseNumbers(const std::wstring& text, std::vector<double>& nums) {
 
 void RegisterVerb(const VerbInfo& info) { Verbs()[info.verb] = info; }
 
+bool Script::Load(std::istream& in, const std::string& origin, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::optional<Step> step;
+        std::string parseError;
+        if (!ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
+            error = "line " + std::to_string(number) + ": " + parseError;
+            return false;
+        }
+        if (step) Push(std::move(*step));
+    }
+    return true;
+}
+
 const VerbInfo* FindVerb(const std::string& verb) {
     auto it = Verbs().find(verb);
     return it == Verbs().end() ? nullptr : &it->second;
