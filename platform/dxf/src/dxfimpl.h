@@ -1,5 +1,6 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ double RadiansOf(double degrees);
 
 // The file's groups with numbers checked and texts decoded (FileError).
 std::vector<Group> Tokenize(const std::string& bytes);
+// A count group of a record must give the number of `item` groups the record
+// holds (extended data aside); otherwise the file is damaged (FileError).
+void CheckCount(const Record& record, int countCode, int itemCode, const char* items);
+
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);
 
@@ -56,6 +61,11 @@ struct LayoutHandles {
 };
 LayoutHandles PlanObjects(Writer& w);
 void WriteObjects(Writer& w, const LayoutHandles& handles);
+
+// A note on content a read passed over or kept as read: an Advisory with
+// `code`, and counted by kind for LastReadNotes. ReadDrawing clears them.
+void Note(const char* code, int line, const std::string& text);
+void ClearNotes();
 
 // The stand-in's application name in extended data.
 inline constexpr const wchar_t* kStandinApp = L"STANDIN";

@@ -78,6 +78,9 @@ class Record {
 public:
     Record() = default;
     explicit Record(std::vector<Group> groups);
+    // Groups [begin, end) of groups shared with other records (one file's).
+    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
+        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     // The value of the first group (the 0 group of a whole record).
     std::wstring type() const;
     int line() const;
@@ -109,8 +112,6 @@ public:
     bool hasStandin(const std::wstring& key) const;
 
 private:
-    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
-        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     std::shared_ptr<const std::vector<Group>> m_all;
     size_t m_begin = 0, m_end = 0;
 };
@@ -222,6 +223,10 @@ struct EntityKind {
     std::function<void(const AcDbEntity&, Writer&)> write{};
     // Optional: runs when the entity is in the drawing and open for write.
     std::function<void(AcDbEntity*, const std::vector<Record>& followers, ReadContext&)> complete{};
+    // Optional: runs while the file's form is checked, before the drawing is
+    // touched; throws FileError when a count the record gives disagrees with
+    // the groups it holds (a damaged file).
+    std::function<void(const Record&)> check{};
 };
 void RegisterEntityKind(const EntityKind& kind);
 
@@ -286,5 +291,8 @@ Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, con
                                 AcDbDatabase* source);
 // Why the last read failed: "line N: ..." ("" after a read that worked).
 const std::string& LastReadError();
+// What the last read passed over or kept without modelling it, one line per
+// kind with its count ("3 × the layer '…' is unknown; ... ('A', 'B', 'C')").
+std::vector<std::string> LastReadNotes();
 
 }  // namespace dxf
