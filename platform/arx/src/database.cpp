@@ -399,6 +399,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     return es;
 }
 
+std::shared_ptr<void>& arxsim::DrawingFileData(AcDbDatabase* db) { return db->impl()->fileData; }
+
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source, bool) {

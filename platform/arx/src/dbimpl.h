@@ -25,6 +25,7 @@ struct AcDbDatabase::Impl {
     std::wstring fileName;
     arxsim::Ucs ucs;
     arxsim::View view;
+    std::shared_ptr<void> fileData;
 };
 
 namespace arxsim {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "arx/aced.h"
+#include "arx/dbkept.h"
 #include "arx/editorsim.h"
 #include "arx/outline.h"
 #include "arx/session.h"
@@ -22,6 +23,7 @@ namespace arxsim {
 // leave theirs empty and so all answer DIMENSION, while a lightweight
 // polyline (LWPOLYLINE) or an attribute definition (ATTDEF) keeps its own.
 std::wstring TypeNameOf(const AcDbEntity* entity) {
+    if (auto* kept = KeptEntity::cast(entity)) return kept->typeName();
     for (const AcRxClass* c = entity ? entity->isA() : nullptr; c; c = c->myParent())
         if (*c->dxfName()) return c->dxfName();
     return L"";

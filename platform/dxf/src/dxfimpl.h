@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arx/dbkept.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 
@@ -66,6 +67,20 @@ void WriteObjects(Writer& w, const LayoutHandles& handles);
 // `code`, and counted by kind for LastReadNotes. ReadDrawing clears them.
 void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
+
+// Entities and objects kept as read (kept.cpp).
+AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers);
+void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
+// Keeps a file's classes and the objects of its OBJECTS section that the
+// drawing does not write anew, with the database. Their handles are taken
+// into `usedHandles`; one in use gives way to a new one above them all.
+void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
+                     std::set<unsigned long long>& usedHandles, ReadContext& context);
+// The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
+AcDbHandle KeptRootHandle(AcDbDatabase* db);
+std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
+void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
+void WriteKeptObjects(Writer& w);
 
 // The stand-in's application name in extended data.
 inline constexpr const wchar_t* kStandinApp = L"STANDIN";

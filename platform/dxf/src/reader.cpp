@@ -32,6 +32,7 @@ struct Parsed {
     std::vector<Record> tableRecords;  // every table's records, in file order
     std::vector<BlockDef> blocks;
     std::vector<EntityRecord> entities;
+    std::vector<Record> classes, objects;  // kept as read
 };
 
 class Parser {
@@ -58,6 +59,8 @@ public:
             else if (name == L"TABLES") Tables(p, line);
             else if (name == L"BLOCKS") Blocks(p, line);
             else if (name == L"ENTITIES") p.entities = Entities(L"ENTITIES", line, L"ENDSEC");
+            else if (name == L"CLASSES") Records(p.classes, name, line);
+            else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
             ++i;  // its ENDSEC
         }
@@ -93,11 +96,18 @@ private:
         if (!AtEndOfSection()) Unended(Section(L"HEADER", line), "0/ENDSEC");
     }
 
+    void Records(std::vector<Record>& out, const std::wstring& name, int line) {
+        while (!AtEndOfSection()) {
+            if (i >= g.size() || AtStructure()) Unended(Section(name, line), "0/ENDSEC");
+            if (!AtZero()) throw FileError(g[i].line, "group " + std::to_string(g[i].code) + " stands where a record belongs");
+            out.push_back(TakeRecord());
+        }
+    }
+
     void Skip(const std::wstring& name, int line) {
-        static const std::set<std::wstring> known = {L"CLASSES", L"OBJECTS", L"THUMBNAILIMAGE", L"ACDSDATA"};
+        static const std::set<std::wstring> known = {L"THUMBNAILIMAGE", L"ACDSDATA"};
         if (!known.count(name))
-            sim::Advisory("dxf", "unknown-section",
-                          "line " + std::to_string(line) + ": the section " + win::ToUtf8(name) + " is passed over");
+            Note("unknown-section", line, "the section " + win::ToUtf8(name) + " is passed over");
         while (i < g.size() && !(AtZero() && (At(L"ENDSEC") || At(L"SECTION") || At(L"EOF")))) ++i;
         if (!AtEndOfSection()) Unended(Section(name, line), "0/ENDSEC");
     }
@@ -251,6 +261,7 @@ public:
         RunLater();
 
         // Objects the file gave no usable handle get new ones above the file's.
+        KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, m_usedHandles, *this);
         unsigned long long next = m_usedHandles.empty() ? 1 : *m_usedHandles.rbegin() + 1;
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
@@ -557,15 +568,16 @@ private:
 
     void Entity(AcDbObjectId owner, const EntityRecord& er) {
         const Record& r = er.record;
+        // A kind the drawing models is read as such; any other is kept as read.
         const EntityKind* kind = EntityKindOf(r.type());
-        if (!kind) {
-            sim::Advisory("dxf", "unknown-entity",
-                          "line " + std::to_string(r.line()) + ": an entity of type " + win::ToUtf8(r.type()) +
-                              " is passed over");
-            return;
+        AcDbEntity* e = nullptr;
+        if (kind) {
+            e = kind->read(r, er.followers, *this);
+            if (!e) return;
+        } else {
+            Note("kept-entity", 0, win::ToUtf8(r.type()) + " entities are not modelled and are kept as read");
+            e = KeepEntity(r, er.followers);
         }
-        AcDbEntity* e = kind->read(r, er.followers, *this);
-        if (!e) return;
         ReadEntityProperties(e, r, *this);
         AcDbBlockTableRecord* block = nullptr;
         AcDbObjectId id;
@@ -596,7 +608,7 @@ private:
                 }
                 obj->close();
             });
-        if (kind->complete) kind->complete(e, er.followers, *this);
+        if (kind && kind->complete) kind->complete(e, er.followers, *this);
         e->close();
     }
 

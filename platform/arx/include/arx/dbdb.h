@@ -6,3 +6,4 @@
 #include "arx/dbsymtb.h"
 #include "arx/dbents.h"
 #include "arx/dbents2.h"
+#include "arx/dbfaces.h"

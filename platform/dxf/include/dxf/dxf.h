@@ -168,6 +168,8 @@ public:
     // The handle of an object in the drawing ("0" for none).
     void handle(int code, AcDbObjectId id);
     void subclass(const char* marker) { text(100, marker); }
+    // A group as a file held it: texts encoded as written, other values as they stood.
+    void verbatim(int code, const std::wstring& value);
 
     // A record's start: 0 type, its handle (5, or 105 for dimension styles),
     // its persistent reactors and 330 owner.
