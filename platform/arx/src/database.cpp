@@ -399,6 +399,8 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     return es;
 }
 
+unsigned long long arxsim::DrawingGeneration(const AcDbDatabase* db) { return db->impl()->generation; }
+
 std::shared_ptr<void>& arxsim::DrawingFileData(AcDbDatabase* db) { return db->impl()->fileData; }
 
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }

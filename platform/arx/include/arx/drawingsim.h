@@ -65,6 +65,9 @@ void BuildDefaultDrawing(AcDbDatabase* db);
 // the database.
 std::shared_ptr<void>& DrawingFileData(AcDbDatabase* db);
 
+// A number that changes whenever an object of the drawing may have changed.
+unsigned long long DrawingGeneration(const AcDbDatabase* db);
+
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.
 void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
