@@ -390,6 +390,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     return es;
 }
 
+unsigned long long arxsim::DrawingGeneration(const AcDbDatabase* db) { return db->impl()->generation; }
+
+std::shared_ptr<void>& arxsim::DrawingFileData(AcDbDatabase* db) { return db->impl()->fileData; }
+
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source, bool) {

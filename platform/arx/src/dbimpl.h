@@ -25,6 +25,11 @@ struct AcDbDatabase::Impl {
     std::wstring fileName;
     arxsim::Ucs ucs;
     arxsim::View view;
+    std::shared_ptr<void> fileData;
+    // Grows with every change of an object of the drawing (a setter, an
+    // open for write, an addition), so what is worked out from the objects
+    // (selection extents) is known to be current while it stands still.
+    unsigned long long generation = 0;
 };
 
 // The check a member that changes an object starts with: the object must be

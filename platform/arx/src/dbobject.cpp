@@ -161,6 +161,7 @@ void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long
     obj->m_handle = handle;
     obj->m_readers = 0;
     obj->m_writer = true;  // open for write by whoever added it
+    ++db->impl()->generation;
     obj->m_new = true;
     NoteOpen(obj);
 }
@@ -171,6 +172,7 @@ Acad::ErrorStatus ObjectAccess::Open(AcDbObject* obj, AcDb::OpenMode mode) {
         if (obj->m_readers > 0) return Acad::eWasOpenForRead;
         if (!WriteAllowed(obj->m_db, ("opening " + ClassName(obj) + " for write").c_str())) return Acad::eLockViolation;
         obj->m_writer = true;
+        ++obj->m_db->impl()->generation;
     } else {
         if (obj->m_writer) return Acad::eWasOpenForWrite;
         if (obj->m_readers >= 256) return Acad::eAtMaxReaders;
@@ -336,7 +338,11 @@ bool AcDbObject::assertReadEnabled() const {
 }
 
 Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
-    if (!m_db || m_writer || m_dbDestroying || InInternalAccess()) return Acad::eOk;
+    if (!m_db || m_dbDestroying) return Acad::eOk;
+    if (m_writer || InInternalAccess()) {
+        ++m_db->impl()->generation;
+        return Acad::eOk;
+    }
     if (m_readers > 0)
         sim::Misuse("arx", "not-open-for-write", "a setter of " + ClassName(this) + " called on a read open");
     else

@@ -1,4 +1,5 @@
 // Symbol tables, their records and iterators.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,14 +96,10 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     for (size_t i = star ? 1 : 0; i < n.size(); ++i)
         if (std::wcschr(L"<>/\\\":;?*|,=`", n[i]) || n[i] < 0x20) return Acad::eInvalidSymbolTableName;
     // A resident record may not take the name of another record of its table.
-    if (AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId())) {
-        for (AcDbObjectId id : table->arxRecordIds()) {
-            auto* other = Peek<AcDbSymbolTableRecord>(id);
-            if (other && other != this && !other->isErased() && NamesEqual(other->m_name, n))
-                return Acad::eDuplicateRecordName;
-        }
-    }
+    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId());
+    if (table && !table->arxFindLive(n, objectId()).isNull()) return Acad::eDuplicateRecordName;
     m_name = n;
+    if (table) table->arxRenamed(objectId(), n);
     return Acad::eOk;
 }
 
@@ -317,17 +314,38 @@ QEV_SETTER(AcDbAbstractViewTableRecord, double, setWidth, m_width)
 
 // ---- tables -------------------------------------------------------------------------------
 
+std::vector<AcDbObjectId> AcDbSymbolTable::candidates(const std::wstring& folded) const {
+    auto it = m_byName.find(folded);
+    if (it == m_byName.end()) return {};
+    std::vector<AcDbObjectId> out;
+    for (AcDbObjectId rid : it->second) {
+        auto* rec = Peek<AcDbSymbolTableRecord>(rid);
+        if (rec && FoldCase(rec->arxName()) == folded) out.push_back(rid);
+    }
+    // Ids grow with creation, so this is the order of the table.
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+AcDbObjectId AcDbSymbolTable::arxFindLive(const std::wstring& name, AcDbObjectId except) const {
+    for (AcDbObjectId rid : candidates(FoldCase(name)))
+        if (rid != except && !rid.isErased()) return rid;
+    return AcDbObjectId::kNull;
+}
+
+void AcDbSymbolTable::arxRenamed(AcDbObjectId record, const std::wstring& name) {
+    if (m_records.contains(record)) m_byName[FoldCase(name)].push_back(record);
+}
+
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
     assertReadEnabled();
     id = AcDbObjectId::kNull;
     if (!name) return Acad::eInvalidInput;
-    std::wstring key = FoldCase(name);
     // A live record wins over an erased one of the same name.
     AcDbObjectId erased;
-    for (AcDbObjectId rid : m_records) {
-        auto* rec = Peek<AcDbSymbolTableRecord>(rid);
-        if (!rec || FoldCase(rec->arxName()) != key) continue;
-        if (!rec->isErased()) {
+    for (AcDbObjectId rid : candidates(FoldCase(name))) {
+        if (!rid.isErased()) {
             id = rid;
             return Acad::eOk;
         }
@@ -379,6 +397,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     Acad::ErrorStatus es = database()->addAcDbObject(id, record, objectId());
     if (es != Acad::eOk) return es;
     m_records.append(id);
+    m_byName[FoldCase(record->arxName())].push_back(id);
     return Acad::eOk;
 }
 

@@ -113,6 +113,10 @@ void StartEntityCurves() {
     RegisterEntityKind({.dxfName = L"CIRCLE", .cls = AcDbCircle::desc(), .read = ReadCircle, .write = WriteCircle});
     RegisterEntityKind({.dxfName = L"ARC", .cls = AcDbArc::desc(), .read = ReadArc, .write = WriteArc});
     RegisterEntityKind(
-        {.dxfName = L"LWPOLYLINE", .cls = AcDbPolyline::desc(), .read = ReadPolyline, .write = WritePolyline});
+        {.dxfName = L"LWPOLYLINE",
+         .cls = AcDbPolyline::desc(),
+         .read = ReadPolyline,
+         .write = WritePolyline,
+         .check = [](const Record& r) { CheckCount(r, 90, 10, "vertices"); }});
 }
 }  // namespace dxf

@@ -256,7 +256,15 @@ AcDbEntity* ReadUnbounded(const Record& r, ReadContext& c) {
 namespace dxf {
 void StartEntityCurves2() {
     RegisterEntityKind({.dxfName = L"ELLIPSE", .cls = AcDbEllipse::desc(), .read = ReadEllipse, .write = WriteEllipse});
-    RegisterEntityKind({.dxfName = L"SPLINE", .cls = AcDbSpline::desc(), .read = ReadSpline, .write = WriteSpline});
+    RegisterEntityKind({.dxfName = L"SPLINE",
+                        .cls = AcDbSpline::desc(),
+                        .read = ReadSpline,
+                        .write = WriteSpline,
+                        .check = [](const Record& r) {
+                            CheckCount(r, 72, 40, "knots");
+                            CheckCount(r, 73, 10, "control points");
+                            CheckCount(r, 74, 11, "fit points");
+                        }});
     // Both polylines share the file's type; the reader tells them apart.
     RegisterEntityKind({.dxfName = L"POLYLINE",
                         .cls = AcDb3dPolyline::desc(),
@@ -267,7 +275,11 @@ void StartEntityCurves2() {
                         .cls = AcDb2dPolyline::desc(),
                         .followers = EntityKind::Followers::Always,
                         .write = Write2dPolyline});
-    RegisterEntityKind({.dxfName = L"LEADER", .cls = AcDbLeader::desc(), .read = ReadLeader, .write = WriteLeader});
+    RegisterEntityKind({.dxfName = L"LEADER",
+                        .cls = AcDbLeader::desc(),
+                        .read = ReadLeader,
+                        .write = WriteLeader,
+                        .check = [](const Record& r) { CheckCount(r, 76, 10, "vertices"); }});
     RegisterEntityKind({.dxfName = L"RAY",
                         .cls = AcDbRay::desc(),
                         .read = [](const Record& r, const std::vector<Record>&,

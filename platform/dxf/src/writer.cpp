@@ -23,6 +23,10 @@ void Writer::raw(int code, const std::string& value) {
 
 void Writer::text(int code, const std::wstring& value) { raw(code, EncodeText(value)); }
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
+void Writer::verbatim(int code, const std::wstring& value) {
+    ValueType type = TypeOfCode(code);
+    raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
+}
 void Writer::real(int code, double value) { raw(code, FormatReal(value)); }
 void Writer::integer(int code, long long value) { raw(code, std::to_string(value)); }
 
@@ -166,6 +170,10 @@ void Writer::endSequence(const AcDbEntity& owner) {
 namespace {
 
 void WriteEntity(Writer& w, AcDbEntity* e) {
+    if (auto* kept = arxsim::KeptEntity::cast(e)) {
+        WriteKeptEntity(*kept, w);
+        return;
+    }
     const EntityKind* kind = EntityKindFor(e->isA());
     if (!kind) {
         sim::Advisory("dxf", "entity-not-written",
@@ -333,6 +341,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
             w.integer(91, 0);
             w.integer(280, 0);
             w.integer(281, 0);
+            WriteKeptClasses(w, {L"LAYOUT"});
         });
         Section(w, "TABLES", [&] {
             for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);

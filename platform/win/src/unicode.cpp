@@ -141,19 +141,21 @@ std::string ToCodePage(const std::wstring& text, unsigned codePage, bool* lossy)
     return out;
 }
 
-std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
-    if (codePage == 65001) return FromUtf8(bytes);
-    iconv_t cd = iconv_open("UTF-32LE", IconvName(codePage, true));
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::wstring(bytes.size(), static_cast<wchar_t>(0xFFFD));
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+std::wstring Convert(iconv_t cd, const std::string& bytes) {
+    if (cd == kNoConverter) return std::wstring(bytes.size(), static_cast<wchar_t>(0xFFFD));
     std::wstring out;
-    std::vector<char> buf(64);
+    char buf[256];
     char* ip = const_cast<char*>(bytes.data());
     size_t il = bytes.size();
     while (il > 0) {
-        char* op = buf.data();
-        size_t ol = buf.size();
+        char* op = buf;
+        size_t ol = sizeof buf;
         size_t r = iconv(cd, &ip, &il, &op, &ol);
-        for (char* p = buf.data(); p + 4 <= op; p += 4) {
+        for (char* p = buf; p + 4 <= op; p += 4) {
             char32_t c = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8) |
                          (static_cast<unsigned char>(p[2]) << 16) | (static_cast<char32_t>(static_cast<unsigned char>(p[3])) << 24);
             out += static_cast<wchar_t>(c);
@@ -166,8 +168,34 @@ std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return out;
+}
+
+bool IsAscii(const std::string& bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::wstring FromCodePage(const std::string& bytes, unsigned codePage) {
+    CodePageDecoder decoder(codePage);
+    return decoder.decode(bytes);
+}
+
+CodePageDecoder::CodePageDecoder(unsigned codePage) : m_page(codePage) {}
+
+CodePageDecoder::~CodePageDecoder() {
+    if (m_converter && static_cast<iconv_t>(m_converter) != kNoConverter) iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+std::wstring CodePageDecoder::decode(const std::string& bytes) {
+    if (m_page == 65001) return FromUtf8(bytes);
+    if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
+    if (!m_converter) m_converter = iconv_open("UTF-32LE", IconvName(m_page, true));
+    return Convert(static_cast<iconv_t>(m_converter), bytes);
 }
 
 wchar_t FoldChar(wchar_t c) {

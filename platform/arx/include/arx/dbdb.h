@@ -7,3 +7,4 @@
 #include "arx/dbents.h"
 #include "arx/dbents2.h"
 #include "arx/dbdim.h"
+#include "arx/dbfaces.h"

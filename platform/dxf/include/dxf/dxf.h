@@ -80,6 +80,9 @@ class Record {
 public:
     Record() = default;
     explicit Record(std::vector<Group> groups);
+    // Groups [begin, end) of groups shared with other records (one file's).
+    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
+        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     // The value of the first group (the 0 group of a whole record).
     std::wstring type() const;
     int line() const;
@@ -111,8 +114,6 @@ public:
     bool hasStandin(const std::wstring& key) const;
 
 private:
-    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
-        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     std::shared_ptr<const std::vector<Group>> m_all;
     size_t m_begin = 0, m_end = 0;
 };
@@ -169,6 +170,8 @@ public:
     // The handle of an object in the drawing ("0" for none).
     void handle(int code, AcDbObjectId id);
     void subclass(const char* marker) { text(100, marker); }
+    // A group as a file held it: texts encoded as written, other values as they stood.
+    void verbatim(int code, const std::wstring& value);
 
     // A record's start: 0 type, its handle (5, or 105 for dimension styles),
     // its persistent reactors and 330 owner.
@@ -245,6 +248,10 @@ struct EntityKind {
     // is passed over, since writing makes it again.
     std::wstring ownBlockPrefix{};
     std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
+    // Optional: runs while the file's form is checked, before the drawing is
+    // touched; throws FileError when a count the record gives disagrees with
+    // the groups it holds (a damaged file).
+    std::function<void(const Record&)> check{};
 };
 void RegisterEntityKind(const EntityKind& kind);
 
@@ -309,5 +316,8 @@ Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, con
                                 AcDbDatabase* source);
 // Why the last read failed: "line N: ..." ("" after a read that worked).
 const std::string& LastReadError();
+// What the last read passed over or kept without modelling it, one line per
+// kind with its count ("3 × the layer '…' is unknown; ... ('A', 'B', 'C')").
+std::vector<std::string> LastReadNotes();
 
 }  // namespace dxf

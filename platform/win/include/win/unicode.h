@@ -14,6 +14,20 @@ bool IsValidUtf8(const std::string& bytes);
 // way out and U+FFFD on the way in; `lossy` tells whether that happened.
 std::string ToCodePage(const std::wstring& text, unsigned codePage, bool* lossy = nullptr);
 std::wstring FromCodePage(const std::string& bytes, unsigned codePage);
+// FromCodePage for many texts of one code page (the texts of one file):
+// the converter is opened once, and ASCII text needs none.
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(unsigned codePage);
+    ~CodePageDecoder();
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+    std::wstring decode(const std::string& bytes);
+
+private:
+    unsigned m_page;
+    void* m_converter = nullptr;  // opened on the first text that needs it
+};
 // Unicode simple case folding (to lower case), independent of the process
 // locale: the profile functions and file names compare names through it.
 std::wstring FoldCase(const std::wstring& text);
