@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sim/diag.h"
@@ -100,11 +101,8 @@ struct Ini {
 
 // A list result: each item followed by a NUL; the final extra NUL is added
 // when it is copied out.
-void AddUnique(std::wstring& list, std::vector<std::wstring>& seen, const std::wstring& name) {
-    std::wstring folded = win::FoldCase(name);
-    for (const std::wstring& s : seen)
-        if (s == folded) return;
-    seen.push_back(folded);
+void AddUnique(std::wstring& list, std::unordered_set<std::wstring>& seen, const std::wstring& name) {
+    if (!seen.insert(win::FoldCase(name)).second) return;
     list += name;
     list += L'\0';
 }
@@ -146,7 +144,7 @@ std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar
     if (!ini.Open(file)) return list ? std::wstring() : fallback;
     if (!ini.file.Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
     std::wstring out;
-    std::vector<std::wstring> seen;
+    std::unordered_set<std::wstring> seen;
     if (!section) {
         for (const Entry& e : ini.entries)
             if (e.kind == Entry::Section) AddUnique(out, seen, e.name);
