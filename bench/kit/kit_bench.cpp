@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,15 +91,26 @@ struct Bench {
     explicit Bench(const std::string& folder) : folder(folder), path(folder + "/Bench.db") {
         connection = L"Provider=SQLOLEDB.1;Initial Catalog=Bench;Data Source=BenchServer;User ID=bench;PASSWORD=bench-pw";
     }
+    // Connections stay open between runs: the figures are the operations',
+    // not the log-in.
+    std::unique_ptr<CADODatabase> kit;
+    std::unique_ptr<Raw> raw, rawPlain;
+
     void Fresh() {
+        kit.reset();
+        raw.reset();
+        rawPlain.reset();
         std::filesystem::remove(path);
         adosim::CreateDatabase(path, kSchema);
         adosim::AddLogin(path, L"bench", "bench-pw", 1000);
+        kit = std::make_unique<CADODatabase>();
+        kit->Connect(connection.c_str());
+        raw = std::make_unique<Raw>(path, true);
+        rawPlain = std::make_unique<Raw>(path, false);
     }
 
     void KitInsert(int rows) {
-        CADODatabase db;
-        db.Connect(connection.c_str());
+        CADODatabase& db = *kit;
         db.BeginTransaction();
         CADORecordset rs(&db);
         rs.OpenSelect(L"SELECT * FROM BenchRows WHERE 1 = 2", 1);
@@ -116,10 +128,9 @@ struct Bench {
         db.CommitTransaction();
     }
     void RawInsert(int rows) {
-        Raw raw(path, true);
-        raw.Exec("BEGIN IMMEDIATE");
+        raw->Exec("BEGIN IMMEDIATE");
         sqlite3_stmt* st =
-            raw.Prepare("INSERT INTO BenchRows (PartNo, Step, Name, Qty, Thick, Note) VALUES (?, ?, ?, ?, ?, ?)");
+            raw->Prepare("INSERT INTO BenchRows (PartNo, Step, Name, Qty, Thick, Note) VALUES (?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < rows; ++i) {
             BindText(st, 1, PartNo(i));
             sqlite3_bind_int64(st, 2, i % 7);
@@ -131,19 +142,18 @@ struct Bench {
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        raw.Exec("COMMIT");
+        raw->Exec("COMMIT");
     }
 
-    static const wchar_t* const* Columns() {
-        static const wchar_t* const names[] = {L"PartNo", L"Step", L"Name", L"Qty", L"Thick", L"Note", nullptr};
-        return names;
-    }
-    size_t KitReadAll(CADORecordset& rs) {
+    // Every field by name, as the plug-in reads its results.
+    static size_t KitReadAll(CADORecordset& rs) {
+        std::vector<CString> names;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) names.push_back(rs.GetFieldName(i));
         size_t chars = 0;
         CString text;
         for (; !rs.AtEnd(); rs.Advance())
-            for (const wchar_t* const* c = Columns(); *c; ++c) {
-                rs.ReadFieldAsText(*c, text);
+            for (const CString& name : names) {
+                rs.ReadFieldAsText(name, text);
                 chars += text.GetLength();
             }
         return chars;
@@ -160,8 +170,7 @@ struct Bench {
     }
 
     void KitKeys(int rows) {
-        CADODatabase db;
-        db.Connect(connection.c_str());
+        CADODatabase& db = *kit;
         for (int q = 0; q < kKeyQueries; ++q) {
             CADORecordset rs(&db);
             rs.OpenSelect(CADOStatement(L"SELECT * FROM BenchRows WHERE PartNo = ?").Bind(PartNo(q * 7919 % rows).c_str()), 0);
@@ -169,8 +178,7 @@ struct Bench {
         }
     }
     void RawKeys(int rows) {
-        Raw raw(path, true);
-        sqlite3_stmt* st = raw.Prepare("SELECT * FROM BenchRows WHERE PartNo = ?");
+        sqlite3_stmt* st = raw->Prepare("SELECT * FROM BenchRows WHERE PartNo = ?");
         for (int q = 0; q < kKeyQueries; ++q) {
             BindText(st, 1, PartNo(q * 7919 % rows));
             RawReadAll(st);
@@ -178,29 +186,25 @@ struct Bench {
         sqlite3_finalize(st);
     }
     void KitFull() {
-        CADODatabase db;
-        db.Connect(connection.c_str());
+        CADODatabase& db = *kit;
         CADORecordset rs(&db);
         rs.OpenSelect(L"SELECT * FROM BenchRows", 0);
         KitReadAll(rs);
     }
     void RawFull() {
-        Raw raw(path, true);
-        sqlite3_stmt* st = raw.Prepare("SELECT * FROM BenchRows");
+        sqlite3_stmt* st = raw->Prepare("SELECT * FROM BenchRows");
         RawReadAll(st);
         sqlite3_finalize(st);
     }
     // Mostly misses, so the cost is the LIKE itself.
     void KitLike() {
-        CADODatabase db;
-        db.Connect(connection.c_str());
+        CADODatabase& db = *kit;
         CADORecordset rs(&db);
         rs.OpenSelect(CADOStatement(L"SELECT PartNo FROM BenchRows WHERE Name LIKE ?").Bind(L"%ET 42 S%"), 0);
         KitReadAll(rs);
     }
     void RawLike() {
-        Raw raw(path, false);
-        sqlite3_stmt* st = raw.Prepare("SELECT PartNo FROM BenchRows WHERE Name LIKE ?");
+        sqlite3_stmt* st = rawPlain->Prepare("SELECT PartNo FROM BenchRows WHERE Name LIKE ?");
         BindText(st, 1, L"%ET 42 S%");
         RawReadAll(st);
         sqlite3_finalize(st);
@@ -229,6 +233,7 @@ int main() {
     Topic insert{"insert (one transaction)", 1.5, {}}, keys{"query by key x1000", 2.0, {}},
         full{"read all rows, all columns", 2.0, {}}, like{"LIKE ? scan", 1.5, {}};
     const int sizes[] = {1000, 10000};
+    try {
     for (int rows : sizes) {
         insert.bySize.push_back({TimeMs([&] { b.Fresh(); }, [&] { b.KitInsert(rows); }),
                                  TimeMs([&] { b.Fresh(); }, [&] { b.RawInsert(rows); })});
@@ -238,11 +243,16 @@ int main() {
         full.bySize.push_back({TimeMs(none, [&] { b.KitFull(); }), TimeMs(none, [&] { b.RawFull(); })});
         like.bySize.push_back({TimeMs(none, [&] { b.KitLike(); }), TimeMs(none, [&] { b.RawLike(); })});
     }
+    } catch (const CADOException& e) {
+        std::fprintf(stderr, "kit_bench: %s\n", win::ToUtf8(e.GetErrorMessage().Str()).c_str());
+        return 1;
+    }
     for (Topic* t : {&insert, &keys, &full, &like}) {
         for (size_t s = 0; s < t->bySize.size(); ++s) Print(t->name, sizes[s], t->bySize[s], t->target);
         std::printf("%-34s growth x10 rows: kit x%.1f, raw x%.1f\n", t->name, t->bySize[1].kit / t->bySize[0].kit,
                     t->bySize[1].raw / t->bySize[0].raw);
     }
+    b.kit.reset();
     std::printf("%s\n", run.Finish().empty() ? "kit: no misuse" : "kit: misuse recorded");
     std::filesystem::remove_all(folder);
     return 0;

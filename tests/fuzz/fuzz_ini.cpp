@@ -22,21 +22,17 @@ std::vector<std::wstring> List(const std::vector<wchar_t>& buffer, DWORD length)
     return out;
 }
 
-// Every value by section and key, as the functions give them.
-std::map<std::pair<std::wstring, std::wstring>, std::wstring> Values(const std::wstring& file) {
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> out;
-    std::vector<wchar_t> buffer(1 << 16);
+// Every key line of every section, as the functions give them: one read per
+// section keeps a run quick.
+// `room`: more characters than any list of the file can hold.
+std::map<std::wstring, std::vector<std::wstring>> Values(const std::wstring& file, size_t room) {
+    std::map<std::wstring, std::vector<std::wstring>> out;
+    std::vector<wchar_t> buffer(room);
     DWORD n = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
     for (const std::wstring& section : List(buffer, n)) {
-        std::vector<wchar_t> keys(1 << 16);
-        DWORD k = GetPrivateProfileStringW(section.c_str(), nullptr, L"", keys.data(), static_cast<DWORD>(keys.size()),
-                                           file.c_str());
-        for (const std::wstring& key : List(keys, k)) {
-            std::vector<wchar_t> value(1 << 16);
-            DWORD v = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"\x1F", value.data(),
-                                               static_cast<DWORD>(value.size()), file.c_str());
-            out[{section, key}] = std::wstring(value.data(), v);
-        }
+        std::vector<wchar_t> lines(room);
+        DWORD k = GetPrivateProfileSectionW(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), file.c_str());
+        out[section] = List(lines, k);
     }
     return out;
 }
@@ -48,15 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/qev-fuzz-ini-" + std::to_string(getpid()) + ".ini";
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
     std::wstring file = L"Z:" + win::FromUtf8(path);
-    auto before = Values(file);
+    size_t room = 2 * size + 64;  // a list is never longer than the file and its NULs
+    auto before = Values(file, room);
     if (WritePrivateProfileStringW(L"FuzzSection", L"FuzzKey", L"fuzz value", file.c_str())) {
         wchar_t back[64];
         DWORD n = GetPrivateProfileStringW(L"FuzzSection", L"FuzzKey", L"", back, 64, file.c_str());
         fuzz::Require(std::wstring(back, n) == L"fuzz value");
-        auto after = Values(file);
-        for (const auto& [name, value] : before)
-            if (win::FoldCase(name.first) != L"fuzzsection" || win::FoldCase(name.second) != L"fuzzkey")
-                fuzz::Require(after.count(name) && after[name] == value);
+        auto after = Values(file, room + 64);
+        for (const auto& [section, lines] : before) {
+            if (win::FoldCase(section) == L"fuzzsection") continue;
+            fuzz::Require(after.count(section) && after[section] == lines);
+        }
     }
     unlink(path.c_str());
     return 0;

@@ -378,6 +378,24 @@ bool Statement::Step() {
 
 // ---- results ----------------------------------------------------------------------------
 
+Row ReadRow(Statement& stmt, int first) {
+    sqlite3_stmt* st = stmt.Raw();
+    int n = sqlite3_column_count(st);
+    Row row;
+    row.reserve(static_cast<size_t>(n > first ? n - first : 0));
+    for (int i = first; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+        case SQLITE_NULL: row.emplace_back(std::monostate()); break;
+        default:
+            row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                       sqlite3_column_bytes(st, i))));
+        }
+    }
+    return row;
+}
+
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
     sqlite3_stmt* st = stmt.Raw();
     int n = sqlite3_column_count(st);
@@ -393,19 +411,8 @@ void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
         rs.foldedFields.emplace(Fold(rs.fields.back().name), rs.fields.size() - 1);
     }
     while (stmt.Step()) {
-        Row row;
-        for (int i = first; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
-            case SQLITE_NULL: row.emplace_back(std::monostate()); break;
-            default:
-                row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                           sqlite3_column_bytes(st, i))));
-            }
-        }
         if (withRowId) rs.rowIds.push_back(sqlite3_column_int64(st, 0));
-        rs.rows.push_back(std::move(row));
+        rs.rows.push_back(ReadRow(stmt, first));
     }
 }
 

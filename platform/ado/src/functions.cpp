@@ -119,6 +119,16 @@ bool Like(const std::vector<PatternItem>& pattern, const char* text, size_t size
     while (!t.AtEnd()) {
         if (p < pattern.size() && pattern[p].kind == PatternItem::Any) {
             starP = p++;
+            // Before an ASCII literal, "%" takes every ASCII character that
+            // cannot start the rest at once; any other character goes the
+            // slow way, as its folding may give that letter.
+            if (p < pattern.size() && pattern[p].kind == PatternItem::Char && pattern[p].ch < 128) {
+                char lower = static_cast<char>(pattern[p].ch);
+                char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower;
+                while (t.i < t.n && static_cast<unsigned char>(t.s[t.i]) < 0x80 && t.s[t.i] != lower &&
+                       t.s[t.i] != upper)
+                    ++t.i;
+            }
             starT = t.i;
             continue;
         }
@@ -126,10 +136,9 @@ bool Like(const std::vector<PatternItem>& pattern, const char* text, size_t size
         if (p < pattern.size() && pattern[p].Matches(c)) {
             ++p;
         } else if (starP != none) {
-            p = starP + 1;
+            p = starP;  // the "%" takes one more character and looks again
             t.i = starT;
-            t.Next();  // the "%" takes one more character
-            starT = t.i;
+            t.Next();
         } else {
             return false;
         }

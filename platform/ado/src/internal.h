@@ -125,6 +125,8 @@ struct ResultSet {
 };
 // Reads the whole result of a statement.
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId);
+// The current row of a stepped statement from column `first` on.
+Row ReadRow(Statement& stmt, int first);
 std::wstring FieldText(const Value& value, const std::string& declType);
 std::wstring Fold(const std::wstring& text);
 

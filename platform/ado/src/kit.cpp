@@ -395,24 +395,19 @@ void CADORecordset::SaveRecord() {
             bound.emplace_back(rs.rowIds[rs.position]);
             sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
         }
-        {
-            Statement st(c, sql);
-            st.Bind(bound);
-            st.Step();
-        }
+        // RETURNING gives the stored record back in the same step: defaults
+        // and conversions as the table made them.
+        Statement st(c, sql + " RETURNING *");
+        st.Bind(bound);
+        if (!st.Step()) return;  // the edited record is gone
         long long rowId = pending == ResultSet::Pending::New ? sqlite3_last_insert_rowid(c.db) : rs.rowIds[rs.position];
-        // Read the stored record back: defaults and conversions as the table made them.
-        ResultSet fresh;
-        Statement st(c, "SELECT _rowid_, * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
-        st.Bind({rowId});
-        Materialise(st, fresh, true);
-        if (fresh.rows.empty()) return;
+        Row row = ReadRow(st, 0);
         if (pending == ResultSet::Pending::New) {
-            rs.rows.push_back(fresh.rows[0]);
+            rs.rows.push_back(std::move(row));
             rs.rowIds.push_back(rowId);
             rs.position = rs.rows.size() - 1;
         } else {
-            rs.rows[rs.position] = fresh.rows[0];
+            rs.rows[rs.position] = std::move(row);
         }
     });
 }
