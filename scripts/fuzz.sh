@@ -14,10 +14,11 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 bin=build-fuzz/bin
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Seeds: the repository's own files of each kind, and tests/fuzz/seeds.
+# Seeds: the repository's own files of each kind, and tests/fuzz/seeds. Inputs
+# stay under 8 KiB (larger seeds are cut), which keeps runs quick.
 seeds() {
   case "$1" in
-    dxf_read|dxf_roundtrip) ls support/*.dwg examples/*.dxf tests/e2e/*.dwg ;;
+    dxf_read|dxf_roundtrip) ls support/*.dwg examples/*.dxf tests/e2e/*.dwg tests/fuzz/seeds/dxf/* ;;
     ini) ls support/*.ini ;;
     script) ls tests/e2e/*.script examples/*.script ;;
   esac
@@ -40,7 +41,7 @@ pids=""
 for t in $targets; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t"
   for f in $(seeds "$t"); do cp "$f" "build-fuzz/corpus/$t/"; done
-  "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -artifact_prefix="build-fuzz/findings/$t/" -print_final_stats=1 \
     "build-fuzz/corpus/$t" >"build-fuzz/fuzz-$t.log" 2>&1 &
   pids="$pids $!:$t"

@@ -206,12 +206,18 @@ std::string Translate(const std::wstring& text) {
     return win::ToUtf8(sql);
 }
 
+namespace {
+// Statement texts a connection keeps translated; more than this starts afresh.
+const size_t kTranslationLimit = 256;
+}  // namespace
+
 const Translation& TranslateFor(DbConnection& connection, const CADOStatement& statement) {
     const std::wstring& text = statement.Text().Str();
     auto found = connection.translations.find(text);
     if (found == connection.translations.end()) {
         // Refused statements are not kept: each attempt reports again.
         Translation t{Translate(text), CountPlaceholders(text)};
+        if (connection.translations.size() >= kTranslationLimit) connection.translations.clear();
         found = connection.translations.emplace(text, std::move(t)).first;
     }
     CheckBinding(statement, found->second.placeholders);
