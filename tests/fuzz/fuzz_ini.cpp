@@ -27,11 +27,12 @@ std::vector<std::wstring> List(const std::vector<wchar_t>& buffer, DWORD length)
 // `room`: more characters than any list of the file can hold.
 std::map<std::wstring, std::vector<std::wstring>> Values(const std::wstring& file, size_t room) {
     std::map<std::wstring, std::vector<std::wstring>> out;
-    std::vector<wchar_t> buffer(room);
-    DWORD n = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+    // Kept between runs: allocating them afresh each time costs more than the run.
+    static std::vector<wchar_t> buffer, lines;
+    if (buffer.size() < room) buffer.resize(room), lines.resize(room);
+    DWORD n = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(room), file.c_str());
     for (const std::wstring& section : List(buffer, n)) {
-        std::vector<wchar_t> lines(room);
-        DWORD k = GetPrivateProfileSectionW(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), file.c_str());
+        DWORD k = GetPrivateProfileSectionW(section.c_str(), lines.data(), static_cast<DWORD>(room), file.c_str());
         out[section] = List(lines, k);
     }
     return out;
