@@ -174,6 +174,7 @@ bool TextFile::Load(const std::string& linuxPath) {
     if (m_encoding == TextEncoding::Utf8Bom) pos = 3;
     const bool wide = m_encoding == TextEncoding::Utf16Le;
     const size_t unit = wide ? 2 : 1;
+    m_lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     while (pos < bytes.size()) {
         // Find the next line feed; in UTF-16 only on a code-unit boundary.
         size_t end = pos;
