@@ -149,6 +149,9 @@ DbConnection::~DbConnection() { CloseConnection(*this); }
 
 void CloseConnection(DbConnection& c) {
     if (!c.db) return;
+    for (auto& [sql, prepared] : c.prepared) sqlite3_finalize(prepared.stmt);
+    c.prepared.clear();
+    c.translations.clear();
     if (c.inTransaction) {
         sim::Advisory("ado", "transaction-rolled-back", "a connection closed inside a transaction: rolled back");
         sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -248,7 +251,41 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql) {
+Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql) { Prepare(); }
+
+namespace {
+// More distinct statements than this on one connection: the idle ones go.
+const size_t kPreparedLimit = 128;
+}
+
+Statement::Statement(DbConnection& connection, const std::string& sql) : m_db(connection.db), m_sql(sql) {
+    auto found = connection.prepared.find(sql);
+    if (found != connection.prepared.end() && !found->second.inUse) {
+        m_stmt = found->second.stmt;
+        m_cached = &found->second;
+        m_cached->inUse = true;
+        return;
+    }
+    Prepare();
+    if (found != connection.prepared.end()) return;  // the kept one is busy: this one is private
+    if (connection.prepared.size() >= kPreparedLimit) {
+        for (auto it = connection.prepared.begin(); it != connection.prepared.end();) {
+            if (it->second.inUse) {
+                ++it;
+            } else {
+                sqlite3_finalize(it->second.stmt);
+                it = connection.prepared.erase(it);
+            }
+        }
+    }
+    m_cached = &connection.prepared[sql];
+    m_cached->stmt = m_stmt;
+    m_cached->inUse = true;
+}
+
+void Statement::Prepare() {
+    sqlite3* db = m_db;
+    const std::string& sql = m_sql;
     if (!db) Fail(L"Operation is not allowed when the object is closed.");
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
@@ -269,7 +306,16 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql)
     if (!m_stmt) Fail(L"The statement text is empty.");
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    if (!m_cached) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    // Reset at once: a statement left mid-result would hold its read lock.
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_cached->inUse = false;
+}
 
 namespace {
 void BindAt(sqlite3_stmt* st, int index, const Value& v) {
@@ -306,30 +352,40 @@ bool Statement::Step() {
 
 // ---- results ----------------------------------------------------------------------------
 
+Row ReadRow(Statement& stmt, int first) {
+    sqlite3_stmt* st = stmt.Raw();
+    int n = sqlite3_column_count(st);
+    Row row;
+    row.reserve(static_cast<size_t>(n > first ? n - first : 0));
+    for (int i = first; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+        case SQLITE_NULL: row.emplace_back(std::monostate()); break;
+        default:
+            row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                       sqlite3_column_bytes(st, i))));
+        }
+    }
+    return row;
+}
+
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
     sqlite3_stmt* st = stmt.Raw();
     int n = sqlite3_column_count(st);
     int first = withRowId ? 1 : 0;
     rs.fields.clear();
+    rs.foldedFields.clear();
+    rs.askedFields.clear();
     for (int i = first; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
         std::string d = win::AsciiUpper(std::string(decl ? decl : ""));
         rs.fields.push_back({win::FromUtf8(sqlite3_column_name(st, i)), d});
+        rs.foldedFields.emplace(Fold(rs.fields.back().name), rs.fields.size() - 1);
     }
     while (stmt.Step()) {
-        Row row;
-        for (int i = first; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
-            case SQLITE_NULL: row.emplace_back(std::monostate()); break;
-            default:
-                row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                           sqlite3_column_bytes(st, i))));
-            }
-        }
         if (withRowId) rs.rowIds.push_back(sqlite3_column_int64(st, 0));
-        rs.rows.push_back(std::move(row));
+        rs.rows.push_back(ReadRow(stmt, first));
     }
 }
 

@@ -29,32 +29,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, 0 when invalid.
-size_t DecodeUtf8(const std::string& s, size_t i, char32_t& c) {
-    unsigned char b0 = static_cast<unsigned char>(s[i]);
-    size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        c = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return len;
-}
 
 const char* IconvName(unsigned codePage, bool decoding) {
     switch (codePage) {
@@ -73,7 +47,35 @@ const char* IconvName(unsigned codePage, bool decoding) {
     return name.c_str();
 }
 
+size_t DecodeUtf8(const std::string& s, size_t i, char32_t& c) { return win::DecodeUtf8(s.data(), s.size(), i, c); }
+
 }  // namespace
+
+size_t DecodeUtf8(const char* s, size_t size, size_t i, char32_t& c) {
+    unsigned char b0 = static_cast<unsigned char>(s[i]);
+    size_t len;
+    char32_t min;
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, c = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, c = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, c = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > size) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        unsigned char b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return len;
+}
 
 std::string ToUtf8(const std::wstring& text) {
     std::string out;
@@ -99,6 +101,22 @@ std::wstring FromUtf8(const std::string& text) {
         }
     }
     return out;
+}
+
+Utf8Tally TallyUtf8(const std::string& bytes) {
+    Utf8Tally tally;
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c;
+        size_t n = DecodeUtf8(bytes, i, c);
+        if (n == 0) {
+            ++tally.invalidBytes;
+            ++i;
+        } else {
+            tally.multiByte += n > 1;
+            i += n;
+        }
+    }
+    return tally;
 }
 
 bool IsValidUtf8(const std::string& bytes) {

@@ -9,6 +9,16 @@ std::string ToUtf8(const std::wstring& text);
 std::string ToUtf8(const wchar_t* text);
 std::wstring FromUtf8(const std::string& text);
 bool IsValidUtf8(const std::string& bytes);
+// Decodes the UTF-8 sequence at s[i] of a text of `size` bytes into c;
+// returns its length, 0 when the bytes there start no valid sequence.
+size_t DecodeUtf8(const char* s, size_t size, size_t i, char32_t& c);
+// What a byte string holds as UTF-8: characters of more than one byte, and
+// bytes that start no valid sequence.
+struct Utf8Tally {
+    size_t multiByte = 0;
+    size_t invalidBytes = 0;
+};
+Utf8Tally TallyUtf8(const std::string& bytes);
 // 8-bit text in a Windows code page (936 = GBK/GB18030, 65001 = UTF-8,
 // 1252 and others through iconv). Unconvertible characters become '?' on the
 // way out and U+FFFD on the way in; `lossy` tells whether that happened.
