@@ -19,7 +19,12 @@ using KeptGroups = std::vector<arxsim::KeptEntity::Group>;
 KeptGroups GroupsOf(const Record& r, bool withType) {
     KeptGroups out;
     out.reserve(r.size());
-    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) out.emplace_back(r[i].code, r[i].text);
+    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) {
+        const Group& g = r[i];
+        ValueType type = TypeOfCode(g.code);
+        out.emplace_back(g.code, type == ValueType::Text || type == ValueType::Handle ? g.text
+                                                                                        : win::FromUtf8(std::string(g.raw)));
+    }
     return out;
 }
 
