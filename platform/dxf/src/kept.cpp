@@ -87,15 +87,12 @@ void WriteKeptEntity(const arxsim::KeptEntity& e, Writer& w) {
     AcDbHandle owner = arxsim::PeekObject(e.ownerId()) ? arxsim::PeekObject(e.ownerId())->handle() : AcDbHandle();
     WriteGroups(w, e.groups(), e.handle(), &owner);
     if (e.followers().empty()) return;
+    // Followers take new handles: a copy of the entity must not repeat them.
     AcDbHandle self = e.handle();
     for (const KeptGroups& f : e.followers()) {
         if (f.empty()) continue;
         w.text(0, f[0].second);
-        KeptGroups rest(f.begin() + 1, f.end());
-        const arxsim::KeptEntity::Group* h = nullptr;
-        for (const auto& g : rest)
-            if (g.first == 5) h = &g;
-        WriteGroups(w, rest, h ? AcDbHandle(h->second.c_str()) : w.newHandle(), &self);
+        WriteGroups(w, KeptGroups(f.begin() + 1, f.end()), w.newHandle(), &self);
     }
     w.endSequence(e);
 }
