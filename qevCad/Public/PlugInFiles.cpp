@@ -101,7 +101,6 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     minute = now.Format(L"%M");
 }
 
-namespace {
 CString ReadTextVariable(const ACHAR* name) {
     resbuf rb{};
     CString value;
@@ -111,7 +110,6 @@ CString ReadTextVariable(const ACHAR* name) {
     }
     return value;
 }
-}  // namespace
 
 CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
 
