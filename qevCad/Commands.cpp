@@ -4,7 +4,6 @@
 #include "ArxPublic/FrameGeometry.h"
 #include "DialogRegistry.h"
 #include "SharedTexts.h"
-#include "WorkbookWriter.h"
 
 #define QEV_GROUP L"UdqevCad"
 #define QEV_COMMAND(name, handler) {QEV_GROUP, name, name, ACRX_CMD_TRANSPARENT, handler, nullptr, 0}
@@ -107,5 +106,5 @@ void CmdExportReport() {
     AcDbObjectIdArray ids;
     ss.GetObjectIds(ids);
     if (ids.isEmpty()) return;
-    ExportFramesToExcel(ids);
+    if (FramesExportRun run = FramesExport()) run(ids);
 }
