@@ -9,7 +9,7 @@ mkdir -p out
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server ShopServer=build/data/ShopServer --out out --spool out/spool --plot-log "out/$name.plots.txt" \
+  build/bin/qevhost --server ShopServer=build/data/ShopServer --drive F=out --out out --spool out/spool --plot-log "out/$name.plots.txt" \
     "$script" | tee "out/$name.transcript.txt"
 done
 # The settings program edits the Config.ini beside its executable: it runs
@@ -21,4 +21,4 @@ for script in examples/blockset/*.script; do
   echo "== $script"
   (cd out/blockset && ./Blockset "../../$script") | tee "out/blockset-$name.transcript.txt"
 done
-echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/); the shop database is build/data/ShopServer/QevShop.db"
+echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\\1.PNG is out/1.PNG); the shop database is build/data/ShopServer/QevShop.db"

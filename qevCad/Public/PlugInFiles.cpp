@@ -102,7 +102,6 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     minute = now.Format(L"%M");
 }
 
-namespace {
 CString ReadTextVariable(const ACHAR* name) {
     resbuf rb{};
     CString value;
@@ -112,7 +111,6 @@ CString ReadTextVariable(const ACHAR* name) {
     }
     return value;
 }
-}  // namespace
 
 CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
 

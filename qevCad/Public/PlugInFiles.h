@@ -55,6 +55,8 @@ CString ReadFieldToPartNo();
 void GetNowStrings(CString& date, CString& time);
 // The current local year "%Y" and minute of the hour "%M", read once.
 void GetYearMinuteStrings(CString& year, CString& minute);
+// A text system variable ("" when it has none).
+CString ReadTextVariable(const ACHAR* name);
 // The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
 CString GetCurrentDrawingPath();
 

@@ -7,6 +7,8 @@
 
 // One function per dialog template, each in a source of its own.
 const afx::DialogTemplate& DiaCustIniTemplate();
+const afx::DialogTemplate& DiaInsertFrameTemplate();
+const afx::DialogTemplate& DiaModifyFrameTemplate();
 const afx::DialogTemplate& DiaDatasourceTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
@@ -14,6 +16,22 @@ const afx::DialogTemplate& DiaQueryProcInfoTemplate();
 // The filter boxes and the query button of the two lookup dialogs, the same
 // in both.
 void AppendLookupFilterItems(std::vector<afx::DialogItem>& items);
+
+// A title-block field of the two frame dialogs: its label, id and class.
+struct FrameFieldItem {
+    const wchar_t* label;
+    UINT id;
+    const wchar_t* windowClass;
+};
+// The fields two to a row from `top`, each after its label; the length
+// field `lenId` shares its place with the width field and the outline
+// pick button.
+void AppendFrameFieldItems(std::vector<afx::DialogItem>& items, const FrameFieldItem* fields, size_t count, int top,
+                           UINT lenId, UINT widthId, UINT pickId);
+// The part-query panel of the two frame dialogs from `left`: the four
+// search boxes, the query button, the auto-query box, the result list 108
+// and the buttons that take a result over.
+void AppendFrameQueryPanelItems(std::vector<afx::DialogItem>& items, int left, UINT queryId, UINT autoQueryId);
 
 // The whole table; built once.
 const afx::ResourceTable& PlugInResources();

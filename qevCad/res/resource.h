@@ -3,6 +3,8 @@
 // the next with another meaning.
 #pragma once
 
+#define IDD_DIA_INSERTFRAME 102
+#define IDD_DIA_MODIFYFRAME 104
 #define IDD_DIA_CUSTINI 109
 #define IDD_DIA_DATASOURCE 110
 #define IDD_DIA_QUERYINFO 119

@@ -1,0 +1,28 @@
+#!/usr/bin/python3
+"""Writes examples/part.dxf, the bare part drawing of the main job's frame
+insertion: a bent bracket with its holes, its bend lines on BEND (two a
+bend), the plate thickness dimensioned on banhou-dim and the unfolded sizes
+dimensioned, and no frame yet. Run from the project's root; the result is
+committed."""
+import ezdxf
+
+doc = ezdxf.new("R2007", setup=True)
+for name in ("BEND", "banhou-dim", "DIM"):
+    doc.layers.add(name)
+msp = doc.modelspace()
+
+# The unfolded plate: 120 x 60 with four holes and one bend (two lines).
+msp.add_lwpolyline([(60, 60), (180, 60), (180, 120), (60, 120)], close=True)
+for x, y in ((75, 75), (165, 75), (75, 105), (165, 105)):
+    msp.add_circle((x, y), 4)
+for y in (89.25, 90.75):
+    msp.add_line((60, y), (180, y), dxfattribs={"layer": "BEND"})
+
+# The side view of the bend and its thickness of 1.5.
+msp.add_lwpolyline([(200, 60), (201.5, 60), (201.5, 120), (200, 120)], close=True)
+msp.add_linear_dim(base=(200.75, 130), p1=(200, 120), p2=(201.5, 120), angle=0,
+                   dxfattribs={"layer": "banhou-dim"}).render()
+# The unfolded sizes.
+msp.add_linear_dim(base=(120, 45), p1=(60, 60), p2=(180, 60), angle=0, dxfattribs={"layer": "DIM"}).render()
+msp.add_linear_dim(base=(45, 90), p1=(60, 60), p2=(60, 120), angle=90, dxfattribs={"layer": "DIM"}).render()
+doc.saveas("examples/part.dxf")
