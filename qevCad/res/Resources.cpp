@@ -5,6 +5,7 @@ const afx::ResourceTable& PlugInResources() {
         {
             DiaCustIniTemplate(),
             DiaDatasourceTemplate(),
+            DiaPlotTemplate(),
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
         },

@@ -8,6 +8,7 @@
 // One function per dialog template, each in a source of its own.
 const afx::DialogTemplate& DiaCustIniTemplate();
 const afx::DialogTemplate& DiaDatasourceTemplate();
+const afx::DialogTemplate& DiaPlotTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
 

@@ -3,6 +3,7 @@
 // the next with another meaning.
 #pragma once
 
+#define IDD_DIA_PLOT 105
 #define IDD_DIA_CUSTINI 109
 #define IDD_DIA_DATASOURCE 110
 #define IDD_DIA_QUERYINFO 119
