@@ -218,7 +218,9 @@ TEST_F(QuickPrintTest, AFailedPlotIsNamed) {
         Positions({"图框 QEV-2001 打印失败!", "图框 VOVI-A4L 打印失败!", "图框 QEV-2003 打印失败!", "图框快速打印已完成!"});
     for (size_t i = 0; i < at.size(); ++i) {
         ASSERT_NE(at[i], std::string::npos) << i;
-        if (i > 0) EXPECT_LT(at[i - 1], at[i]) << i;
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
     }
 }
 
