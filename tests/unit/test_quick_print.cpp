@@ -87,7 +87,7 @@ protected:
     }
     Strings Written() const {
         Strings out;
-        for (auto& row : m_shop.Rows("SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo LIKE 'QEV-%' "
+        for (auto& row : m_shop.Rows("SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo LIKE 'QEV-2%' "
                                      "ORDER BY ComponentNo"))
             out.push_back(row[0]);
         return out;
