@@ -185,7 +185,7 @@ SELECT ComponentNo, ComponentName, CustNo, CustVer, FMatSpec AS PartSpec, Mat, T
        FMatSpec
 FROM TbComponentInfo
 UNION ALL
-SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, Finish, UnitQty,
+SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, '', UnitQty,
        '', '', 'BOM', PartNo,
        PartName, PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
 FROM TbBOMList

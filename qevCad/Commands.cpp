@@ -5,7 +5,6 @@
 #include "DialogRegistry.h"
 #include "FrameRecords.h"
 #include "SharedTexts.h"
-#include "WorkbookWriter.h"
 
 #define QEV_GROUP L"UdqevCad"
 #define QEV_COMMAND(name, handler) {QEV_GROUP, name, name, ACRX_CMD_TRANSPARENT, handler, nullptr, 0}
@@ -103,5 +102,5 @@ void CmdExportReport() {
         return;
     }
     if (ids.isEmpty()) return;
-    ExportFramesToExcel(ids);
+    if (FramesExportRun run = FramesExport()) run(ids);
 }

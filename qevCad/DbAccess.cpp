@@ -1,5 +1,7 @@
 #include "DbAccess.h"
 
+#include <cwctype>
+
 #include "Public/PlugInFiles.h"
 
 namespace {
@@ -24,8 +26,10 @@ void InitOle() {
 CString QuoteConnectionValue(const CString& value) {
     bool quote = value.FindOneOf(L";=\"'") >= 0;
     if (!value.IsEmpty()) {
+        // The parser trims unquoted values: white space of any kind at either
+        // end (a password ending in a line break) survives only in quotes.
         wchar_t first = value.GetAt(0), last = value.GetAt(value.GetLength() - 1);
-        quote = quote || first == L' ' || first == L'\t' || last == L' ' || last == L'\t';
+        quote = quote || iswspace(first) || iswspace(last);
     }
     if (!quote) return value;
     CString inner = value;

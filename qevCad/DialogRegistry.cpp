@@ -1,5 +1,7 @@
 #include "DialogRegistry.h"
 
+#include "WorkbookWriter.h"
+
 CDiaInsertFrame* g_pDiaInsertFrame = nullptr;
 CDiaInsertProc* g_pDiaInsertProc = nullptr;
 CDiaInsertDetail* g_pDiaInsertDetail = nullptr;
@@ -25,6 +27,17 @@ ModalDialogRun& ModalDialog(ModalDialogIndex index) {
 
 bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run) {
     ModalDialog(index) = run;
+    return true;
+}
+
+FramesExportRun& FramesExport() {
+    // Tests plug in their own to see which frames the command hands over.
+    static FramesExportRun run = ExportFramesToExcel;
+    return run;
+}
+
+bool PlugFramesExport(FramesExportRun run) {
+    FramesExport() = run;
     return true;
 }
 

@@ -48,6 +48,12 @@ typedef void (*ModalDialogRun)();
 ModalDialogRun& ModalDialog(ModalDialogIndex index);
 bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run);
 
+// The bill-of-material export that the export command hands the selected
+// frames to, a copy of their ids (null while the export is missing).
+typedef void (*FramesExportRun)(AcDbObjectIdArray ids);
+FramesExportRun& FramesExport();
+bool PlugFramesExport(FramesExportRun run);
+
 // Ends every registered dialog, in the order of ModelessDialogIndex.
 void EndAllModelessDialogs();
 

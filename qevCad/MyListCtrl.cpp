@@ -151,13 +151,12 @@ int CMyListCtrl::GetSelectedRow() const {
 int CMyListCtrl::GetColumnCount() const { return static_cast<int>(m_csaTitles.GetSize()); }
 
 void CMyListCtrl::SaveColumnWidthsToIni(LPCTSTR iniPath, LPCTSTR section) {
-    // A stored width without a column keeps its value, so a short or missing
-    // ListTitle never wipes the configured widths.
+    // One entry per stored width; a position without a column writes 0.
     int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 0;
     CString text;
     for (INT_PTR i = 0; i < m_arrWidths.GetSize(); ++i) {
         CString width;
-        width.Format(L"%d", i < columns ? GetColumnWidth(static_cast<int>(i)) : m_arrWidths[i]);
+        width.Format(L"%d", i < columns ? GetColumnWidth(static_cast<int>(i)) : 0);
         if (i > 0) text += L";";
         text += width;
     }

@@ -3,12 +3,9 @@
 #include "Commands.h"
 #include "DialogRegistry.h"
 #include "LispFunctions.h"
+#include "Public/PlugInFiles.h"
 #include "SharedTexts.h"
 #include "res/Resources.h"
-
-namespace {
-HINSTANCE g_hdllInstance = nullptr;  // kept by the module's start-up
-}
 
 // The host calls this before the first application message.
 QEV_ARX_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void*) {

@@ -22,6 +22,7 @@
 
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
+#include "host/Platform.h"
 #include "sim/run.h"
 #include "win/unicode.h"
 
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[argc - 1];
+    host::StartPlatform();
     sim::Run run;
     int stale = 0;
     for (const Sheet& sheet : kSheets) {

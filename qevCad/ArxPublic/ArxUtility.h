@@ -112,8 +112,13 @@ public:
     CSelectionSet(const CSelectionSet&) = delete;
     CSelectionSet& operator=(const CSelectionSet&) = delete;
 
-    // The guard's set, where a selection stores its new set.
-    operator ads_name&() { return m_ss; }
+    // The guard's set, where a selection stores its new set. A set an
+    // earlier selection replaced is freed first, so reusing the guard for
+    // another selection leaves nothing behind.
+    operator ads_name&() {
+        ReleaseReplaced();
+        return m_ss;
+    }
     // Appends the ids of the set's entities (the array is not cleared).
     void GetObjectIds(AcDbObjectIdArray& ids);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const DWORD kBufferStep = 512;          // values of any length are read in steps of this
+const DWORD kFirstBuffer = 512;         // values of any length: the buffer doubles from this
 const int kNumberChars = 64;            // numbers are read from at most this many characters
 const wchar_t* const kNoKeyMarker = L"{63788286-AE30-4D6B-95DF-3B451C1C79F9}";
 
@@ -78,8 +78,9 @@ DWORD CIni::GetFilePath(LPTSTR buffer, DWORD size) const {
 CString CIni::ReadRawValue(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue) const {
     if (!defaultValue) defaultValue = L"";
     if (!section || !key) return defaultValue;
-    // A value that fills the buffer may have been cut: read again, larger.
-    for (DWORD size = kBufferStep;; size += kBufferStep) {
+    // A value that fills the buffer may have been cut: read again, twice as
+    // large, so a long value costs a few reads of the file, not one per step.
+    for (DWORD size = kFirstBuffer;; size *= 2) {
         std::vector<wchar_t> buffer(size);
         DWORD length = GetPrivateProfileStringW(section, key, defaultValue, buffer.data(), size, m_sPathName);
         if (length + 1 < size) return CString(buffer.data(), static_cast<int>(length));
@@ -273,7 +274,7 @@ template <typename READ>
 void CIni::ReadNulList(READ read, CStringArray* items) const {
     if (!items) return;
     items->RemoveAll();
-    for (DWORD size = kBufferStep;; size += kBufferStep) {
+    for (DWORD size = kFirstBuffer;; size *= 2) {
         std::vector<wchar_t> buffer(size);
         DWORD length = read(buffer.data(), size);
         if (length + 2 < size) {

@@ -5,6 +5,7 @@
 
 const ACHAR* const g_szDataSourceIni = L"DataSource.ini";
 const ACHAR* const g_szDataSourceSection = L"DATASOURCE";
+HINSTANCE g_hdllInstance = nullptr;
 
 namespace {
 
@@ -25,7 +26,7 @@ bool NeedsQuotes(const CString& stored) {
 
 CString GetModuleDir() {
     wchar_t name[kModuleNameChars];
-    DWORD length = GetModuleFileNameW(AfxGetInstanceHandle(), name, kModuleNameChars);
+    DWORD length = GetModuleFileNameW(g_hdllInstance, name, kModuleNameChars);
     if (length == 0) return CString();
     CString path(name);
     int slash = path.ReverseFind(L'\\');

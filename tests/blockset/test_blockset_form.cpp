@@ -239,3 +239,13 @@ TEST_F(BlocksetTest, ClosingTheMainFormEndsTheApplication) {
     RunApp();
     EXPECT_TRUE(Application->Terminated());
 }
+
+TEST_F(BlocksetTest, AValueTooLongForTheIniBufferIsFlagged) {
+    std::string longList;
+    for (int i = 0; i < 700; ++i) longList += "100;";  // 2,800 characters
+    WriteFile("Config.ini", "[DIAPROC]\r\nListTitle=A;B\r\nListWidth=" + longList + "\r\n");
+    Script(L"choose FBlockset ListBox1 #0");
+    RunApp();
+    EXPECT_EQ(String(FBlockset->E_ListWidth->Text), L"100");
+    EXPECT_GE(sim::CountDiag(sim::Severity::Advisory, "ini-value-cut"), 1u);
+}

@@ -163,3 +163,19 @@ TEST_F(BlocksetTest, TheGridExportReportsItsProgress) {
     ExportDBGridEh(&grid, &lines, false);
     EXPECT_EQ(log->Count(), 5);
 }
+
+namespace {
+TEdit* g_edit = nullptr;
+DWORD WINAPI TouchTheEdit(LPVOID) {
+    SetWindowText(g_edit->Handle(), L"from a worker");
+    return 0;
+}
+}  // namespace
+
+TEST_F(BlocksetTest, AWorkerTouchingAFormIsReported) {
+    g_edit = FBlockset->E_BlkPrompt;
+    sim::ExpectMisuse("cross-thread-window");
+    CloseHandle(CreateThread(nullptr, 0, TouchTheEdit, nullptr, 0, nullptr));
+    EXPECT_EQ(String(FBlockset->E_BlkPrompt->Text), L"");
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Misuse, "cross-thread-window"), 1u);
+}

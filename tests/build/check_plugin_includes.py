@@ -12,8 +12,9 @@ import subprocess
 import sys
 import tempfile
 
-CONTROLS = ["sim/run.h", "sim/diag.h", "sim/script.h", "sim/transcript.h", "sim/failures.h",
-            "arx/drawingsim.h", "arx/editorsim.h", "arx/session.h", "ado/adosim.h", "host/Host.h"]
+CONTROLS = ["sim/run.h", "sim/diag.h", "sim/script.h", "sim/transcript.h", "sim/failures.h", "sim/modules.h",
+            "arx/drawingsim.h", "arx/editorsim.h", "arx/session.h", "ado/adosim.h", "host/Host.h",
+            "host/Platform.h"]
 API = ["arx/aced.h", "afx/afx.h", "ado/ADOKit.h", "win/windows.h"]
 
 

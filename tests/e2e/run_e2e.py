@@ -1,7 +1,15 @@
 #!/usr/bin/python3
-"""Runs one session script through qevhost and checks its transcript.
+"""Runs session scripts through qevhost and compares each transcript exactly.
 
-NAME.expect beside NAME.script lists what must happen:
+NAME.golden beside NAME.script is the whole expected transcript, with the
+volatile parts normalised (see normalise()). A missing, repeated, changed or
+reordered line fails. After an intended change, write the goldens anew and
+review the difference before committing it:
+
+    tests/e2e/run_e2e.py --update                   # every session, build/ as built
+    tests/e2e/run_e2e.py --update examples/x.script # one session
+
+NAME.expect beside NAME.script says how to run it and what else must hold:
   args: ...        extra qevhost arguments ({dir} is the script's folder,
                    {tmp} a fresh temporary folder, {build} the build folder)
   exit: N          the expected exit status (default 0)
@@ -13,9 +21,12 @@ NAME.expect beside NAME.script lists what must happen:
   readonly: NAME   the copy of the plug-in folder's file NAME is read-only
   stderr: TEXT     TEXT must appear on standard error
   absent: TEXT     TEXT must not appear in the transcript
-  any other line   must appear in the transcript, in this order
+  any other line   must appear in the transcript, in this order (the lines
+                   that matter most, kept also when a golden is rewritten)
 """
+import argparse
 import os
+import difflib
 import shlex
 import shutil
 import subprocess
@@ -23,66 +34,129 @@ import sys
 import tempfile
 from pathlib import Path
 
+ROOT = Path(__file__).resolve().parent.parent.parent
 
-def main():
-    host, module, script = sys.argv[1:4]
-    script = Path(script)
+
+def windows_form(linux_path):
+    """The stand-in shows a Linux path as drive Z:."""
+    return "Z:" + str(linux_path).replace("/", "\\")
+
+
+def normalise(text, places):
+    """Replaces the folders that differ from run to run or machine to machine
+    (the temporary folder, the build folder, the source tree) by their names,
+    in both their Linux and their Windows form."""
+    text = text.replace("\r\n", "\n")
+    for path, name in sorted(places.items(), key=lambda p: -len(p[0])):
+        for form in (windows_form(path), path):
+            text = text.replace(form, name)
+    return text
+
+
+def read_expect(script, host, module, tmp):
+    spec = {"args": [], "code": 0, "wanted": [], "stderr": [], "absent": [], "cwd": None, "module": module,
+            "readonly": []}
     expect = script.with_suffix(".expect")
-    args, code, wanted, err_wanted, absent = [], 0, [], [], []
-    cwd = None
-    readonly = []
-    tmp = tempfile.mkdtemp(prefix="qeve2e-")
+    if not expect.exists():
+        return spec
+    build = str(Path(host).resolve().parent.parent)
     for raw in expect.read_text(encoding="utf-8").splitlines():
         if raw.startswith("args:"):
-            build = str(Path(host).resolve().parent.parent)
-            args += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp).replace("{build}", build)
-                     for a in shlex.split(raw[5:])]
+            spec["args"] += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp).replace("{build}", build)
+                             for a in shlex.split(raw[5:])]
         elif raw.startswith("sandbox:"):
-            cwd = tmp
-            root = Path(__file__).resolve().parent.parent.parent
-            (Path(tmp) / "examples").symlink_to(root / "examples")
+            spec["cwd"] = tmp
+            (Path(tmp) / "examples").symlink_to(ROOT / "examples")
             (Path(tmp) / "out").mkdir()
         elif raw.startswith("own-plugin:"):
             folder = Path(tmp) / "plugin"
             shutil.copytree(Path(module).parent, folder)
-            module = str(folder / Path(module).name)
+            spec["module"] = str(folder / Path(module).name)
         elif raw.startswith("readonly:"):
-            readonly.append(raw[9:].strip())
+            spec["readonly"].append(raw[9:].strip())
         elif raw.startswith("exit:"):
-            code = int(raw[5:])
+            spec["code"] = int(raw[5:])
         elif raw.startswith("stderr:"):
-            err_wanted.append(raw[7:].strip())
+            spec["stderr"].append(raw[7:].strip())
         elif raw.startswith("absent:"):
-            absent.append(raw[7:].strip())
+            spec["absent"].append(raw[7:].strip())
         elif raw.strip():
-            wanted.append(raw.strip())
-    for name in readonly:
-        os.chmod(Path(module).parent / name, 0o444)
-    run = subprocess.run([host, "--module", module, *args, str(script)],
-                         capture_output=True, timeout=300, cwd=cwd)
-    out = run.stdout.decode("utf-8")
-    err = run.stderr.decode("utf-8")
+            spec["wanted"].append(raw.strip())
+    return spec
+
+
+def run_one(host, module, script, update):
+    script = Path(script).resolve()
+    golden = script.with_suffix(".golden")
+    tmp = tempfile.mkdtemp(prefix="qeve2e-")
+    try:
+        spec = read_expect(script, host, module, tmp)
+        for name in spec["readonly"]:
+            os.chmod(Path(spec["module"]).parent / name, 0o444)
+        run = subprocess.run([host, "--module", spec["module"], *spec["args"], str(script)],
+                             capture_output=True, timeout=300, cwd=spec["cwd"])
+        out = run.stdout.decode("utf-8")
+        err = run.stderr.decode("utf-8")
+        places = {tmp: "{tmp}", str(Path(host).resolve().parent.parent): "{build}", str(ROOT): "{root}"}
+        # The temporary folder may be reached through a symbolic link.
+        places[str(Path(tmp).resolve())] = "{tmp}"
+        actual = normalise(out, places)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
     problems = []
-    if run.returncode != code:
-        problems.append(f"exit status {run.returncode}, expected {code}")
+    if run.returncode != spec["code"]:
+        problems.append(f"exit status {run.returncode}, expected {spec['code']}")
     pos = 0
-    for line in wanted:
+    for line in spec["wanted"]:
         hit = out.find(line, pos)
         if hit < 0:
             problems.append(f"not in the transcript (in order): {line!r}")
         else:
             pos = hit + len(line)
-    for line in err_wanted:
+    for line in spec["stderr"]:
         if line not in err:
             problems.append(f"not on standard error: {line!r}")
-    for line in absent:
+    for line in spec["absent"]:
         if line in out:
             problems.append(f"in the transcript but should not be: {line!r}")
+
+    rel = golden.relative_to(ROOT) if golden.is_relative_to(ROOT) else golden
+    if update and not problems:
+        if not golden.exists() or golden.read_text(encoding="utf-8") != actual:
+            golden.write_text(actual, encoding="utf-8")
+            print(f"wrote {rel}")
+    elif not golden.exists():
+        problems.append(f"no golden transcript {rel}: make it with tests/e2e/run_e2e.py --update {script.name}"
+                        " and review it")
+    else:
+        expected = golden.read_text(encoding="utf-8")
+        if expected != actual:
+            diff = difflib.unified_diff(expected.splitlines(keepends=True), actual.splitlines(keepends=True),
+                                        fromfile=str(rel), tofile="transcript")
+            problems.append("the transcript differs from the golden one "
+                            "(tests/e2e/run_e2e.py --update writes it anew):\n" + "".join(diff))
     if problems:
+        print(f"== {script.name}")
         print("\n".join(problems))
         print("---- transcript ----\n" + out)
         print("---- stderr ----\n" + err)
-        sys.exit(1)
+        return False
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--update", action="store_true", help="write the golden transcripts anew")
+    parser.add_argument("--host", default=str(ROOT / "build/bin/qevhost"))
+    parser.add_argument("--module", default=str(ROOT / "build/plugin/UdqevCad.arx"))
+    parser.add_argument("scripts", nargs="*", help="session scripts (default: every e2e and example session)")
+    args = parser.parse_args()
+    scripts = args.scripts or sorted(str(p) for d in (ROOT / "tests/e2e", ROOT / "examples") for p in d.glob("*.script"))
+    ok = True
+    for script in scripts:
+        ok = run_one(args.host, args.module, script, args.update) and ok
+    sys.exit(0 if ok else 1)
 
 
 if __name__ == "__main__":

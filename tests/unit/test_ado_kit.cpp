@@ -184,6 +184,9 @@ TEST_F(KitTest, TheTranslatorRefusesWhatItWouldHaveToGuess) {
         {L"SELECT getdate()", "tsql-refused", false},
         {L"SELECT len(PartNo) FROM TbPartLibrary", "tsql-refused", false},
         {L"SELECT TOP 10 PERCENT * FROM TbPartLibrary", "tsql-refused", false},
+        {L"SELECT TOP (1 + 2) PartNo FROM TbPartLibrary", "tsql-refused", false},
+        {L"SELECT TOP (3 FROM TbPartLibrary", "tsql-refused", false},
+        {L"SELECT TOP (", "tsql-refused", false},
         {L"SELECT * FROM TbPartLibrary WITH (NOLOCK)", "tsql-refused", false},
         {L"SELECT @@IDENTITY", "tsql-refused", false},
         {L"SELECT * FROM NoSuchTable", "statement-refused", false},
@@ -246,10 +249,15 @@ TEST_F(KitTest, LikeIgnoresCaseAndKnowsTheServersClasses) {
         {L"50%", L"50[%]", true},      {L"500", L"50[%]", false},     {L"a_b", L"%[_]%", true},
         {L"ab", L"%[_]%", false},      {L"不锈钢板", L"%锈钢%", true}, {L"ÄRGER", L"är%", true},
         {L"x", L"[x", false},          {L"[x", L"[x", true},          {L"", L"%", true},
+        // "%" before a literal: later occurrences, backtracking, folding to ASCII.
+        {L"abcabd", L"%abd", true},    {L"abcab", L"%abd", false},    {L"xAyaBz", L"%ab%", true},
+        {L"\x212A" L"ey", L"%key", true},  {L"a\xFF", L"%\xFF", true},     {L"ab%", L"%b!%", true},
     };
     for (const Case& c : cases) {
         CADORecordset rs(&db);
-        rs.OpenSelect(CADOStatement(L"SELECT 1 AS hit WHERE ? LIKE ?").Bind(c.value).Bind(c.pattern), 0);
+        CADOStatement st(c.pattern == std::wstring(L"%b!%") ? L"SELECT 1 AS hit WHERE ? LIKE ? ESCAPE '!'"
+                                                            : L"SELECT 1 AS hit WHERE ? LIKE ?");
+        rs.OpenSelect(st.Bind(c.value).Bind(c.pattern), 0);
         EXPECT_EQ(rs.CountRecords() == 1, c.match) << win::ToUtf8(c.value) << " LIKE " << win::ToUtf8(c.pattern);
     }
 }
@@ -264,6 +272,29 @@ TEST_F(KitTest, KeyColumnsCompareAsTheShopsServer) {
     EXPECT_EQ(Column(db, CADOStatement(L"SELECT SetName FROM TbPartProcessMatching WHERE SetName = ?").Bind(L"焊接组件"),
                      L"SetName").size(),
               1u);
+}
+
+TEST_F(KitTest, TheCollationFoldsCaseAndIgnoresOnlyTrailingBlanks) {
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        int order;  // of a against b
+    } cases[] = {
+        {L"qev-1001", L"QEV-1001  ", 0}, {L"ab", L"ab\t", -1}, {L" ab", L"ab", -1},  {L"a", L"B", -1},
+        {L"ÄRGER", L"ärger", 0},         {L"ab", L"abc", -1},   {L"abc ", L"ab", 1}, {L"", L"   ", 0},
+    };
+    for (const Case& c : cases) {
+        CADORecordset rs(&db);
+        rs.OpenSelect(CADOStatement(L"SELECT CASE WHEN ? = ? COLLATE SQLSERVER_CI THEN 0 WHEN ? < ? COLLATE "
+                                    L"SQLSERVER_CI THEN -1 ELSE 1 END AS o")
+                          .Bind(c.a).Bind(c.b).Bind(c.a).Bind(c.b),
+                      0);
+        CString order;
+        rs.ReadFieldAsText(L"o", order);
+        EXPECT_EQ(order.Str(), std::to_wstring(c.order)) << win::ToUtf8(c.a) << " / " << win::ToUtf8(c.b);
+    }
 }
 
 TEST_F(KitTest, PinyinInitialsOfCommonCharacters) {

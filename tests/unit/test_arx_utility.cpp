@@ -149,6 +149,25 @@ TEST_F(GuardTest, SelectionSetLeavesNoSetBehind) {
     ExpectClean();
 }
 
+TEST_F(GuardTest, SelectionSetReusedHoldsOneSet) {
+    CSelectionSet set;
+    AcGePoint3d lo(-1, -1, 0), hi(100, 100, 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(acedSSGet(L"W", asDblArray(lo), asDblArray(hi), NULL, set), RTNORM);
+        // The set the selection replaced is gone; only the new one is alive.
+        AcDbObjectIdArray ids;
+        set.GetObjectIds(ids);
+        EXPECT_EQ(arxsim::LiveSelectionSetCount(), m_sets + 1) << "round " << round;
+    }
+    // Two selections one after the other, the ids asked for only after both.
+    ASSERT_EQ(acedSSGet(L"W", asDblArray(lo), asDblArray(hi), NULL, set), RTNORM);
+    ASSERT_EQ(acedSSGet(L"W", asDblArray(lo), asDblArray(hi), NULL, set), RTNORM);
+    AcDbObjectIdArray ids;
+    set.GetObjectIds(ids);
+    EXPECT_EQ(ids.length(), 2);
+    EXPECT_EQ(arxsim::LiveSelectionSetCount(), m_sets + 1);
+}
+
 TEST_F(GuardTest, TempSysVarRestoresAlsoOnAnEarlyReturn) {
     auto scope = [&](bool early) {
         CTempSysVar echo(L"CMDECHO", static_cast<short>(0));

@@ -51,6 +51,7 @@ TEST_F(DbAccessTest, OrdinarySettingsGiveTheUsualConnectionString) {
         {L"plain-Value_1", L"plain-Value_1"}, {L"", L""},          {L"p;w\"d=1", L"\"p;w\"\"d=1\""},
         {L"a=b", L"\"a=b\""},                  {L" lead", L"\" lead\""}, {L"trail ", L"\"trail \""},
         {L"it's", L"\"it's\""},                {L"in side", L"in side"},
+        {L"pw\r\n", L"\"pw\r\n\""},          {L"\nname", L"\"\nname\""}, {L"v\v", L"\"v\v\""},
     };
     for (const Case& c : cases) EXPECT_EQ(QuoteConnectionValue(c.value).Str(), c.quoted) << win::ToUtf8(c.value);
 }

@@ -140,6 +140,13 @@ TEST_F(SchemaTest, EveryStatementOfThePlugInRunsOnTheSampleDatabase) {
     EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbPartLibrary"), 8);
 }
 
+TEST_F(SchemaTest, BillOfMaterialRowsOfTheLookupHaveNoBuffing) {
+    // A BOM row has a finish but no buffing: the lookup's FBuff stays empty.
+    m_db.Sql("INSERT INTO TbBOMList (PartNo, PartName, Finish) VALUES ('BOM-FB', '面板', '镀锌');");
+    EXPECT_EQ(m_db.Rows("SELECT Finish, FBuff, Way FROM VwCadPartList WHERE ComponentNo = 'BOM-FB'"),
+              (std::vector<std::vector<std::string>>{{"镀锌", "", "BOM"}}));
+}
+
 TEST_F(SchemaTest, ThePartQueryShowsAtMostTwoHundredRows) {
     m_db.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
              "INSERT INTO TbPartLibrary (PartNo, PartName) SELECT 'BULK-' || i, '批量' FROM n;");

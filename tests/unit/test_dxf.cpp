@@ -11,6 +11,7 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/arx.h"
+#include "arx/dbkept.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
@@ -439,30 +440,42 @@ TEST_F(DxfTest, ForeignFilesAreReadWithTheirEncoding) {
     }
 }
 
-TEST_F(DxfTest, UnknownEntitiesGroupsAndSectionsArePassedOver) {
+// Unknown sections are passed over; entities of kinds the drawing does not
+// model are kept as read and written back in place.
+TEST_F(DxfTest, UnknownEntitiesAreKeptAndUnknownSectionsPassedOver) {
     std::vector<std::pair<int, std::string>> g = Header("AC1015", "ANSI_1252");
     std::vector<std::pair<int, std::string>> body = {
         {0, "SECTION"}, {2, "ACDSDATA"}, {0, "ACDSSCHEMA"}, {90, "0"}, {0, "ENDSEC"},
         {0, "SECTION"}, {2, "FUTURE"}, {0, "THING"}, {1, "x"}, {0, "ENDSEC"},
         {0, "SECTION"}, {2, "ENTITIES"},
-        {0, "WIPEOUT"}, {8, "0"}, {10, "0"}, {20, "0"},
+        {0, "WIPEOUT"}, {5, "2A"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "  spaced ^J text"}, {40, "1.50"},
         {0, "POLYLINE"}, {66, "1"}, {8, "0"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "SEQEND"},
         {0, "LINE"}, {8, "NEW LAYER"}, {62, "3"}, {999, "a comment"}, {1071, "12"}, {10, "1"}, {20, "2"}, {11, "3"},
         {21, "4"}, {0, "ENDSEC"}, {0, "EOF"}};
     g.insert(g.end(), body.begin(), body.end());
-    size_t unknown = sim::CountDiag(sim::Severity::Advisory, "unknown-entity");
     AcDbDatabase* db = ReadBytes(Dxf(g));
     ASSERT_NE(db, nullptr) << dxf::LastReadError();
-    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-entity"), unknown + 1);  // the WIPEOUT
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "kept-entity"), 1u);  // the WIPEOUT
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-section"), 1u);  // FUTURE; ACDSDATA is known
     AcDbObjectIdArray ids = ModelIds(db);
-    ASSERT_EQ(ids.length(), 2);
-    arxsim::InternalAccess internal;
-    EXPECT_EQ(arxsim::Peek<AcDb2dPolyline>(ids[0])->numVerts(), 1);  // its vertex came with it
-    auto* line = arxsim::Peek<AcDbLine>(ids[1]);
-    EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
-    EXPECT_EQ(std::wstring(line->layer().GetString()), L"NEW LAYER");  // made as other programs do
-    EXPECT_EQ(line->colorIndex(), 3);
+    ASSERT_EQ(ids.length(), 3);
+    {
+        arxsim::InternalAccess internal;
+        auto* kept = arxsim::Peek<arxsim::KeptEntity>(ids[0]);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->typeName(), L"WIPEOUT");
+        EXPECT_EQ(kept->handle().value(), 0x2Au);
+        EXPECT_EQ(arxsim::Peek<AcDb2dPolyline>(ids[1])->numVerts(), 1);  // its vertex came with it
+        auto* line = arxsim::Peek<AcDbLine>(ids[2]);
+        EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
+        EXPECT_EQ(std::wstring(line->layer().GetString()), L"NEW LAYER");  // made as other programs do
+        EXPECT_EQ(line->colorIndex(), 3);
+    }
+    // Saved, the kept entity's groups come back as they stood, with its handle and owner.
+    ASSERT_EQ(db->saveAs(m_folder.Path(L"kept.dxf").c_str()), Acad::eOk);
+    std::string saved = m_folder.ReadBytes("kept.dxf");
+    EXPECT_NE(saved.find("  0\nWIPEOUT\n  5\n2A\n330\n"), std::string::npos);
+    EXPECT_NE(saved.find("  8\n0\n 10\n0\n 20\n0\n  1\n  spaced ^J text\n 40\n1.50\n  0\n"), std::string::npos);
     delete db;
 }
 

@@ -121,13 +121,30 @@ TEST_F(FrameCommandTest, IsFrameBlockNamesTheWrongBlock) {
     EXPECT_NE(Transcript().find("\n选择的物体不是块!!!\n请选择正确的图框!!!"), std::string::npos);
 }
 
+AcDbObjectIdArray g_exported;
+int g_exports = 0;
+void RecordExport(AcDbObjectIdArray ids) {
+    g_exported = ids;
+    ++g_exports;
+}
+
 TEST_F(FrameCommandTest, ExportCollectsTheSelectedFrames) {
+    FramesExportRun plugged = FramesExport();
+    PlugFramesExport(RecordExport);
+    g_exports = 0;
     size_t sets = arxsim::LiveSelectionSetCount();
     Session("command qev_ExportReport\nselect-all\n");
     EXPECT_EQ(Transcript().find("图框中不包含图块"), std::string::npos);
+    // Only the frames pass the filter (the block name in any case), in the selection's order.
+    EXPECT_EQ(g_exports, 1);
+    ASSERT_EQ(g_exported.length(), 2);
+    EXPECT_EQ(g_exported[0], m_frame);
+    EXPECT_EQ(g_exported[1], m_lower);
     Session("command qev_ExportReport\nselect-picks 210,100\n");  // OTHER does not pass the filter
     EXPECT_NE(Transcript().find("\n图框中不包含图块!"), std::string::npos);
+    EXPECT_EQ(g_exports, 1);  // nothing exported without a frame
     EXPECT_EQ(arxsim::LiveSelectionSetCount(), sets);
+    PlugFramesExport(plugged);
 }
 
 TEST_F(FrameCommandTest, DialogIsMadeOnceWithItsFrameAndShownAgain) {

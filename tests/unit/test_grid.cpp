@@ -141,14 +141,15 @@ TEST_F(GridTest, ColumnsWidthsAndDropListsComeFromTheIniSection) {
     EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"40;0;60;100");
 }
 
-TEST_F(GridTest, SavingWidthsKeepsTheStoredWidthsOfPositionsWithoutAColumn) {
+TEST_F(GridTest, SavingWidthsWritesZeroForPositionsWithoutAColumn) {
     WriteConfig("[GRID]\r\nListTitle=甲;乙\r\nListWidth=50;60;70;80\r\n");
     TableDialog& d = Open();
     afx::user::ResizeColumn(d.m_list, 0, 55);
     afx::user::RunMainLoop();
     EXPECT_EQ(d.Only({"HDN_"}), "HDN_ITEMCHANGING 0|HDN_ITEMCHANGED 0|HDN_ENDTRACK 0");
     d.m_list.SaveColumnWidthsToIni(Ini(), L"GRID");
-    EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"55;60;70;80");
+    // Four stored widths, two columns: four entries, the last two 0.
+    EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"55;60;0;0");
 }
 
 TEST_F(GridTest, TheTextEditorCommitsWhenTheFocusLeavesAndEscapeDiscards) {

@@ -17,6 +17,13 @@ TEST_F(PlugInFolderTest, ModuleDirIsThePlugInFolderWithTheShippedFiles) {
     EXPECT_EQ(GetModuleDir(), folder.c_str());
     ASSERT_TRUE(SetCurrentDirectoryW(L"Z:\\tmp"));  // the host running from elsewhere changes nothing
     EXPECT_EQ(GetModuleDir(), folder.c_str());
+    // Nor does another module taking the MFC instance handle: the entry point's handle counts.
+    HINSTANCE previous = AfxGetInstanceHandle();
+    HMODULE other = win::RegisterModule(L"Z:\\opt\\other\\Other.arx");
+    AfxSetInstanceHandle(other);
+    EXPECT_EQ(GetModuleDir(), folder.c_str());
+    AfxSetInstanceHandle(previous);
+    win::UnregisterModule(other);
 
     CDiskObject disk;
     for (const wchar_t* name : {L"Config.ini", L"UserConf.ini", L"DataSource.ini"})
@@ -161,11 +168,11 @@ TEST_F(StoredTextTest, NowStringsComeFromTheVirtualWallClock) {
 }
 
 TEST_F(StoredTextTest, ModuleNameWithoutBackslashGivesNoFolder) {
-    HINSTANCE previous = AfxGetInstanceHandle();
+    HINSTANCE previous = g_hdllInstance;
     HMODULE bare = win::RegisterModule(L"UdqevCad.arx");
-    AfxSetInstanceHandle(bare);
+    g_hdllInstance = bare;
     EXPECT_EQ(GetModuleDir(), L"");
-    AfxSetInstanceHandle(previous);
+    g_hdllInstance = previous;
     win::UnregisterModule(bare);
 }
 

@@ -185,6 +185,36 @@ TEST_F(ProfileTest, Utf16AndUtf8BomFilesKeepTheirEncoding) {
     EXPECT_GE(sim::CountDiag(sim::Severity::Advisory, "utf8-bom"), 1u);
 }
 
+TEST_F(ProfileTest, DamagedFilesKeepTheirEncodingAndTheirWrites) {
+    // A UTF-16 file cut one byte short: the stray byte is dropped, existing
+    // keys read right and later writes land aligned.
+    m_dir.WriteBytes("odd16.ini", Utf16(L"[S]\r\nName=测试\r\n") + "\x41");
+    std::wstring odd = m_dir.Path(L"odd16.ini");
+    EXPECT_EQ(Read(L"S", L"Name", L"", odd), L"测试");
+    EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"Added", L"值", odd.c_str()));
+    EXPECT_EQ(m_dir.ReadBytes("odd16.ini"), Utf16(L"[S]\r\nName=测试\r\nAdded=值\r\n"));
+    EXPECT_EQ(Read(L"S", L"Added", L"", odd), L"值");
+
+    // One invalid byte in an otherwise UTF-8 file does not make it GBK; the
+    // damaged line keeps its bytes through a rewrite of another line.
+    m_dir.WriteBytes("u8.ini", "[S]\nName=测试\nNote=备注\nbad=\xFF\n");
+    std::wstring u8 = m_dir.Path(L"u8.ini");
+    EXPECT_EQ(Read(L"S", L"Name", L"", u8), L"测试");
+    EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"Note", L"新", u8.c_str()));
+    EXPECT_EQ(m_dir.ReadBytes("u8.ini"), "[S]\nName=测试\nNote=新\nbad=\xFF\n");
+
+    // Many names: each listed once, in file order, without regard to case.
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "[Sec" + std::to_string(i) + "]\n[sec" + std::to_string(i) + "]\n";
+    m_dir.WriteBytes("many.ini", many);
+    std::vector<wchar_t> buf(64 * 1024);
+    DWORD n = GetPrivateProfileSectionNamesW(buf.data(), static_cast<DWORD>(buf.size()), m_dir.Path(L"many.ini").c_str());
+    std::vector<std::wstring> names;
+    for (const wchar_t* p = buf.data(); p < buf.data() + n; p += std::wcslen(p) + 1) names.emplace_back(p);
+    ASSERT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names[2999], L"Sec2999");
+}
+
 TEST_F(ProfileTest, SectionsAreReplacedWholeAndAnsiCallsUseTheCodePage) {
     m_dir.WriteBytes("sec.ini", "[A]\nx=1\nnote\ny=2\n\n[B]\nz=3\n");
     std::wstring file = m_dir.Path(L"sec.ini");

@@ -48,28 +48,6 @@ void FinishChecks() {
     if (leaked > 0) sim::Misuse("ado", "bstr-leak", std::to_string(leaked) + " BSTR(s) not freed");
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().liveObjects; },
-                                    [](const std::string& what) {
-                                        if (State().liveObjects > State().liveAtDispatch)
-                                            sim::Misuse("ado", "com-object-alive",
-                                                        what + " left " +
-                                                            std::to_string(State().liveObjects - State().liveAtDispatch) +
-                                                            " COM object(s) unreleased");
-                                    }});
-        sim::RegisterModuleHooks({"ado-com",
-                                  [] {
-                                      unsigned gen = State().generation + 1;
-                                      State() = ComState();
-                                      State().generation = gen;
-                                      t_comInit = 0;
-                                      t_oleInit = false;
-                                  },
-                                  FinishChecks});
-    }
-} registration;
-
 bool ComReady() { return t_comInit > 0 || t_oleInit; }
 
 std::wstring NumberText(double v) {
@@ -435,4 +413,25 @@ _variant_t _variant_t::Null() {
     _variant_t v;
     v.vt = VT_NULL;
     return v;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartCom() {
+    sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().liveObjects; },
+                                [](const std::string& what) {
+                                    if (State().liveObjects > State().liveAtDispatch)
+                                        sim::Misuse("ado", "com-object-alive",
+                                                    what + " left " +
+                                                        std::to_string(State().liveObjects - State().liveAtDispatch) +
+                                                        " COM object(s) unreleased");
+                                }});
+    sim::RegisterModuleHooks({"ado-com",
+                              [] {
+                                  unsigned gen = State().generation + 1;
+                                  State() = ComState();
+                                  State().generation = gen;
+                                  t_comInit = 0;
+                                  t_oleInit = false;
+                              },
+                              FinishChecks});
 }

@@ -30,27 +30,6 @@ ConnState& State() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        // Every operation opens its own connection and closes it: none may
-        // outlive the dispatch that opened it.
-        sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
-                                    [](const std::string& what) {
-                                        if (State().live.size() > State().liveAtDispatch)
-                                            sim::Misuse("ado", "connection-alive",
-                                                        what + " left a database connection open");
-                                    }});
-        sim::RegisterModuleHooks({"ado",
-                                  [] { State() = ConnState(); },
-                                  [] {
-                                      for (DbConnection* c : State().live)
-                                          sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
-                                                      "a database connection is still open at the end of the run" +
-                                                          std::string(c->inTransaction ? ", inside a transaction" : ""));
-                                  }});
-    }
-} registration;
-
 std::wstring Trim(const std::wstring& s) {
     size_t b = s.find_first_not_of(L" \t\r\n");
     if (b == std::wstring::npos) return L"";
@@ -58,10 +37,7 @@ std::wstring Trim(const std::wstring& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string s) { return win::AsciiFold(std::move(s)); }
 
 std::string ServerKey(const std::string& name) { return "ado.server." + Lower(name); }
 std::string UnreachablePoint(const std::string& name) { return "ado.unreachable." + Lower(name); }
@@ -134,7 +110,7 @@ std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& t
         if (eq == std::wstring::npos || (semi != std::wstring::npos && semi < eq)) bad();
         std::wstring key = Trim(text.substr(i, eq - i));
         if (key.empty()) bad();
-        for (wchar_t& c : key) c = static_cast<wchar_t>(c < 128 ? std::tolower(c) : c);
+        key = win::AsciiFold(key);
         i = eq + 1;
         while (i < n && (text[i] == L' ' || text[i] == L'\t')) ++i;
         std::wstring value;
@@ -173,6 +149,9 @@ DbConnection::~DbConnection() { CloseConnection(*this); }
 
 void CloseConnection(DbConnection& c) {
     if (!c.db) return;
+    for (auto& [sql, prepared] : c.prepared) sqlite3_finalize(prepared.stmt);
+    c.prepared.clear();
+    c.translations.clear();
     if (c.inTransaction) {
         sim::Advisory("ado", "transaction-rolled-back", "a connection closed inside a transaction: rolled back");
         sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -186,8 +165,7 @@ void CloseConnection(DbConnection& c) {
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& userArg,
                                              const std::wstring& passwordArg, long timeoutSeconds) {
     std::map<std::wstring, std::wstring> keys = ParseConnectionString(connectionString);
-    std::wstring provider = KeyValue(keys, {L"provider"});
-    for (wchar_t& c : provider) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+    std::wstring provider = win::AsciiUpper(KeyValue(keys, {L"provider"}));
     if (provider != L"SQLOLEDB" && provider != L"SQLOLEDB.1")
         Fail(L"Provider cannot be found. It may not be properly installed.", (HRESULT)0x800A0E7AL);
 
@@ -273,7 +251,41 @@ void Exec(sqlite3* db, const std::string& sql) {
     }
 }
 
-Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql) {
+Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql) { Prepare(); }
+
+namespace {
+// More distinct statements than this on one connection: the idle ones go.
+const size_t kPreparedLimit = 128;
+}
+
+Statement::Statement(DbConnection& connection, const std::string& sql) : m_db(connection.db), m_sql(sql) {
+    auto found = connection.prepared.find(sql);
+    if (found != connection.prepared.end() && !found->second.inUse) {
+        m_stmt = found->second.stmt;
+        m_cached = &found->second;
+        m_cached->inUse = true;
+        return;
+    }
+    Prepare();
+    if (found != connection.prepared.end()) return;  // the kept one is busy: this one is private
+    if (connection.prepared.size() >= kPreparedLimit) {
+        for (auto it = connection.prepared.begin(); it != connection.prepared.end();) {
+            if (it->second.inUse) {
+                ++it;
+            } else {
+                sqlite3_finalize(it->second.stmt);
+                it = connection.prepared.erase(it);
+            }
+        }
+    }
+    m_cached = &connection.prepared[sql];
+    m_cached->stmt = m_stmt;
+    m_cached->inUse = true;
+}
+
+void Statement::Prepare() {
+    sqlite3* db = m_db;
+    const std::string& sql = m_sql;
     if (!db) Fail(L"Operation is not allowed when the object is closed.");
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
@@ -294,7 +306,16 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql)
     if (!m_stmt) Fail(L"The statement text is empty.");
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    if (!m_cached) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    // Reset at once: a statement left mid-result would hold its read lock.
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_cached->inUse = false;
+}
 
 namespace {
 void BindAt(sqlite3_stmt* st, int index, const Value& v) {
@@ -331,31 +352,40 @@ bool Statement::Step() {
 
 // ---- results ----------------------------------------------------------------------------
 
+Row ReadRow(Statement& stmt, int first) {
+    sqlite3_stmt* st = stmt.Raw();
+    int n = sqlite3_column_count(st);
+    Row row;
+    row.reserve(static_cast<size_t>(n > first ? n - first : 0));
+    for (int i = first; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+        case SQLITE_NULL: row.emplace_back(std::monostate()); break;
+        default:
+            row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                       sqlite3_column_bytes(st, i))));
+        }
+    }
+    return row;
+}
+
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
     sqlite3_stmt* st = stmt.Raw();
     int n = sqlite3_column_count(st);
     int first = withRowId ? 1 : 0;
     rs.fields.clear();
+    rs.foldedFields.clear();
+    rs.askedFields.clear();
     for (int i = first; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
-        std::string d = decl ? decl : "";
-        for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string d = win::AsciiUpper(std::string(decl ? decl : ""));
         rs.fields.push_back({win::FromUtf8(sqlite3_column_name(st, i)), d});
+        rs.foldedFields.emplace(Fold(rs.fields.back().name), rs.fields.size() - 1);
     }
     while (stmt.Step()) {
-        Row row;
-        for (int i = first; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: row.emplace_back(static_cast<long long>(sqlite3_column_int64(st, i))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
-            case SQLITE_NULL: row.emplace_back(std::monostate()); break;
-            default:
-                row.emplace_back(win::FromUtf8(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                           sqlite3_column_bytes(st, i))));
-            }
-        }
         if (withRowId) rs.rowIds.push_back(sqlite3_column_int64(st, 0));
-        rs.rows.push_back(std::move(row));
+        rs.rows.push_back(ReadRow(stmt, first));
     }
 }
 
@@ -552,3 +582,25 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 int LiveConnections() { return static_cast<int>(ado::State().live.size()); }
 
 }  // namespace adosim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace ado {
+void StartConnect() {
+    // Every operation opens its own connection and closes it: none may
+    // outlive the dispatch that opened it.
+    sim::RegisterDispatchCheck({[] { State().liveAtDispatch = State().live.size(); },
+                                [](const std::string& what) {
+                                    if (State().live.size() > State().liveAtDispatch)
+                                        sim::Misuse("ado", "connection-alive",
+                                                    what + " left a database connection open");
+                                }});
+    sim::RegisterModuleHooks({"ado",
+                              [] { State() = ConnState(); },
+                              [] {
+                                  for (DbConnection* c : State().live)
+                                      sim::Misuse("ado", c->inTransaction ? "transaction-open" : "connection-alive",
+                                                  "a database connection is still open at the end of the run" +
+                                                      std::string(c->inTransaction ? ", inside a transaction" : ""));
+                              }});
+}
+}  // namespace ado

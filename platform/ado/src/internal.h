@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -32,10 +33,26 @@ using Value = CADOStatement::Value;
 std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text);
 
 // ---- connections -------------------------------------------------------------------
+// A statement of the kit translated once: SQLite's text and the number of
+// placeholders the original holds.
+struct Translation {
+    std::string sql;
+    size_t placeholders = 0;
+};
+
 struct DbConnection {
     sqlite3* db = nullptr;
     std::string path;
     bool inTransaction = false;
+    // Prepared statements by their SQLite text, reset and reused; one in use
+    // is never handed out twice.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Prepared> prepared;
+    // Translations by the statement text the caller gave.
+    std::unordered_map<std::wstring, Translation> translations;
     ~DbConnection();
 };
 // Opens the database the string names (server folder, catalog file, login),
@@ -43,8 +60,9 @@ struct DbConnection {
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& user,
                                              const std::wstring& password, long timeoutSeconds);
 void CloseConnection(DbConnection& connection);
-// Registers like(), the SQLSERVER_CI collation and f_VTH_GetPy.
-void RegisterFunctions(sqlite3* db);
+// Registers like(), the SQLSERVER_CI collation and f_VTH_GetPy; SQLite's
+// result code.
+int RegisterFunctions(sqlite3* db);
 bool CheckLogin(sqlite3* db, const std::wstring& user, const std::string& password);
 std::string HashPassword(const std::string& password, const std::string& salt, int iterations);
 
@@ -56,11 +74,17 @@ size_t CountPlaceholders(const std::wstring& text);
 std::string Translate(const std::wstring& text);
 // Checks the placeholder count against the values (Misuse and throw).
 void CheckBinding(const CADOStatement& statement);
+void CheckBinding(const CADOStatement& statement, size_t placeholders);
+// The statement checked against its values and translated, through the
+// connection's cache of translations.
+const Translation& TranslateFor(DbConnection& connection, const CADOStatement& statement);
 
 // ---- statements -----------------------------------------------------------------------
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql);  // one statement only
+    // Taken from (and given back to) the connection's prepared statements.
+    Statement(DbConnection& connection, const std::string& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -70,9 +94,11 @@ public:
     sqlite3_stmt* Raw() const { return m_stmt; }
 
 private:
+    void Prepare();
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_sql;
+    DbConnection::Prepared* m_cached = nullptr;
 };
 // Runs a statement of plain SQLite text with no values (set-up, the tool).
 void Exec(sqlite3* db, const std::string& sql);
@@ -87,6 +113,8 @@ using Row = std::vector<Value>;
 struct ResultSet {
     std::shared_ptr<DbConnection> connection;
     std::vector<Field> fields;
+    std::unordered_map<std::wstring, size_t> foldedFields;  // folded name -> first field of that name
+    std::unordered_map<std::wstring, size_t> askedFields;   // names asked for, as spelt -> field
     std::vector<Row> rows;
     std::vector<long long> rowIds;  // updatable results only
     size_t position = 0;
@@ -97,6 +125,8 @@ struct ResultSet {
 };
 // Reads the whole result of a statement.
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId);
+// The current row of a stepped statement from column `first` on.
+Row ReadRow(Statement& stmt, int first);
 std::wstring FieldText(const Value& value, const std::string& declType);
 std::wstring Fold(const std::wstring& text);
 

@@ -25,8 +25,7 @@ void BindValue(CADOStatement& statement, const Value& v) {
 }
 
 long ExecuteStatement(DbConnection& connection, const CADOStatement& statement) {
-    CheckBinding(statement);
-    Statement st(connection.db, Translate(statement.Text().Str()));
+    Statement st(connection, TranslateFor(connection, statement).sql);
     st.Bind(statement.Values());
     while (st.Step()) {
     }
@@ -70,17 +69,13 @@ std::wstring UpdatableTable(const std::string& sql) {
         i = j;
         return w;
     };
-    auto upper = [](std::wstring w) {
-        for (wchar_t& c : w) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
-        return w;
-    };
-    if (upper(word()) != L"SELECT" || word() != L"*" || upper(word()) != L"FROM") return L"";
+    if (win::AsciiUpper(word()) != L"SELECT" || word() != L"*" || win::AsciiUpper(word()) != L"FROM") return L"";
     std::wstring table = word();
     if (table.empty()) return L"";
     for (int k = 0; k < 2; ++k) {  // an optional alias, then WHERE or ORDER
         skipBlank();
         if (i >= s.size()) return table;
-        std::wstring w = upper(word());
+        std::wstring w = win::AsciiUpper(word());
         if (w == L"WHERE" || w == L"ORDER") break;
         if (w.empty() || k == 1) return L"";
     }
@@ -95,7 +90,7 @@ std::wstring UpdatableTable(const std::string& sql) {
         if (c == L'(') ++depth;
         if (c == L')') --depth;
         if (iswalnum(c) || c == L'_') {
-            current += static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
+            current += win::AsciiUpper(c);
             continue;
         }
         if (depth == 0 && (current == L"UNION" || current == L"EXCEPT" || current == L"INTERSECT" ||
@@ -106,13 +101,13 @@ std::wstring UpdatableTable(const std::string& sql) {
     return table;
 }
 
-bool IsBaseTable(sqlite3* db, const std::wstring& table) {
+bool IsBaseTable(DbConnection& db, const std::wstring& table) {
     Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
     st.Bind({table});
     return st.Step();
 }
 
-void LoadTableColumns(sqlite3* db, ResultSet& rs) {
+void LoadTableColumns(DbConnection& db, ResultSet& rs) {
     Statement st(db, "SELECT name FROM pragma_table_info(?)");
     st.Bind({rs.table});
     while (st.Step())
@@ -214,27 +209,26 @@ BOOL CADORecordset::OpenSelect(const CADOStatement& statement, int mode) {
     return Kit([&] {
         std::shared_ptr<DbConnection> db = m_database ? m_database->Db() : nullptr;
         DbConnection& c = Open(db);
-        CheckBinding(statement);
-        std::string sql = Translate(statement.Text().Str());
+        const std::string& sql = TranslateFor(c, statement).sql;
         auto rs = std::make_unique<ResultSet>();
         rs->connection = db;
         std::wstring table;
         if (mode == 1) {
             table = UpdatableTable(sql);
-            if (!table.empty() && !IsBaseTable(c.db, table)) table.clear();
+            if (!table.empty() && !IsBaseTable(c, table)) table.clear();
             if (table.empty())
                 sim::Advisory("ado", "recordset-read-only", "opened read-only: \"" + sql + "\"");
         }
         if (!table.empty()) {
             // Each row keeps its row id, for editing it later.
             std::string head = "SELECT";
-            Statement st(c.db, "SELECT _rowid_," + sql.substr(sql.find_first_not_of(" \t\r\n") + head.size()));
+            Statement st(c, "SELECT _rowid_," + sql.substr(sql.find_first_not_of(" \t\r\n") + head.size()));
             st.Bind(statement.Values());
             rs->table = table;
             Materialise(st, *rs, true);
-            LoadTableColumns(c.db, *rs);
+            LoadTableColumns(c, *rs);
         } else {
-            Statement st(c.db, sql);
+            Statement st(c, sql);
             st.Bind(statement.Values());
             Materialise(st, *rs, false);
         }
@@ -289,9 +283,12 @@ CString CADORecordset::GetFieldName(int index) const {
 
 size_t CADORecordset::Column(const CString& name) const {
     ResultSet& rs = Need(m_rs);
-    std::wstring want = Fold(name.Str());
-    for (size_t i = 0; i < rs.fields.size(); ++i)
-        if (Fold(rs.fields[i].name) == want) return i;
+    // Resolved once per spelling: a read loop asks for the same names row after row.
+    if (auto asked = rs.askedFields.find(name.Str()); asked != rs.askedFields.end()) return asked->second;
+    if (auto field = rs.foldedFields.find(Fold(name.Str())); field != rs.foldedFields.end()) {
+        rs.askedFields.emplace(name.Str(), field->second);
+        return field->second;
+    }
     sim::Advisory("ado", "field-not-found", "no field \"" + win::ToUtf8(name.Str()) + "\" in the result");
     Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
@@ -395,24 +392,19 @@ void CADORecordset::SaveRecord() {
             bound.emplace_back(rs.rowIds[rs.position]);
             sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
         }
-        {
-            Statement st(c.db, sql);
-            st.Bind(bound);
-            st.Step();
-        }
+        // RETURNING gives the stored record back in the same step: defaults
+        // and conversions as the table made them.
+        Statement st(c, sql + " RETURNING *");
+        st.Bind(bound);
+        if (!st.Step()) return;  // the edited record is gone
         long long rowId = pending == ResultSet::Pending::New ? sqlite3_last_insert_rowid(c.db) : rs.rowIds[rs.position];
-        // Read the stored record back: defaults and conversions as the table made them.
-        ResultSet fresh;
-        Statement st(c.db, "SELECT _rowid_, * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
-        st.Bind({rowId});
-        Materialise(st, fresh, true);
-        if (fresh.rows.empty()) return;
+        Row row = ReadRow(st, 0);
         if (pending == ResultSet::Pending::New) {
-            rs.rows.push_back(fresh.rows[0]);
+            rs.rows.push_back(std::move(row));
             rs.rowIds.push_back(rowId);
             rs.position = rs.rows.size() - 1;
         } else {
-            rs.rows[rs.position] = fresh.rows[0];
+            rs.rows[rs.position] = std::move(row);
         }
     });
 }

@@ -83,10 +83,7 @@ std::vector<Token> Tokenize(const std::wstring& s) {
     return out;
 }
 
-std::wstring Upper(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(c < 128 ? std::toupper(c) : c);
-    return s;
-}
+std::wstring Upper(std::wstring s) { return win::AsciiUpper(std::move(s)); }
 
 bool Significant(const Token& t) { return t.kind != Tok::Space && t.kind != Tok::Comment; }
 
@@ -118,8 +115,9 @@ size_t CountPlaceholders(const std::wstring& text) {
     return n;
 }
 
-void CheckBinding(const CADOStatement& statement) {
-    size_t want = CountPlaceholders(statement.Text().Str());
+void CheckBinding(const CADOStatement& statement) { CheckBinding(statement, CountPlaceholders(statement.Text().Str())); }
+
+void CheckBinding(const CADOStatement& statement, size_t want) {
     if (want != statement.Values().size()) {
         sim::Misuse("ado", "parameter-count",
                     "the statement has " + std::to_string(want) + " placeholder(s) and " +
@@ -167,6 +165,8 @@ std::string Translate(const std::wstring& text) {
                 if (numberAt >= t.size() || t[numberAt].kind != Tok::Number)
                     Refuse(text, "tsql-refused", false, L"TOP without a number");
                 size_t last = paren ? Next(t, numberAt) : numberAt;
+                if (paren && (last >= t.size() || t[last].kind != Tok::Punct || t[last].text != L")"))
+                    Refuse(text, "tsql-refused", false, L"TOP ( without a number and )");
                 size_t follow = Next(t, last);
                 if (follow < t.size() && t[follow].kind == Tok::Word &&
                     (Upper(t[follow].text) == L"PERCENT" || Upper(t[follow].text) == L"WITH"))
@@ -201,6 +201,24 @@ std::string Translate(const std::wstring& text) {
     std::wstring sql;
     for (const Token& tok : out) sql += tok.text;
     return win::ToUtf8(sql);
+}
+
+namespace {
+// Statement texts a connection keeps translated; more than this starts afresh.
+const size_t kTranslationLimit = 256;
+}  // namespace
+
+const Translation& TranslateFor(DbConnection& connection, const CADOStatement& statement) {
+    const std::wstring& text = statement.Text().Str();
+    auto found = connection.translations.find(text);
+    if (found == connection.translations.end()) {
+        // Refused statements are not kept: each attempt reports again.
+        Translation t{Translate(text), CountPlaceholders(text)};
+        if (connection.translations.size() >= kTranslationLimit) connection.translations.clear();
+        found = connection.translations.emplace(text, std::move(t)).first;
+    }
+    CheckBinding(statement, found->second.placeholders);
+    return found->second;
 }
 
 }  // namespace ado

@@ -14,12 +14,6 @@ namespace {
 constexpr wchar_t kGuard = 0xFDD0;  // noncharacter: never typed
 constexpr int kGuardCount = 4;
 
-wchar_t FoldAscii(wchar_t c, bool upper) {
-    if (upper && c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 32);
-    if (!upper && c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + 32);
-    return c;
-}
-
 bool IsWhite(wchar_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -81,10 +75,7 @@ int CString::Compare(const wchar_t* s) const {
 }
 
 int CString::CompareNoCase(const wchar_t* s) const {
-    std::wstring a(m_s), b(s ? s : L"");
-    for (wchar_t& c : a) c = FoldAscii(c, false);
-    for (wchar_t& c : b) c = FoldAscii(c, false);
-    int r = a.compare(b);
+    int r = win::AsciiFold(m_s).compare(win::AsciiFold(std::wstring(s ? s : L"")));
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
@@ -138,12 +129,12 @@ int CString::FindOneOf(const wchar_t* set) const {
 }
 
 CString& CString::MakeUpper() {
-    for (wchar_t& c : m_s) c = FoldAscii(c, true);
+    m_s = win::AsciiUpper(std::move(m_s));
     return *this;
 }
 
 CString& CString::MakeLower() {
-    for (wchar_t& c : m_s) c = FoldAscii(c, false);
+    m_s = win::AsciiFold(std::move(m_s));
     return *this;
 }
 

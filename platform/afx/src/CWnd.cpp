@@ -33,17 +33,6 @@ ResourceState& Resources() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"afx-cwnd",
-                                  [] {
-                                      MessageStack().clear();
-                                      Resources().resource = nullptr;
-                                  },
-                                  nullptr});
-    }
-} registration;
-
 // The object is still the one attached to the window: nothing it called
 // destroyed the window or the object.
 bool StillAttached(HWND h, const CWnd* object) {
@@ -490,4 +479,14 @@ int AfxMessageBox(LPCWSTR text, UINT type, UINT) {
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
     const wchar_t* text = afx::FindString(stringId, AfxGetResourceHandle());
     return AfxMessageBox(text ? text : L"", type, helpId);
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartCWnd() {
+    sim::RegisterModuleHooks({"afx-cwnd",
+                              [] {
+                                  MessageStack().clear();
+                                  Resources().resource = nullptr;
+                              },
+                              nullptr});
 }

@@ -9,17 +9,6 @@
 namespace {
 int g_liveExceptions = 0;
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"afx-exceptions", [] { g_liveExceptions = 0; },
-                                  [] {
-                                      if (g_liveExceptions > 0)
-                                          sim::Misuse("afx", "exception-not-deleted",
-                                                      std::to_string(g_liveExceptions) +
-                                                          " exception object(s) thrown by pointer were never deleted");
-                                  }});
-    }
-} registration;
 }  // namespace
 
 const CRuntimeClass CObject::classCObject = {"CObject", nullptr, nullptr};
@@ -103,4 +92,15 @@ void CMapStringToString::GetNextAssoc(POSITION& pos, CString& key, CString& valu
     key = m_entries[slot].key;
     value = m_entries[slot].value;
     pos = PositionAfter(slot + 1);
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartCollections() {
+    sim::RegisterModuleHooks({"afx-exceptions", [] { g_liveExceptions = 0; },
+                              [] {
+                                  if (g_liveExceptions > 0)
+                                      sim::Misuse("afx", "exception-not-deleted",
+                                                  std::to_string(g_liveExceptions) +
+                                                      " exception object(s) thrown by pointer were never deleted");
+                              }});
 }

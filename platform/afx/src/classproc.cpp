@@ -5,18 +5,13 @@
 
 #include "afx/gdi.h"
 #include "sim/diag.h"
+#include "win/unicode.h"
 #include "wnd.h"
 
 namespace afx::wnd {
 namespace {
 
-wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
-
-std::wstring Fold(const std::wstring& s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = FoldAscii(c);
-    return out;
-}
+std::wstring Fold(const std::wstring& s) { return win::AsciiFold(s); }
 
 // ---- text messages every window understands ---------------------------------------------
 

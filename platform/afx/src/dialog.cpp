@@ -34,10 +34,6 @@ EditorBracket& Bracket() {
     return bracket;
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"afx-dialogs", [] { Bracket() = EditorBracket(); }, nullptr}); }
-} registration;
-
 // Ends a modal dialog as its close box would; a dialog that refuses to
 // close is ended with IDCANCEL all the same, so the loop cannot hang.
 void CloseAsCloseBox(HWND dialog) {
@@ -549,3 +545,8 @@ bool EditorInteractionAllowed() { return Bracket().running && Bracket().allowedT
 void EndTopLevelDispatch() { Bracket().allowedThisDispatch = false; }
 
 }  // namespace afx
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDialog() {
+    sim::RegisterModuleHooks({"afx-dialogs", [] { Bracket() = EditorBracket(); }, nullptr});
+}

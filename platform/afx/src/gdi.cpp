@@ -40,17 +40,6 @@ void FinishFonts() {
             }
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"afx-gdi",
-                                  [] {
-                                      for (auto& [h, t] : G().temporaries) t->m_hObject = nullptr;
-                                      G() = GdiState();
-                                  },
-                                  FinishFonts});
-    }
-} registration;
-
 HFONT NewFont(const LOGFONTW& log) {
     HFONT h = reinterpret_cast<HFONT>(sim::NewHandleValue());
     G().fonts[h] = Font{log, false, false};
@@ -173,4 +162,14 @@ CFont* CFont::FromHandle(HFONT font) {
     CFont* raw = t.get();
     temps[font] = std::move(t);
     return raw;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartGdi() {
+    sim::RegisterModuleHooks({"afx-gdi",
+                              [] {
+                                  for (auto& [h, t] : G().temporaries) t->m_hObject = nullptr;
+                                  G() = GdiState();
+                              },
+                              FinishFonts});
 }

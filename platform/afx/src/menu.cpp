@@ -53,10 +53,6 @@ void FinishMenus() {
     if (left) sim::Misuse("afx", "menu-left", std::to_string(left) + " menu(s) never destroyed");
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"afx-menus", ResetMenus, FinishMenus}); }
-} registration;
-
 Menu* FindMenu(HMENU h) {
     auto it = M().menus.find(h);
     return it == M().menus.end() ? nullptr : &it->second;
@@ -371,4 +367,9 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
 }
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) {
     return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner ? owner->m_hWnd : nullptr, rect);
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartMenu() {
+    sim::RegisterModuleHooks({"afx-menus", ResetMenus, FinishMenus});
 }

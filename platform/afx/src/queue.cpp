@@ -34,18 +34,6 @@ QueueState& Q() {
     return *state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"afx-queue",
-                                  [] {
-                                      DispatchHooks hooks = Q().hooks;
-                                      Q() = QueueState();
-                                      Q().hooks = hooks;
-                                  },
-                                  nullptr});
-    }
-} registration;
-
 bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
     if (filter && m.hwnd != filter && !IsInside(m.hwnd, filter)) return false;
     if ((min || max) && (m.message < min || m.message > max) && m.message != WM_QUIT) return false;
@@ -299,3 +287,16 @@ BOOL GetCursorPos(LPPOINT point) {
 
 short GetKeyState(int key) { return afx::wnd::Q().keysDown.count(key) ? static_cast<short>(0x8000) : 0; }
 short GetAsyncKeyState(int key) { return GetKeyState(key); }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace afx::wnd {
+void StartQueue() {
+    sim::RegisterModuleHooks({"afx-queue",
+                              [] {
+                                  DispatchHooks hooks = Q().hooks;
+                                  Q() = QueueState();
+                                  Q().hooks = hooks;
+                              },
+                              nullptr});
+}
+}  // namespace afx::wnd

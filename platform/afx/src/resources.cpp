@@ -19,10 +19,6 @@ Registry& R() {
     return registry;
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"afx-resources", [] { R() = Registry(); }, nullptr}); }
-} registration;
-
 const ResourceTable* TableOf(HINSTANCE module) {
     if (!module) return R().host;
     for (auto& [m, t] : R().modules)
@@ -101,4 +97,11 @@ const wchar_t* FindString(UINT id, HINSTANCE preferred) {
 int DialogUnitsToPixelsX(int dlu) { return MulDiv(dlu, 6, 4); }
 int DialogUnitsToPixelsY(int dlu) { return MulDiv(dlu, 13, 8); }
 
+}  // namespace afx
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace afx {
+void StartResources() {
+    sim::RegisterModuleHooks({"afx-resources", [] { R() = Registry(); }, nullptr});
+}
 }  // namespace afx

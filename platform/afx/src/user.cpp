@@ -55,15 +55,6 @@ const char* const kInputVerbs[] = {"click",     "tick",         "type",         
                                    "dblclick-cell", "click-below", "check-row",   "scroll",       "resize-column",
                                    "close",     "sendcommand",  "wait",         "focus-drawing", "also"};
 
-struct Registration {
-    Registration() {
-        for (const char* v : kInputVerbs)
-            sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
-        sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
-        sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
-    }
-} registration;
-
 // ---- reading a step's argument ------------------------------------------------------------------
 
 struct Args {
@@ -253,7 +244,7 @@ const std::wstring* Keep(const std::wstring& text) {
 }
 
 bool KeyCode(std::wstring name, int& vk, bool& shift) {
-    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    name = win::AsciiFold(name);
     static const std::map<std::wstring, int> names = {
         {L"enter", VK_RETURN}, {L"return", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"esc", VK_ESCAPE},
         {L"tab", VK_TAB},      {L"space", VK_SPACE},   {L"backspace", VK_BACK}, {L"delete", VK_DELETE},
@@ -457,7 +448,7 @@ void PerformOnControl(const sim::Step& step, unsigned long long delay) {
         std::wstring direction, code;
         args.Token(direction);
         args.Token(code);
-        for (wchar_t& c : code) c = static_cast<wchar_t>(std::towlower(c));
+        code = win::AsciiFold(code);
         static const std::map<std::wstring, int> codes = {
             {L"lineup", SB_LINEUP},   {L"linedown", SB_LINEDOWN}, {L"pageup", SB_PAGEUP}, {L"pagedown", SB_PAGEDOWN},
             {L"top", SB_TOP},         {L"bottom", SB_BOTTOM},     {L"lineleft", SB_LINELEFT},
@@ -652,3 +643,12 @@ void GroupNext(unsigned delayMs) { U().groupDelay = static_cast<int>(delayMs); }
 
 }  // namespace afx::user
 
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace afx::user {
+void StartUser() {
+    for (const char* v : kInputVerbs)
+        sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
+    sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
+    sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
+}
+}  // namespace afx::user

@@ -86,13 +86,6 @@ void BoxGivesFocusBack(HWND old) {
         ActivateDialog(top);
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"afx-windows", ResetWindows, FinishWindows});
-        win::SetMessageBoxHooks({BoxTakesFocus, BoxGivesFocusBack, [] { return GetActiveWindow(); }});
-    }
-} registration;
-
 }  // namespace
 
 Window* Find(HWND h) {
@@ -723,3 +716,11 @@ int MulDiv(int number, int numerator, int denominator) {
     long long q = (a + half) / d;
     return static_cast<int>(negative ? -q : q);
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace afx::wnd {
+void StartWindow() {
+    sim::RegisterModuleHooks({"afx-windows", ResetWindows, FinishWindows});
+    win::SetMessageBoxHooks({BoxTakesFocus, BoxGivesFocusBack, [] { return GetActiveWindow(); }});
+}
+}  // namespace afx::wnd

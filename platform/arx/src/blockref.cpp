@@ -9,9 +9,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, L"INSERT")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 
 constexpr int kMaxNesting = 32;

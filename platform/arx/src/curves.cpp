@@ -14,9 +14,6 @@ ACRX_DEFINE_MEMBERS(AcDbCircle, AcDbCurve, L"CIRCLE")
 ACRX_DEFINE_MEMBERS(AcDbArc, AcDbCurve, L"ARC")
 ACRX_DEFINE_MEMBERS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 
 // ---- curve defaults ------------------------------------------------------------------
 

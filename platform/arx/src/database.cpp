@@ -12,15 +12,6 @@ using namespace arxsim;
 namespace {
 
 // Every document gets a default drawing.
-struct Registration {
-    Registration() {
-        SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
-                          [](AcApDocument* doc) {
-                              delete doc->m_database;
-                              doc->m_database = nullptr;
-                          }});
-    }
-} registration;
 
 template <class Record>
 AcDbObjectId AddRecord(AcDbObjectId tableId, Record* record, const wchar_t* name) {
@@ -399,6 +390,10 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
     return es;
 }
 
+unsigned long long arxsim::DrawingGeneration(const AcDbDatabase* db) { return db->impl()->generation; }
+
+std::shared_ptr<void>& arxsim::DrawingFileData(AcDbDatabase* db) { return db->impl()->fileData; }
+
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source, bool) {
@@ -428,4 +423,13 @@ void AcDbHostApplicationServices::setWorkingDatabase(AcDbDatabase* db) { Db().wo
 AcDbHostApplicationServices* acdbHostApplicationServices() {
     static AcDbHostApplicationServices services;
     return &services;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDatabase() {
+    SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
+                      [](AcApDocument* doc) {
+                          delete doc->m_database;
+                          doc->m_database = nullptr;
+                      }});
 }

@@ -25,7 +25,18 @@ struct AcDbDatabase::Impl {
     std::wstring fileName;
     arxsim::Ucs ucs;
     arxsim::View view;
+    std::shared_ptr<void> fileData;
+    // Grows with every change of an object of the drawing (a setter, an
+    // open for write, an addition), so what is worked out from the objects
+    // (selection extents) is known to be current while it stands still.
+    unsigned long long generation = 0;
 };
+
+// The check a member that changes an object starts with: the object must be
+// open for write; otherwise the member returns why not. Every setter of the
+// stand-in's objects uses this one.
+#define QEV_CHECK_WRITE() \
+    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
 
 namespace arxsim {
 

@@ -150,13 +150,6 @@ void ResetState() {
     g_freeDbsAtStart = 0;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
-        RegisterDispatchCheck({BeginChecks, EndChecks});
-    }
-} registration;
-
 }  // namespace
 
 void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
@@ -168,6 +161,7 @@ void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long
     obj->m_handle = handle;
     obj->m_readers = 0;
     obj->m_writer = true;  // open for write by whoever added it
+    ++db->impl()->generation;
     obj->m_new = true;
     NoteOpen(obj);
 }
@@ -178,6 +172,7 @@ Acad::ErrorStatus ObjectAccess::Open(AcDbObject* obj, AcDb::OpenMode mode) {
         if (obj->m_readers > 0) return Acad::eWasOpenForRead;
         if (!WriteAllowed(obj->m_db, ("opening " + ClassName(obj) + " for write").c_str())) return Acad::eLockViolation;
         obj->m_writer = true;
+        ++obj->m_db->impl()->generation;
     } else {
         if (obj->m_writer) return Acad::eWasOpenForWrite;
         if (obj->m_readers >= 256) return Acad::eAtMaxReaders;
@@ -343,7 +338,11 @@ bool AcDbObject::assertReadEnabled() const {
 }
 
 Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
-    if (!m_db || m_writer || m_dbDestroying || InInternalAccess()) return Acad::eOk;
+    if (!m_db || m_dbDestroying) return Acad::eOk;
+    if (m_writer || InInternalAccess()) {
+        ++m_db->impl()->generation;
+        return Acad::eOk;
+    }
     if (m_readers > 0)
         sim::Misuse("arx", "not-open-for-write", "a setter of " + ClassName(this) + " called on a read open");
     else
@@ -389,7 +388,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
 }
 
 Acad::ErrorStatus AcDbObject::erase(bool erasing) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (m_db && !WriteAllowed(m_db, ("erasing " + ClassName(this)).c_str())) return Acad::eLockViolation;
     if (erasing && m_erased) return Acad::eWasErased;
     if (!m_db) return erasing ? Acad::eNotInDatabase : Acad::eOk;
@@ -405,13 +404,13 @@ bool AcDbObject::isWriteEnabled() const { return !m_db || m_writer; }
 bool AcDbObject::isNewObject() const { return !m_db || m_new; }
 
 Acad::ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!m_reactors.contains(reactor)) m_reactors.append(reactor);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
 }
 
@@ -500,3 +499,11 @@ Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
 }
 
 int acdbNameEqual(const ads_name a, const ads_name b) { return a && b && a[0] == b[0] && a[1] == b[1] ? 1 : 0; }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartDbobject() {
+    sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
+    RegisterDispatchCheck({BeginChecks, EndChecks});
+}
+}  // namespace arxsim

@@ -5,8 +5,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "arx/aced.h"
+#include "arx/dbkept.h"
 #include "arx/editorsim.h"
 #include "arx/outline.h"
 #include "arx/session.h"
@@ -22,6 +24,7 @@ namespace arxsim {
 // leave theirs empty and so all answer DIMENSION, while a lightweight
 // polyline (LWPOLYLINE) or an attribute definition (ATTDEF) keeps its own.
 std::wstring TypeNameOf(const AcDbEntity* entity) {
+    if (auto* kept = KeptEntity::cast(entity)) return kept->typeName();
     for (const AcRxClass* c = entity ? entity->isA() : nullptr; c; c = c->myParent())
         if (*c->dxfName()) return c->dxfName();
     return L"";
@@ -45,39 +48,6 @@ EditorState& Ed() {
     static auto* state = new EditorState();
     return *state;
 }
-
-struct Registration {
-    Registration() {
-        sim::RegisterVerb({"enter", sim::ArgShape::None, false, {}});
-        sim::RegisterVerb({"select-window", sim::ArgShape::Numbers, false, {}});
-        sim::RegisterVerb({"select-picks", sim::ArgShape::Numbers, false, {}});
-        sim::RegisterVerb({"select-all", sim::ArgShape::None, false, {}});
-        sim::RegisterVerb({"select-empty", sim::ArgShape::None, false, {}});
-        sim::RegisterModuleHooks({"arx-editor",
-                                  [] {
-                                      EditorState& e = Ed();
-                                      e.sets.clear();
-                                      e.freed.clear();
-                                      e.viewRule = true;
-                                      e.hostLog.clear();
-                                      e.setsAtStart = 0;
-                                  },
-                                  [] {
-                                      if (!Ed().sets.empty())
-                                          sim::Misuse("arx", "selection-set-left",
-                                                      std::to_string(Ed().sets.size()) +
-                                                          " selection set(s) never freed");
-                                  }});
-        RegisterDispatchCheck({[] { Ed().setsAtStart = Ed().sets.size(); },
-                               [](const std::string& what) {
-                                   if (Ed().sets.size() > Ed().setsAtStart)
-                                       sim::Misuse("arx", "selection-set-left",
-                                                   what + " left " + std::to_string(Ed().sets.size() - Ed().setsAtStart) +
-                                                       " selection set(s) unfreed");
-                                   Ed().setsAtStart = Ed().sets.size();
-                               }});
-    }
-} registration;
 
 AcDbDatabase* CurrentDb() { return DatabaseOf(acDocManager->curDocument()); }
 
@@ -227,6 +197,12 @@ struct Rect {
         return !e.isEmpty() && e.minPoint().x >= x0 - tol && e.minPoint().y >= y0 - tol && e.maxPoint().x <= x1 + tol &&
                e.maxPoint().y <= y1 + tol;
     }
+    // Whether a box comes within a small margin of the rectangle.
+    bool nearBox(const AcDbExtents& e) const {
+        const AcGePoint3d &lo = e.minPoint(), &hi = e.maxPoint();
+        double margin = 1e-6 + 1e-9 * (std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(hi.x) + std::fabs(hi.y));
+        return !e.isEmpty() && lo.x <= x1 + margin && hi.x >= x0 - margin && lo.y <= y1 + margin && hi.y >= y0 - margin;
+    }
     bool containsPoint(const AcGePoint3d& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
     // Liang-Barsky: does the segment touch the rectangle?
     bool touches(const AcGePoint3d& a, const AcGePoint3d& b) const {
@@ -273,16 +249,61 @@ AcDbExtents UcsExtents(const AcDbEntity* e, const Ucs& ucs) {
     return o.extents();
 }
 
+// The selectable entities of a space, with their world extents once a
+// window needs them (ok false: none); kept while nothing in the drawing
+// changes, for the spaces of the drawing last selected from.
+struct Measured {
+    AcDbEntity* entity;
+    AcDbExtents extents;
+    bool ok;
+};
+const std::vector<Measured>& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measure) {
+    struct Kept {
+        unsigned long long generation = 0;
+        bool measured = false;
+        std::vector<Measured> entities;
+    };
+    static auto* kept = new std::map<AcDbObjectId, Kept>();
+    unsigned long long generation = DrawingGeneration(db);
+    auto it = kept->find(space);
+    if (it == kept->end() || it->second.generation != generation) {
+        if (it == kept->end() && kept->size() >= 2) kept->clear();
+        Kept& k = (*kept)[space];
+        k = Kept{generation, false, {}};
+        for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back({e, AcDbExtents(), false});
+        it = kept->find(space);
+    }
+    Kept& k = it->second;
+    if (measure && !k.measured) {
+        for (Measured& m : k.entities) m.ok = m.entity->getGeomExtents(m.extents) == Acad::eOk;
+        k.measured = true;
+    }
+    return k.entities;
+}
+
 // Entities inside (window) or touching (crossing) a rectangle of UCS coordinates.
-std::vector<AcDbObjectId> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
-    std::vector<AcDbObjectId> out;
+std::vector<AcDbEntity*> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
+    std::vector<AcDbEntity*> out;
     Ucs ucs = GetUcs(db);
     Rect view = ViewRect(db);
-    for (AcDbEntity* e : SelectableEntities(db->modelSpaceId())) {
-        AcDbExtents worldExt;
-        if (e->getGeomExtents(worldExt) != Acad::eOk) continue;
+    bool moved = ucs.xAxis.isEqualTo(AcGeVector3d::kXAxis) && ucs.yAxis.isEqualTo(AcGeVector3d::kYAxis);
+    for (const Measured& m : SpaceEntities(db, db->modelSpaceId(), true)) {
+        if (!m.ok) continue;
+        AcDbEntity* e = m.entity;
+        const AcDbExtents& worldExt = m.extents;
         if (Ed().viewRule && !view.contains(worldExt, kWindowTolerance)) continue;
-        bool hit = r.contains(UcsExtents(e, ucs), kWindowTolerance);
+        AcDbExtents ucsExt;
+        if (moved) {
+            // A UCS that is only moved: the world extents, shifted.
+            const AcGePoint3d &lo = worldExt.minPoint(), &hi = worldExt.maxPoint(), &o = ucs.origin;
+            ucsExt.set(AcGePoint3d(lo.x - o.x, lo.y - o.y, lo.z - o.z), AcGePoint3d(hi.x - o.x, hi.y - o.y, hi.z - o.z));
+        } else {
+            ucsExt = UcsExtents(e, ucs);
+        }
+        bool hit = r.contains(ucsExt, kWindowTolerance);
+        // Geometry whose extents stay clear of the rectangle cannot touch it
+        // (a margin covers the rounding of outline points).
+        if (!hit && crossing && !r.nearBox(ucsExt)) continue;
         if (!hit && crossing) {
             Outline o;
             e->arxOutline(o);
@@ -295,7 +316,7 @@ std::vector<AcDbObjectId> InWindow(AcDbDatabase* db, const Rect& r, bool crossin
             for (const auto& face : o.faces)
                 for (size_t i = 0; i < face.size() && !hit; ++i) hit = r.touches(face[i], face[(i + 1) % face.size()]);
         }
-        if (hit) out.push_back(e->objectId());
+        if (hit) out.push_back(e);
     }
     return out;
 }
@@ -442,7 +463,7 @@ int acedSSFree(const ads_name set) {
 namespace {
 
 // The entities a scripted interactive selection chooses, in script order.
-int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbObjectId>& chosen) {
+int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbEntity*>& chosen) {
     HostLogWrite(L"Select objects:");
     NoteApplicationPrompt("a selection");
     std::optional<sim::Step> step = sim::Script::Get().TakeAnswer(
@@ -451,7 +472,7 @@ int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbObjectId>& chosen) {
     const std::vector<double>& n = step->nums;
     if (step->verb == "select-empty") return RTERROR;
     if (step->verb == "select-all") {
-        for (AcDbEntity* e : SelectableEntities(db->modelSpaceId())) chosen.push_back(e->objectId());
+        chosen = SelectableEntities(db->modelSpaceId());
     } else if (step->verb == "select-window") {
         if (n.size() != 4) {
             sim::Misuse("arx", "bad-answer", "select-window at script line " + std::to_string(step->line) +
@@ -471,7 +492,7 @@ int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbObjectId>& chosen) {
         }
         for (size_t i = 0; i + 1 < n.size(); i += 2) {
             AcDbObjectId id = EntityAt(AcGePoint3d(n[i], n[i + 1], 0));
-            if (!id.isNull()) chosen.push_back(id);
+            if (auto* e = Peek<AcDbEntity>(id)) chosen.push_back(e);
         }
     }
     return RTNORM;
@@ -490,7 +511,7 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
         return RTERROR;
     }
     InternalAccess internal;
-    std::vector<AcDbObjectId> chosen;
+    std::vector<AcDbEntity*> chosen;
     std::wstring m = mode ? FoldCase(mode) : L"";
     if (!mode) {
         int r = InteractiveChoice(db, chosen);
@@ -504,17 +525,53 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
         chosen = InWindow(db, r, m == L"c");
     } else if (m == L"x") {
         for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-            for (AcDbEntity* e : SelectableEntities(space)) chosen.push_back(e->objectId());
+            for (const Measured& e : SpaceEntities(db, space, false)) chosen.push_back(e.entity);
     } else {
         sim::Advisory("arx", "selection-mode", "acedSSGet mode \"" + win::ToUtf8(mode) + "\" is not provided");
         return RTERROR;
     }
+    // Only what the user chose may name an entity twice.
     std::vector<AcDbObjectId> result;
-    for (AcDbObjectId id : chosen) {
-        auto* e = Peek<AcDbEntity>(id);
-        if (!e || std::find(result.begin(), result.end(), id) != result.end()) continue;
-        if (f.matches(e)) result.push_back(id);
+    result.reserve(chosen.size());
+    std::unordered_set<const AcDbEntity*> seen;
+    for (AcDbEntity* e : chosen) {
+        if (!mode && !seen.insert(e).second) continue;
+        if (!filter || f.matches(e)) result.push_back(e->objectId());
     }
     if (result.empty()) return RTERROR;
     return NewSet(set, std::move(result)) ? RTNORM : RTERROR;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartEditor() {
+    sim::RegisterVerb({"enter", sim::ArgShape::None, false, {}});
+    sim::RegisterVerb({"select-window", sim::ArgShape::Numbers, false, {}});
+    sim::RegisterVerb({"select-picks", sim::ArgShape::Numbers, false, {}});
+    sim::RegisterVerb({"select-all", sim::ArgShape::None, false, {}});
+    sim::RegisterVerb({"select-empty", sim::ArgShape::None, false, {}});
+    sim::RegisterModuleHooks({"arx-editor",
+                              [] {
+                                  EditorState& e = Ed();
+                                  e.sets.clear();
+                                  e.freed.clear();
+                                  e.viewRule = true;
+                                  e.hostLog.clear();
+                                  e.setsAtStart = 0;
+                              },
+                              [] {
+                                  if (!Ed().sets.empty())
+                                      sim::Misuse("arx", "selection-set-left",
+                                                  std::to_string(Ed().sets.size()) +
+                                                      " selection set(s) never freed");
+                              }});
+    RegisterDispatchCheck({[] { Ed().setsAtStart = Ed().sets.size(); },
+                           [](const std::string& what) {
+                               if (Ed().sets.size() > Ed().setsAtStart)
+                                   sim::Misuse("arx", "selection-set-left",
+                                               what + " left " + std::to_string(Ed().sets.size() - Ed().setsAtStart) +
+                                                   " selection set(s) unfreed");
+                               Ed().setsAtStart = Ed().sets.size();
+                           }});
+}
+}  // namespace arxsim

@@ -28,7 +28,7 @@ AcDbObjectId AcDbEntity::layerId() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     AcDbDatabase* db = DatabaseFor(this);
     AcDbObjectId id = db ? FindRecord(db->layerTableId(), name) : AcDbObjectId::kNull;
     if (id.isNull()) return Acad::eKeyNotFound;
@@ -38,7 +38,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool, bool) {
 }
 
 Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     AcDbObject* rec = PeekObject(id);
     if (!rec || !rec->isKindOf(AcDbLayerTableRecord::desc()) || rec->isErased()) return Acad::eKeyNotFound;
     m_layer = id;
@@ -57,14 +57,14 @@ Adesk::UInt16 AcDbEntity::colorIndex() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_color = color;
     m_colorSet = true;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 index, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     AcCmColor c;
     if (c.setColorIndex(index) != Acad::eOk || index > 256) return Acad::eInvalidInput;
     m_color = c;
@@ -83,7 +83,7 @@ AcDbObjectId AcDbEntity::linetypeId() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     AcDbDatabase* db = DatabaseFor(this);
     AcDbObjectId id = db ? FindRecord(db->linetypeTableId(), name) : AcDbObjectId::kNull;
     if (id.isNull()) return Acad::eKeyNotFound;
@@ -93,7 +93,7 @@ Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name, bool) {
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId id, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     AcDbObject* rec = PeekObject(id);
     if (!rec || !rec->isKindOf(AcDbLinetypeTableRecord::desc()) || rec->isErased()) return Acad::eKeyNotFound;
     m_linetype = id;
@@ -107,7 +107,7 @@ double AcDbEntity::linetypeScale() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetypeScale(double scale, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!(scale > 0)) return Acad::eInvalidInput;
     m_ltscale = scale;
     return Acad::eOk;
@@ -119,7 +119,7 @@ AcDb::LineWeight AcDbEntity::lineWeight() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight weight, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_lineweight = weight;
     return Acad::eOk;
 }
@@ -130,14 +130,14 @@ AcDb::Visibility AcDbEntity::visibility() const {
 }
 
 Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility v, bool) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_visibility = v;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool) {
     if (!other) return Acad::eNullEntityPointer;
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     other->assertReadEnabled();
     m_layer = other->m_layer;
     m_layerSet = other->m_layerSet;
@@ -173,7 +173,7 @@ void AcDbEntity::applyUnsetDefaults(AcDbDatabase* db) {
 }
 
 Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     return Acad::eNotApplicable;
 }
 

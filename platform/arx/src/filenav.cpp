@@ -12,12 +12,6 @@ std::vector<arxsim::FileNavRecord>& Records() {
     static std::vector<arxsim::FileNavRecord> records;
     return records;
 }
-struct Registration {
-    Registration() {
-        sim::RegisterVerb({"filenav", sim::ArgShape::Text, false, {}});
-        sim::RegisterModuleHooks({"arx-filenav", [] { Records().clear(); }, nullptr});
-    }
-} registration;
 }  // namespace
 
 namespace arxsim {
@@ -46,4 +40,10 @@ int acedGetFileNavDialog(const ACHAR* title, const ACHAR* defaultName, const ACH
     }
     Records().push_back(rec);
     return rec.result;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartFilenav() {
+    sim::RegisterVerb({"filenav", sim::ArgShape::Text, false, {}});
+    sim::RegisterModuleHooks({"arx-filenav", [] { Records().clear(); }, nullptr});
 }

@@ -7,9 +7,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, L"HATCH")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 AcGeVector3d AcDbHatch::normal() const {
     assertReadEnabled();
     return m_normal;

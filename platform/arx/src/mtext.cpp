@@ -7,9 +7,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbMText, AcDbEntity, L"MTEXT")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 
 // Line pitch of a line spacing factor of 1, in text heights.

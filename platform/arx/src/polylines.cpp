@@ -10,9 +10,6 @@ ACRX_DEFINE_MEMBERS(AcDb2dPolyline, AcDbCurve, L"POLYLINE")
 ACRX_DEFINE_MEMBERS(AcDb3dPolyline, AcDbCurve, L"POLYLINE")
 ACRX_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, L"LEADER")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 Path3d PathOf(const PathCurve* c) {
     Path3d path;

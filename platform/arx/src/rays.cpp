@@ -9,9 +9,6 @@ using namespace arxsim;
 ACRX_DEFINE_MEMBERS(AcDbRay, AcDbCurve, L"RAY")
 ACRX_DEFINE_MEMBERS(AcDbXline, AcDbCurve, L"XLINE")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 // How far the outline reaches for picks and plots.
 constexpr double kReach = 1e7;

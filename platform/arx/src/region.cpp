@@ -7,9 +7,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbRegion, AcDbEntity, L"REGION")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curveSegments, AcDbVoidPtrArray& regions) {
     std::vector<const AcDbCurve*> curves;
     for (int i = 0; i < curveSegments.length(); ++i) {

@@ -19,42 +19,6 @@ std::unordered_set<ACHAR*>& Strings() {
 long g_resbufsAtStart = 0;
 size_t g_stringsAtStart = 0;
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-resbuf",
-                                  [] {
-                                      g_liveResbufs = 0;
-                                      Strings().clear();
-                                      g_resbufsAtStart = 0;
-                                      g_stringsAtStart = 0;
-                                  },
-                                  [] {
-                                      if (g_liveResbufs > 0)
-                                          sim::Misuse("arx", "resbuf-leak",
-                                                      std::to_string(g_liveResbufs) + " result buffer(s) never released");
-                                      if (!Strings().empty())
-                                          sim::Misuse("arx", "string-leak",
-                                                      std::to_string(Strings().size()) + " text(s) never freed");
-                                  }});
-        // Whatever a dispatch allocates it releases before it ends.
-        arxsim::RegisterDispatchCheck({[] {
-                                           g_resbufsAtStart = g_liveResbufs;
-                                           g_stringsAtStart = Strings().size();
-                                       },
-                                       [](const std::string& what) {
-                                           if (g_liveResbufs > g_resbufsAtStart)
-                                               sim::Misuse("arx", "resbuf-leak",
-                                                           what + " left " + std::to_string(g_liveResbufs - g_resbufsAtStart) +
-                                                               " result buffer(s) unreleased");
-                                           if (Strings().size() > g_stringsAtStart)
-                                               sim::Misuse("arx", "string-leak",
-                                                           what + " left " + std::to_string(Strings().size() - g_stringsAtStart) +
-                                                               " text(s) unfreed");
-                                           g_resbufsAtStart = g_liveResbufs;
-                                           g_stringsAtStart = Strings().size();
-                                       }});
-    }
-} registration;
 }  // namespace
 
 int acutNewString(const ACHAR* text, ACHAR*& copy) {
@@ -190,4 +154,40 @@ resbuf* acutBuildList(int type, ...) {
     }
     va_end(args);
     return head;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartResbuf() {
+    sim::RegisterModuleHooks({"arx-resbuf",
+                              [] {
+                                  g_liveResbufs = 0;
+                                  Strings().clear();
+                                  g_resbufsAtStart = 0;
+                                  g_stringsAtStart = 0;
+                              },
+                              [] {
+                                  if (g_liveResbufs > 0)
+                                      sim::Misuse("arx", "resbuf-leak",
+                                                  std::to_string(g_liveResbufs) + " result buffer(s) never released");
+                                  if (!Strings().empty())
+                                      sim::Misuse("arx", "string-leak",
+                                                  std::to_string(Strings().size()) + " text(s) never freed");
+                              }});
+    // Whatever a dispatch allocates it releases before it ends.
+    arxsim::RegisterDispatchCheck({[] {
+                                       g_resbufsAtStart = g_liveResbufs;
+                                       g_stringsAtStart = Strings().size();
+                                   },
+                                   [](const std::string& what) {
+                                       if (g_liveResbufs > g_resbufsAtStart)
+                                           sim::Misuse("arx", "resbuf-leak",
+                                                       what + " left " + std::to_string(g_liveResbufs - g_resbufsAtStart) +
+                                                           " result buffer(s) unreleased");
+                                       if (Strings().size() > g_stringsAtStart)
+                                           sim::Misuse("arx", "string-leak",
+                                                       what + " left " + std::to_string(Strings().size() - g_stringsAtStart) +
+                                                           " text(s) unfreed");
+                                       g_resbufsAtStart = g_liveResbufs;
+                                       g_stringsAtStart = Strings().size();
+                                   }});
 }

@@ -18,11 +18,8 @@
 namespace arxsim {
 namespace {
 
-std::wstring Upper(const std::wstring& s) {
-    std::wstring out(s);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(c));
-    return out;
-}
+// Command names are ASCII keywords; the host shows and looks them up in upper case.
+std::wstring Upper(const std::wstring& s) { return win::AsciiUpper(s); }
 
 struct LispCall {
     int functionCode = RTERROR;
@@ -82,23 +79,6 @@ void FinishChecks() {
     if (!s.docReactors.empty() || !s.eventReactors.empty())
         sim::Misuse("arx", "reactor-left", "reactors still registered at the end of the run");
 }
-
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
-        // Messages the host's main loop dispatches are top-level dispatches too.
-        // Their handlers (modeless dialogs) run in application context, where
-        // writing to a drawing needs the code's own document lock.
-        afx::SetTopLevelDispatchHooks({[] {
-                                           S().contexts.push_back(Context::Application);
-                                           BeginDispatch();
-                                       },
-                                       [](const std::string& what) {
-                                           EndDispatch(what);
-                                           if (!S().contexts.empty()) S().contexts.pop_back();
-                                       }});
-    }
-} registration;
 
 resbuf* CopyResbufList(const resbuf* rb) {
     resbuf* head = nullptr;
@@ -601,3 +581,21 @@ void AcRxEvent::addReactor(AcRxEventReactor* reactor) {
 }
 
 void AcRxEvent::removeReactor(AcRxEventReactor* reactor) { std::erase(EventReactors(), reactor); }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace arxsim {
+void StartSession() {
+    sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+    // Messages the host's main loop dispatches are top-level dispatches too.
+    // Their handlers (modeless dialogs) run in application context, where
+    // writing to a drawing needs the code's own document lock.
+    afx::SetTopLevelDispatchHooks({[] {
+                                       S().contexts.push_back(Context::Application);
+                                       BeginDispatch();
+                                   },
+                                   [](const std::string& what) {
+                                       EndDispatch(what);
+                                       if (!S().contexts.empty()) S().contexts.pop_back();
+                                   }});
+}
+}  // namespace arxsim

@@ -7,9 +7,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, L"SPLINE")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 
 constexpr int kMinOrder = 2, kMaxOrder = 26;

@@ -1,4 +1,5 @@
 // Symbol tables, their records and iterators.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +17,7 @@ using namespace arxsim;
     }
 #define QEV_SETTER(CLASS, TYPE, NAME, MEMBER)                                     \
     Acad::ErrorStatus CLASS::NAME(TYPE value) {                                   \
-        if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es; \
+        QEV_CHECK_WRITE(); \
         MEMBER = value;                                                           \
         return Acad::eOk;                                                         \
     }
@@ -85,7 +86,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (!name) return Acad::eInvalidSymbolTableName;
     std::wstring n(name);
     if (n.empty() || n.size() > 255 || n.front() == L' ' || n.back() == L' ')
@@ -95,14 +96,10 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     for (size_t i = star ? 1 : 0; i < n.size(); ++i)
         if (std::wcschr(L"<>/\\\":;?*|,=`", n[i]) || n[i] < 0x20) return Acad::eInvalidSymbolTableName;
     // A resident record may not take the name of another record of its table.
-    if (AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId())) {
-        for (AcDbObjectId id : table->arxRecordIds()) {
-            auto* other = Peek<AcDbSymbolTableRecord>(id);
-            if (other && other != this && !other->isErased() && NamesEqual(other->m_name, n))
-                return Acad::eDuplicateRecordName;
-        }
-    }
+    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId());
+    if (table && !table->arxFindLive(n, objectId()).isNull()) return Acad::eDuplicateRecordName;
     m_name = n;
+    if (table) table->arxRenamed(objectId(), n);
     return Acad::eOk;
 }
 
@@ -128,7 +125,7 @@ const ACHAR* AcDbBlockTableRecord::comments() const {
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* text) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_comments = text ? text : L"";
     return Acad::eOk;
 }
@@ -142,7 +139,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     id = AcDbObjectId::kNull;
     if (!entity) return Acad::eNullEntityPointer;
     if (!database()) return Acad::eNotInDatabase;
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (entity->database()) return Acad::eAlreadyInDb;
     if (!WriteAllowed(database(), "appending an entity")) return Acad::eLockViolation;
     if (Acad::ErrorStatus es = entity->arxCheckAppend(database(), objectId()); es != Acad::eOk) return es;
@@ -210,7 +207,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(AcString& name) const {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_fileName = name ? name : L"";
     return Acad::eOk;
 }
@@ -225,7 +222,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(AcString& name) cons
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* name) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_bigFontFileName = name ? name : L"";
     return Acad::eOk;
 }
@@ -244,7 +241,7 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& text) const {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* text) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     m_comments = text ? text : L"";
     return Acad::eOk;
 }
@@ -255,7 +252,7 @@ int AcDbLinetypeTableRecord::numDashes() const {
     return static_cast<int>(m_dashes.size());
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int count) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (count < 0 || count > 12) return Acad::eInvalidInput;
     m_dashes.resize(static_cast<size_t>(count), 0.0);
     return Acad::eOk;
@@ -265,7 +262,7 @@ double AcDbLinetypeTableRecord::dashLengthAt(int index) const {
     return index >= 0 && index < numDashes() ? m_dashes[static_cast<size_t>(index)] : 0.0;
 }
 Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (index < 0 || index >= static_cast<int>(m_dashes.size())) return Acad::eInvalidIndex;
     m_dashes[static_cast<size_t>(index)] = length;
     return Acad::eOk;
@@ -317,17 +314,38 @@ QEV_SETTER(AcDbAbstractViewTableRecord, double, setWidth, m_width)
 
 // ---- tables -------------------------------------------------------------------------------
 
+std::vector<AcDbObjectId> AcDbSymbolTable::candidates(const std::wstring& folded) const {
+    auto it = m_byName.find(folded);
+    if (it == m_byName.end()) return {};
+    std::vector<AcDbObjectId> out;
+    for (AcDbObjectId rid : it->second) {
+        auto* rec = Peek<AcDbSymbolTableRecord>(rid);
+        if (rec && FoldCase(rec->arxName()) == folded) out.push_back(rid);
+    }
+    // Ids grow with creation, so this is the order of the table.
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+AcDbObjectId AcDbSymbolTable::arxFindLive(const std::wstring& name, AcDbObjectId except) const {
+    for (AcDbObjectId rid : candidates(FoldCase(name)))
+        if (rid != except && !rid.isErased()) return rid;
+    return AcDbObjectId::kNull;
+}
+
+void AcDbSymbolTable::arxRenamed(AcDbObjectId record, const std::wstring& name) {
+    if (m_records.contains(record)) m_byName[FoldCase(name)].push_back(record);
+}
+
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
     assertReadEnabled();
     id = AcDbObjectId::kNull;
     if (!name) return Acad::eInvalidInput;
-    std::wstring key = FoldCase(name);
     // A live record wins over an erased one of the same name.
     AcDbObjectId erased;
-    for (AcDbObjectId rid : m_records) {
-        auto* rec = Peek<AcDbSymbolTableRecord>(rid);
-        if (!rec || FoldCase(rec->arxName()) != key) continue;
-        if (!rec->isErased()) {
+    for (AcDbObjectId rid : candidates(FoldCase(name))) {
+        if (!rid.isErased()) {
             id = rid;
             return Acad::eOk;
         }
@@ -368,7 +386,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     id = AcDbObjectId::kNull;
     if (!record) return Acad::eNullObjectPointer;
     if (!database()) return Acad::eNotInDatabase;
-    if (Acad::ErrorStatus es = assertWriteEnabled(); es != Acad::eOk) return es;
+    QEV_CHECK_WRITE();
     if (record->database()) return Acad::eAlreadyInDb;
     if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
     if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;
@@ -379,6 +397,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     Acad::ErrorStatus es = database()->addAcDbObject(id, record, objectId());
     if (es != Acad::eOk) return es;
     m_records.append(id);
+    m_byName[FoldCase(record->arxName())].push_back(id);
     return Acad::eOk;
 }
 

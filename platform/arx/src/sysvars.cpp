@@ -212,8 +212,7 @@ const std::map<std::wstring, Variable>& Variables() {
 
 const Variable* FindVariable(const ACHAR* name) {
     if (!name) return nullptr;
-    std::wstring key(name);
-    for (wchar_t& c : key) c = static_cast<wchar_t>(std::towupper(c));
+    std::wstring key = win::AsciiUpper(name);
     auto it = Variables().find(key);
     return it == Variables().end() ? nullptr : &it->second;
 }
@@ -241,31 +240,6 @@ Snapshot Take() {
     }
     return s;
 }
-
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-sysvars", [] { g_cmdecho = 1; }, nullptr});
-        RegisterDispatchCheck({[] { g_atStart = Take(); },
-                               [](const std::string& what) {
-                                   Snapshot now = Take();
-                                   std::string changed;
-                                   auto note = [&](bool differs, const char* name) {
-                                       if (differs) changed += (changed.empty() ? "" : ", ") + std::string(name);
-                                   };
-                                   note(now.cmdecho != g_atStart.cmdecho, "CMDECHO");
-                                   if (now.db && now.db == g_atStart.db) {
-                                       note(now.clayer != g_atStart.clayer, "CLAYER");
-                                       note(now.mirrtext != g_atStart.mirrtext, "MIRRTEXT");
-                                       note(now.dimscale != g_atStart.dimscale, "DIMSCALE");
-                                       note(now.view.center != g_atStart.view.center ||
-                                                now.view.height != g_atStart.view.height,
-                                            "the view");
-                                   }
-                                   if (!changed.empty())
-                                       sim::Advisory("arx", "variable-changed", what + " changed " + changed);
-                               }});
-    }
-} registration;
 
 }  // namespace
 
@@ -342,4 +316,28 @@ Acad::ErrorStatus acedSetCurrentUCS(const AcGeMatrix3d& m) {
         return Acad::eInvalidInput;
     SetUcs(db, Ucs{o, x.normal(), y.normal()});
     return Acad::eOk;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartSysvars() {
+    sim::RegisterModuleHooks({"arx-sysvars", [] { g_cmdecho = 1; }, nullptr});
+    RegisterDispatchCheck({[] { g_atStart = Take(); },
+                           [](const std::string& what) {
+                               Snapshot now = Take();
+                               std::string changed;
+                               auto note = [&](bool differs, const char* name) {
+                                   if (differs) changed += (changed.empty() ? "" : ", ") + std::string(name);
+                               };
+                               note(now.cmdecho != g_atStart.cmdecho, "CMDECHO");
+                               if (now.db && now.db == g_atStart.db) {
+                                   note(now.clayer != g_atStart.clayer, "CLAYER");
+                                   note(now.mirrtext != g_atStart.mirrtext, "MIRRTEXT");
+                                   note(now.dimscale != g_atStart.dimscale, "DIMSCALE");
+                                   note(now.view.center != g_atStart.view.center ||
+                                            now.view.height != g_atStart.view.height,
+                                        "the view");
+                               }
+                               if (!changed.empty())
+                                   sim::Advisory("arx", "variable-changed", what + " changed " + changed);
+                           }});
 }

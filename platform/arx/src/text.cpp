@@ -5,15 +5,13 @@
 #include "arx/outline.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
+#include "win/unicode.h"
 
 using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 ACRX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
 ACRX_DEFINE_MEMBERS(AcDbAttribute, AcDbText, L"ATTRIB")
-
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
 
 namespace {
 
@@ -31,7 +29,7 @@ double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
     double advance = 0;
     for (const ACHAR* p = text; p && *p; ++p) {
         if (p[0] == L'%' && p[1] == L'%' && p[2]) {
-            wchar_t code = static_cast<wchar_t>(std::towupper(p[2]));
+            wchar_t code = win::AsciiUpper(p[2]);
             if (code == L'C' || code == L'D' || code == L'P' || code == L'%') {
                 advance += 0.6;
                 p += 2;
@@ -99,7 +97,13 @@ bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
     return true;
 }
 
-void AcDbText::arxTransform(const AcGeMatrix3d& m) {
+void AcDbText::arxTransform(const AcGeMatrix3d& given) {
+    // A half turn about a line in the text's plane (a mirror in a line)
+    // turns the text over; seen along its normal that is a mirror in the
+    // plane, which keeps the normal and sets the mirrored flag.
+    AcGeMatrix3d m = given;
+    if ((given * m_normal).dotProduct(m_normal) < 0)
+        m = given * AcGeMatrix3d::mirroring(AcGePlane(m_position, m_normal));
     AcGeVector3d x, y;
     PlaneAxes(m_normal, x, y);
     double c = std::cos(m_rotation), s = std::sin(m_rotation);

@@ -1,8 +1,10 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
+#include "arx/dbkept.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 
@@ -19,6 +21,10 @@ double RadiansOf(double degrees);
 
 // The file's groups with numbers checked and texts decoded (FileError).
 std::vector<Group> Tokenize(const std::string& bytes);
+// A count group of a record must give the number of `item` groups the record
+// holds (extended data aside); otherwise the file is damaged (FileError).
+void CheckCount(const Record& record, int countCode, int itemCode, const char* items);
+
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);
 
@@ -56,6 +62,25 @@ struct LayoutHandles {
 };
 LayoutHandles PlanObjects(Writer& w);
 void WriteObjects(Writer& w, const LayoutHandles& handles);
+
+// A note on content a read passed over or kept as read: an Advisory with
+// `code`, and counted by kind for LastReadNotes. ReadDrawing clears them.
+void Note(const char* code, int line, const std::string& text);
+void ClearNotes();
+
+// Entities and objects kept as read (kept.cpp).
+AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers);
+void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
+// Keeps a file's classes and the objects of its OBJECTS section that the
+// drawing does not write anew, with the database. Their handles are taken
+// into `usedHandles`; one in use gives way to a new one above them all.
+void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
+                     std::set<unsigned long long>& usedHandles, ReadContext& context);
+// The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
+AcDbHandle KeptRootHandle(AcDbDatabase* db);
+std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
+void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
+void WriteKeptObjects(Writer& w);
 
 // The stand-in's application name in extended data.
 inline constexpr const wchar_t* kStandinApp = L"STANDIN";

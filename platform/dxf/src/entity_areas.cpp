@@ -206,8 +206,10 @@ AcDbPolyline::Vertex VertexAt(const AcGePoint2d& p, double bulge = 0) {
 }
 
 // The edges of a boundary path (lines, arcs, elliptic arcs) as bulged
-// vertices; false when an edge has no such form (splines).
+// vertices; false when an edge has no such form (splines, whose groups
+// are taken all the same).
 bool ReadEdges(Cursor& in, long long count, std::vector<AcDbPolyline::Vertex>& out) {
+    bool readable = true;
     for (long long k = 0; k < count; ++k) {
         long long type = in.integer(72);
         if (type == 1) {
@@ -238,16 +240,102 @@ bool ReadEdges(Cursor& in, long long count, std::vector<AcDbPolyline::Vertex>& o
                 int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / (PI / 180))));
                 for (int i = 0; i < n; ++i) out.push_back(VertexAt(at(start + sweep * i / n)));
             }
+        } else if (type == 4) {
+            // A spline edge has no bulged form; its groups are passed over
+            // so the boundary's later groups are found.
+            in.integer(94);
+            in.integer(73);
+            in.integer(74);
+            long long knots = in.integer(95), control = in.integer(96);
+            for (long long i = 0; i < knots && in.take(40); ++i) {
+            }
+            for (long long i = 0; i < control && in.peek() && in.peek()->code == 10; ++i) {
+                in.point(10);
+                in.take(42);
+            }
+            if (const Group* fit = in.take(97))
+                for (long long i = 0; i < fit->integer && in.peek() && in.peek()->code == 11; ++i) in.point(11);
+            in.point(12);
+            in.point(13);
+            readable = false;
         } else {
             return false;
         }
     }
-    return true;
+    return readable;
+}
+
+// A hatch's boundaries as its groups give them.
+struct Boundary {
+    AcDbHatch::Loop loop;
+    bool readable = true;  // false: edges of a form a loop cannot hold (splines)
+    std::vector<std::wstring> sources;
+};
+
+// Every count of the boundaries must be met by the groups that follow it: a
+// count that runs past them is a damaged file, never a loop of made-up points.
+std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
+    auto damaged = [&](const Group* at, const std::string& what) {
+        throw FileError(at ? at->line : r.line(), "the HATCH of line " + std::to_string(r.line()) + " " + what);
+    };
+    Cursor in(d);
+    in.skipTo(91);
+    const Group* loopsGroup = in.take(91);
+    std::vector<Boundary> out;
+    if (!loopsGroup) return out;
+    for (long long k = 0; k < loopsGroup->integer; ++k) {
+        in.skipTo(92);
+        const Group* flagsGroup = in.take(92);
+        if (!flagsGroup)
+            damaged(loopsGroup, "gives " + std::to_string(loopsGroup->integer) + " boundaries (group 91) but holds " +
+                                    std::to_string(k));
+        Boundary b;
+        long long flags = flagsGroup->integer;
+        b.loop.type = static_cast<Adesk::Int32>(flags & ~AcDbHatch::kPolyline);
+        if (flags & AcDbHatch::kPolyline) {
+            bool bulged = in.integer(72) != 0;
+            in.integer(73);
+            const Group* n = in.take(93);
+            long long count = n ? n->integer : 0;
+            for (long long i = 0; i < count; ++i) {
+                if (!in.peek() || in.peek()->code != 10)
+                    damaged(n, "gives " + std::to_string(count) + " boundary vertices (group 93) but holds " +
+                                   std::to_string(i));
+                AcGePoint2d p = in.point(10);
+                b.loop.vertices.push_back(VertexAt(p, bulged ? in.real(42) : 0));
+            }
+        } else {
+            const Group* n = in.take(93);
+            long long count = n ? n->integer : 0;
+            for (long long i = 0; i < count; ++i) {
+                if (!in.peek() || in.peek()->code != 72)
+                    damaged(n, "gives " + std::to_string(count) + " boundary edges (group 93) but holds " +
+                                   std::to_string(i));
+                if (!ReadEdges(in, 1, b.loop.vertices)) b.readable = false;
+            }
+        }
+        in.skipTo(97);
+        const Group* sources = in.take(97);
+        long long count = sources ? sources->integer : 0;
+        for (long long i = 0; i < count; ++i) {
+            const Group* g = in.take(330);
+            if (!g)
+                damaged(sources, "gives " + std::to_string(count) + " source objects (group 97) but holds " +
+                                     std::to_string(i));
+            b.sources.push_back(g->text);
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+Record HatchData(const Record& r) {
+    Record d = r.subclass(L"AcDbHatch");
+    return d.size() ? d : r.withoutExtendedData();
 }
 
 AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& c) {
-    Record d = r.subclass(L"AcDbHatch");
-    if (!d.size()) d = r.withoutExtendedData();
+    Record d = HatchData(r);
     auto* hatch = new AcDbHatch();
     hatch->setNormal(r.normal());
     hatch->setElevation(d.point(10).z);
@@ -259,38 +347,14 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     if (d.has(52)) hatch->setPatternAngle(d.angle(52));
     if (d.real(41) > 0) hatch->setPatternScale(d.real(41));
 
-    Cursor in(d);
-    in.skipTo(91);
-    long long loops = in.integer(91);
     std::vector<std::vector<std::wstring>> sourceHandles;
-    for (long long k = 0; k < loops && !in.done(); ++k) {
-        in.skipTo(92);
-        long long flags = in.integer(92);
-        AcDbHatch::Loop loop;
-        loop.type = static_cast<Adesk::Int32>(flags & ~AcDbHatch::kPolyline);
-        bool ok = true;
-        if (flags & AcDbHatch::kPolyline) {
-            bool bulged = in.integer(72) != 0;
-            in.integer(73);
-            long long n = in.integer(93);
-            for (long long i = 0; i < n; ++i) {
-                AcGePoint2d p = in.point(10);
-                loop.vertices.push_back(VertexAt(p, bulged ? in.real(42) : 0));
-            }
-        } else {
-            ok = ReadEdges(in, in.integer(93), loop.vertices);
-        }
-        in.skipTo(97);
-        long long sources = in.integer(97);
-        std::vector<std::wstring> handles;
-        for (long long i = 0; i < sources; ++i)
-            if (const Group* g = in.take(330)) handles.push_back(g->text);
-        if (!ok || loop.vertices.size() < 2) {
+    for (Boundary& b : ReadBoundaries(r, d)) {
+        if (!b.readable || b.loop.vertices.size() < 2) {
             c.advisory(r, "a hatch boundary of spline edges is passed over");
             continue;
         }
-        hatch->arxAddLoop(loop);
-        sourceHandles.push_back(handles);
+        hatch->arxAddLoop(b.loop);
+        sourceHandles.push_back(std::move(b.sources));
     }
     // The boundaries are named by handle, known once the whole file is in;
     // the hatch is found again by its own handle.
@@ -314,14 +378,19 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     return hatch;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"MTEXT", .cls = AcDbMText::desc(), .read = ReadMText, .write = WriteMText});
-        RegisterEntityKind({.dxfName = L"REGION", .cls = AcDbRegion::desc(), .read = ReadRegion, .write = WriteRegion});
-        RegisterEntityKind({.dxfName = L"HATCH", .cls = AcDbHatch::desc(), .read = ReadHatch, .write = WriteHatch});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityAreas() {
+    RegisterEntityKind({.dxfName = L"MTEXT", .cls = AcDbMText::desc(), .read = ReadMText, .write = WriteMText});
+    RegisterEntityKind({.dxfName = L"REGION", .cls = AcDbRegion::desc(), .read = ReadRegion, .write = WriteRegion});
+    RegisterEntityKind({.dxfName = L"HATCH",
+                        .cls = AcDbHatch::desc(),
+                        .read = ReadHatch,
+                        .write = WriteHatch,
+                        .check = [](const Record& r) { ReadBoundaries(r, HatchData(r)); }});
+}
 }  // namespace dxf

@@ -102,16 +102,21 @@ AcDbEntity* ReadPolyline(const Record& r, const std::vector<Record>&, ReadContex
     return pline;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"LINE", .cls = AcDbLine::desc(), .read = ReadLine, .write = WriteLine});
-        RegisterEntityKind({.dxfName = L"CIRCLE", .cls = AcDbCircle::desc(), .read = ReadCircle, .write = WriteCircle});
-        RegisterEntityKind({.dxfName = L"ARC", .cls = AcDbArc::desc(), .read = ReadArc, .write = WriteArc});
-        RegisterEntityKind(
-            {.dxfName = L"LWPOLYLINE", .cls = AcDbPolyline::desc(), .read = ReadPolyline, .write = WritePolyline});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityCurves() {
+    RegisterEntityKind({.dxfName = L"LINE", .cls = AcDbLine::desc(), .read = ReadLine, .write = WriteLine});
+    RegisterEntityKind({.dxfName = L"CIRCLE", .cls = AcDbCircle::desc(), .read = ReadCircle, .write = WriteCircle});
+    RegisterEntityKind({.dxfName = L"ARC", .cls = AcDbArc::desc(), .read = ReadArc, .write = WriteArc});
+    RegisterEntityKind(
+        {.dxfName = L"LWPOLYLINE",
+         .cls = AcDbPolyline::desc(),
+         .read = ReadPolyline,
+         .write = WritePolyline,
+         .check = [](const Record& r) { CheckCount(r, 90, 10, "vertices"); }});
+}
 }  // namespace dxf

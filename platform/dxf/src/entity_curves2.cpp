@@ -248,34 +248,47 @@ AcDbEntity* ReadUnbounded(const Record& r, ReadContext& c) {
     return line;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"ELLIPSE", .cls = AcDbEllipse::desc(), .read = ReadEllipse, .write = WriteEllipse});
-        RegisterEntityKind({.dxfName = L"SPLINE", .cls = AcDbSpline::desc(), .read = ReadSpline, .write = WriteSpline});
-        // Both polylines share the file's type; the reader tells them apart.
-        RegisterEntityKind({.dxfName = L"POLYLINE",
-                            .cls = AcDb3dPolyline::desc(),
-                            .followers = EntityKind::Followers::Always,
-                            .read = ReadPolylineWithVertices,
-                            .write = Write3dPolyline});
-        RegisterEntityKind({.dxfName = L"POLYLINE",
-                            .cls = AcDb2dPolyline::desc(),
-                            .followers = EntityKind::Followers::Always,
-                            .write = Write2dPolyline});
-        RegisterEntityKind({.dxfName = L"LEADER", .cls = AcDbLeader::desc(), .read = ReadLeader, .write = WriteLeader});
-        RegisterEntityKind({.dxfName = L"RAY",
-                            .cls = AcDbRay::desc(),
-                            .read = [](const Record& r, const std::vector<Record>&,
-                                       ReadContext& c) { return ReadUnbounded<AcDbRay>(r, c); },
-                            .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbRay>(e, w, "AcDbRay"); }});
-        RegisterEntityKind({.dxfName = L"XLINE",
-                            .cls = AcDbXline::desc(),
-                            .read = [](const Record& r, const std::vector<Record>&,
-                                       ReadContext& c) { return ReadUnbounded<AcDbXline>(r, c); },
-                            .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbXline>(e, w, "AcDbXline"); }});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityCurves2() {
+    RegisterEntityKind({.dxfName = L"ELLIPSE", .cls = AcDbEllipse::desc(), .read = ReadEllipse, .write = WriteEllipse});
+    RegisterEntityKind({.dxfName = L"SPLINE",
+                        .cls = AcDbSpline::desc(),
+                        .read = ReadSpline,
+                        .write = WriteSpline,
+                        .check = [](const Record& r) {
+                            CheckCount(r, 72, 40, "knots");
+                            CheckCount(r, 73, 10, "control points");
+                            CheckCount(r, 74, 11, "fit points");
+                        }});
+    // Both polylines share the file's type; the reader tells them apart.
+    RegisterEntityKind({.dxfName = L"POLYLINE",
+                        .cls = AcDb3dPolyline::desc(),
+                        .followers = EntityKind::Followers::Always,
+                        .read = ReadPolylineWithVertices,
+                        .write = Write3dPolyline});
+    RegisterEntityKind({.dxfName = L"POLYLINE",
+                        .cls = AcDb2dPolyline::desc(),
+                        .followers = EntityKind::Followers::Always,
+                        .write = Write2dPolyline});
+    RegisterEntityKind({.dxfName = L"LEADER",
+                        .cls = AcDbLeader::desc(),
+                        .read = ReadLeader,
+                        .write = WriteLeader,
+                        .check = [](const Record& r) { CheckCount(r, 76, 10, "vertices"); }});
+    RegisterEntityKind({.dxfName = L"RAY",
+                        .cls = AcDbRay::desc(),
+                        .read = [](const Record& r, const std::vector<Record>&,
+                                   ReadContext& c) { return ReadUnbounded<AcDbRay>(r, c); },
+                        .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbRay>(e, w, "AcDbRay"); }});
+    RegisterEntityKind({.dxfName = L"XLINE",
+                        .cls = AcDbXline::desc(),
+                        .read = [](const Record& r, const std::vector<Record>&,
+                                   ReadContext& c) { return ReadUnbounded<AcDbXline>(r, c); },
+                        .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbXline>(e, w, "AcDbXline"); }});
+}
 }  // namespace dxf

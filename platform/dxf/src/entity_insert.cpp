@@ -58,17 +58,18 @@ void AddAttributes(AcDbEntity* e, const std::vector<Record>& followers, ReadCont
     }
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"INSERT",
-                            .cls = AcDbBlockReference::desc(),
-                            .followers = EntityKind::Followers::WhenFlagged,
-                            .read = ReadInsert,
-                            .write = WriteInsert,
-                            .complete = AddAttributes});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityInsert() {
+    RegisterEntityKind({.dxfName = L"INSERT",
+                        .cls = AcDbBlockReference::desc(),
+                        .followers = EntityKind::Followers::WhenFlagged,
+                        .read = ReadInsert,
+                        .write = WriteInsert,
+                        .complete = AddAttributes});
+}
 }  // namespace dxf

@@ -105,16 +105,6 @@ AcDbEntity* ReadAttributeDefinition(const Record& r, const std::vector<Record>&,
     return d;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"TEXT", .cls = AcDbText::desc(), .read = ReadText, .write = WriteText});
-        RegisterEntityKind({.dxfName = L"ATTDEF",
-                            .cls = AcDbAttributeDefinition::desc(),
-                            .read = ReadAttributeDefinition,
-                            .write = WriteAttributeDefinition});
-    }
-} registration;
-
 }  // namespace
 
 // ---- attributes (followers of a block reference) ---------------------------------------------
@@ -136,4 +126,15 @@ AcDbAttribute* ReadAttribute(const Record& r, ReadContext& c) {
     return a;
 }
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartEntityText() {
+    RegisterEntityKind({.dxfName = L"TEXT", .cls = AcDbText::desc(), .read = ReadText, .write = WriteText});
+    RegisterEntityKind({.dxfName = L"ATTDEF",
+                        .cls = AcDbAttributeDefinition::desc(),
+                        .read = ReadAttributeDefinition,
+                        .write = WriteAttributeDefinition});
+}
 }  // namespace dxf

@@ -56,6 +56,10 @@ Acad::ErrorStatus ReadHook(AcDbDatabase* db, const std::wstring& windowsPath) {
     Acad::ErrorStatus es = ReadDrawingFile(db, linux);
     if (es == Acad::eBadDwgFile)
         sim::Advisory("dxf", "unreadable-drawing", win::ToUtf8(windowsPath) + ": " + LastReadError());
+    // What was passed over or kept as read, so the user knows: one line per kind.
+    if (es == Acad::eOk)
+        for (const std::string& note : LastReadNotes())
+            sim::Transcript::Get().Write(L"\n[drawing read: " + windowsPath + L"] " + win::FromUtf8(note));
     return es;
 }
 
@@ -67,10 +71,13 @@ Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
     return es;
 }
 
-struct Registration {
-    Registration() { arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock}); }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartFiles() {
+    arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock});
+}
 }  // namespace dxf

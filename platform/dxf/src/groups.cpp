@@ -5,6 +5,7 @@
 
 #include "arx/outline.h"
 #include "dxfimpl.h"
+#include "win/unicode.h"
 
 namespace dxf {
 
@@ -70,7 +71,8 @@ bool ParseReal(const std::string& text, double& value) {
     std::string s = Trimmed(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size();
+    // NaN and infinities are no coordinates: a file holding them is damaged.
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
 bool ParseInteger(const std::string& text, long long& value) {
@@ -189,6 +191,18 @@ Record Record::subclass(const wchar_t* marker, int occurrence) const {
     size_t j = i + 1;
     while (j < m_end && (*m_all)[j].code != 100 && (*m_all)[j].code != 1001) ++j;
     return Record(m_all, i, j);
+}
+
+void CheckCount(const Record& record, int countCode, int itemCode, const char* items) {
+    Record own = record.withoutExtendedData();
+    const Group* count = own.find(countCode);
+    if (!count) return;
+    long long found = 0;
+    for (const Group& g : own) found += g.code == itemCode;
+    if (count->integer != found)
+        throw FileError(count->line, "the " + win::ToUtf8(record.type()) + " of line " + std::to_string(record.line()) +
+                                         " gives " + std::to_string(count->integer) + " " + items + " (group " +
+                                         std::to_string(countCode) + ") but holds " + std::to_string(found));
 }
 
 Record Record::withoutExtendedData() const {

@@ -25,49 +25,50 @@ HeaderVariable UcsAxis(const wchar_t* name, AcGeVector3d arxsim::Ucs::*axis) {
             }};
 }
 
-struct Registration {
-    Registration() {
-        RegisterHeaderVariable({L"$INSBASE", [](AcDbDatabase* db, Writer& w) { Point(w, db->insbase()); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) { db->setInsbase(v.point(10)); }});
-        // Extents are computed from the drawing; other programs read them.
-        RegisterHeaderVariable({L"$EXTMIN", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmin()); }, nullptr});
-        RegisterHeaderVariable({L"$EXTMAX", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmax()); }, nullptr});
-        RegisterHeaderVariable({L"$CLAYER", [](AcDbDatabase* db, Writer& w) { w.text(8, Writer::NameOf(db->clayer())); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext& c) {
-                                    AcDbObjectId id = c.layer(v.text(8, L"0"), v);
-                                    if (!id.isNull()) db->setClayer(id);
-                                }});
-        RegisterHeaderVariable(
-            {L"$TEXTSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(7, Writer::NameOf(db->textstyle())); },
-             [](AcDbDatabase* db, const Record& v, ReadContext& c) {
-                 AcDbObjectId id = c.textStyle(v.text(7), v);
-                 if (!id.isNull()) db->setTextstyle(id);
-             }});
-        RegisterHeaderVariable({L"$DIMSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(2, Writer::NameOf(db->dimstyle())); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext& c) {
-                                    AcDbObjectId id = c.dimStyle(v.text(2), v);
-                                    if (!id.isNull()) db->setDimstyle(id);
-                                }});
-        RegisterHeaderVariable({L"$DIMSCALE", [](AcDbDatabase* db, Writer& w) { w.real(40, db->dimscale()); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
-                                    db->setDimscale(v.real(40, 1.0));
-                                }});
-        RegisterHeaderVariable({L"$MIRRTEXT", [](AcDbDatabase* db, Writer& w) { w.integer(70, db->mirrtext() ? 1 : 0); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
-                                    db->setMirrtext(v.integer(70) != 0);
-                                }});
-        // The current UCS: origin and axes in world coordinates.
-        RegisterHeaderVariable({L"$UCSORG", [](AcDbDatabase* db, Writer& w) { Point(w, arxsim::GetUcs(db).origin); },
-                                [](AcDbDatabase* db, const Record& v, ReadContext&) {
-                                    arxsim::Ucs ucs = arxsim::GetUcs(db);
-                                    ucs.origin = v.point(10);
-                                    arxsim::SetUcs(db, ucs);
-                                }});
-        RegisterHeaderVariable(UcsAxis(L"$UCSXDIR", &arxsim::Ucs::xAxis));
-        RegisterHeaderVariable(UcsAxis(L"$UCSYDIR", &arxsim::Ucs::yAxis));
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartHeader() {
+    RegisterHeaderVariable({L"$INSBASE", [](AcDbDatabase* db, Writer& w) { Point(w, db->insbase()); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) { db->setInsbase(v.point(10)); }});
+    // Extents are computed from the drawing; other programs read them.
+    RegisterHeaderVariable({L"$EXTMIN", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmin()); }, nullptr});
+    RegisterHeaderVariable({L"$EXTMAX", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmax()); }, nullptr});
+    RegisterHeaderVariable({L"$CLAYER", [](AcDbDatabase* db, Writer& w) { w.text(8, Writer::NameOf(db->clayer())); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                                AcDbObjectId id = c.layer(v.text(8, L"0"), v);
+                                if (!id.isNull()) db->setClayer(id);
+                            }});
+    RegisterHeaderVariable(
+        {L"$TEXTSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(7, Writer::NameOf(db->textstyle())); },
+         [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+             AcDbObjectId id = c.textStyle(v.text(7), v);
+             if (!id.isNull()) db->setTextstyle(id);
+         }});
+    RegisterHeaderVariable({L"$DIMSTYLE", [](AcDbDatabase* db, Writer& w) { w.text(2, Writer::NameOf(db->dimstyle())); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                                AcDbObjectId id = c.dimStyle(v.text(2), v);
+                                if (!id.isNull()) db->setDimstyle(id);
+                            }});
+    RegisterHeaderVariable({L"$DIMSCALE", [](AcDbDatabase* db, Writer& w) { w.real(40, db->dimscale()); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                db->setDimscale(v.real(40, 1.0));
+                            }});
+    RegisterHeaderVariable({L"$MIRRTEXT", [](AcDbDatabase* db, Writer& w) { w.integer(70, db->mirrtext() ? 1 : 0); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                db->setMirrtext(v.integer(70) != 0);
+                            }});
+    // The current UCS: origin and axes in world coordinates.
+    RegisterHeaderVariable({L"$UCSORG", [](AcDbDatabase* db, Writer& w) { Point(w, arxsim::GetUcs(db).origin); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) {
+                                arxsim::Ucs ucs = arxsim::GetUcs(db);
+                                ucs.origin = v.point(10);
+                                arxsim::SetUcs(db, ucs);
+                            }});
+    RegisterHeaderVariable(UcsAxis(L"$UCSXDIR", &arxsim::Ucs::xAxis));
+    RegisterHeaderVariable(UcsAxis(L"$UCSYDIR", &arxsim::Ucs::yAxis));
+}
 }  // namespace dxf

@@ -8,7 +8,9 @@ namespace dxf {
 
 LayoutHandles PlanObjects(Writer& w) {
     LayoutHandles h;
-    h.root = w.newHandle();
+    // Objects kept from the file name the root dictionary they had as their owner.
+    h.root = KeptRootHandle(w.database());
+    if (h.root.isNull()) h.root = w.newHandle();
     h.layoutDictionary = w.newHandle();
     h.model = w.newHandle();
     h.paper = w.newHandle();
@@ -18,7 +20,7 @@ LayoutHandles PlanObjects(Writer& w) {
 namespace {
 
 void Dictionary(Writer& w, AcDbHandle self, AcDbHandle owner,
-                const std::vector<std::pair<const char*, AcDbHandle>>& entries) {
+                const std::vector<std::pair<std::wstring, AcDbHandle>>& entries) {
     w.text(0, "DICTIONARY");
     w.handle(5, self);
     w.handle(330, owner);
@@ -78,12 +80,23 @@ void Layout(Writer& w, AcDbHandle self, AcDbHandle owner, const char* name, int 
 
 void WriteObjects(Writer& w, const LayoutHandles& h) {
     AcDbDatabase* db = w.database();
-    AcDbHandle groups = w.newHandle();
-    Dictionary(w, h.root, AcDbHandle(), {{"ACAD_GROUP", groups}, {"ACAD_LAYOUT", h.layoutDictionary}});
-    Dictionary(w, groups, h.root, {});
-    Dictionary(w, h.layoutDictionary, h.root, {{"Layout1", h.paper}, {"Model", h.model}});
+    // The root's entries: the file's that name objects kept from it, then the drawing's own.
+    std::vector<std::pair<std::wstring, AcDbHandle>> entries = KeptRootEntries(db);
+    AcDbHandle groups;
+    for (auto& [name, handle] : entries)
+        if (name == L"ACAD_GROUP") groups = handle;
+    bool ownGroups = groups.isNull();
+    if (ownGroups) {
+        groups = w.newHandle();
+        entries.insert(entries.begin(), {L"ACAD_GROUP", groups});
+    }
+    entries.push_back({L"ACAD_LAYOUT", h.layoutDictionary});
+    Dictionary(w, h.root, AcDbHandle(), entries);
+    if (ownGroups) Dictionary(w, groups, h.root, {});
+    Dictionary(w, h.layoutDictionary, h.root, {{L"Layout1", h.paper}, {L"Model", h.model}});
     Layout(w, h.model, h.layoutDictionary, "Model", 0, db->modelSpaceId());
     Layout(w, h.paper, h.layoutDictionary, "Layout1", 1, db->paperSpaceId());
+    WriteKeptObjects(w);
 }
 
 }  // namespace dxf

@@ -32,11 +32,12 @@ struct Parsed {
     std::vector<Record> tableRecords;  // every table's records, in file order
     std::vector<BlockDef> blocks;
     std::vector<EntityRecord> entities;
+    std::vector<Record> classes, objects;  // kept as read
 };
 
 class Parser {
 public:
-    explicit Parser(const std::vector<Group>& groups) : g(groups) {}
+    explicit Parser(std::shared_ptr<const std::vector<Group>> groups) : m_all(std::move(groups)), g(*m_all) {}
 
     Parsed Run() {
         Parsed p;
@@ -58,6 +59,8 @@ public:
             else if (name == L"TABLES") Tables(p, line);
             else if (name == L"BLOCKS") Blocks(p, line);
             else if (name == L"ENTITIES") p.entities = Entities(L"ENTITIES", line, L"ENDSEC");
+            else if (name == L"CLASSES") Records(p.classes, name, line);
+            else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
             ++i;  // its ENDSEC
         }
@@ -81,11 +84,11 @@ private:
         return "the section " + win::ToUtf8(name) + " of line " + std::to_string(line);
     }
 
+    // The record at the cursor: a view of the file's groups, not a copy.
     Record TakeRecord() {
-        std::vector<Group> groups;
-        groups.push_back(g[i++]);
-        while (i < g.size() && g[i].code != 0) groups.push_back(g[i++]);
-        return Record(std::move(groups));
+        size_t begin = i++;
+        while (i < g.size() && g[i].code != 0) ++i;
+        return Record(m_all, begin, i);
     }
 
     void Header(Parsed& p, int line) {
@@ -93,11 +96,18 @@ private:
         if (!AtEndOfSection()) Unended(Section(L"HEADER", line), "0/ENDSEC");
     }
 
+    void Records(std::vector<Record>& out, const std::wstring& name, int line) {
+        while (!AtEndOfSection()) {
+            if (i >= g.size() || AtStructure()) Unended(Section(name, line), "0/ENDSEC");
+            if (!AtZero()) throw FileError(g[i].line, "group " + std::to_string(g[i].code) + " stands where a record belongs");
+            out.push_back(TakeRecord());
+        }
+    }
+
     void Skip(const std::wstring& name, int line) {
-        static const std::set<std::wstring> known = {L"CLASSES", L"OBJECTS", L"THUMBNAILIMAGE", L"ACDSDATA"};
+        static const std::set<std::wstring> known = {L"THUMBNAILIMAGE", L"ACDSDATA"};
         if (!known.count(name))
-            sim::Advisory("dxf", "unknown-section",
-                          "line " + std::to_string(line) + ": the section " + win::ToUtf8(name) + " is passed over");
+            Note("unknown-section", line, "the section " + win::ToUtf8(name) + " is passed over");
         while (i < g.size() && !(AtZero() && (At(L"ENDSEC") || At(L"SECTION") || At(L"EOF")))) ++i;
         if (!AtEndOfSection()) Unended(Section(name, line), "0/ENDSEC");
     }
@@ -160,11 +170,13 @@ private:
                 }
                 TakeRecord();  // SEQEND
             }
+            if (kind && kind->check) kind->check(e.record);
             out.push_back(std::move(e));
         }
         return out;
     }
 
+    std::shared_ptr<const std::vector<Group>> m_all;
     const std::vector<Group>& g;
     size_t i = 0;
 };
@@ -215,7 +227,9 @@ public:
         for (const BlockDef& b : parsed.blocks) {
             m_blocks.push_back({&b, AcDbObjectId::kNull});
             m_blockByName.emplace(Fold(b.begin.text(2)), m_blocks.size() - 1);
+            NoteOwnBlocks(b.entities);
         }
+        NoteOwnBlocks(parsed.entities);
     }
 
     void ReadAsDrawing() {
@@ -244,10 +258,12 @@ public:
         for (const BlockDef& b : m_parsed.blocks) Block(b.begin.text(2), b.begin);
         for (const EntityRecord& e : m_parsed.entities)
             Entity(e.record.integer(67) == 1 ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
+        FillBlocks();
         unsigned long long seed = ApplyHeader();
         RunLater();
 
         // Objects the file gave no usable handle get new ones above the file's.
+        KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, m_usedHandles, *this);
         unsigned long long next = m_usedHandles.empty() ? 1 : *m_usedHandles.rbegin() + 1;
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
@@ -273,6 +289,7 @@ public:
             for (const EntityRecord& e : m_blocks[space->second].def->entities) Entity(blockId, e);
         for (const EntityRecord& e : m_parsed.entities)
             if (e.record.integer(67) != 1) Entity(blockId, e);
+        FillBlocks();
         RunLater();
         return Acad::eOk;
     }
@@ -348,8 +365,7 @@ public:
     }
 
     void advisory(const Record& where, const std::string& text) override {
-        std::string at = where.line() > 0 ? "line " + std::to_string(where.line()) + ": " : "";
-        sim::Advisory("dxf", "read-note", at + text);
+        Note("read-note", where.line(), text);
     }
 
 private:
@@ -362,7 +378,7 @@ private:
     struct PendingBlock {
         const BlockDef* def;
         AcDbObjectId id;
-        bool done = false, busy = false;
+        bool done = false;
     };
 
     static std::wstring Fold(const std::wstring& name) {
@@ -471,16 +487,21 @@ private:
         return id;
     }
 
+    // Blocks that entities' own drawings fill (a dimension's): writing makes them again.
+    void NoteOwnBlocks(const std::vector<EntityRecord>& entities) {
+        for (const EntityRecord& e : entities) {
+            const EntityKind* kind = EntityKindOf(e.record.type());
+            if (kind && kind->writeOwnBlock && e.record.has(2)) m_ownBlocks.insert(Fold(e.record.text(2)));
+        }
+    }
+
     // A block definition by name, made from the file's BLOCK when first needed.
     AcDbObjectId Block(const std::wstring& name, const Record& user) {
         std::wstring folded = Fold(name);
+        if (m_ownBlocks.count(folded)) return AcDbObjectId::kNull;
         auto def = m_blockByName.find(folded);
         PendingBlock* pb = def == m_blockByName.end() ? nullptr : &m_blocks[def->second];
         if (pb && pb->done) return pb->id;
-        if (pb && pb->busy) {
-            advisory(user, "the block '" + win::ToUtf8(name) + "' holds a reference to itself, which is passed over");
-            return AcDbObjectId::kNull;
-        }
         auto br = m_blockRecords.find(folded);
         const Record* blockRecord = br == m_blockRecords.end() ? nullptr : &br->second;
         bool layout = IsLayoutName(folded);
@@ -510,14 +531,19 @@ private:
         }
         if (pb) {
             pb->id = id;
-            if (!id.isNull()) {
-                pb->busy = true;
-                for (const EntityRecord& e : pb->def->entities) Entity(id, e);
-                pb->busy = false;
-            }
             pb->done = true;
+            // Its entities come later, from a list rather than from here, so
+            // nested blocks never nest calls.
+            if (!id.isNull()) m_toFill.push_back(pb);
         }
         return id;
+    }
+
+    // The entities of the blocks made so far, and of those their references make.
+    void FillBlocks() {
+        for (size_t k = 0; k < m_toFill.size(); ++k)
+            for (const EntityRecord& e : m_toFill[k]->def->entities) Entity(m_toFill[k]->id, e);
+        m_toFill.clear();
     }
 
     AcDbObjectId NewBlock(const std::wstring& name, const PendingBlock* pb, const Record* blockRecord) {
@@ -541,9 +567,11 @@ private:
         return id;
     }
 
-    std::wstring FreeAnonymousName(const std::wstring& name) const {
+    // The next free number of the anonymous name's kind ("*U", "*D"...),
+    // counted on from the last one given.
+    std::wstring FreeAnonymousName(const std::wstring& name) {
         std::wstring stem = name.substr(0, 2);
-        for (int n = 1;; ++n) {
+        for (int& n = ++m_anonymousNumber[stem];; ++n) {
             std::wstring candidate = stem + std::to_wstring(n);
             if (FindRecord(m_db->blockTableId(), candidate).isNull()) return candidate;
         }
@@ -551,15 +579,16 @@ private:
 
     void Entity(AcDbObjectId owner, const EntityRecord& er) {
         const Record& r = er.record;
+        // A kind the drawing models is read as such; any other is kept as read.
         const EntityKind* kind = EntityKindOf(r.type());
-        if (!kind) {
-            sim::Advisory("dxf", "unknown-entity",
-                          "line " + std::to_string(r.line()) + ": an entity of type " + win::ToUtf8(r.type()) +
-                              " is passed over");
-            return;
+        AcDbEntity* e = nullptr;
+        if (kind) {
+            e = kind->read(r, er.followers, *this);
+            if (!e) return;
+        } else {
+            Note("kept-entity", 0, win::ToUtf8(r.type()) + " entities are not modelled and are kept as read");
+            e = KeepEntity(r, er.followers);
         }
-        AcDbEntity* e = kind->read(r, er.followers, *this);
-        if (!e) return;
         ReadEntityProperties(e, r, *this);
         AcDbBlockTableRecord* block = nullptr;
         AcDbObjectId id;
@@ -590,7 +619,7 @@ private:
                 }
                 obj->close();
             });
-        if (kind->complete) kind->complete(e, er.followers, *this);
+        if (kind && kind->complete) kind->complete(e, er.followers, *this);
         e->close();
     }
 
@@ -625,6 +654,9 @@ private:
     std::vector<Record> m_blockRecordOrder;
     std::vector<PendingBlock> m_blocks;
     std::map<std::wstring, size_t> m_blockByName;
+    std::set<std::wstring> m_ownBlocks;
+    std::vector<PendingBlock*> m_toFill;
+    std::map<std::wstring, int> m_anonymousNumber;
     std::map<unsigned long long, AcDbObjectId> m_handles;
     std::set<unsigned long long> m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
@@ -632,7 +664,60 @@ private:
     std::vector<std::function<void()>> m_later;
 };
 
-Parsed Parse(const std::string& bytes) { return Parser(Tokenize(bytes)).Run(); }
+// The names of the blocks an entity record refers to as its definition.
+const Group* BlockNameOf(const EntityRecord& e) {
+    return e.record.type() == L"INSERT" ? e.record.find(2) : nullptr;
+}
+
+// Block definitions that refer to themselves through their references,
+// directly or through others, cannot be built: such a file is refused with
+// the blocks of the circle named. The walk keeps its own stack, so a long
+// chain of nested blocks costs no C++ stack.
+void CheckBlockReferences(const Parsed& p) {
+    std::map<std::wstring, size_t> byName;
+    for (size_t k = 0; k < p.blocks.size(); ++k) byName.emplace(win::FoldCase(p.blocks[k].begin.text(2)), k);
+    std::vector<std::vector<size_t>> uses(p.blocks.size());
+    for (size_t k = 0; k < p.blocks.size(); ++k)
+        for (const EntityRecord& e : p.blocks[k].entities)
+            if (const Group* name = BlockNameOf(e)) {
+                auto it = byName.find(win::FoldCase(name->text));
+                if (it != byName.end()) uses[k].push_back(it->second);
+            }
+    constexpr unsigned char kNew = 0, kOnPath = 1, kDone = 2;
+    std::vector<unsigned char> state(p.blocks.size(), kNew);
+    for (size_t root = 0; root < p.blocks.size(); ++root) {
+        if (state[root] != kNew) continue;
+        std::vector<std::pair<size_t, size_t>> path{{root, 0}};  // block, next use to follow
+        state[root] = kOnPath;
+        while (!path.empty()) {
+            auto& [block, next] = path.back();
+            if (next == uses[block].size()) {
+                state[block] = kDone;
+                path.pop_back();
+                continue;
+            }
+            size_t used = uses[block][next++];
+            if (state[used] == kNew) {
+                state[used] = kOnPath;
+                path.push_back({used, 0});
+            } else if (state[used] == kOnPath) {
+                std::string circle;
+                size_t from = 0;
+                while (path[from].first != used) ++from;
+                for (size_t k = from; k < path.size(); ++k) circle += win::ToUtf8(p.blocks[path[k].first].begin.text(2)) + " -> ";
+                circle += win::ToUtf8(p.blocks[used].begin.text(2));
+                throw FileError(p.blocks[used].begin.line(),
+                                "the block definitions refer to themselves in a circle (" + circle + ")");
+            }
+        }
+    }
+}
+
+Parsed Parse(const std::string& bytes) {
+    Parsed p = Parser(std::make_shared<const std::vector<Group>>(Tokenize(bytes))).Run();
+    CheckBlockReferences(p);
+    return p;
+}
 
 }  // namespace
 
@@ -656,6 +741,7 @@ const std::string& LastReadError() { return g_lastError; }
 
 Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
     g_lastError.clear();
+    ClearNotes();
     if (!db || arxsim::HasDrawing(db)) return Acad::eInvalidInput;
     Parsed parsed;
     try {

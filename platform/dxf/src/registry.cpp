@@ -15,7 +15,7 @@ struct Registry {
     std::vector<HeaderVariable> header;
 };
 Registry& R() {
-    static Registry* registry = new Registry();  // filled by static registrations of the module's files
+    static Registry* registry = new Registry();  // filled by the module's start-up (start.cpp)
     return *registry;
 }
 }  // namespace

@@ -68,29 +68,30 @@ const std::vector<Variable>& Variables() {
     return variables;
 }
 
-struct Registration {
-    Registration() {
-        RegisterTableKind({.dxfName = L"DIMSTYLE",
-                           .order = 80,
-                           .recordClass = AcDbDimStyleTableRecord::desc(),
-                           .subclass = "AcDbDimStyleTableRecord",
-                           .handleCode = 105,
-                           .table = [](AcDbDatabase* db) { return db->dimStyleTableId(); },
-                           .make = [] { return new AcDbDimStyleTableRecord(); },
-                           .read =
-                               [](AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
-                                   auto* style = static_cast<Style*>(record);
-                                   for (const Variable& v : Variables())
-                                       if (r.has(v.code)) v.read(style, r, v.code, c);
-                               },
-                           .write =
-                               [](const AcDbSymbolTableRecord& record, Writer& w) {
-                                   for (const Variable& v : Variables())
-                                       v.write(static_cast<const Style&>(record), w, v.code);
-                               }});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartTableDimstyle() {
+    RegisterTableKind({.dxfName = L"DIMSTYLE",
+                       .order = 80,
+                       .recordClass = AcDbDimStyleTableRecord::desc(),
+                       .subclass = "AcDbDimStyleTableRecord",
+                       .handleCode = 105,
+                       .table = [](AcDbDatabase* db) { return db->dimStyleTableId(); },
+                       .make = [] { return new AcDbDimStyleTableRecord(); },
+                       .read =
+                           [](AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
+                               auto* style = static_cast<Style*>(record);
+                               for (const Variable& v : Variables())
+                                   if (r.has(v.code)) v.read(style, r, v.code, c);
+                           },
+                       .write =
+                           [](const AcDbSymbolTableRecord& record, Writer& w) {
+                               for (const Variable& v : Variables())
+                                   v.write(static_cast<const Style&>(record), w, v.code);
+                           }});
+}
 }  // namespace dxf

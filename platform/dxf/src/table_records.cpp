@@ -235,86 +235,87 @@ void WriteBlockRecord(const AcDbSymbolTableRecord& record, Writer& w) {
     w.integer(281, 0);
 }
 
-struct Registration {
-    Registration() {
-        RegisterTableKind({.dxfName = L"VPORT",
-                           .order = 10,
-                           .recordClass = AcDbViewportTableRecord::desc(),
-                           .subclass = "AcDbViewportTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->viewportTableId(); },
-                           .make = [] { return new AcDbViewportTableRecord(); },
-                           .read =
-                               [](AcDbSymbolTableRecord* rec, const Record& r, ReadContext&) {
-                                   ReadAbstractView(As<AcDbViewportTableRecord>(rec), r, 12, r.real(40) * r.real(41));
-                               },
-                           .write =
-                               [](const AcDbSymbolTableRecord& rec, Writer& w) {
-                                   auto& vp = As<AcDbViewportTableRecord>(rec);
-                                   double h = vp.height();
-                                   WriteViewport(w, vp.centerPoint(), h, h > 0 ? vp.width() / h : 1.0);
-                               },
-                           .extra = WriteActiveViewport,
-                           .consume = ConsumeActiveViewport});
-        RegisterTableKind({.dxfName = L"LTYPE",
-                           .order = 20,
-                           .recordClass = AcDbLinetypeTableRecord::desc(),
-                           .subclass = "AcDbLinetypeTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->linetypeTableId(); },
-                           .make = [] { return new AcDbLinetypeTableRecord(); },
-                           .read = ReadLinetype,
-                           .write = WriteLinetype});
-        RegisterTableKind({.dxfName = L"LAYER",
-                           .order = 30,
-                           .recordClass = AcDbLayerTableRecord::desc(),
-                           .subclass = "AcDbLayerTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->layerTableId(); },
-                           .make = [] { return new AcDbLayerTableRecord(); },
-                           .read = ReadLayer,
-                           .write = WriteLayer,
-                           .flags = LayerFlags});
-        RegisterTableKind({.dxfName = L"STYLE",
-                           .order = 40,
-                           .recordClass = AcDbTextStyleTableRecord::desc(),
-                           .subclass = "AcDbTextStyleTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->textStyleTableId(); },
-                           .make = [] { return new AcDbTextStyleTableRecord(); },
-                           .read = ReadTextStyle,
-                           .write = WriteTextStyle});
-        RegisterTableKind({.dxfName = L"VIEW",
-                           .order = 50,
-                           .recordClass = AcDbViewTableRecord::desc(),
-                           .subclass = "AcDbViewTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->viewTableId(); },
-                           .make = [] { return new AcDbViewTableRecord(); },
-                           .read = ReadView,
-                           .write = WriteView});
-        RegisterTableKind({.dxfName = L"UCS",
-                           .order = 60,
-                           .recordClass = AcDbUCSTableRecord::desc(),
-                           .subclass = "AcDbUCSTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->UCSTableId(); },
-                           .make = [] { return new AcDbUCSTableRecord(); },
-                           .read = ReadUcs,
-                           .write = WriteUcs});
-        RegisterTableKind({.dxfName = L"APPID",
-                           .order = 70,
-                           .recordClass = AcDbRegAppTableRecord::desc(),
-                           .subclass = "AcDbRegAppTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->regAppTableId(); },
-                           .make = [] { return new AcDbRegAppTableRecord(); },
-                           .extra = WriteStandinApp});
-        // Block records carry only their names here; the BLOCKS section gives
-        // the definitions, which the core reads.
-        RegisterTableKind({.dxfName = L"BLOCK_RECORD",
-                           .order = 90,
-                           .recordClass = AcDbBlockTableRecord::desc(),
-                           .subclass = "AcDbBlockTableRecord",
-                           .table = [](AcDbDatabase* db) { return db->blockTableId(); },
-                           .make = [] { return new AcDbBlockTableRecord(); },
-                           .write = WriteBlockRecord});
-    }
-} registration;
-
 }  // namespace
 
+}  // namespace dxf
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace dxf {
+void StartTableRecords() {
+    RegisterTableKind({.dxfName = L"VPORT",
+                       .order = 10,
+                       .recordClass = AcDbViewportTableRecord::desc(),
+                       .subclass = "AcDbViewportTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->viewportTableId(); },
+                       .make = [] { return new AcDbViewportTableRecord(); },
+                       .read =
+                           [](AcDbSymbolTableRecord* rec, const Record& r, ReadContext&) {
+                               ReadAbstractView(As<AcDbViewportTableRecord>(rec), r, 12, r.real(40) * r.real(41));
+                           },
+                       .write =
+                           [](const AcDbSymbolTableRecord& rec, Writer& w) {
+                               auto& vp = As<AcDbViewportTableRecord>(rec);
+                               double h = vp.height();
+                               WriteViewport(w, vp.centerPoint(), h, h > 0 ? vp.width() / h : 1.0);
+                           },
+                       .extra = WriteActiveViewport,
+                       .consume = ConsumeActiveViewport});
+    RegisterTableKind({.dxfName = L"LTYPE",
+                       .order = 20,
+                       .recordClass = AcDbLinetypeTableRecord::desc(),
+                       .subclass = "AcDbLinetypeTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->linetypeTableId(); },
+                       .make = [] { return new AcDbLinetypeTableRecord(); },
+                       .read = ReadLinetype,
+                       .write = WriteLinetype});
+    RegisterTableKind({.dxfName = L"LAYER",
+                       .order = 30,
+                       .recordClass = AcDbLayerTableRecord::desc(),
+                       .subclass = "AcDbLayerTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->layerTableId(); },
+                       .make = [] { return new AcDbLayerTableRecord(); },
+                       .read = ReadLayer,
+                       .write = WriteLayer,
+                       .flags = LayerFlags});
+    RegisterTableKind({.dxfName = L"STYLE",
+                       .order = 40,
+                       .recordClass = AcDbTextStyleTableRecord::desc(),
+                       .subclass = "AcDbTextStyleTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->textStyleTableId(); },
+                       .make = [] { return new AcDbTextStyleTableRecord(); },
+                       .read = ReadTextStyle,
+                       .write = WriteTextStyle});
+    RegisterTableKind({.dxfName = L"VIEW",
+                       .order = 50,
+                       .recordClass = AcDbViewTableRecord::desc(),
+                       .subclass = "AcDbViewTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->viewTableId(); },
+                       .make = [] { return new AcDbViewTableRecord(); },
+                       .read = ReadView,
+                       .write = WriteView});
+    RegisterTableKind({.dxfName = L"UCS",
+                       .order = 60,
+                       .recordClass = AcDbUCSTableRecord::desc(),
+                       .subclass = "AcDbUCSTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->UCSTableId(); },
+                       .make = [] { return new AcDbUCSTableRecord(); },
+                       .read = ReadUcs,
+                       .write = WriteUcs});
+    RegisterTableKind({.dxfName = L"APPID",
+                       .order = 70,
+                       .recordClass = AcDbRegAppTableRecord::desc(),
+                       .subclass = "AcDbRegAppTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->regAppTableId(); },
+                       .make = [] { return new AcDbRegAppTableRecord(); },
+                       .extra = WriteStandinApp});
+    // Block records carry only their names here; the BLOCKS section gives
+    // the definitions, which the core reads.
+    RegisterTableKind({.dxfName = L"BLOCK_RECORD",
+                       .order = 90,
+                       .recordClass = AcDbBlockTableRecord::desc(),
+                       .subclass = "AcDbBlockTableRecord",
+                       .table = [](AcDbDatabase* db) { return db->blockTableId(); },
+                       .make = [] { return new AcDbBlockTableRecord(); },
+                       .write = WriteBlockRecord});
+}
 }  // namespace dxf

@@ -1,5 +1,8 @@
 // A DXF file as groups: code lines and value lines, numbers checked, texts
 // decoded from the file's encoding with their escapes.
+#include <cstring>
+#include <string_view>
+
 #include "dxfimpl.h"
 #include "win/unicode.h"
 
@@ -7,10 +10,35 @@ namespace dxf {
 
 namespace {
 
-struct RawGroup {
-    int code;
-    std::string value;
-    int line;
+// One line of the file: [begin, end) without its line end.
+struct Line {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::string str() const { return std::string(begin, end); }
+};
+
+// Walks the file line by line without copying it.
+class Lines {
+public:
+    explicit Lines(const std::string& bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {
+        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_p += 3;
+    }
+    bool next(Line& line) {
+        if (m_p >= m_end) return false;
+        const char* nl = static_cast<const char*>(std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p)));
+        const char* e = nl ? nl : m_end;
+        line.begin = m_p;
+        line.end = (e > m_p && e[-1] == '\r') ? e - 1 : e;
+        m_p = nl ? nl + 1 : m_end;
+        ++m_number;
+        return true;
+    }
+    int number() const { return m_number; }
+
+private:
+    const char* m_p;
+    const char* m_end;
+    int m_number = 0;
 };
 
 std::string Printable(const std::string& s) {
@@ -20,52 +48,53 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-std::vector<RawGroup> SplitGroups(const std::string& bytes) {
+std::string_view Trim(const Line& l) {
+    std::string_view v(l.begin, static_cast<size_t>(l.end - l.begin));
+    size_t a = v.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    return v.substr(a, v.find_last_not_of(" \t") - a + 1);
+}
+
+// Calls `group(code, value, line of the code)` for each group up to 0/EOF;
+// what follows EOF is not the drawing's, as other programs hold.
+template <class F>
+void ForEachGroup(const std::string& bytes, F&& group) {
     static const std::string kBinary = "AutoCAD Binary DXF";
     if (bytes.compare(0, kBinary.size(), kBinary) == 0) throw FileError(1, "binary DXF files are not read");
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
-    while (pos < bytes.size()) {
-        size_t nl = bytes.find('\n', pos);
-        size_t end = nl == std::string::npos ? bytes.size() : nl;
-        std::string line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        pos = nl == std::string::npos ? bytes.size() : nl + 1;
-    }
-    if (lines.empty()) throw FileError(1, "the file is empty");
-
-    std::vector<RawGroup> groups;
-    for (size_t i = 0; i < lines.size(); i += 2) {
-        int line = static_cast<int>(i) + 1;
+    Lines lines(bytes);
+    Line codeLine, value;
+    bool any = false;
+    while (lines.next(codeLine)) {
+        any = true;
+        int line = lines.number();
         long long code = 0;
-        if (!ParseInteger(lines[i], code)) {
-            if (i + 1 == lines.size() && lines[i].find_first_not_of(" \t") == std::string::npos) break;
-            throw FileError(line, "'" + Printable(lines[i]) + "' stands where a group code belongs");
+        if (!ParseInteger(codeLine.str(), code)) {
+            if (Trim(codeLine).empty() && !lines.next(value)) break;
+            throw FileError(line, "'" + Printable(codeLine.str()) + "' stands where a group code belongs");
         }
         if (code > 100000 || TypeOfCode(static_cast<int>(code)) == ValueType::Invalid)
             throw FileError(line, "group code " + std::to_string(code) + " does not exist");
-        if (i + 1 >= lines.size())
+        if (!lines.next(value))
             throw FileError(line + 1, "the file ends after group code " + std::to_string(code) + ", before its value");
-        groups.push_back({static_cast<int>(code), lines[i + 1], line});
+        if (!group(static_cast<int>(code), value, line)) return;
     }
-    return groups;
+    if (!any) throw FileError(1, "the file is empty");
 }
 
-// The code page a file's texts are in, from $ACADVER and $DWGCODEPAGE:
-// 65001 for files from AC1021 on.
-unsigned CodePageOf(const std::vector<RawGroup>& groups, unsigned& legacyPage) {
-    std::string version, page;
-    for (size_t i = 0; i + 1 < groups.size(); ++i) {
-        if (groups[i].code == 0 && groups[i].value == "ENDSEC") break;
-        if (groups[i].code != 9) continue;
-        if (groups[i].value == "$ACADVER") version = groups[i + 1].value;
-        if (groups[i].value == "$DWGCODEPAGE") page = groups[i + 1].value;
-    }
+// The code page a file's texts are in, from $ACADVER and $DWGCODEPAGE of
+// its header: 65001 for files from AC1021 on.
+unsigned CodePageOf(const std::string& bytes, unsigned& legacyPage) {
+    std::string version, page, variable;
+    ForEachGroup(bytes, [&](int code, const Line& value, int) {
+        if (code == 0 && Trim(value) == "ENDSEC") return false;
+        if (code == 9) variable = std::string(Trim(value));
+        else if (variable == "$ACADVER") version = std::string(Trim(value));
+        else if (variable == "$DWGCODEPAGE") page = std::string(Trim(value));
+        if (code != 9) variable.clear();
+        return true;
+    });
     legacyPage = 1252;
-    std::string p = page;
-    for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string p = win::AsciiUpper(page);
     if (p.rfind("ANSI_", 0) == 0) {
         long long n = 0;
         if (ParseInteger(p.substr(5), n) && n > 0) legacyPage = static_cast<unsigned>(n);
@@ -178,46 +207,44 @@ std::string EncodeText(const std::wstring& text) {
 }
 
 std::vector<Group> Tokenize(const std::string& bytes) {
-    std::vector<RawGroup> raw = SplitGroups(bytes);
     unsigned legacyPage = 1252;
-    unsigned page = CodePageOf(raw, legacyPage);
+    unsigned page = CodePageOf(bytes, legacyPage);
     // A file that says UTF-8 but is not keeps the code page it names.
     if (page == 65001 && !win::IsValidUtf8(bytes)) page = legacyPage == 65001 ? 1252 : legacyPage;
+    win::CodePageDecoder decoder(page);
 
     std::vector<Group> groups;
-    groups.reserve(raw.size());
-    for (RawGroup& r : raw) {
-        if (r.code == 999) continue;  // comment
+    groups.reserve(bytes.size() / 16);
+    ForEachGroup(bytes, [&](int code, const Line& value, int line) {
+        if (code == 999) return true;  // comment
         Group g;
-        g.code = r.code;
-        g.line = r.line;
-        switch (TypeOfCode(r.code)) {
+        g.code = code;
+        g.line = line;
+        std::string raw = value.str();
+        switch (TypeOfCode(code)) {
         case ValueType::Real:
-            if (!ParseReal(r.value, g.real))
-                throw FileError(r.line + 1, "group " + std::to_string(r.code) + " needs a number, not '" +
-                                                Printable(r.value) + "'");
-            g.text = win::FromUtf8(r.value);
+            if (!ParseReal(raw, g.real))
+                throw FileError(line + 1, "group " + std::to_string(code) + " needs a number, not '" +
+                                              Printable(raw) + "'");
+            g.text = win::FromUtf8(raw);
             break;
         case ValueType::Integer:
-            if (!ParseInteger(r.value, g.integer))
-                throw FileError(r.line + 1, "group " + std::to_string(r.code) + " needs a whole number, not '" +
-                                                Printable(r.value) + "'");
-            g.text = win::FromUtf8(r.value);
+            if (!ParseInteger(raw, g.integer))
+                throw FileError(line + 1, "group " + std::to_string(code) + " needs a whole number, not '" +
+                                              Printable(raw) + "'");
+            g.text = win::FromUtf8(raw);
             break;
-        case ValueType::Handle: {
-            size_t a = r.value.find_first_not_of(" \t");
-            size_t b = r.value.find_last_not_of(" \t");
-            g.text = a == std::string::npos ? L"" : win::FromUtf8(r.value.substr(a, b - a + 1));
+        case ValueType::Handle:
+            g.text = win::FromUtf8(std::string(Trim(value)));
             break;
-        }
-        default: {
-            std::wstring text = page == 65001 ? win::FromUtf8(r.value) : win::FromCodePage(r.value, page);
-            g.text = DecodeCarets(DecodeEscapes(text));
+        default:
+            g.text = DecodeCarets(DecodeEscapes(decoder.decode(raw)));
             break;
         }
-        }
+        bool eof = code == 0 && g.text == L"EOF";
         groups.push_back(std::move(g));
-    }
+        return !eof;
+    });
     return groups;
 }
 

@@ -1,6 +1,7 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
 #include <cstdio>
+#include <map>
 
 #include "dxfimpl.h"
 #include "sim/diag.h"
@@ -22,6 +23,10 @@ void Writer::raw(int code, const std::string& value) {
 
 void Writer::text(int code, const std::wstring& value) { raw(code, EncodeText(value)); }
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
+void Writer::verbatim(int code, const std::wstring& value) {
+    ValueType type = TypeOfCode(code);
+    raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
+}
 void Writer::real(int code, double value) { raw(code, FormatReal(value)); }
 void Writer::integer(int code, long long value) { raw(code, std::to_string(value)); }
 
@@ -57,6 +62,16 @@ void Writer::handle(int code, AcDbObjectId id) {
 }
 
 AcDbHandle Writer::newHandle() { return AcDbHandle(m_nextHandle++); }
+
+void Writer::addOwnBlock(const OwnBlock& block) {
+    m_ownBlockOf[block.entity] = m_ownBlocks.size();
+    m_ownBlocks.push_back(block);
+}
+
+std::wstring Writer::ownBlockName(AcDbObjectId entity) const {
+    auto it = m_ownBlockOf.find(entity);
+    return it == m_ownBlockOf.end() ? L"" : m_ownBlocks[it->second].name;
+}
 
 std::wstring Writer::NameOf(AcDbObjectId record) {
     auto* r = arxsim::Peek<AcDbSymbolTableRecord>(record);
@@ -155,6 +170,10 @@ void Writer::endSequence(const AcDbEntity& owner) {
 namespace {
 
 void WriteEntity(Writer& w, AcDbEntity* e) {
+    if (auto* kept = arxsim::KeptEntity::cast(e)) {
+        WriteKeptEntity(*kept, w);
+        return;
+    }
     const EntityKind* kind = EntityKindFor(e->isA());
     if (!kind) {
         sim::Advisory("dxf", "entity-not-written",
@@ -194,6 +213,18 @@ void WriteTable(Writer& w, const TableKind& kind) {
             }
         }
         if (kind.extra) count += kind.extra(db, w, table ? table->handle() : AcDbHandle());
+        if (kind.recordClass == AcDbBlockTableRecord::desc())
+            for (const Writer::OwnBlock& own : w.ownBlocks()) {
+                w.text(0, "BLOCK_RECORD");
+                w.handle(5, own.record);
+                w.handle(330, table ? table->handle() : AcDbHandle());
+                w.subclass("AcDbSymbolTableRecord");
+                w.subclass("AcDbBlockTableRecord");
+                w.text(2, own.name);
+                w.integer(70, 0);
+                w.text(340, "0");
+                ++count;
+            }
     });
     w.text(0, "TABLE");
     w.text(2, kind.dxfName);
@@ -236,6 +267,51 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
     start("ENDBLK", "AcDbBlockEnd");
 }
 
+// An entity's own anonymous block, made from the entity.
+void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
+    auto* e = arxsim::Peek<AcDbEntity>(own.entity);
+    const EntityKind* kind = e ? EntityKindFor(e->isA()) : nullptr;
+    auto mark = [&](const char* type, const char* marker) {
+        w.text(0, type);
+        w.handle(5, w.newHandle());
+        w.handle(330, own.record);
+        w.subclass("AcDbEntity");
+        w.text(8, "0");
+        w.subclass(marker);
+    };
+    mark("BLOCK", "AcDbBlockBegin");
+    w.text(2, own.name);
+    w.integer(70, 1);
+    w.point(10, AcGePoint3d::kOrigin);
+    w.text(3, own.name);
+    w.text(1, "");
+    if (kind && kind->writeOwnBlock) kind->writeOwnBlock(*e, w, own.record);
+    mark("ENDBLK", "AcDbBlockEnd");
+}
+
+// Names and handles for the own blocks of every entity that has one,
+// numbered past the drawing's own anonymous blocks of the same prefix.
+void PlanOwnBlocks(Writer& w) {
+    AcDbDatabase* db = w.database();
+    auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
+    if (!blocks) return;
+    std::map<std::wstring, int> next;
+    for (AcDbObjectId blockId : blocks->arxRecordIds()) {
+        auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
+        if (!block || block->isErased()) continue;
+        for (AcDbObjectId id : block->arxEntityIds()) {
+            auto* e = arxsim::Peek<AcDbEntity>(id);
+            const EntityKind* kind = e && !e->isErased() ? EntityKindFor(e->isA()) : nullptr;
+            if (!kind || !kind->writeOwnBlock) continue;
+            int& n = next[kind->ownBlockPrefix];
+            std::wstring name;
+            do name = kind->ownBlockPrefix + std::to_wstring(++n);
+            while (blocks->has(name.c_str()));
+            w.addOwnBlock({id, name, w.newHandle()});
+        }
+    }
+}
+
 void Section(Writer& w, const char* name, const std::function<void()>& body) {
     w.text(0, "SECTION");
     w.text(2, name);
@@ -251,6 +327,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
     LayoutHandles layouts = PlanObjects(w);
     w.modelLayout = layouts.model;
     w.paperLayout = layouts.paper;
+    PlanOwnBlocks(w);
 
     // Everything after the header first: the header's handle seed must lie
     // above the handles the rest of the file takes.
@@ -264,6 +341,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
             w.integer(91, 0);
             w.integer(280, 0);
             w.integer(281, 0);
+            WriteKeptClasses(w, {L"LAYOUT"});
         });
         Section(w, "TABLES", [&] {
             for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
@@ -273,6 +351,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
                 for (AcDbObjectId id : blocks->arxRecordIds())
                     if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
                         WriteBlock(w, *block);
+            for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
         });
         Section(w, "ENTITIES", [&] {
             for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})

@@ -14,6 +14,7 @@
 #include "arx/plotsim.h"
 #include "excel/excelsim.h"
 #include "host/Host.h"
+#include "host/Platform.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
             std::string spec = argv[++i];
             if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])))
                 return Usage();
-            settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
+            settings.drives[win::AsciiUpper(static_cast<wchar_t>(spec[0]))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
         } else if (arg == "--out" && i + 1 < argc) {
             // Where workbooks left open in the spreadsheet application are written.
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    host::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
     // The plot log: one line per PLOT job, written as each job ends.

@@ -41,13 +41,6 @@ void TakeSnapshot(const std::wstring& file, int line) {
                                                  : (error = "no dialog and no drawing to show", false);
     if (!ok) sim::Misuse("host", "snapshot", "snapshot: " + error);
 }
-
-struct Registration {
-    Registration() {
-        sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
-        afx::RegisterInstantVerb("snapshot", TakeSnapshot);
-    }
-} registration;
 }  // namespace
 
 Host::~Host() {
@@ -222,20 +215,16 @@ bool Host::RunQueued(std::string& error) {
 }
 
 bool Host::RunScript(std::istream& in, const std::string& origin, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::optional<sim::Step> step;
-        std::string parseError;
-        if (!sim::ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
-            error = "line " + std::to_string(number) + ": " + parseError;
-            return false;
-        }
-        if (step) sim::Script::Get().Push(std::move(*step));
-    }
+    if (!sim::Script::Get().Load(in, origin, error)) return false;
     return RunQueued(error);
 }
 
+}  // namespace host
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace host {
+void StartHost() {
+    sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
+    afx::RegisterInstantVerb("snapshot", TakeSnapshot);
+}
 }  // namespace host

@@ -15,27 +15,6 @@
 #include "vcl/formsim.h"
 #include "win/unicode.h"
 
-namespace {
-
-bool ReadScript(std::istream& in, const std::string& origin, std::string& error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::optional<sim::Step> step;
-        std::string parseError;
-        if (!sim::ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
-            error = "line " + std::to_string(number) + ": " + parseError;
-            return false;
-        }
-        if (step) sim::Script::Get().Push(std::move(*step));
-    }
-    return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
@@ -50,19 +29,20 @@ int main(int argc, char** argv) {
     program = program.substr(program.find_last_of('/') + 1);
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
+    vcl::StartPlatform();
     sim::Run run;
     sim::Transcript::Get().SetSink(stdout);
     std::string error;
     bool read;
     if (scriptPath.empty()) {
-        read = ReadScript(std::cin, origin, error);
+        read = sim::Script::Get().Load(std::cin, origin, error);
     } else {
         std::ifstream in(scriptPath);
         if (!in) {
             std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(), scriptPath.c_str());
             return 2;
         }
-        read = ReadScript(in, origin, error);
+        read = sim::Script::Get().Load(in, origin, error);
     }
     if (!read) {
         std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), origin.c_str(), error.c_str());

@@ -2,6 +2,7 @@
 // window system whose messages go through the control's WndProc.
 #include <algorithm>
 
+#include "sim/diag.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl_internal.h"
@@ -11,6 +12,12 @@
 VclWnd::VclWnd(TWinControl* control) : m_control(control) {}
 
 LRESULT VclWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The forms belong to the main thread; a worker may only make and drive
+    // its own tooltip.
+    if (win::OnWorkerThread()) {
+        sim::Misuse("vcl", "cross-thread-window", "a worker thread sent a message to a window of the main thread");
+        return 0;
+    }
     if (!m_control) return CWnd::WindowProc(message, wParam, lParam);
     TMessage msg{message, wParam, lParam, 0};
     try {
@@ -72,7 +79,12 @@ TControl::TControl(TComponent* owner)
                 m_align = v;
                 Realign();
             }),
-      ShowHint([this] { return m_showHint; }, [this](const bool& v) { m_showHint = v; }) {}
+      ShowHint([this] { return m_showHint; },
+               [this](const bool& v) {
+                   if (win::OnWorkerThread())
+                       sim::Advisory("vcl", "hint-from-worker", "a worker thread switched a control's hint display");
+                   m_showHint = v;
+               }) {}
 
 TControl::~TControl() {
     if (m_parent) std::erase(m_parent->m_controls, this);

@@ -84,7 +84,7 @@ String FormatDateTime(const String& format, TDateTime time) {
     for (size_t i = 0; i < format.size();) {
         wchar_t c = static_cast<wchar_t>(std::towlower(format[i]));
         size_t run = 1;
-        while (i + run < format.size() && std::towlower(format[i + run]) == c) ++run;
+        while (i + run < format.size() && static_cast<wchar_t>(std::towlower(format[i + run])) == c) ++run;
         switch (c) {
         case L'y': out += run >= 3 ? Pad(p.year, 4) : Pad(p.year % 100, 2); break;
         case L'm': out += afterHour ? Pad(p.minute, run >= 2 ? 2 : 1) : Pad(p.month, run >= 2 ? 2 : 1); break;

@@ -22,12 +22,6 @@ void Record(Severity severity, const std::string& module, const std::string& cod
     State().entries.push_back({severity, module, code, text, Script::Get().CurrentLine()});
 }
 
-struct Registration {
-    Registration() {
-        RegisterModuleHooks({"diag", [] { State() = DiagState(); }, nullptr});
-    }
-} registration;
-
 }  // namespace
 
 void Misuse(const std::string& module, const std::string& code, const std::string& text) {
@@ -72,4 +66,11 @@ std::string FormatDiag(const DiagEntry& e) {
     return s;
 }
 
+}  // namespace sim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace sim {
+void StartDiag() {
+    RegisterModuleHooks({"diag", [] { State() = DiagState(); }, nullptr});
+}
 }  // namespace sim

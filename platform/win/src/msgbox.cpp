@@ -17,12 +17,6 @@ win::MessageBoxHooks& Hooks() {
     return hooks;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"msgbox", [] { Records().clear(); }, nullptr});
-    }
-} registration;
-
 struct ButtonSet {
     std::vector<int> answers;
     bool hasCancel;
@@ -107,4 +101,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::wstring t = text ? win::FromCodePage(text, cp) : L"";
     std::wstring c = caption ? win::FromCodePage(caption, cp) : L"";
     return MessageBoxW(owner, t.c_str(), caption ? c.c_str() : nullptr, type);
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartMsgbox() {
+    sim::RegisterModuleHooks({"msgbox", [] { Records().clear(); }, nullptr});
 }

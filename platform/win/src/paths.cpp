@@ -11,6 +11,7 @@
 
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "win/unicode.h"
 #include "win/windows.h"
 
 namespace win {
@@ -30,10 +31,6 @@ void ResetSystemRoot() {
     }
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"paths", ResetSystemRoot, nullptr}); }
-} registration;
-
 const std::string& SystemRoot() {
     if (g_systemRoot.empty()) {
         char tmpl[] = "/tmp/qevsys-XXXXXX";
@@ -48,7 +45,7 @@ const std::string& SystemRoot() {
 }
 
 bool DriveRoot(wchar_t letter, std::string& root) {
-    letter = static_cast<wchar_t>(std::towupper(letter));
+    letter = win::AsciiUpper(letter);
     auto& drives = sim::Settings().drives;
     auto it = drives.find(letter);
     if (it != drives.end()) {
@@ -220,3 +217,10 @@ BOOL SetCurrentDirectoryW(LPCWSTR path) {
     win::CurrentDirectoryState() = dir;
     return TRUE;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace win {
+void StartPaths() {
+    sim::RegisterModuleHooks({"paths", ResetSystemRoot, nullptr});
+}
+}  // namespace win

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sim/diag.h"
@@ -33,20 +34,29 @@ struct Entry {
 };
 
 Entry ParseLine(const std::wstring& line) {
+    // Works on positions, copying only the name and the value: a value may
+    // be megabytes long.
     Entry e;
-    std::wstring t = TrimBlanks(line);
-    if (!t.empty() && t[0] == L'[') {
-        size_t close = t.find(L']');
+    size_t b = 0, end = line.size();
+    while (b < end && IsBlank(line[b])) ++b;
+    while (end > b && IsBlank(line[end - 1])) --end;
+    auto trimmed = [&](size_t from, size_t to) {
+        while (from < to && IsBlank(line[from])) ++from;
+        while (to > from && IsBlank(line[to - 1])) --to;
+        return line.substr(from, to - from);
+    };
+    if (b < end && line[b] == L'[') {
+        size_t close = line.find(L']', b);
         e.kind = Entry::Section;
-        e.name = TrimBlanks(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+        e.name = trimmed(b + 1, close == std::wstring::npos || close > end ? end : close);
         return e;
     }
-    size_t eq = t.find(L'=');
-    if (eq == std::wstring::npos) return e;
-    e.name = TrimBlanks(t.substr(0, eq));
+    size_t eq = line.find(L'=', b);
+    if (eq == std::wstring::npos || eq >= end) return e;
+    e.name = trimmed(b, eq);
     if (e.name.empty()) return e;
     e.kind = Entry::Key;
-    e.value = TrimBlanks(t.substr(eq + 1));
+    e.value = trimmed(eq + 1, end);
     return e;
 }
 
@@ -71,6 +81,7 @@ struct Ini {
     }
     void Reparse() {
         entries.clear();
+        entries.reserve(file.LineCount());
         for (size_t i = 0; i < file.LineCount(); ++i) entries.push_back(ParseLine(file.Line(i)));
     }
     // Index of the first header of the section, or npos.
@@ -100,11 +111,8 @@ struct Ini {
 
 // A list result: each item followed by a NUL; the final extra NUL is added
 // when it is copied out.
-void AddUnique(std::wstring& list, std::vector<std::wstring>& seen, const std::wstring& name) {
-    std::wstring folded = win::FoldCase(name);
-    for (const std::wstring& s : seen)
-        if (s == folded) return;
-    seen.push_back(folded);
+void AddUnique(std::wstring& list, std::unordered_set<std::wstring>& seen, const std::wstring& name) {
+    if (!seen.insert(win::FoldCase(name)).second) return;
     list += name;
     list += L'\0';
 }
@@ -146,7 +154,7 @@ std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar
     if (!ini.Open(file)) return list ? std::wstring() : fallback;
     if (!ini.file.Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
     std::wstring out;
-    std::vector<std::wstring> seen;
+    std::unordered_set<std::wstring> seen;
     if (!section) {
         for (const Entry& e : ini.entries)
             if (e.kind == Entry::Section) AddUnique(out, seen, e.name);

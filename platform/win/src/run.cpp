@@ -1,7 +1,9 @@
 #include "sim/run.h"
 #include "sim/failures.h"
+#include "sim/modules.h"
 
 #include <atomic>
+#include <stdexcept>
 
 namespace sim {
 namespace {
@@ -25,13 +27,39 @@ std::vector<DispatchCheck>& DispatchChecks() {
     return checks;
 }
 
+std::vector<std::string>& Started() {
+    static std::vector<std::string> started;
+    return started;
+}
+
 }  // namespace
+
+void StartModules(const std::vector<Module>& modules) {
+    if (!Started().empty()) throw std::logic_error("the stand-in's modules are started already");
+    for (const Module& m : modules) {
+        if (m.start) m.start();
+        Started().push_back(m.name);
+    }
+    for (const Module& m : modules)
+        if (std::string missing = m.missing ? m.missing() : std::string(); !missing.empty())
+            throw std::logic_error("stand-in module " + m.name + ": " + missing);
+}
+
+bool ModuleStarted(const std::string& name) {
+    for (const std::string& n : Started())
+        if (n == name) return true;
+    return false;
+}
+
+std::vector<std::string> StartedModules() { return Started(); }
 
 void RegisterModuleHooks(const ModuleHooks& hooks) { Hooks().push_back(hooks); }
 
 Run::Run(RunSettings settings) : m_settings(std::move(settings)) {
+    if (Started().empty())
+        throw std::logic_error("a run needs the stand-in's modules: the program starts them first (host::StartPlatform)");
     g_current = this;
-    // Modules reset in registration order, lowest layer first.
+    // Modules reset in start order, lowest layer first.
     for (const ModuleHooks& h : Hooks())
         if (h.reset) h.reset();
 }

@@ -19,28 +19,6 @@ std::map<std::string, VerbInfo>& Verbs() {
 
 // The verbs of the host's command line and of every prompt of the editor and
 // message boxes; later modules add theirs.
-struct Registration {
-    Registration() {
-        RegisterVerb({"command", ArgShape::Text, true, {}});
-        RegisterVerb({"point", ArgShape::Point2or3, false, {}});
-        RegisterVerb({"pick", ArgShape::Point2, false, {}});
-        RegisterVerb({"text", ArgShape::Text, false, {}});
-        RegisterVerb({"cancel", ArgShape::None, false, {}});
-        RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
-        RegisterVerb({"open", ArgShape::Text, true, {}});
-        RegisterVerb({"save", ArgShape::Text, true, {}});
-        RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
-                             [] {
-                                 Script& s = Script::Get();
-                                 if (!s.Empty()) {
-                                     const Step* next = s.Peek();
-                                     Misuse("win", "input-left-over",
-                                            std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
-                                                next->verb + "' at line " + std::to_string(next->line));
-                                 }
-                             }});
-    }
-} registration;
 
 std::wstring TrimBlanks(const std::wstring& s) {
     size_t b = 0, e = s.size();
@@ -74,6 +52,23 @@ bool ParseNumbers(const std::wstring& text, std::vector<double>& nums) {
 
 void RegisterVerb(const VerbInfo& info) { Verbs()[info.verb] = info; }
 
+bool Script::Load(std::istream& in, const std::string& origin, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::optional<Step> step;
+        std::string parseError;
+        if (!ParseScriptLine(win::FromUtf8(line), number, origin, step, parseError)) {
+            error = "line " + std::to_string(number) + ": " + parseError;
+            return false;
+        }
+        if (step) Push(std::move(*step));
+    }
+    return true;
+}
+
 const VerbInfo* FindVerb(const std::string& verb) {
     auto it = Verbs().find(verb);
     return it == Verbs().end() ? nullptr : &it->second;
@@ -93,8 +88,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
     size_t sp = text.find_first_of(L" \t");
     std::wstring verbW = text.substr(0, sp);
     std::wstring arg = sp == std::wstring::npos ? L"" : TrimBlanks(text.substr(sp + 1));
-    std::string verb = win::ToUtf8(verbW);
-    for (char& c : verb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string verb = win::AsciiFold(win::ToUtf8(verbW));
     const VerbInfo* info = FindVerb(verb);
     if (!info) {
         error = "unknown verb '" + win::ToUtf8(verbW) + "'";
@@ -119,8 +113,7 @@ bool ParseScriptLine(const std::wstring& raw, int line, const std::string& origi
         s.arg = arg;
         break;
     case ArgShape::Word: {
-        std::string w = win::ToUtf8(arg);
-        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string w = win::AsciiFold(win::ToUtf8(arg));
         bool ok = info->words.empty() ? !w.empty() : false;
         for (const std::string& allowed : info->words)
             if (w == allowed) ok = true;
@@ -206,4 +199,28 @@ void Script::Clear() {
     m_currentOrigin.clear();
 }
 
+}  // namespace sim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace sim {
+void StartScript() {
+    RegisterVerb({"command", ArgShape::Text, true, {}});
+    RegisterVerb({"point", ArgShape::Point2or3, false, {}});
+    RegisterVerb({"pick", ArgShape::Point2, false, {}});
+    RegisterVerb({"text", ArgShape::Text, false, {}});
+    RegisterVerb({"cancel", ArgShape::None, false, {}});
+    RegisterVerb({"msgbox", ArgShape::Word, false, {"ok", "cancel", "yes", "no"}});
+    RegisterVerb({"open", ArgShape::Text, true, {}});
+    RegisterVerb({"save", ArgShape::Text, true, {}});
+    RegisterModuleHooks({"script", [] { Script::Get().Clear(); },
+                         [] {
+                             Script& s = Script::Get();
+                             if (!s.Empty()) {
+                                 const Step* next = s.Peek();
+                                 Misuse("win", "input-left-over",
+                                        std::to_string(s.Remaining()) + " script step(s) left over, the first '" +
+                                            next->verb + "' at line " + std::to_string(next->line));
+                             }
+                         }});
+}
 }  // namespace sim

@@ -32,17 +32,6 @@ ClockState& Clock() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"services",
-                                  [] {
-                                      Clock() = ClockState{sim::Settings().clockStartMs, 0};
-                                      g_lastError = 0;
-                                  },
-                                  nullptr});
-    }
-} registration;
-
 }  // namespace
 
 DWORD GetLastError() { return g_lastError; }
@@ -178,4 +167,13 @@ void Sleep(DWORD milliseconds) {
         win::WorkerSleep(milliseconds);
     else
         win::AdvanceClock(milliseconds);
+}
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartServices() {
+    sim::RegisterModuleHooks({"services",
+                              [] {
+                                  Clock() = ClockState{sim::Settings().clockStartMs, 0};
+                                  g_lastError = 0;
+                              },
+                              nullptr});
 }

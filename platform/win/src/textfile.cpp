@@ -19,6 +19,8 @@ const char kUtf8Bom[] = "\xEF\xBB\xBF";
 const char kUtf16Bom[] = "\xFF\xFE";
 const unsigned kGbkCodePage = 936;
 const unsigned kGb18030CodePage = 54936;
+// Valid multi-byte characters needed per invalid byte for a file to count as UTF-8.
+const size_t kUtf8ValidPerInvalid = 4;
 
 std::wstring DecodeUtf16(const std::string& bytes) {
     std::wstring out;
@@ -104,6 +106,7 @@ bool ReadAll(const std::string& path, std::string& bytes, int& error) {
         close(fd);
         return false;
     }
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -138,7 +141,12 @@ bool WriteAll(int fd, const std::string& bytes) {
 TextEncoding DetectEncoding(const std::string& bytes) {
     if (bytes.compare(0, 2, kUtf16Bom) == 0) return TextEncoding::Utf16Le;
     if (bytes.compare(0, 3, kUtf8Bom) == 0) return TextEncoding::Utf8Bom;
-    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    // By proportion: a UTF-8 file damaged by a stray byte or two stays UTF-8,
+    // while GBK text, whose byte pairs only now and then form a valid UTF-8
+    // sequence, has several invalid bytes for each valid one.
+    Utf8Tally tally = TallyUtf8(bytes);
+    if (tally.invalidBytes == 0) return TextEncoding::Utf8;
+    return tally.multiByte >= kUtf8ValidPerInvalid * tally.invalidBytes ? TextEncoding::Utf8 : TextEncoding::Gb18030;
 }
 
 bool TextFile::Load(const std::string& linuxPath) {
@@ -155,11 +163,18 @@ bool TextFile::Load(const std::string& linuxPath) {
     }
     m_exists = true;
     m_encoding = DetectEncoding(bytes);
+    // A UTF-16 file cut short by one byte: the stray byte holds no character,
+    // and keeping it would shift every unit written after it.
+    if (m_encoding == TextEncoding::Utf16Le && bytes.size() % 2) {
+        bytes.pop_back();
+        m_modified = true;
+    }
     size_t pos = 0;
     if (m_encoding == TextEncoding::Utf16Le) pos = 2;
     if (m_encoding == TextEncoding::Utf8Bom) pos = 3;
     const bool wide = m_encoding == TextEncoding::Utf16Le;
     const size_t unit = wide ? 2 : 1;
+    m_lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     while (pos < bytes.size()) {
         // Find the next line feed; in UTF-16 only on a code-unit boundary.
         size_t end = pos;

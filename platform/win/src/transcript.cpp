@@ -4,13 +4,6 @@
 #include "win/unicode.h"
 
 namespace sim {
-namespace {
-struct Registration {
-    Registration() {
-        RegisterModuleHooks({"transcript", [] { Transcript::Get().Clear(); }, nullptr});
-    }
-} registration;
-}  // namespace
 
 Transcript& Transcript::Get() {
     static Transcript transcript;
@@ -29,4 +22,11 @@ void Transcript::WriteUtf8(const std::string& text) {
 
 std::wstring Transcript::WideText() const { return win::FromUtf8(m_text); }
 
+}  // namespace sim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace sim {
+void StartTranscript() {
+    RegisterModuleHooks({"transcript", [] { Transcript::Get().Clear(); }, nullptr});
+}
 }  // namespace sim

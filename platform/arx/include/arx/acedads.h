@@ -30,6 +30,12 @@ int acedSSFree(const ads_name set);
 // logic). On RTNORM a new set is written to `set`; otherwise it is untouched.
 int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const resbuf* filter, ads_name set);
 
+// ---- entity data ----------------------------------------------------------------------
+// The entity's DXF groups: -1 its name, 0 its type, 5 its handle, 8 its
+// layer, 62 its colour when not ByLayer, then the groups of its kind. NULL
+// for an erased or unknown entity. The caller frees the chain with acutRelRb.
+resbuf* acdbEntGet(const ads_name entity);
+
 // ---- wildcards ------------------------------------------------------------------------
 // RTNORM when the whole text matches one pattern of a comma-separated list
 // (* ? # @ . [...] [~...] ~ and ` escapes), case ignored; RTERROR otherwise.

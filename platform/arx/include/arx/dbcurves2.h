@@ -84,6 +84,8 @@ public:
     Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest,
                                         bool extend = false) const override;
     Acad::ErrorStatus getArea(double& area) const override;
+    Acad::ErrorStatus getOffsetCurves(double distance, AcDbVoidPtrArray& curves) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curves) const override;
 
     // Axes that stay perpendicular (moves, turns, uniform scales, mirrors);
     // a shear gives eCannotScaleNonUniformly.

@@ -6,3 +6,5 @@
 #include "arx/dbsymtb.h"
 #include "arx/dbents.h"
 #include "arx/dbents2.h"
+#include "arx/dbdim.h"
+#include "arx/dbfaces.h"

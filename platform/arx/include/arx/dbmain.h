@@ -368,6 +368,74 @@ inline void ads_name_set(const ads_name from, ads_name to) {
 inline void ads_name_clear(ads_name name) { name[0] = name[1] = 0; }
 inline bool ads_name_nil(const ads_name name) { return name[0] == 0 && name[1] == 0; }
 
+// ---- id mappings of deep clones --------------------------------------------------------------
+
+// One entry of a clone's mapping: the original (key) and what stands for it
+// (value: the copy, or the original itself when it was not cloned).
+class AcDbIdPair {
+public:
+    AcDbIdPair() = default;
+    AcDbIdPair(AcDbObjectId key, AcDbObjectId value, bool isCloned, bool isPrimary = false,
+               bool isOwnerXlated = true)
+        : m_key(key), m_value(value), m_cloned(isCloned), m_primary(isPrimary), m_ownerXlated(isOwnerXlated) {}
+    AcDbObjectId key() const { return m_key; }
+    AcDbObjectId value() const { return m_value; }
+    bool isCloned() const { return m_cloned; }
+    bool isPrimary() const { return m_primary; }
+    bool isOwnerXlated() const { return m_ownerXlated; }
+    void setKey(AcDbObjectId id) { m_key = id; }
+    void setValue(AcDbObjectId id) { m_value = id; }
+    void setIsCloned(bool v) { m_cloned = v; }
+    void setIsPrimary(bool v) { m_primary = v; }
+
+private:
+    AcDbObjectId m_key, m_value;
+    bool m_cloned = false, m_primary = false, m_ownerXlated = true;
+};
+
+// The pairs of a deep clone, in the order the clone made them.
+class AcDbIdMapping {
+public:
+    AcDbIdMapping() = default;
+    // Adds the pair, or replaces the one with the same key.
+    Acad::ErrorStatus assign(const AcDbIdPair& pair);
+    // Fills in the pair whose key `pair` names; false when there is none.
+    bool compute(AcDbIdPair& pair) const;
+    Acad::ErrorStatus destDb(AcDbDatabase*& db) const;
+    Acad::ErrorStatus origDb(AcDbDatabase*& db) const;
+    // Stand-in: the pairs in their order.
+    const std::vector<AcDbIdPair>& arxPairs() const { return m_pairs; }
+    void arxSetDatabases(AcDbDatabase* orig, AcDbDatabase* dest) {
+        m_orig = orig;
+        m_dest = dest;
+    }
+
+private:
+    std::vector<AcDbIdPair> m_pairs;
+    AcDbDatabase *m_orig = nullptr, *m_dest = nullptr;
+};
+
+class AcDbIdMappingIter {
+public:
+    explicit AcDbIdMappingIter(const AcDbIdMapping& map) : m_map(map) {}
+    Acad::ErrorStatus iterateOn(const AcDbIdMapping&) { return Acad::eOk; }
+    void start() { m_pos = 0; }
+    bool done() const { return m_pos >= m_map.arxPairs().size(); }
+    bool next() {
+        ++m_pos;
+        return !done();
+    }
+    bool getMap(AcDbIdPair& pair) const {
+        if (done()) return false;
+        pair = m_map.arxPairs()[m_pos];
+        return true;
+    }
+
+private:
+    const AcDbIdMapping& m_map;
+    size_t m_pos = 0;
+};
+
 // ---- the database ----------------------------------------------------------------------------
 
 class AcDbDatabase : public AcRxObject {
@@ -462,6 +530,16 @@ public:
     // nothing. The source stays intact.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source,
                              bool preserveSourceDatabase = true);
+
+    // Copies the entities (with their attributes) into the block `owner`.
+    // Every id must be a live entity of this drawing and all must share one
+    // owner, else eInvalidOwnerObject and nothing is copied. The mapping
+    // gets the pair owner -> owner (not cloned) first, then per id in order
+    // its primary pair followed by the pairs of its attributes, and the
+    // records it refers to (layer, linetype, block, styles) mapped to
+    // themselves, not cloned, after the first object that refers to them.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& map,
+                                       bool deferXlation = false);
 
     // Stand-in: makes a non-resident object resident under `owner`, open for
     // write by the caller. The object's class decides nothing here; callers

@@ -2,6 +2,9 @@
 // dimension styles, registered applications, UCSs, views and viewports.
 // Names compare without regard to case and are stored as given.
 #pragma once
+#include <unordered_map>
+#include <vector>
+
 #include "arx/dbmain.h"
 
 class AcDbSymbolTableIterator;
@@ -301,13 +304,22 @@ public:
     const AcDbObjectIdArray& arxRecordIds() const { return m_records; }
     // The class of this table's records.
     virtual AcRxClass* arxRecordClass() const = 0;
+    // Stand-in: a live record of the table named `name` other than `except`
+    // (null when none), found through the name index.
+    AcDbObjectId arxFindLive(const std::wstring& name, AcDbObjectId except = AcDbObjectId::kNull) const;
+    // Stand-in: a record of the table took a new name.
+    void arxRenamed(AcDbObjectId record, const std::wstring& name);
 
 protected:
     AcDbSymbolTable() = default;
     virtual AcDbSymbolTableIterator* arxMakeIterator(bool atBeginning, bool skipErased) const = 0;
 
 private:
+    // Records by folded name, in creation order. A renamed record stays under
+    // its old name too; look-ups check the name a record has now.
+    std::vector<AcDbObjectId> candidates(const std::wstring& folded) const;
     AcDbObjectIdArray m_records;
+    std::unordered_map<std::wstring, std::vector<AcDbObjectId>> m_byName;
 };
 
 // Typed look-ups of one table kind.

@@ -4,6 +4,7 @@
 #pragma once
 #include "win/unicode.h"
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "arx/dbents.h"
@@ -58,6 +59,14 @@ bool HasDrawing(const AcDbDatabase* db);
 // Gives an empty side database the tables and records of a default drawing
 // (a drawing-file reader starts from these); nothing when it has them.
 void BuildDefaultDrawing(AcDbDatabase* db);
+
+// What the drawing-file module keeps with a database that the database does
+// not model (objects and classes of the file it was read from); freed with
+// the database.
+std::shared_ptr<void>& DrawingFileData(AcDbDatabase* db);
+
+// A number that changes whenever an object of the drawing may have changed.
+unsigned long long DrawingGeneration(const AcDbDatabase* db);
 
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.

@@ -16,8 +16,9 @@
 // (LastReadError), and the target drawing is left as it was.
 //
 // EXTENSION POINT. The core loop knows no entity kind, table record kind or
-// header variable by itself; each is a registration in its own source file
-// (a static object's constructor), so a new kind is a new file:
+// header variable by itself; each is registered from its own source file
+// (the file's Start function, called in src/start.cpp's StartModule), so a
+// new kind is a new file and one line in start.cpp:
 //
 //   * entity kinds: RegisterEntityKind({.dxfName = L"LINE", .cls =
 //     AcDbLine::desc(), .read = ..., .write = ...}) in entity_*.cpp. `read`
@@ -48,6 +49,7 @@
 // AcDbDatabase::insert, which this module installs.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -78,6 +80,9 @@ class Record {
 public:
     Record() = default;
     explicit Record(std::vector<Group> groups);
+    // Groups [begin, end) of groups shared with other records (one file's).
+    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
+        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     // The value of the first group (the 0 group of a whole record).
     std::wstring type() const;
     int line() const;
@@ -109,8 +114,6 @@ public:
     bool hasStandin(const std::wstring& key) const;
 
 private:
-    Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
-        : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     std::shared_ptr<const std::vector<Group>> m_all;
     size_t m_begin = 0, m_end = 0;
 };
@@ -167,6 +170,8 @@ public:
     // The handle of an object in the drawing ("0" for none).
     void handle(int code, AcDbObjectId id);
     void subclass(const char* marker) { text(100, marker); }
+    // A group as a file held it: texts encoded as written, other values as they stood.
+    void verbatim(int code, const std::wstring& value);
 
     // A record's start: 0 type, its handle (5, or 105 for dimension styles),
     // its persistent reactors and 330 owner.
@@ -191,6 +196,18 @@ public:
     // The layouts of the OBJECTS section, named by the space block records.
     AcDbHandle modelLayout, paperLayout;
 
+    // The anonymous blocks entities get for their own drawing, planned
+    // before the tables are written.
+    struct OwnBlock {
+        AcDbObjectId entity;
+        std::wstring name;
+        AcDbHandle record;
+    };
+    const std::vector<OwnBlock>& ownBlocks() const { return m_ownBlocks; }
+    void addOwnBlock(const OwnBlock& block);
+    // The name of an entity's own block ("" when it has none).
+    std::wstring ownBlockName(AcDbObjectId entity) const;
+
     // Runs `body` with its output set aside and returns that output (a
     // table's records, counted before the table's head is written).
     std::string capture(const std::function<void()>& body);
@@ -206,6 +223,8 @@ private:
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
     unsigned long long m_nextHandle;
     bool m_inExtended = false;
+    std::vector<OwnBlock> m_ownBlocks;
+    std::map<AcDbObjectId, size_t> m_ownBlockOf;
 };
 
 
@@ -222,6 +241,17 @@ struct EntityKind {
     std::function<void(const AcDbEntity&, Writer&)> write{};
     // Optional: runs when the entity is in the drawing and open for write.
     std::function<void(AcDbEntity*, const std::vector<Record>& followers, ReadContext&)> complete{};
+    // Optional: an anonymous block of the entity's own drawing (what a
+    // dimension shows), made anew on writing from the entity: its name is
+    // `ownBlockPrefix` and a number (Writer::ownBlockName), `writeOwnBlock`
+    // writes its entities. On reading, the block the entity's group 2 names
+    // is passed over, since writing makes it again.
+    std::wstring ownBlockPrefix{};
+    std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
+    // Optional: runs while the file's form is checked, before the drawing is
+    // touched; throws FileError when a count the record gives disagrees with
+    // the groups it holds (a damaged file).
+    std::function<void(const Record&)> check{};
 };
 void RegisterEntityKind(const EntityKind& kind);
 
@@ -286,5 +316,8 @@ Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, con
                                 AcDbDatabase* source);
 // Why the last read failed: "line N: ..." ("" after a read that worked).
 const std::string& LastReadError();
+// What the last read passed over or kept without modelling it, one line per
+// kind with its count ("3 × the layer '…' is unknown; ... ('A', 'B', 'C')").
+std::vector<std::string> LastReadNotes();
 
 }  // namespace dxf

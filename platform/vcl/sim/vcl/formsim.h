@@ -44,3 +44,9 @@ void SaveDialogAnswer(const std::wstring& path);  // "cancel" cancels
 void EndWorkers();
 
 }  // namespace vclsim
+
+namespace vcl {
+// Starts the stand-in's modules a program on the forms library stands on
+// (Windows services, the window system), once, before its first run.
+void StartPlatform();
+}  // namespace vcl

@@ -1,5 +1,6 @@
 // The run: all stand-in state of one session or one test. Creating a Run
-// resets every module; Finish runs the end-of-run checks.
+// resets every module (they must have been started: sim/modules.h; a Run
+// throws std::logic_error otherwise); Finish runs the end-of-run checks.
 #pragma once
 #include <functional>
 #include <map>
@@ -41,7 +42,8 @@ struct RunSettings {
     std::map<std::string, std::string> values;  // further named settings of later modules
 };
 
-// Modules hook into the run: reset at the start, checks at the end.
+// Modules hook into the run: reset at the start, checks at the end. Each
+// module registers its hooks when it starts (sim/modules.h).
 struct ModuleHooks {
     std::string name;
     std::function<void()> reset;

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     void Push(Step step);
     void PushLine(const std::wstring& text);  // for tests: parse and push, aborting on error
+    // Reads a whole script (UTF-8 lines) and pushes its steps. False at the
+    // first malformed line, with the error naming it.
+    bool Load(std::istream& in, const std::string& origin, std::string& error);
     bool Empty() const { return m_pos >= m_steps.size(); }
     const Step* Peek() const { return Empty() ? nullptr : &m_steps[m_pos]; }
     // Takes the next step unconditionally (the host's main loop).

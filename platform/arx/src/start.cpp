@@ -1,0 +1,33 @@
+// The module's start-up: what each of its files adds to the stand-in, in
+// the order of the file names.
+#include "dbimpl.h"
+
+void StartDatabase();
+void StartFilenav();
+void StartResbuf();
+void StartSysvars();
+namespace arxsim {
+void StartDbobject();
+void StartEditor();
+void StartSession();
+}  // namespace arxsim
+
+namespace arxsim {
+
+void StartModule() {
+    StartDatabase();
+    StartDbobject();
+    StartEditor();
+    StartFilenav();
+    StartResbuf();
+    StartSession();
+    StartSysvars();
+}
+
+std::string MissingModules() {
+    if (!Db().fileHooks.read || !Db().fileHooks.write || !Db().fileHooks.insert)
+        return "no module reads and writes drawing files (dxf): opening, saving and inserting drawings would fail";
+    return "";
+}
+
+}  // namespace arxsim

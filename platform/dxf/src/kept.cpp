@@ -1,0 +1,245 @@
+// What a file holds that the drawing database does not model, kept as read
+// and written back in place: entities of unmodelled kinds (in any space or
+// block) and the objects and classes of the OBJECTS and CLASSES sections
+// they refer to (image definitions, multileader and table styles...).
+// Handles stay as the file gave them unless another object took them first.
+#include <map>
+#include <set>
+
+#include "arx/dbkept.h"
+#include "dxfimpl.h"
+#include "win/unicode.h"
+
+namespace dxf {
+
+namespace {
+
+using KeptGroups = std::vector<arxsim::KeptEntity::Group>;
+
+KeptGroups GroupsOf(const Record& r, bool withType) {
+    KeptGroups out;
+    out.reserve(r.size());
+    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) out.emplace_back(r[i].code, r[i].text);
+    return out;
+}
+
+// The owner of a record: its first 330 outside a 102 group, before its first subclass.
+const std::wstring* OwnerOf(const KeptGroups& groups) {
+    bool inGroup = false;
+    for (const auto& [code, value] : groups) {
+        if (code == 100) return nullptr;
+        if (code == 102) inGroup = value.size() > 0 && value[0] == L'{';
+        else if (code == 330 && !inGroup) return &value;
+    }
+    return nullptr;
+}
+
+unsigned long long HandleValue(const std::wstring& hex) { return AcDbHandle(hex.c_str()).value(); }
+
+// Writes groups after their 0 group, with `handle` for group 5 and `owner`
+// for the owner group (both put in place when the file had none).
+void WriteGroups(Writer& w, const KeptGroups& groups, AcDbHandle handle, const AcDbHandle* owner) {
+    bool handleDone = false, ownerDone = owner == nullptr, inGroup = false;
+    const std::wstring* fileOwner = owner ? OwnerOf(groups) : nullptr;
+    for (const auto& [code, value] : groups) {
+        if (code == 5) {
+            if (!handleDone) w.handle(5, handle);
+            handleDone = true;
+            continue;
+        }
+        if (!handleDone) {
+            w.handle(5, handle);
+            handleDone = true;
+        }
+        if (code == 102) inGroup = !value.empty() && value[0] == L'{';
+        if (!ownerDone && code == 330 && !inGroup && &value == fileOwner) {
+            w.handle(330, *owner);
+            ownerDone = true;
+            continue;
+        }
+        if (!ownerDone && code != 102 && !inGroup) {
+            w.handle(330, *owner);
+            ownerDone = true;
+        }
+        w.verbatim(code, value);
+    }
+    if (!handleDone) w.handle(5, handle);
+    if (!ownerDone) w.handle(330, *owner);
+}
+
+}  // namespace
+
+// ---- entities --------------------------------------------------------------------------------
+
+AcDbEntity* KeepEntity(const Record& r, const std::vector<Record>& followers) {
+    std::vector<KeptGroups> kept;
+    for (const Record& f : followers) kept.push_back(GroupsOf(f, true));
+    return new arxsim::KeptEntity(r.type(), GroupsOf(r, false), std::move(kept));
+}
+
+void WriteKeptEntity(const arxsim::KeptEntity& e, Writer& w) {
+    w.text(0, e.typeName());
+    AcDbHandle owner = arxsim::PeekObject(e.ownerId()) ? arxsim::PeekObject(e.ownerId())->handle() : AcDbHandle();
+    WriteGroups(w, e.groups(), e.handle(), &owner);
+    if (e.followers().empty()) return;
+    AcDbHandle self = e.handle();
+    for (const KeptGroups& f : e.followers()) {
+        if (f.empty()) continue;
+        w.text(0, f[0].second);
+        KeptGroups rest(f.begin() + 1, f.end());
+        const arxsim::KeptEntity::Group* h = nullptr;
+        for (const auto& g : rest)
+            if (g.first == 5) h = &g;
+        WriteGroups(w, rest, h ? AcDbHandle(h->second.c_str()) : w.newHandle(), &self);
+    }
+    w.endSequence(e);
+}
+
+// ---- objects and classes -----------------------------------------------------------------------
+
+namespace {
+
+struct KeptObject {
+    KeptGroups groups;  // after the 0 group
+    std::wstring type;
+    unsigned long long fileHandle = 0;
+    AcDbHandle handle;  // as written
+};
+
+struct KeptFileData {
+    std::vector<KeptGroups> classes;  // with their 0 group
+    std::vector<KeptObject> objects;
+    AcDbHandle root;                   // the file's root dictionary, when its handle is free
+    std::vector<std::pair<std::wstring, AcDbHandle>> rootEntries;  // entries naming kept objects
+};
+
+KeptFileData* DataOf(AcDbDatabase* db) {
+    return static_cast<KeptFileData*>(arxsim::DrawingFileData(db).get());
+}
+
+}  // namespace
+
+void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
+                     std::set<unsigned long long>& usedHandles, ReadContext& context) {
+    auto data = std::make_shared<KeptFileData>();
+    for (const Record& c : classes) data->classes.push_back(GroupsOf(c, true));
+
+    // The root dictionary, the layout dictionary and the layouts are written
+    // anew from the drawing; what the layouts own goes with them, what the
+    // root owns stays under the new root, which takes the old one's handle.
+    std::set<unsigned long long> dropped;
+    const Record* root = nullptr;
+    for (const Record& o : objects)
+        if (o.type() == L"DICTIONARY") {
+            root = &o;
+            break;
+        }
+    std::vector<std::pair<std::wstring, unsigned long long>> entries;
+    unsigned long long rootHandle = root ? HandleValue(root->text(5)) : 0;
+    if (root) {
+        std::wstring name;
+        for (const Group& g : *root) {
+            if (g.code == 3) name = g.text;
+            else if ((g.code == 350 || g.code == 360) && !name.empty()) {
+                if (name == L"ACAD_LAYOUT") dropped.insert(HandleValue(g.text));
+                else entries.emplace_back(name, HandleValue(g.text));
+                name.clear();
+            }
+        }
+    }
+    std::map<unsigned long long, const Record*> byHandle;
+    for (const Record& o : objects) {
+        unsigned long long h = HandleValue(o.text(5));
+        if (h) byHandle.emplace(h, &o);
+        if (o.type() == L"LAYOUT" && h) dropped.insert(h);
+    }
+    // An object goes with its owner: follow each owner chain once.
+    std::map<unsigned long long, bool> goes;
+    auto isDropped = [&](unsigned long long start) {
+        std::vector<unsigned long long> chain;
+        bool result = false;
+        std::set<unsigned long long> seen;
+        for (unsigned long long h = start; h && seen.insert(h).second;) {
+            if (dropped.count(h)) {
+                result = true;
+                break;
+            }
+            if (auto it = goes.find(h); it != goes.end()) {
+                result = it->second;
+                break;
+            }
+            chain.push_back(h);
+            auto o = byHandle.find(h);
+            if (o == byHandle.end()) break;
+            KeptGroups g = GroupsOf(*o->second, false);
+            const std::wstring* owner = OwnerOf(g);
+            h = owner ? HandleValue(*owner) : 0;
+        }
+        for (unsigned long long h : chain) goes[h] = result;
+        return result;
+    };
+
+    std::map<unsigned long long, AcDbHandle> written;
+    std::vector<KeptObject*> needHandle;
+    for (const Record& o : objects) {
+        unsigned long long h = HandleValue(o.text(5));
+        if (&o == root || o.type() == L"LAYOUT" || dropped.count(h)) continue;
+        KeptGroups g = GroupsOf(o, false);
+        const std::wstring* owner = OwnerOf(g);
+        if (owner && isDropped(HandleValue(*owner))) continue;
+        data->objects.push_back({std::move(g), o.type(), h, AcDbHandle()});
+    }
+    for (KeptObject& o : data->objects) {
+        if (o.fileHandle && usedHandles.insert(o.fileHandle).second) {
+            o.handle = AcDbHandle(o.fileHandle);
+            written.emplace(o.fileHandle, o.handle);
+        } else {
+            needHandle.push_back(&o);
+        }
+    }
+    if (rootHandle && usedHandles.insert(rootHandle).second) data->root = AcDbHandle(rootHandle);
+    for (KeptObject* o : needHandle) {
+        unsigned long long fresh = usedHandles.empty() ? 1 : *usedHandles.rbegin() + 1;
+        usedHandles.insert(fresh);
+        o->handle = AcDbHandle(fresh);
+        if (o->fileHandle) written.emplace(o->fileHandle, o->handle);
+        context.advisory(Record(), "a " + win::ToUtf8(o->type) + " object takes a new handle (" +
+                                       win::ToUtf8(o->handle.text().GetString()) + "): its own was in use");
+    }
+    for (auto& [name, h] : entries)
+        if (auto it = written.find(h); it != written.end()) data->rootEntries.emplace_back(name, it->second);
+    if (!data->objects.empty() || !data->classes.empty()) arxsim::DrawingFileData(db) = data;
+}
+
+AcDbHandle KeptRootHandle(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data ? data->root : AcDbHandle();
+}
+
+std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data ? data->rootEntries : std::vector<std::pair<std::wstring, AcDbHandle>>{};
+}
+
+void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written) {
+    KeptFileData* data = DataOf(w.database());
+    if (!data) return;
+    for (const KeptGroups& c : data->classes) {
+        std::wstring name;
+        for (const auto& [code, value] : c)
+            if (code == 1) name = value;
+        if (written.count(name)) continue;
+        for (const auto& [code, value] : c) w.verbatim(code, value);
+    }
+}
+
+void WriteKeptObjects(Writer& w) {
+    KeptFileData* data = DataOf(w.database());
+    if (!data) return;
+    for (const KeptObject& o : data->objects) {
+        w.text(0, o.type);
+        WriteGroups(w, o.groups, o.handle, nullptr);
+    }
+}
+
+}  // namespace dxf

@@ -1,0 +1,16 @@
+// The T-SQL translator: any statement translates or is refused, and a
+// translation keeps every placeholder (a token lost in a rewrite would
+// shift the bound values).
+#include "../../platform/ado/src/internal.h"
+#include "FuzzRun.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    sim::Run run;
+    std::wstring text = fuzz::Wide(data, size);
+    try {
+        std::string sql = ado::Translate(text);
+        fuzz::Require(ado::CountPlaceholders(win::FromUtf8(sql)) == ado::CountPlaceholders(text));
+    } catch (const ado::DbError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,1 @@
+SELECT TOP (1 ?) PartNo FROM TbPartLibrary WHERE PartNo = ?

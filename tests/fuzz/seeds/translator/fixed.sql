@@ -1,0 +1,1 @@
+select keyValue from TbParameters where KeyName='BOM_MatKind' order by isnull(KindIndex,9999999)

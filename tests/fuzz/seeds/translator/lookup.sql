@@ -1,0 +1,1 @@
+SELECT DISTINCT TOP 50 ComponentNo, Way FROM VwCadPartList WHERE ComponentNo LIKE ? ORDER BY ComponentNo

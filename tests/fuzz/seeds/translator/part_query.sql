@@ -1,0 +1,1 @@
+SELECT TOP 200 * FROM VwPartInfoForCAD where 1=1 AND isnull(PartNo,'') LIKE ? AND isnull(Mat,'') LIKE ?

@@ -1,0 +1,1 @@
+SELECT ProcCode, UnitCode FROM VwStdProc WHERE ProcedureKind = ? AND (ProcedureText LIKE ? OR dbo.f_VTH_GetPy(ProcedureText) LIKE ?)

@@ -1,0 +1,1 @@
+SELECT 'a' AS k, 1 FROM TbStdProc UNION SELECT N'b', 2 FROM [Tb_QDZProc] UNION SELECT "c", 3 FROM (SELECT * FROM TbMaterial) t GROUP BY k ORDER BY max(k) desc

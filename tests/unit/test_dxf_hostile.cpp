@@ -1,0 +1,218 @@
+// Hostile drawing files: counts that run past the groups given, nested
+// blocks deep enough to break a recursive reader, blocks that refer to
+// themselves, numbers that are no numbers. Each is refused as damaged (or
+// read whole) at once, and what a read passes over reaches the user as one
+// line per kind.
+#include <string>
+#include <vector>
+
+#include "TestRun.h"
+#include "arx/arx.h"
+#include "arx/drawingsim.h"
+#include "dxf/dxf.h"
+
+namespace {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+
+std::string Dxf(const Groups& groups) {
+    std::string out;
+    for (auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
+    return out;
+}
+
+// A file of the given BLOCKS and ENTITIES sections' content.
+std::string File(const Groups& blocks, const Groups& entities) {
+    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}};
+    if (!blocks.empty()) {
+        g.insert(g.end(), {{0, "SECTION"}, {2, "BLOCKS"}});
+        g.insert(g.end(), blocks.begin(), blocks.end());
+        g.push_back({0, "ENDSEC"});
+    }
+    g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    g.insert(g.end(), entities.begin(), entities.end());
+    g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return Dxf(g);
+}
+
+Groups Block(const std::string& name, const Groups& entities) {
+    Groups g = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}};
+    g.insert(g.end(), entities.begin(), entities.end());
+    g.insert(g.end(), {{0, "ENDBLK"}, {8, "0"}});
+    return g;
+}
+
+Groups operator+(Groups a, const Groups& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Groups Insert(const std::string& block) { return {{0, "INSERT"}, {8, "0"}, {2, block}, {10, "1"}, {20, "2"}}; }
+
+// A hatch with one polyline boundary that says it has `count` vertices and
+// gives three, and `sources` source objects of which it names none.
+Groups Hatch(const std::string& count, const std::string& sources, const std::string& loops = "1") {
+    return {{0, "HATCH"}, {8, "0"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"},
+            {71, "0"}, {91, loops}, {92, "2"}, {72, "0"}, {73, "1"}, {93, count}, {10, "0"}, {20, "0"}, {10, "1"},
+            {20, "0"}, {10, "1"}, {20, "1"}, {97, sources}, {75, "0"}, {76, "1"}, {98, "0"}};
+}
+
+class DxfHostileTest : public RunTest {
+protected:
+    // Reads bytes from memory into a new side database (null when refused).
+    AcDbDatabase* Read(const std::string& bytes, Acad::ErrorStatus* status = nullptr) {
+        auto* db = new AcDbDatabase(false, true);
+        Acad::ErrorStatus es = dxf::ReadDrawing(db, bytes);
+        if (status) *status = es;
+        if (es != Acad::eOk) {
+            delete db;
+            return nullptr;
+        }
+        return db;
+    }
+    static int ModelCount(AcDbDatabase* db) {
+        return arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds().length();
+    }
+};
+
+}  // namespace
+
+TEST_F(DxfHostileTest, DamagedFilesAreRefusedNamingTheLine) {
+    Groups hatch = Hatch("3", "0");
+    std::string good = File({}, hatch);
+    AcDbDatabase* db = Read(good);
+    ASSERT_NE(db, nullptr) << dxf::LastReadError();
+    EXPECT_EQ(ModelCount(db), 1);
+    delete db;
+
+    auto withValue = [](Groups g, int code, const std::string& from, const std::string& to) {
+        for (auto& [c, v] : g)
+            if (c == code && v == from) {
+                v = to;
+                break;
+            }
+        return g;
+    };
+    Groups lw = {{0, "LWPOLYLINE"}, {8, "0"}, {100, "AcDbPolyline"}, {90, "5"}, {70, "0"},
+                 {10, "0"},         {20, "0"}, {10, "1"},            {20, "1"}};
+    Groups spline = {{0, "SPLINE"}, {8, "0"}, {100, "AcDbSpline"}, {70, "0"}, {71, "3"}, {72, "0"},
+                     {73, "0"},     {74, "4"}, {11, "0"},          {21, "0"}, {11, "1"}, {21, "1"}};
+    Groups line = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"source count 2^63-1", File({}, Hatch("3", "9223372036854775807")), "source objects (group 97)"},
+        {"vertex count 2^31", File({}, Hatch("2147483648", "0")), "boundary vertices (group 93) but holds 3"},
+        {"vertex count 3,000,000", File({}, Hatch("3000000", "0")), "3000000 boundary vertices"},
+        {"vertex count above the points", File({}, Hatch("4", "0")), "holds 3"},
+        {"more boundaries than given", File({}, Hatch("3", "0", "2")), "2 boundaries (group 91) but holds 1"},
+        {"polyline vertex count", File({}, lw), "5 vertices (group 90) but holds 2"},
+        {"spline fit point count", File({}, spline), "4 fit points (group 74) but holds 2"},
+        {"NaN coordinate", File({}, withValue(line, 20, "0", "nan")), "needs a number, not 'nan'"},
+        {"infinite coordinate", File({}, withValue(line, 11, "1", "-inf")), "needs a number, not '-inf'"},
+        {"overflowing coordinate", File({}, withValue(line, 11, "1", "1e999")), "needs a number"},
+        {"a block inserting itself", File(Block("SELF", Insert("SELF")), Insert("SELF")), "(SELF -> SELF)"},
+        {"two blocks inserting each other", File(Block("A", Insert("B")) + Block("B", Insert("a")), {}),
+         "(A -> B -> A)"},
+    };
+    for (const Case& c : cases) {
+        Acad::ErrorStatus es = Acad::eOk;
+        EXPECT_EQ(Read(c.bytes, &es), nullptr) << c.what;
+        EXPECT_EQ(es, Acad::eBadDwgFile) << c.what;
+        const std::string& error = dxf::LastReadError();
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+    EXPECT_EQ(arxsim::FreeDatabaseCount(), 0u);
+}
+
+// Ten thousand blocks, each inserting the next: read, saved and read again
+// whole, without the reader nesting a call per block.
+TEST_F(DxfHostileTest, ADeepChainOfBlocksIsReadWhole) {
+    const int depth = 10000;
+    Groups blocks;
+    for (int k = 0; k < depth; ++k) {
+        Groups b = Block("B" + std::to_string(k), k + 1 < depth ? Insert("B" + std::to_string(k + 1)) : Groups{
+                                                                      {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                                                      {11, "1"}, {21, "1"}});
+        blocks.insert(blocks.end(), b.begin(), b.end());
+    }
+    AcDbDatabase* db = Read(File(blocks, Insert("B0")));
+    ASSERT_NE(db, nullptr) << dxf::LastReadError();
+    AcDbDatabase* again = Read(dxf::WriteDrawing(db));
+    ASSERT_NE(again, nullptr) << dxf::LastReadError();
+    for (AcDbDatabase* d : {db, again}) {
+        EXPECT_EQ(arxsim::Peek<AcDbBlockTable>(d->blockTableId())->arxRecordIds().length(), depth + 2);
+        AcDbObjectId last;
+        arxsim::InternalAccess internal;
+        ASSERT_EQ(arxsim::Peek<AcDbBlockTable>(d->blockTableId())->getAt(L"b9999", last), Acad::eOk);
+        EXPECT_EQ(arxsim::Peek<AcDbBlockTableRecord>(last)->arxEntityIds().length(), 1);
+    }
+    delete db;
+    delete again;
+}
+
+// Other programs stop at 0/EOF; so do we. Binary files stay refused.
+TEST_F(DxfHostileTest, WhatFollowsEndOfFileIsIgnored) {
+    Groups line = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+    for (const char* tail : {"", "\x1a", "garbage that is no group\n\n", "0\nLINE\n8\n0\n"}) {
+        AcDbDatabase* db = Read(File({}, line) + tail);
+        ASSERT_NE(db, nullptr) << dxf::LastReadError();
+        EXPECT_EQ(ModelCount(db), 1);
+        delete db;
+    }
+    Acad::ErrorStatus es = Acad::eOk;
+    EXPECT_EQ(Read("AutoCAD Binary DXF\r\n\x1a\0", &es), nullptr);
+    EXPECT_NE(dxf::LastReadError().find("binary"), std::string::npos);
+}
+
+// What a read passes over reaches the user once per kind, with a count and
+// the first names, in the transcript of the drawing's opening.
+TEST_F(DxfHostileTest, NotesOnPassedOverContentAreCountedPerKind) {
+    Groups entities;
+    for (const char* style : {"S1", "S2", "S3", "S4", "S1"}) {
+        Groups t = {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "x"}, {7, style}};
+        entities.insert(entities.end(), t.begin(), t.end());
+    }
+    Groups one = {{0, "SPLINE"}, {8, "0"}, {100, "AcDbSpline"}, {70, "0"}, {71, "3"}};
+    entities.insert(entities.end(), one.begin(), one.end());
+    TempFolder folder{L'D'};
+    folder.WriteBytes("notes.dxf", File({}, entities));
+    auto* db = new AcDbDatabase(false, true);
+    ASSERT_EQ(db->readDwgFile(folder.Path(L"notes.dxf").c_str()), Acad::eOk);
+    std::vector<std::string> notes = dxf::LastReadNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], "5 × the text style '…' is unknown; the current one is used ('S1', 'S2', 'S3', …)");
+    EXPECT_EQ(notes[1], "a spline without points is passed over");
+    std::string path = win::ToUtf8(folder.Path(L"notes.dxf"));
+    EXPECT_NE(Transcript().find("[drawing read: " + path + "] 5 × the text style"), std::string::npos);
+    EXPECT_NE(Transcript().find("[drawing read: " + path + "] a spline without points"), std::string::npos);
+    delete db;
+}
+
+// The name index of a table follows renames and erasures.
+TEST_F(DxfHostileTest, SymbolLookUpFollowsRenamesAndErasures) {
+    auto* db = new AcDbDatabase(true, true);
+    AcDbObjectId a = arxsim::AddLayer(db, L"Alpha");
+    AcDbObjectId b = arxsim::AddLayer(db, L"Beta");
+    arxsim::InternalAccess internal;
+    auto* table = arxsim::Peek<AcDbLayerTable>(db->layerTableId());
+    auto* layer = arxsim::Peek<AcDbLayerTableRecord>(a);
+    EXPECT_EQ(layer->setName(L"BETA"), Acad::eDuplicateRecordName);
+    ASSERT_EQ(layer->setName(L"Gamma"), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(table->getAt(L"alpha", id), Acad::eKeyNotFound);
+    EXPECT_EQ(table->getAt(L"GAMMA", id), Acad::eOk);
+    EXPECT_EQ(id, a);
+    ASSERT_EQ(arxsim::Peek<AcDbLayerTableRecord>(b)->erase(), Acad::eOk);
+    EXPECT_EQ(table->getAt(L"beta", id), Acad::eKeyNotFound);
+    EXPECT_EQ(table->getAt(L"beta", id, true), Acad::eOk);
+    EXPECT_EQ(id, b);
+    ASSERT_EQ(layer->setName(L"Beta"), Acad::eOk);  // an erased record's name is free
+    EXPECT_EQ(table->getAt(L"beta", id), Acad::eOk);
+    EXPECT_EQ(id, a);
+    delete db;
+}
