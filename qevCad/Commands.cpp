@@ -3,6 +3,7 @@
 #include "ArxPublic/ArxUtility.h"
 #include "ArxPublic/FrameGeometry.h"
 #include "DialogRegistry.h"
+#include "FrameRecords.h"
 #include "SharedTexts.h"
 
 #define QEV_GROUP L"UdqevCad"
@@ -95,16 +96,11 @@ void CmdDataSource() { RunModalCommand(L"\n数据库设置功能!", kDiaDatasour
 void CmdInsertProcNoTime() { RunModelessCommand(L"\n工艺卡插入功能!", kDiaProc, true); }
 
 void CmdExportReport() {
-    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, g_szFrameFilter, RTNONE);
-    CSelectionSet ss;
-    int nResult = acedSSGet(NULL, NULL, NULL, pFilter, ss);
-    acutRelRb(pFilter);
-    if (nResult != RTNORM) {
+    AcDbObjectIdArray ids;
+    if (SelectFrames(NULL, ids) != RTNORM) {
         acutPrintf(_T("\n图框中不包含图块!"));
         return;
     }
-    AcDbObjectIdArray ids;
-    ss.GetObjectIds(ids);
     if (ids.isEmpty()) return;
     if (FramesExportRun run = FramesExport()) run(ids);
 }
