@@ -1,4 +1,5 @@
-// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]
+// qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...
+//                [--computer NAME] [--share NAME=PATH]... [--net-drive X=\\SERVER\SHARE=DIR]... [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -19,7 +20,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]... [SCRIPT]\n");
+                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
+                 "               [--computer NAME] [--share NAME=PATH]... [--net-drive X=\\\\SERVER\\SHARE=DIR]... [SCRIPT]\n");
     return 2;
 }
 
@@ -50,6 +52,23 @@ int main(int argc, char** argv) {
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(2), false, L""};
+        } else if (arg == "--computer" && i + 1 < argc) {
+            settings.computerName = win::FromUtf8(argv[++i]);
+        } else if (arg == "--share" && i + 1 < argc) {
+            // A disk share of this machine: its name and local Windows path.
+            std::wstring spec = win::FromUtf8(argv[++i]);
+            size_t eq = spec.find(L'=');
+            if (eq == 0 || eq == std::wstring::npos || eq + 1 == spec.size()) return Usage();
+            settings.shares.push_back({spec.substr(0, eq), 0, spec.substr(eq + 1)});
+        } else if (arg == "--net-drive" && i + 1 < argc) {
+            // A drive letter mapped to a server's share, served from DIR.
+            std::string spec = argv[++i];
+            size_t eq = spec.find('=', 2);
+            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])) ||
+                eq == std::string::npos || spec.compare(2, 2, "\\\\") != 0 || eq + 1 == spec.size())
+                return Usage();
+            settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
+                sim::DriveMapping{spec.substr(eq + 1), true, win::FromUtf8(spec.substr(2, eq - 2))};
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.
             std::string spec = argv[++i];

@@ -15,6 +15,13 @@ struct DriveMapping {
     std::wstring uncName;    // "\\server\share" for remote drives
 };
 
+// A folder of this machine shared on the network.
+struct ShareFixture {
+    std::wstring name;
+    unsigned long type = 0;   // 0: a disk share; 0x80000000 marks the special (administrative) ones
+    std::wstring path;        // local Windows path, e.g. "C:\\data"
+};
+
 struct RunSettings {
     unsigned ansiCodePage = 936;
     std::map<wchar_t, DriveMapping> drives;   // upper-case letter -> folder; Z: is added as "/"
@@ -22,6 +29,9 @@ struct RunSettings {
     std::string wallClockStart = "2024-03-05 09:07:02";
     int timeZoneMinutes = 8 * 60;
     std::wstring appTitle = L"qevhost";
+    std::wstring computerName = L"PC";
+    std::vector<ShareFixture> shares;
+    unsigned sharePageSize = 0;                 // shares per enumeration batch; 0: all at once
     std::map<std::string, std::string> values;  // further named settings of later modules
 };
 

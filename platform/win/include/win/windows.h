@@ -120,4 +120,5 @@ int LocalTimeOffsetMinutes();
 }  // namespace win
 
 #include "win/files.h"
+#include "win/network.h"
 #include "win/profile.h"
