@@ -1,5 +1,6 @@
 #include "Public/PlugInFiles.h"
 
+#include "ArxPublic/SplitPath.h"
 #include "Public/Ini.h"
 #include "SharedTexts.h"
 
@@ -115,6 +116,8 @@ CString ReadTextVariable(const ACHAR* name) {
 }  // namespace
 
 CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
+
+CString GetCurrentDrawingUncPath() { return CSplitPath(GetCurrentDrawingPath()).GetUNCPath(); }
 
 namespace {
 CStringArray ReadIniList(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
