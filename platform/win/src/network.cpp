@@ -36,9 +36,21 @@ void FinishChecks() {
         sim::Misuse("win", "netbuffer-leak", std::to_string(s.netBuffers.size()) + " network buffer(s) not freed");
 }
 
+struct ItemList {
+    std::wstring path;
+};
+
+// What a run left unfreed goes with it (the end checks have reported it).
+void ResetState() {
+    NetworkState& s = State();
+    for (const void* p : s.pidls) delete static_cast<const ItemList*>(p);
+    for (const void* p : s.netBuffers) std::free(const_cast<void*>(p));
+    s = NetworkState();
+}
+
 struct Registration {
     Registration() {
-        sim::RegisterModuleHooks({"network", [] { State() = NetworkState(); }, FinishChecks});
+        sim::RegisterModuleHooks({"network", ResetState, FinishChecks});
     }
 } registration;
 
@@ -51,10 +63,6 @@ DWORD CopyOut(const std::wstring& text, LPWSTR buffer, DWORD size) {
 }
 
 std::wstring Lower(const std::wstring& s) { return win::FoldCase(s); }
-
-struct ItemList {
-    std::wstring path;
-};
 
 class ShellMalloc : public IMalloc {
 public:
