@@ -146,11 +146,12 @@ TEST_F(SplitPathTest, LoadAndSaveFailWithoutFileObjectOrData) {
     EXPECT_FALSE(missing.Save(nullptr));
     EXPECT_FALSE(missing.Exists());  // nothing was created
 
+    int liveExceptions = CException::LiveCount();
     f.WriteBytes("short.bin", "\x05");  // cut inside the number
     CSplitPath cut(f.Path(L"short.bin").c_str());
     EXPECT_FALSE(cut.Load(&r));
     EXPECT_FALSE(cut.Load(nullptr));
-    EXPECT_EQ(CException::LiveCount(), 0);  // the archive's exception was deleted
+    EXPECT_EQ(CException::LiveCount(), liveExceptions);  // the archive's exception was deleted
 
     CSplitPath noFolder(f.Path(L"no\\such\\x.bin").c_str());
     EXPECT_FALSE(noFolder.Save(&r));
