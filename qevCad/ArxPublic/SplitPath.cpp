@@ -187,7 +187,7 @@ CString CSplitPath::GetUNCPath() const {
     if (IsUNCPath(path) || path.GetLength() < 2 || path[1] != L':') return path;
 
     if (GetDriveTypeW(m_strDrive) == DRIVE_REMOTE) {
-        wchar_t buffer[MAX_PATH];
+        alignas(REMOTE_NAME_INFOW) wchar_t buffer[MAX_PATH];
         DWORD size = sizeof buffer;
         if (WNetGetUniversalNameW(m_strDrive, REMOTE_NAME_INFO_LEVEL, buffer, &size) != ERROR_SUCCESS) return path;
         const auto* info = reinterpret_cast<const REMOTE_NAME_INFOW*>(buffer);
