@@ -4,6 +4,7 @@
 #include "ArxPublic/FrameGeometry.h"
 #include "DialogRegistry.h"
 #include "FrameRecords.h"
+#include "HoleStatistics.h"
 #include "SharedTexts.h"
 
 #define QEV_GROUP L"UdqevCad"
@@ -89,7 +90,10 @@ void CmdInsertWeld() { RunModelessCommand(L"\n焊接信息插入功能!", kDiaIn
 
 void CmdInsertDetail() { RunModelessCommand(L"\n明细插入功能!", kDiaInsertDetail, true); }
 
-void CmdStatisticsHole() { BeginCommand(L"\n孔径统计功能!"); }
+void CmdStatisticsHole() {
+    BeginCommand(L"\n孔径统计功能!");
+    HoleStatistics();
+}
 
 void CmdDataSource() { RunModalCommand(L"\n数据库设置功能!", kDiaDatasource); }
 
