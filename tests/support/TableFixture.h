@@ -48,8 +48,6 @@ bool DrawTableAt(const TableKind& kind, const TableRows& rows, AcGePoint3d at, d
 
 // The live model-space references of a block, in drawing order.
 std::vector<AcDbObjectId> TableRefs(const wchar_t* blockName);
-// Erases an entity under a document lock.
-void EraseEntity(AcDbObjectId id);
 
 // `count` rows of `columns` cells "r<row>c<column>", the first cell the
 // row's number from 1.
