@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/Platform.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
@@ -76,6 +77,7 @@ int LoadSave(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::StartPlatform();
     std::string what = argc > 1 ? argv[1] : "";
     if (what == "make" && argc == 4) return Make(std::atol(argv[2]), argv[3]);
     if (what == "load-save" && argc == 4) return LoadSave(argv[2], argv[3]);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Platform.h"
 #include "ado/ADOKit.h"
 #include "ado/adosim.h"
 #include "sim/run.h"
@@ -220,6 +221,7 @@ void Print(const char* what, int rows, const Figures& f, double target) {
 }  // namespace
 
 int main() {
+    host::StartPlatform();
     std::string folder = (std::filesystem::temp_directory_path() / "qev-kit-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) return 1;
     sim::Run run;

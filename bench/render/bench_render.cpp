@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "host/Platform.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -65,6 +66,7 @@ void Fill(AcDbDatabase* db, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::StartPlatform();
     int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::string dir = std::filesystem::temp_directory_path() / ("qevbench-render-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Platform.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -103,6 +104,7 @@ Figures Measure(AcDbDatabase* db, const wchar_t* mode, const double* a, const do
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::StartPlatform();
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
     if (sizes.empty()) sizes = {10000, 100000};

@@ -197,6 +197,11 @@ def contents(doc):
     for block in doc.blocks:
         if block.name.lower().startswith(("*model_space", "*paper_space")):
             continue
+        # A dimension's own block is drawn anew from the dimension on saving,
+        # so only its presence is compared.
+        if block.name.upper().startswith("*D"):
+            out[f"block {block.name}"] = collections.Counter()
+            continue
         out[f"block {block.name}"] = collections.Counter(e.dxftype() for e in block)
     return out
 

@@ -71,7 +71,7 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
         {L"qev_InsertFrame", "\n图框插入功能!", false},    {L"qev_ModifyFrame", "\n修改图框功能!", true},
         {L"qev_InsertProc", "\n工艺卡插入功能!", true},    {L"qev_QuickPrint", "\n图框快速打印功能!", false},
         {L"qev_InsertWeld", "\n焊接信息插入功能!", true},  {L"qev_InsertDetail", "\n明细插入功能!", true},
-        {L"qev_StatisticsHole", "\n孔径统计功能!", false}, {L"qev_DataSource", "\n数据库设置功能!", false},
+        {L"qev_StatisticsHole", "\n孔径统计功能!", true}, {L"qev_DataSource", "\n数据库设置功能!", false},
         {L"qev_InsertProcNoTime", "\n工艺卡插入功能!", true},
     };
     for (const Case& c : cases) {
@@ -93,8 +93,10 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
 }
 
 TEST_F(AppTest, CommandLookupIgnoresCaseAndUnknownNamesAreReported) {
+    Script(L"cancel");  // Escape at the frame pick
     Command(L"QEV_STATISTICSHOLE");
     EXPECT_NE(Transcript().find("孔径统计功能!"), std::string::npos);
+    Script(L"cancel");
     Command(L"_qev_statisticshole");
     EXPECT_EQ(CountOf(Transcript(), "孔径统计功能!"), 2u);
     Command(L"qev_NoSuch");

@@ -6,6 +6,7 @@
 
 #include "ArxPublic/ArxUtility.h"
 #include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/ModifyEnt.h"
 #include "DbFixture.h"
 #include "DrawingCheck.h"
 #include "DiaModifyFrame.h"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
             printersGiven = true;
             settings.printers.push_back(printer);
         } else if (arg == "--spool" && i + 1 < argc) {
-            settings.spoolFolder = argv[++i];
+            // Kept absolute: the jobs' files are named by their Windows form.
+            settings.spoolFolder = std::filesystem::absolute(argv[++i]).lexically_normal().string();
         } else if (arg == "--plot-log" && i + 1 < argc) {
             plotLogPath = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
