@@ -78,14 +78,6 @@ std::vector<AcDbObjectId> TableRefs(const wchar_t* blockName) {
     return out;
 }
 
-void EraseEntity(AcDbObjectId id) {
-    CDocLock lock;
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenAcDbEntity(entity, id, AcDb::kForWrite) != Acad::eOk) return;
-    entity->erase();
-    entity->close();
-}
-
 TableRows NumberedRows(int count, int columns) {
     TableRows rows;
     for (int r = 0; r < count; ++r) {

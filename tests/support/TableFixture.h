@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ArxPublic/ModifyEnt.h"  // EraseEntity, which the table tests use
 #include "StdAfx.h"
 
 using TableRows = std::vector<std::vector<std::wstring>>;
@@ -48,8 +49,6 @@ bool DrawTableAt(const TableKind& kind, const TableRows& rows, AcGePoint3d at, d
 
 // The live model-space references of a block, in drawing order.
 std::vector<AcDbObjectId> TableRefs(const wchar_t* blockName);
-// Erases an entity under a document lock.
-void EraseEntity(AcDbObjectId id);
 
 // `count` rows of `columns` cells "r<row>c<column>", the first cell the
 // row's number from 1.

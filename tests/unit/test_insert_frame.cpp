@@ -30,6 +30,8 @@ protected:
         PluginTest::SetUp();
         m_db = acdbHostApplicationServices()->workingDatabase();
         m_dimscale = m_db->dimscale();
+        // The box "检查料厚" as shipped, whatever the installed folder's state.
+        CIni(GetModuleDir() + g_szUserConfIni).WriteValue(L"DIAFRAME", L"CheckThick", L"1");
         // The part: a plate outline and seven lines on the bend layer.
         CDocLock lock;
         AddLayer(L"BEND", 1);
