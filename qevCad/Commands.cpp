@@ -3,6 +3,8 @@
 #include "ArxPublic/ArxUtility.h"
 #include "ArxPublic/FrameGeometry.h"
 #include "DialogRegistry.h"
+#include "FrameRecords.h"
+#include "HoleStatistics.h"
 #include "SharedTexts.h"
 
 #define QEV_GROUP L"UdqevCad"
@@ -88,23 +90,21 @@ void CmdInsertWeld() { RunModelessCommand(L"\n焊接信息插入功能!", kDiaIn
 
 void CmdInsertDetail() { RunModelessCommand(L"\n明细插入功能!", kDiaInsertDetail, true); }
 
-void CmdStatisticsHole() { BeginCommand(L"\n孔径统计功能!"); }
+void CmdStatisticsHole() {
+    BeginCommand(L"\n孔径统计功能!");
+    HoleStatistics();
+}
 
 void CmdDataSource() { RunModalCommand(L"\n数据库设置功能!", kDiaDatasource); }
 
 void CmdInsertProcNoTime() { RunModelessCommand(L"\n工艺卡插入功能!", kDiaProc, true); }
 
 void CmdExportReport() {
-    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, g_szFrameFilter, RTNONE);
-    CSelectionSet ss;
-    int nResult = acedSSGet(NULL, NULL, NULL, pFilter, ss);
-    acutRelRb(pFilter);
-    if (nResult != RTNORM) {
+    AcDbObjectIdArray ids;
+    if (SelectFrames(NULL, ids) != RTNORM) {
         acutPrintf(_T("\n图框中不包含图块!"));
         return;
     }
-    AcDbObjectIdArray ids;
-    ss.GetObjectIds(ids);
     if (ids.isEmpty()) return;
     if (FramesExportRun run = FramesExport()) run(ids);
 }

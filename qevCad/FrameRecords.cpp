@@ -29,3 +29,12 @@ void CollectFrameRecords(AcDbObjectIdArray ids, FrameRecordArray& records) {
     }
     std::sort(records.begin(), records.end(), CompareFrameX);
 }
+
+int SelectFrames(const ACHAR* mode, AcDbObjectIdArray& ids) {
+    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, g_szFrameFilter, RTNONE);
+    CSelectionSet ss;
+    int nResult = acedSSGet(mode, NULL, NULL, pFilter, ss);
+    acutRelRb(pFilter);
+    if (nResult == RTNORM) ss.GetObjectIds(ids);
+    return nResult;
+}

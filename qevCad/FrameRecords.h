@@ -19,3 +19,8 @@ bool CompareFrameX(const FrameRecord& a, const FrameRecord& b);
 // Appends a record for every id that opens as a block reference (others are
 // skipped without a word), then sorts the whole array by CompareFrameX.
 void CollectFrameRecords(AcDbObjectIdArray ids, FrameRecordArray& records);
+
+// Selects the frame references (block references the frame filter admits):
+// mode "X" the whole drawing, NULL the user's own selection. Appends their
+// ids and gives the selection's result (RTNORM when frames were found).
+int SelectFrames(const ACHAR* mode, AcDbObjectIdArray& ids);

@@ -1,8 +1,14 @@
 #!/bin/sh
 # build.sh [FOLDER [CMAKE OPTIONS...]]: configures and builds into FOLDER (default build/).
+# A new folder is configured for Ninja (and ccache when installed); a folder
+# configured before keeps its generator.
 set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 [ $# -gt 0 ] && shift
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  set -- -G Ninja "$@"
+  command -v ccache >/dev/null 2>&1 && set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
+fi
 cmake -S . -B "$dir" "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQEV_SANITIZE=ON -DQEV_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQEV_SANITIZE=ON -DQEV_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 bin=build-fuzz/bin

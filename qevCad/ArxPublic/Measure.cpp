@@ -12,6 +12,11 @@
 namespace {
 
 const double kSmallestWindow = 10.0;
+const ACHAR* const kThicknessLayer = L"banhou-dim";
+// Group 70 of a rotated linear dimension: type 0 with its flag 32, and 128
+// when its text was moved.
+const int kRotatedType = 32;
+const int kRotatedTypeTextMoved = 160;
 
 bool IsWindow(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT) {
     return ptLB.distanceTo(ptRT) >= kSmallestWindow;
@@ -29,6 +34,89 @@ bool FrameWindow(AcDbObjectId frameId, AcGePoint3d& ptLB, AcGePoint3d& ptRT) {
 }
 
 }  // namespace
+
+double GetPlateThickness(AcDbObjectId frameId) {
+    CDocLock lock;
+    AcGePoint3d ptLB, ptRT;
+    if (!FrameWindow(frameId, ptLB, ptRT)) return 0;
+    return GetPlateThickness(ptLB, ptRT);
+}
+
+double GetPlateThickness(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT) {
+    CDocLock lock;
+    if (!IsWindow(ptLB, ptRT)) return 0;
+    CTempZoom zoom(ptLB, ptRT);
+    AcDbObjectIdArray ids;
+    resbuf* filter = acutBuildList(RTDXF0, L"DIMENSION", 8, kThicknessLayer, RTNONE);
+    SelectInWindow(ptLB, ptRT, filter, L"W", ids);
+    acutRelRb(filter);
+    if (ids.isEmpty()) return 0;
+    AcDbDimension* dimension = nullptr;
+    if (acdbOpenObject(dimension, ids[0], AcDb::kForRead) != Acad::eOk) return 0;
+    double value = 0;
+    if (dimension->measurement(value) != Acad::eOk) value = 0;
+    dimension->close();
+    return value;
+}
+
+double GetMaxDimensions(AcDbObjectId frameId, double* pMaxX, double* pMaxY) {
+    CDocLock lock;
+    AcGePoint3d ptLB, ptRT;
+    if (!FrameWindow(frameId, ptLB, ptRT)) return 0;
+    return GetMaxDimensions(ptLB, ptRT, pMaxX, pMaxY);
+}
+
+double GetMaxDimensions(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT, double* pMaxX, double* pMaxY) {
+    CDocLock lock;
+    double maxX = 0, maxY = 0, last = 0;
+    if (pMaxX) *pMaxX = 0;
+    if (pMaxY) *pMaxY = 0;
+    if (!IsWindow(ptLB, ptRT)) return 0;
+    CTempZoom zoom(ptLB, ptRT);
+    AcDbObjectIdArray ids;
+    resbuf* filter = acutBuildList(-4, L"<and", RTDXF0, L"DIMENSION", -4, L"and>", RTNONE);
+    SelectInWindow(ptLB, ptRT, filter, L"W", ids);
+    acutRelRb(filter);
+    if (ids.isEmpty()) return 0;
+
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbDimension* dimension = nullptr;
+        if (acdbOpenObject(dimension, ids[i], AcDb::kForRead) != Acad::eOk) continue;
+        double value = 0;
+        if (dimension->measurement(value) != Acad::eOk) value = 0;
+        last = value;
+        CString line;
+        line.Format(L"\n%s  %.2f\n", L"DimText:", value);
+        acutPrintf(L"%s", line.GetString());
+
+        // Only rotated linear dimensions count (type 0 with its flag 32, the
+        // text moved or not); their rotation tells the direction.
+        ads_name name;
+        resbuf* data = acdbGetAdsName(name, ids[i]) == Acad::eOk ? acdbEntGet(name) : nullptr;
+        bool rotated = false;
+        for (resbuf* rb = data; rb; rb = rb->rbnext) {
+            if (rb->restype != 70) continue;
+            PrintBinary(rb->resval.rint);
+            if (rb->resval.rint == kRotatedType || rb->resval.rint == kRotatedTypeTextMoved) rotated = true;
+        }
+        for (resbuf* rb = data; rotated && rb; rb = rb->rbnext) {
+            if (rb->restype != 50) continue;
+            if (rb->resval.rreal == 0) {
+                if (value > maxX) maxX = value;
+            } else if (value > maxY) {
+                maxY = value;
+            }
+        }
+        if (data) acutRelRb(data);
+        dimension->close();
+    }
+    CString summary;
+    summary.Format(L"\n%s  X max : %.2f ---Y max : %.2f\n", L"nei", maxX, maxY);
+    acutPrintf(L"%s", summary.GetString());
+    if (pMaxX) *pMaxX = maxX;
+    if (pMaxY) *pMaxY = maxY;
+    return last;
+}
 
 bool CheckThickness(double measured, CMapStringToString* attributes, bool showMessage) {
     CString thick;

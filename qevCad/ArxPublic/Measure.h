@@ -9,6 +9,21 @@
 #pragma once
 #include "StdAfx.h"
 
+// The measurement of the first dimension on the layer "banhou-dim" that
+// the selection yields in the frame's window (0 without frame points), or
+// in the window; 0 when there is none.
+double GetPlateThickness(AcDbObjectId frameId);
+double GetPlateThickness(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT);
+
+// The largest horizontal (*pMaxX) and vertical (*pMaxY) measurement of the
+// rotated linear dimensions in the window, each 0 when there is none; a
+// rotation of exactly 0 is horizontal, any other vertical. Prints a line
+// "DimText:" and a binary line per dimension and a summary line. The result
+// is the measurement of the last dimension examined (0 when none). The
+// frame form leaves both results as they were when the frame has no points.
+double GetMaxDimensions(AcDbObjectId frameId, double* pMaxX, double* pMaxY);
+double GetMaxDimensions(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT, double* pMaxX, double* pMaxY);
+
 // True when the title block's THICK and the measured thickness differ at one
 // decimal (halves rounded away from zero); false when THICK is missing or
 // empty. With `showMessage` a difference is also shown in a message box.

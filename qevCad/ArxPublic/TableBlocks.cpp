@@ -13,12 +13,6 @@ const ACHAR* const kTableLayer = L"MARK";
 const Adesk::UInt16 kTableLayerColor = 3;
 const int kDefaultRowsPerColumn = 7;
 
-// Items of a table list as their leading whole numbers ("12.5" is 12, a
-// text that does not begin with a number 0).
-void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers) {
-    for (INT_PTR i = 0; i < items.GetSize(); ++i) numbers.append(_wtoi(items[i]));
-}
-
 // Appends a new line to the record and closes it.
 void AddLine(AcDbBlockTableRecord* record, const AcGePoint3d& start, const AcGePoint3d& end) {
     auto* line = new AcDbLine(start, end);
@@ -29,6 +23,10 @@ void AddLine(AcDbBlockTableRecord* record, const AcGePoint3d& start, const AcGeP
 }
 
 }  // namespace
+
+void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers) {
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) numbers.append(_wtoi(items[i]));
+}
 
 bool CreateTableRowBlock(AcDbObjectId* pBlockId, CString iniPath, CString section, CString blockName,
                          CString baseCorner, CString failText) {

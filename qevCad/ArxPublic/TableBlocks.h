@@ -23,6 +23,10 @@
 constexpr int kTableRowHeight = 5;
 constexpr double kTableTextHeight = 2.0;
 
+// Items of a table list as their leading whole numbers ("12.5" is 12, a
+// text that does not begin with a number 0), appended to `numbers`.
+void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers);
+
 // Makes sure the row block `blockName` exists, defined from [section] of the
 // ini file, and gives its id. The section's four lists must hold the same
 // number of entries, at least one; otherwise nothing is defined (an existing

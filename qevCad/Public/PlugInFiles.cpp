@@ -1,5 +1,6 @@
 #include "Public/PlugInFiles.h"
 
+#include "ArxPublic/SplitPath.h"
 #include "Public/Ini.h"
 #include "SharedTexts.h"
 
@@ -113,6 +114,8 @@ CString ReadTextVariable(const ACHAR* name) {
 }
 
 CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
+
+CString GetCurrentDrawingUncPath() { return CSplitPath(GetCurrentDrawingPath()).GetUNCPath(); }
 
 namespace {
 CStringArray ReadIniList(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {

@@ -59,6 +59,9 @@ void GetYearMinuteStrings(CString& year, CString& minute);
 CString ReadTextVariable(const ACHAR* name);
 // The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
 CString GetCurrentDrawingPath();
+// That path in its network form when it lies on a mapped network drive or in
+// a shared folder of this machine (\\computer\share\...), else unchanged.
+CString GetCurrentDrawingUncPath();
 
 // Combo and list boxes filled from ini lists (the list rule of CIni).
 // Each control of `ids` gets the list of the key at the same position; with

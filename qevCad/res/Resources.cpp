@@ -7,6 +7,7 @@ const afx::ResourceTable& PlugInResources() {
             DiaInsertFrameTemplate(),
             DiaModifyFrameTemplate(),
             DiaDatasourceTemplate(),
+            DiaPlotTemplate(),
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
         },

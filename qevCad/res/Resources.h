@@ -10,6 +10,7 @@ const afx::DialogTemplate& DiaCustIniTemplate();
 const afx::DialogTemplate& DiaInsertFrameTemplate();
 const afx::DialogTemplate& DiaModifyFrameTemplate();
 const afx::DialogTemplate& DiaDatasourceTemplate();
+const afx::DialogTemplate& DiaPlotTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
 

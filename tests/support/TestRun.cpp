@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "arx/session.h"
@@ -40,6 +42,14 @@ void PluginTest::Command(const std::wstring& name) {
     arxsim::BeginDispatch();
     arxsim::RunCommand(name);
     arxsim::EndDispatch("command");
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buf[4096];
+    while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
+    return out;
 }
 
 size_t CountOf(const std::string& haystack, const std::string& needle) {

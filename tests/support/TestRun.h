@@ -59,6 +59,10 @@ protected:
 };
 
 
+// What a shell command writes to standard output (the outside readers:
+// pdfinfo, pdftotext).
+std::string Output(const std::string& command);
+
 // Counts non-overlapping occurrences of `needle`.
 size_t CountOf(const std::string& haystack, const std::string& needle);
 

@@ -381,6 +381,9 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
         CString step;
         rs.ReadFieldAsText(L"Step", step);  // the new record is current
         EXPECT_EQ(step.Str(), L"3");
+        CString id;
+        rs.ReadFieldAsText(L"MaterialID", id);  // as stored: the table filled it in
+        EXPECT_EQ(id.Str(), win::FromUtf8(m_db.Value("SELECT MaterialID FROM TbMaterial WHERE PartNo = 'QEV-2001'")));
         EXPECT_NE(Failure([&] { rs.BeginNewRecord(); rs.PutFieldText(L"NoSuchColumn", L"x"); }), L"");
         rs.CloseSelect();
     }
@@ -396,6 +399,11 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
     rs.PutFieldText(L"FBuff", L"");
     rs.PutFieldVariant(L"UnfoldLen", _variant_t(1200.5));
     rs.SaveRecord();
+    CString len, wid, buff;
+    rs.ReadFieldAsText(L"UnfoldLen", len);
+    rs.ReadFieldAsText(L"UnfoldWid", wid);
+    EXPECT_EQ(len + L"/" + wid, L"1200.5/160");
+    EXPECT_TRUE(rs.IsFieldNull(L"FBuff"));
     EXPECT_EQ(m_db.Rows("SELECT ifnull(FBuff,'<null>'), UnfoldLen, UnfoldWid, ComponentName FROM TbComponentInfo"),
               (std::vector<std::vector<std::string>>{{"<null>", "1200.5", "160.0", "安装支架"}}));
 }

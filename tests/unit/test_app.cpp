@@ -78,6 +78,7 @@ TEST_F(AppTest, EveryHandlerButExportPrintsBannerAndFeatureLine) {
         sim::Transcript::Get().Clear();
         if (c.picksFrame) Script(L"cancel");  // Escape at the frame pick
         if (std::wstring(c.command) == L"qev_DataSource") Script(L"close 数据库连接");
+        if (std::wstring(c.command) == L"qev_QuickPrint") Script(L"close 快速打印...");
         Command(c.command);
         std::string want = "\nOstrel出品(Ostrel CAD)(";
         EXPECT_NE(Transcript().find(want), std::string::npos) << win::ToUtf8(c.command);

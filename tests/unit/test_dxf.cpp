@@ -451,14 +451,16 @@ TEST_F(DxfTest, UnknownEntitiesAreKeptAndUnknownSectionsPassedOver) {
         {0, "WIPEOUT"}, {5, "2A"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, "  spaced ^J text"}, {40, "1.50"},
         {0, "POLYLINE"}, {66, "1"}, {8, "0"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "SEQEND"},
         {0, "LINE"}, {8, "NEW LAYER"}, {62, "3"}, {999, "a comment"}, {1071, "12"}, {10, "1"}, {20, "2"}, {11, "3"},
-        {21, "4"}, {0, "ENDSEC"}, {0, "EOF"}};
+        {21, "4"},
+        {0, "FUTURETHING"}, {5, "3B"}, {66, "1"}, {8, "0"}, {0, "ATTRIB"}, {5, "3C"}, {8, "0"}, {1, "v"}, {0, "SEQEND"},
+        {0, "ENDSEC"}, {0, "EOF"}};
     g.insert(g.end(), body.begin(), body.end());
     AcDbDatabase* db = ReadBytes(Dxf(g));
     ASSERT_NE(db, nullptr) << dxf::LastReadError();
-    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "kept-entity"), 1u);  // the WIPEOUT
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "kept-entity"), 2u);  // the WIPEOUT and the FUTURETHING
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "unknown-section"), 1u);  // FUTURE; ACDSDATA is known
     AcDbObjectIdArray ids = ModelIds(db);
-    ASSERT_EQ(ids.length(), 3);
+    ASSERT_EQ(ids.length(), 4);
     {
         arxsim::InternalAccess internal;
         auto* kept = arxsim::Peek<arxsim::KeptEntity>(ids[0]);
@@ -476,6 +478,12 @@ TEST_F(DxfTest, UnknownEntitiesAreKeptAndUnknownSectionsPassedOver) {
     std::string saved = m_folder.ReadBytes("kept.dxf");
     EXPECT_NE(saved.find("  0\nWIPEOUT\n  5\n2A\n330\n"), std::string::npos);
     EXPECT_NE(saved.find("  8\n0\n 10\n0\n 20\n0\n  1\n  spaced ^J text\n 40\n1.50\n  0\n"), std::string::npos);
+    // Its followers come along, up to a SEQEND of our own.
+    size_t thing = saved.find("  0\nFUTURETHING\n  5\n3B\n330\n");
+    ASSERT_NE(thing, std::string::npos);
+    size_t attrib = saved.find("  0\nATTRIB\n  5\n", thing);
+    ASSERT_NE(attrib, std::string::npos);
+    EXPECT_NE(saved.find("\n330\n3B\n  8\n0\n  1\nv\n  0\nSEQEND\n", attrib), std::string::npos);
     delete db;
 }
 

@@ -1,4 +1,7 @@
 // acdbEntGet: an entity's DXF groups, the common ones first.
+#include <cmath>
+#include <map>
+
 #include "TestRun.h"
 #include "arx/acedads.h"
 #include "arx/drawingsim.h"
@@ -53,6 +56,38 @@ TEST_F(EntityDataTest, CommonGroupsAndErasedEntities) {
     EXPECT_EQ(acdbEntGet(name), nullptr);
     name[0] = name[1] = 0;
     EXPECT_EQ(acdbEntGet(name), nullptr);
+}
+
+// A rotated dimension's type, measurement and rotation; an aligned one has
+// no rotation group.
+TEST_F(EntityDataTest, DimensionGroups) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbObjectId rotated = arxsim::AddToModelSpace(
+        db, new AcDbRotatedDimension(0.5, AcGePoint3d(0, 0, 0), AcGePoint3d(0, 100, 0), AcGePoint3d(10, 50, 0)));
+    AcDbObjectId aligned = arxsim::AddToModelSpace(
+        db, new AcDbAlignedDimension(AcGePoint3d(0, 0, 0), AcGePoint3d(30, 40, 0), AcGePoint3d(0, 10, 0)));
+    struct Want {
+        AcDbObjectId id;
+        int flags;
+        double measurement;
+        bool hasRotation;
+    };
+    for (const Want& w : {Want{rotated, 32, 100 * std::sin(0.5), true}, Want{aligned, 33, 50, false}}) {
+        ads_name name;
+        ASSERT_EQ(acdbGetAdsName(name, w.id), Acad::eOk);
+        resbuf* data = acdbEntGet(name);
+        ASSERT_NE(data, nullptr);
+        std::map<int, const resbuf*> groups;
+        for (resbuf* rb = data; rb; rb = rb->rbnext) groups[rb->restype] = rb;
+        EXPECT_EQ(std::wstring(groups.at(0)->resval.rstring), L"DIMENSION");
+        EXPECT_EQ(groups.at(70)->resval.rint, w.flags);
+        EXPECT_NEAR(groups.at(42)->resval.rreal, w.measurement, 1e-9);
+        EXPECT_EQ(groups.count(50), w.hasRotation ? 1u : 0u);
+        if (w.hasRotation) {
+            EXPECT_EQ(groups.at(50)->resval.rreal, 0.5);
+        }
+        acutRelRb(data);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Measurements inside a frame: lines on a layer (the bend lines), the
 // thickness comparison and the binary diagnostic line.
+#include "ArxPublic/GeomSelect.h"
 #include "ArxPublic/Measure.h"
 #include "Public/Ini.h"
 #include "TableFixture.h"
@@ -115,6 +116,76 @@ TEST_F(MeasureTest, BinaryDigits) {
     for (int v : {32, 160, 0, 1}) EXPECT_TRUE(PrintBinary(v).IsEmpty());
     EXPECT_NE(Transcript().find("\n二进制数是：100000\n\n二进制数是：10100000\n\n二进制数是：0\n\n二进制数是：1\n"),
               std::string::npos);
+}
+
+// Dimensions for the measurements: rotated ones at an angle, aligned ones,
+// on a layer.
+class MeasureDimensionTest : public MeasureTest {
+protected:
+    AcDbObjectId Rotated(double rotation, AcGePoint3d a, AcGePoint3d b, const wchar_t* layer = L"0") {
+        auto* d = new AcDbRotatedDimension(rotation, a, b, MidPoint(a, b) + AcGeVector3d(0, 5, 0));
+        d->setLayer(layer);
+        return arxsim::AddToModelSpace(m_db, d);
+    }
+};
+
+// The thickness is the first dimension on "banhou-dim" the selection
+// yields; none, or a window under 10 units, is 0.
+TEST_F(MeasureDimensionTest, PlateThicknessFromItsLayer) {
+    EXPECT_EQ(GetPlateThickness(m_frame), 0.0);
+    arxsim::AddLayer(m_db, L"banhou-dim");
+    Rotated(0, AcGePoint3d(100, 100, 0), AcGePoint3d(130, 100, 0));  // another layer
+    Rotated(0, AcGePoint3d(100, 150, 0), AcGePoint3d(101.5, 150, 0), L"banhou-dim");
+    Rotated(0, AcGePoint3d(100, 170, 0), AcGePoint3d(102, 170, 0), L"banhou-dim");
+    EXPECT_DOUBLE_EQ(GetPlateThickness(m_frame), 1.5);
+    EXPECT_DOUBLE_EQ(GetPlateThickness(AcGePoint3d(51.5, 45, 0), AcGePoint3d(348.5, 255, 0)), 1.5);
+    EXPECT_EQ(GetPlateThickness(AcGePoint3d(99, 149, 0), AcGePoint3d(105, 156, 0)), 0.0);  // 9.2 across
+    EXPECT_EQ(GetPlateThickness(AcDbObjectId::kNull), 0.0);
+
+    arxsim::Ucs moved;
+    moved.origin = AcGePoint3d(-40, 70, 0);
+    arxsim::SetUcs(m_db, moved);
+    EXPECT_DOUBLE_EQ(GetPlateThickness(m_frame), 1.5);
+}
+
+// Rotated linear dimensions give the largest horizontal (rotation exactly
+// 0) and vertical (any other rotation) sizes; other kinds print their lines
+// and count for nothing; the result is the last one's measurement.
+TEST_F(MeasureDimensionTest, LargestDimensionsByDirection) {
+    Rotated(0, AcGePoint3d(100, 100, 0), AcGePoint3d(220, 100, 0));                 // 120 across
+    Rotated(GetPI() / 2, AcGePoint3d(100, 100, 0), AcGePoint3d(100, 180, 0));       // 80 up
+    Rotated(0, AcGePoint3d(100, 200, 0), AcGePoint3d(250, 200, 0));                 // 150 across
+    double x = -1, y = -1;
+    EXPECT_DOUBLE_EQ(GetMaxDimensions(m_frame, &x, &y), 150.0);
+    EXPECT_DOUBLE_EQ(x, 150.0);
+    EXPECT_DOUBLE_EQ(y, 80.0);
+    const std::string t = Transcript();
+    EXPECT_EQ(CountOf(t, "\nDimText:  "), 3u);
+    EXPECT_EQ(CountOf(t, "\nDimText:  120.00\n"), 1u);
+    EXPECT_EQ(CountOf(t, "\n二进制数是：100000\n"), 3u);
+    EXPECT_EQ(CountOf(t, "\nnei  X max : 150.00 ---Y max : 80.00\n"), 1u);
+
+    // An aligned dimension, and rotations of pi and 0.5: vertical or nothing.
+    arxsim::AddToModelSpace(m_db, new AcDbAlignedDimension(AcGePoint3d(60, 60, 0), AcGePoint3d(300, 240, 0),
+                                                           AcGePoint3d(60, 70, 0)));
+    Rotated(GetPI(), AcGePoint3d(100, 60, 0), AcGePoint3d(190, 60, 0));  // 90 along x, yet counted vertical
+    EXPECT_DOUBLE_EQ(GetMaxDimensions(AcGePoint3d(51.5, 45, 0), AcGePoint3d(348.5, 255, 0), &x, &y), 90.0);
+    EXPECT_DOUBLE_EQ(x, 150.0);
+    EXPECT_DOUBLE_EQ(y, 90.0);
+    Rotated(0.5, AcGePoint3d(200, 60, 0), AcGePoint3d(200, 250, 0));  // 91.1 along 0.5 rad
+    GetMaxDimensions(m_frame, &x, &y);
+    EXPECT_GT(y, 90.0);
+    EXPECT_DOUBLE_EQ(x, 150.0);
+
+    // Nothing measured in a small window; the frame form keeps the caller's
+    // values without frame points.
+    x = y = 7;
+    EXPECT_EQ(GetMaxDimensions(AcGePoint3d(0, 0, 0), AcGePoint3d(5, 5, 0), &x, &y), 0.0);
+    EXPECT_EQ(x, 0.0);
+    x = y = 7;
+    EXPECT_EQ(GetMaxDimensions(AcDbObjectId::kNull, &x, &y), 0.0);
+    EXPECT_EQ(x, 7.0);
+    EXPECT_EQ(y, 7.0);
 }
 
 }  // namespace

@@ -76,14 +76,6 @@ struct Image {
     }
 };
 
-std::string Output(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char buf[4096];
-    while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
-    return out;
-}
-
 class PlotTest : public RunTest {
 protected:
     void SetUp() override {

@@ -187,4 +187,12 @@ TEST_F(DrawingPathTest, CurrentDrawingPathJoinsFolderAndName) {
     EXPECT_EQ(GetCurrentDrawingPath(), L"Z:\\tmp\\parts\\A-100.dwg");
 }
 
+TEST_F(DrawingPathTest, CurrentDrawingUncPathGoesThroughTheShares) {
+    sim::Settings().shares.push_back({L"PARTS", 0, L"Z:\\tmp\\parts"});
+    arxsim::NewDocument(L"Z:\\tmp\\parts\\A-100.dwg");
+    EXPECT_EQ(GetCurrentDrawingUncPath(), L"\\\\PC\\PARTS\\A-100.dwg");
+    arxsim::NewDocument(L"Z:\\tmp\\other\\B.dwg");
+    EXPECT_EQ(GetCurrentDrawingUncPath(), L"Z:\\tmp\\other\\B.dwg");
+}
+
 }  // namespace

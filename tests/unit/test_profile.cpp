@@ -215,6 +215,17 @@ TEST_F(ProfileTest, DamagedFilesKeepTheirEncodingAndTheirWrites) {
     EXPECT_EQ(names[2999], L"Sec2999");
 }
 
+TEST_F(ProfileTest, AFileChangedBetweenReadsIsReadAfresh) {
+    // Same size, same moment: only the bytes tell the two apart.
+    std::wstring file = m_dir.Path(L"again.ini");
+    for (const char* value : {"aaa", "bbb", "ccc"}) {
+        m_dir.WriteBytes("again.ini", std::string("[S]\nk=") + value + "\n");
+        EXPECT_EQ(Read(L"S", L"k", L"", file), win::FromUtf8(value));
+    }
+    EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"ddd", file.c_str()));
+    EXPECT_EQ(Read(L"S", L"k", L"", file), L"ddd");
+}
+
 TEST_F(ProfileTest, SectionsAreReplacedWholeAndAnsiCallsUseTheCodePage) {
     m_dir.WriteBytes("sec.ini", "[A]\nx=1\nnote\ny=2\n\n[B]\nz=3\n");
     std::wstring file = m_dir.Path(L"sec.ini");

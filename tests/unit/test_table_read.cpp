@@ -2,6 +2,8 @@
 // drawn, headers never read as rows (erased, out of the window, without a
 // marker column), wrapped tables in their order, tables of other frames,
 // older row blocks, and a drawing saved and opened again.
+#include "ArxPublic/ArxUtility.h"
+#include "ArxPublic/ModifyEnt.h"
 #include "ArxPublic/TableRead.h"
 #include "Public/Ini.h"
 #include "Public/PlugInFiles.h"
@@ -76,7 +78,10 @@ TEST_F(TableReadTest, HeadersAreNeverReadAsRows) {
     ASSERT_TRUE(DrawTable(m_frame, kDetailTable, rows));
     EXPECT_EQ(Read(kDetailTable).rows, rows);
     std::vector<AcDbObjectId> refs = TableRefs(L"QEV_DETAILS");
-    EraseEntity(refs[0]);  // the header
+    {
+        CDocLock lock;
+        EraseEntity(refs[0]);  // the header
+    }
     ReadResult r = Read(kDetailTable);
     EXPECT_EQ(r.rows, rows);
     EXPECT_EQ(r.ids.size(), 3u);

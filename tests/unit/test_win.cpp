@@ -79,4 +79,69 @@ TEST_F(WinTest, CodePageConversions) {
     EXPECT_EQ(CString("\xCD\xBC"), L"图");
 }
 
+TEST_F(WinTest, SharesComeInBatchesWithTheResumeHandle) {
+    sim::Settings().shares = {{L"A", 0, L"C:\\a"}, {L"B", 0, L"C:\\b"}, {L"C$", 0x80000000, L"C:\\"}};
+    sim::Settings().sharePageSize = 2;
+    std::vector<std::wstring> names;
+    DWORD resume = 0;
+    NET_API_STATUS status;
+    do {
+        BYTE* buffer = nullptr;
+        DWORD read = 0, total = 0;
+        status = NetShareEnum(nullptr, 502, &buffer, MAX_PREFERRED_LENGTH, &read, &total, &resume);
+        EXPECT_EQ(total, 3u);
+        auto* shares = reinterpret_cast<SHARE_INFO_502*>(buffer);
+        for (DWORD i = 0; i < read; ++i) names.push_back(std::wstring(shares[i].shi502_netname) + L"=" + shares[i].shi502_path);
+        NetApiBufferFree(buffer);
+    } while (status == ERROR_MORE_DATA);
+    EXPECT_EQ(status, static_cast<DWORD>(NERR_Success));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"A=C:\\a", L"B=C:\\b", L"C$=C:\\"}));
+
+    BYTE* leaked = nullptr;
+    DWORD read, total;
+    NetShareEnum(nullptr, 502, &leaked, MAX_PREFERRED_LENGTH, &read, &total, nullptr);
+    sim::ExpectMisuse("netbuffer-leak");
+}
+
+TEST_F(WinTest, NetworkNamesDrivesAndComputerName) {
+    TempFolder net(L'N');
+    sim::Settings().drives[L'N'] = {net.Linux(), true, L"\\\\srv\\pub"};
+    EXPECT_EQ(GetDriveTypeW(L"N:"), static_cast<UINT>(DRIVE_REMOTE));
+    EXPECT_EQ(GetDriveTypeW(L"C:\\"), static_cast<UINT>(DRIVE_FIXED));
+    EXPECT_EQ(GetDriveTypeW(L"Q:"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+
+    alignas(REMOTE_NAME_INFOW) BYTE buffer[512];
+    DWORD size = sizeof(REMOTE_NAME_INFOW);
+    EXPECT_EQ(WNetGetUniversalNameW(L"N:\\d\\f.txt", REMOTE_NAME_INFO_LEVEL, buffer, &size), static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_GT(size, sizeof(REMOTE_NAME_INFOW));
+    ASSERT_EQ(WNetGetUniversalNameW(L"N:\\d\\f.txt", REMOTE_NAME_INFO_LEVEL, buffer, &size), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_STREQ(reinterpret_cast<REMOTE_NAME_INFOW*>(buffer)->lpUniversalName, L"\\\\srv\\pub\\d\\f.txt");
+    size = sizeof buffer;
+    EXPECT_EQ(WNetGetUniversalNameW(L"C:\\x", REMOTE_NAME_INFO_LEVEL, buffer, &size), static_cast<DWORD>(ERROR_NOT_CONNECTED));
+
+    // UNC names reach files through the shares and the mapped drives.
+    net.WriteBytes("f.txt", "x");
+    sim::Settings().shares = {{L"NET", 0, L"N:\\"}};
+    EXPECT_EQ(_waccess(L"\\\\srv\\pub\\f.txt", 0), 0);
+    EXPECT_EQ(_waccess(L"\\\\pc\\net\\F.TXT", 0), 0);
+    EXPECT_EQ(_waccess(L"\\\\pc\\none\\f.txt", 0), -1);
+
+    wchar_t name[16];
+    DWORD length = 2;
+    EXPECT_FALSE(GetComputerNameW(name, &length));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+    EXPECT_EQ(length, 3u);
+    EXPECT_TRUE(GetComputerNameW(name, &length));
+    EXPECT_STREQ(name, L"PC");
+}
+
+TEST_F(WinTest, ShellItemListsMustBeFreed) {
+    LPITEMIDLIST pidl = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_FAVORITES, &pidl), S_OK);
+    wchar_t path[MAX_PATH];
+    ASSERT_TRUE(SHGetPathFromIDListW(pidl, path));
+    EXPECT_STREQ(path, L"C:\\Users\\user\\Favorites");
+    sim::ExpectMisuse("pidl-leak");
+}
+
 }  // namespace

@@ -400,7 +400,6 @@ _variant_t::operator long() const { return Converted(*this, VT_I4).lVal; }
 _variant_t::operator long long() const { return Converted(*this, VT_I8).llVal; }
 _variant_t::operator double() const { return Converted(*this, VT_R8).dblVal; }
 _variant_t::operator bool() const { return Converted(*this, VT_BOOL).boolVal != 0; }
-_variant_t::operator _bstr_t() const { return _bstr_t(*this); }
 
 void _variant_t::Clear() { VariantClear(this); }
 

@@ -117,6 +117,9 @@ struct ResultSet {
     std::unordered_map<std::wstring, size_t> askedFields;   // names asked for, as spelt -> field
     std::vector<Row> rows;
     std::vector<long long> rowIds;  // updatable results only
+    // Records saved through this recordset whose stored values are read only
+    // when asked for (indexes past the end: read already).
+    std::vector<char> unread;
     size_t position = 0;
     std::wstring table;             // updatable results only
     std::map<std::wstring, std::wstring> tableColumns;  // folded name -> column

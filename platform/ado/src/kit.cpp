@@ -250,6 +250,20 @@ ResultSet& Need(const std::unique_ptr<ResultSet>& rs) {
     if (!rs) Fail(L"Operation is not allowed when the object is closed.");
     return *rs;
 }
+// The current record's values; one saved through the recordset is read
+// back from its table first, so defaults and conversions show as stored.
+const Row& CurrentRow(ResultSet& rs) {
+    size_t at = rs.position;
+    if (at < rs.unread.size() && rs.unread[at] && rs.connection && rs.connection->db) {
+        DbConnection& c = *rs.connection;
+        Statement st(c, "SELECT * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
+        st.Bind({rs.rowIds[at]});
+        if (st.Step()) rs.rows[at] = ReadRow(st, 0);
+        rs.unread[at] = 0;
+    }
+    return rs.rows[at];
+}
+
 }  // namespace
 
 long CADORecordset::CountRecords() {
@@ -297,7 +311,7 @@ BOOL CADORecordset::IsFieldNull(const CString& name) const {
     return Kit([&] {
         size_t col = Column(name);
         if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
-        return std::holds_alternative<std::monostate>(m_rs->rows[m_rs->position][col]) ? TRUE : FALSE;
+        return std::holds_alternative<std::monostate>(CurrentRow(*m_rs)[col]) ? TRUE : FALSE;
     });
 }
 
@@ -305,7 +319,7 @@ BOOL CADORecordset::ReadFieldAsText(const CString& name, CString& text) const {
     return Kit([&] {
         size_t col = Column(name);
         if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
-        text = CString(FieldText(m_rs->rows[m_rs->position][col], m_rs->fields[col].declType));
+        text = CString(FieldText(CurrentRow(*m_rs)[col], m_rs->fields[col].declType));
         return TRUE;
     });
 }
@@ -392,20 +406,27 @@ void CADORecordset::SaveRecord() {
             bound.emplace_back(rs.rowIds[rs.position]);
             sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
         }
-        // RETURNING gives the stored record back in the same step: defaults
-        // and conversions as the table made them.
-        Statement st(c, sql + " RETURNING *");
-        st.Bind(bound);
-        if (!st.Step()) return;  // the edited record is gone
-        long long rowId = pending == ResultSet::Pending::New ? sqlite3_last_insert_rowid(c.db) : rs.rowIds[rs.position];
-        Row row = ReadRow(st, 0);
-        if (pending == ResultSet::Pending::New) {
-            rs.rows.push_back(std::move(row));
-            rs.rowIds.push_back(rowId);
-            rs.position = rs.rows.size() - 1;
-        } else {
-            rs.rows[rs.position] = std::move(row);
+        {
+            Statement st(c, sql);
+            st.Bind(bound);
+            st.Step();
         }
+        // The stored values are read when first asked for: a saver that only
+        // adds records never pays for reading them back. Until then the record
+        // holds what was put.
+        size_t at = rs.position;
+        if (pending == ResultSet::Pending::New) {
+            Row row(rs.fields.size());
+            for (auto& [column, v] : values) {
+                auto field = rs.foldedFields.find(Fold(column));
+                if (field != rs.foldedFields.end()) row[field->second] = v;
+            }
+            rs.rows.push_back(std::move(row));
+            rs.rowIds.push_back(sqlite3_last_insert_rowid(c.db));
+            at = rs.position = rs.rows.size() - 1;
+        }
+        if (rs.unread.size() < rs.rows.size()) rs.unread.resize(rs.rows.size(), 0);
+        rs.unread[at] = 1;
     });
 }
 

@@ -152,36 +152,55 @@ void Report(const std::wstring& fmt, const std::string& what) {
     sim::Misuse("afx", "format-mismatch", what + " in format \"" + win::ToUtf8(fmt) + "\"");
 }
 
-}  // namespace
+// One conversion at a time: the specification after '%' is read in steps
+// (flags, width, precision, size), then the argument is converted by its type.
+class Formatter {
+public:
+    Formatter(const wchar_t* fmt, const FmtArg* args, size_t count)
+        : m_fmt(fmt ? fmt : L""), m_args(args), m_count(count) {}
 
-std::wstring FormatArgs(const wchar_t* fmtPtr, const FmtArg* args, size_t count) {
-    std::wstring fmt = fmtPtr ? fmtPtr : L"";
-    std::wstring out;
-    size_t next = 0;
-    auto takeArg = [&](const FmtArg*& a) {
-        if (next >= count) {
-            Report(fmt, "missing argument");
+    std::wstring Run() {
+        for (size_t i = 0; i < m_fmt.size(); ++i) {
+            wchar_t c = m_fmt[i];
+            if (c != L'%') {
+                m_out += c;
+                continue;
+            }
+            if (i + 1 < m_fmt.size() && m_fmt[i + 1] == L'%') {
+                m_out += L'%';
+                ++i;
+                continue;
+            }
+            Spec s;
+            size_t j = ReadSpec(i + 1, s);
+            if (j >= m_fmt.size()) {
+                Report(m_fmt, "incomplete conversion");
+                m_out += m_fmt.substr(i);
+                break;
+            }
+            s.type = m_fmt[j];
+            i = j;
+            Convert(s);
+        }
+        if (m_next < m_count) Report(m_fmt, "surplus argument");
+        return m_out;
+    }
+
+private:
+    bool TakeArg(const FmtArg*& a) {
+        if (m_next >= m_count) {
+            Report(m_fmt, "missing argument");
             a = nullptr;
             return false;
         }
-        a = &args[next++];
+        a = &m_args[m_next++];
         return true;
-    };
-    for (size_t i = 0; i < fmt.size(); ++i) {
-        wchar_t c = fmt[i];
-        if (c != L'%') {
-            out += c;
-            continue;
-        }
-        if (i + 1 < fmt.size() && fmt[i + 1] == L'%') {
-            out += L'%';
-            ++i;
-            continue;
-        }
-        Spec s;
-        size_t j = i + 1;
-        for (; j < fmt.size(); ++j) {
-            wchar_t f = fmt[j];
+    }
+
+    // Reads flags, width, precision and size from `j`; returns where the type is.
+    size_t ReadSpec(size_t j, Spec& s) {
+        for (; j < m_fmt.size(); ++j) {
+            wchar_t f = m_fmt[j];
             if (f == L'-') s.left = true;
             else if (f == L'+') s.plus = true;
             else if (f == L' ') s.space = true;
@@ -189,147 +208,174 @@ std::wstring FormatArgs(const wchar_t* fmtPtr, const FmtArg* args, size_t count)
             else if (f == L'#') s.alt = true;
             else break;
         }
-        auto readNumber = [&](int& target) {
-            if (j < fmt.size() && fmt[j] == L'*') {
-                const FmtArg* a;
-                if (takeArg(a)) {
-                    if (a->kind == FmtArg::SignedInt) target = static_cast<int>(a->i);
-                    else if (a->kind == FmtArg::UnsignedInt) target = static_cast<int>(a->u);
-                    else Report(fmt, "'*' needs an integer");
-                }
-                ++j;
-                return;
-            }
-            if (j < fmt.size() && std::iswdigit(fmt[j])) {
-                target = 0;
-                while (j < fmt.size() && std::iswdigit(fmt[j])) target = target * 10 + (fmt[j++] - L'0');
-            }
-        };
-        readNumber(s.width);
+        ReadNumber(j, s.width);
         if (s.width < 0 && s.width != -1) {
             s.left = true;
             s.width = -s.width;
         }
-        if (j < fmt.size() && fmt[j] == L'.') {
+        if (j < m_fmt.size() && m_fmt[j] == L'.') {
             ++j;
             s.precision = 0;
-            readNumber(s.precision);
+            ReadNumber(j, s.precision);
         }
-        // Size prefixes.
-        if (fmt.compare(j, 3, L"I64") == 0) {
-            s.size = Spec::LongLong;
-            j += 3;
-        } else if (fmt.compare(j, 3, L"I32") == 0) {
-            s.size = Spec::Long;
-            j += 3;
-        } else if (fmt.compare(j, 2, L"ll") == 0) {
-            s.size = Spec::LongLong;
-            j += 2;
-        } else if (fmt.compare(j, 2, L"hh") == 0) {
-            s.size = Spec::Short;
-            s.narrowSize = true;
-            j += 2;
-        } else if (j < fmt.size() && fmt[j] == L'h') {
-            s.size = Spec::Short;
-            s.narrowSize = true;
+        return ReadSize(j, s);
+    }
+
+    // A width or precision: digits, or '*' for the next argument.
+    void ReadNumber(size_t& j, int& target) {
+        if (j < m_fmt.size() && m_fmt[j] == L'*') {
+            const FmtArg* a;
+            if (TakeArg(a)) {
+                if (a->kind == FmtArg::SignedInt) target = static_cast<int>(a->i);
+                else if (a->kind == FmtArg::UnsignedInt) target = static_cast<int>(a->u);
+                else Report(m_fmt, "'*' needs an integer");
+            }
             ++j;
-        } else if (j < fmt.size() && (fmt[j] == L'l' || fmt[j] == L'w')) {
-            s.size = Spec::Long;
-            s.wideSize = true;
-            ++j;
-        } else if (j < fmt.size() && fmt[j] == L'L') {
-            s.size = Spec::LongDouble;
-            ++j;
-        } else if (j < fmt.size() && (fmt[j] == L'z' || fmt[j] == L'j' || fmt[j] == L't' || fmt[j] == L'I')) {
-            s.size = Spec::LongLong;
-            ++j;
+            return;
         }
-        if (j >= fmt.size()) {
-            Report(fmt, "incomplete conversion");
-            out += fmt.substr(i);
-            break;
-        }
-        s.type = fmt[j];
-        i = j;
-        const FmtArg* a = nullptr;
-        switch (s.type) {
-        case L'd': case L'i': case L'u': case L'o': case L'x': case L'X':
-            if (!takeArg(a)) { out += kBad; break; }
-            if (a->kind != FmtArg::SignedInt && a->kind != FmtArg::UnsignedInt) {
-                Report(fmt, "integer conversion given a non-integer");
-                out += kBad;
-                break;
-            }
-            out += FormatInteger(*a, s);
-            break;
-        case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A':
-            if (!takeArg(a)) { out += kBad; break; }
-            if (a->kind != FmtArg::Double) {
-                Report(fmt, "floating conversion given a non-floating argument");
-                out += kBad;
-                break;
-            }
-            out += FormatFloat(a->d, s);
-            break;
-        case L'c': case L'C': {
-            if (!takeArg(a)) { out += kBad; break; }
-            if (a->kind != FmtArg::SignedInt && a->kind != FmtArg::UnsignedInt) {
-                Report(fmt, "%c given a non-character");
-                out += kBad;
-                break;
-            }
-            bool narrow = (s.type == L'C' && !s.wideSize) || s.narrowSize;
-            unsigned long long v = a->kind == FmtArg::SignedInt ? static_cast<unsigned long long>(a->i) : a->u;
-            std::wstring ch;
-            if (narrow) {
-                char b = static_cast<char>(v & 0xFF);
-                ch = win::FromCodePage(std::string(1, b), sim::Settings().ansiCodePage);
-            } else {
-                ch = std::wstring(1, static_cast<wchar_t>(v));
-            }
-            out += Pad(ch, s, false);
-            break;
-        }
-        case L's': case L'S': {
-            if (!takeArg(a)) { out += kBad; break; }
-            bool narrow = (s.type == L'S' && !s.wideSize) || s.narrowSize;
-            std::wstring text;
-            if (a->kind == FmtArg::WideStr && !narrow) {
-                text = a->ws ? a->ws : L"(null)";
-            } else if (a->kind == FmtArg::NarrowStr && narrow) {
-                text = a->ns ? win::FromCodePage(a->ns, sim::Settings().ansiCodePage) : L"(null)";
-            } else if (a->kind == FmtArg::WideStr && a->ws == nullptr) {
-                text = L"(null)";
-            } else {
-                Report(fmt, narrow ? "8-bit string conversion given another argument"
-                                   : "wide string conversion given another argument");
-                out += kBad;
-                break;
-            }
-            if (s.precision >= 0 && static_cast<int>(text.size()) > s.precision) text.resize(s.precision);
-            out += Pad(text, s, false);
-            break;
-        }
-        case L'p': {
-            if (!takeArg(a)) { out += kBad; break; }
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a->p)));
-            out += Pad(win::FromUtf8(buf), s, false);
-            break;
-        }
-        case L'n':
-            sim::Misuse("afx", "format-n", "%n is refused");
-            if (next < count) ++next;
-            out += kBad;
-            break;
-        default:
-            Report(fmt, "unknown conversion");
-            out += kBad;
-            break;
+        if (j < m_fmt.size() && std::iswdigit(m_fmt[j])) {
+            target = 0;
+            while (j < m_fmt.size() && std::iswdigit(m_fmt[j])) target = target * 10 + (m_fmt[j++] - L'0');
         }
     }
-    if (next < count) Report(fmt, "surplus argument");
-    return out;
+
+    // Size prefixes.
+    size_t ReadSize(size_t j, Spec& s) {
+        auto at = [&](wchar_t c) { return j < m_fmt.size() && m_fmt[j] == c; };
+        if (m_fmt.compare(j, 3, L"I64") == 0) {
+            s.size = Spec::LongLong;
+            return j + 3;
+        }
+        if (m_fmt.compare(j, 3, L"I32") == 0) {
+            s.size = Spec::Long;
+            return j + 3;
+        }
+        if (m_fmt.compare(j, 2, L"ll") == 0) {
+            s.size = Spec::LongLong;
+            return j + 2;
+        }
+        if (m_fmt.compare(j, 2, L"hh") == 0 || at(L'h')) {
+            s.size = Spec::Short;
+            s.narrowSize = true;
+            return j + (m_fmt.compare(j, 2, L"hh") == 0 ? 2 : 1);
+        }
+        if (at(L'l') || at(L'w')) {
+            s.size = Spec::Long;
+            s.wideSize = true;
+            return j + 1;
+        }
+        if (at(L'L')) {
+            s.size = Spec::LongDouble;
+            return j + 1;
+        }
+        if (at(L'z') || at(L'j') || at(L't') || at(L'I')) {
+            s.size = Spec::LongLong;
+            return j + 1;
+        }
+        return j;
+    }
+
+    void Convert(const Spec& s) {
+        switch (s.type) {
+        case L'd': case L'i': case L'u': case L'o': case L'x': case L'X': return ConvertInteger(s);
+        case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A': return ConvertFloat(s);
+        case L'c': case L'C': return ConvertChar(s);
+        case L's': case L'S': return ConvertString(s);
+        case L'p': return ConvertPointer(s);
+        case L'n':
+            sim::Misuse("afx", "format-n", "%n is refused");
+            if (m_next < m_count) ++m_next;
+            m_out += kBad;
+            return;
+        default:
+            Report(m_fmt, "unknown conversion");
+            m_out += kBad;
+            return;
+        }
+    }
+
+    // The next argument when it is of a kind `ok` accepts; else reports `wrong` and writes the mark.
+    const FmtArg* ArgFor(bool (*ok)(const FmtArg&), const char* wrong) {
+        const FmtArg* a = nullptr;
+        if (!TakeArg(a)) {
+            m_out += kBad;
+            return nullptr;
+        }
+        if (ok && !ok(*a)) {
+            Report(m_fmt, wrong);
+            m_out += kBad;
+            return nullptr;
+        }
+        return a;
+    }
+
+    static bool IsInteger(const FmtArg& a) { return a.kind == FmtArg::SignedInt || a.kind == FmtArg::UnsignedInt; }
+
+    void ConvertInteger(const Spec& s) {
+        if (const FmtArg* a = ArgFor(IsInteger, "integer conversion given a non-integer")) m_out += FormatInteger(*a, s);
+    }
+
+    void ConvertFloat(const Spec& s) {
+        if (const FmtArg* a = ArgFor([](const FmtArg& x) { return x.kind == FmtArg::Double; },
+                                     "floating conversion given a non-floating argument"))
+            m_out += FormatFloat(a->d, s);
+    }
+
+    void ConvertChar(const Spec& s) {
+        const FmtArg* a = ArgFor(IsInteger, "%c given a non-character");
+        if (!a) return;
+        bool narrow = (s.type == L'C' && !s.wideSize) || s.narrowSize;
+        unsigned long long v = a->kind == FmtArg::SignedInt ? static_cast<unsigned long long>(a->i) : a->u;
+        std::wstring ch;
+        if (narrow) {
+            char b = static_cast<char>(v & 0xFF);
+            ch = win::FromCodePage(std::string(1, b), sim::Settings().ansiCodePage);
+        } else {
+            ch = std::wstring(1, static_cast<wchar_t>(v));
+        }
+        m_out += Pad(ch, s, false);
+    }
+
+    void ConvertString(const Spec& s) {
+        const FmtArg* a = ArgFor(nullptr, nullptr);
+        if (!a) return;
+        bool narrow = (s.type == L'S' && !s.wideSize) || s.narrowSize;
+        std::wstring text;
+        if (a->kind == FmtArg::WideStr && !narrow) {
+            text = a->ws ? a->ws : L"(null)";
+        } else if (a->kind == FmtArg::NarrowStr && narrow) {
+            text = a->ns ? win::FromCodePage(a->ns, sim::Settings().ansiCodePage) : L"(null)";
+        } else if (a->kind == FmtArg::WideStr && a->ws == nullptr) {
+            text = L"(null)";
+        } else {
+            Report(m_fmt, narrow ? "8-bit string conversion given another argument"
+                                 : "wide string conversion given another argument");
+            m_out += kBad;
+            return;
+        }
+        if (s.precision >= 0 && static_cast<int>(text.size()) > s.precision) text.resize(s.precision);
+        m_out += Pad(text, s, false);
+    }
+
+    void ConvertPointer(const Spec& s) {
+        const FmtArg* a = ArgFor(nullptr, nullptr);
+        if (!a) return;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a->p)));
+        m_out += Pad(win::FromUtf8(buf), s, false);
+    }
+
+    std::wstring m_fmt;
+    const FmtArg* m_args;
+    size_t m_count;
+    size_t m_next = 0;
+    std::wstring m_out;
+};
+
+}  // namespace
+
+std::wstring FormatArgs(const wchar_t* fmtPtr, const FmtArg* args, size_t count) {
+    return Formatter(fmtPtr, args, count).Run();
 }
 
 }  // namespace afx

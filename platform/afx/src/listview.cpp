@@ -2,6 +2,7 @@
 // geometry, hit tests, and what a user's click, double click, scroll or
 // column drag does.
 #include <algorithm>
+#include <optional>
 
 #include "sim/diag.h"
 #include "wnd.h"
@@ -250,10 +251,9 @@ void LVResizeColumn(HWND list, int column, int width) {
     }
 }
 
-LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = Find(h);
-    ListViewData& lv = *w->listView;
-    int rows = static_cast<int>(lv.rows.size());
+// Columns: adding, removing, widths and titles.
+std::optional<LRESULT> ColumnMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListViewData& lv = *Find(h)->listView;
     switch (message) {
     case LVM_INSERTCOLUMN: {
         const LVCOLUMNW* c = reinterpret_cast<const LVCOLUMNW*>(lParam);
@@ -309,6 +309,15 @@ LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(lv.header);
+    default: return std::nullopt;
+    }
+}
+
+// Rows and their texts.
+std::optional<LRESULT> ItemMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListViewData& lv = *Find(h)->listView;
+    int rows = static_cast<int>(lv.rows.size());
+    switch (message) {
     case LVM_GETITEMCOUNT: return rows;
     case LVM_INSERTITEM: {
         const LVITEMW* item = reinterpret_cast<const LVITEMW*>(lParam);
@@ -386,6 +395,15 @@ LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
+    default: return std::nullopt;
+    }
+}
+
+// Selection, focus and check states; extended styles.
+std::optional<LRESULT> StateMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListViewData& lv = *Find(h)->listView;
+    int rows = static_cast<int>(lv.rows.size());
+    switch (message) {
     case LVM_SETITEMSTATE: {
         const LVITEMW* item = reinterpret_cast<const LVITEMW*>(lParam);
         if (!item) return FALSE;
@@ -420,6 +438,14 @@ LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return before;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return lv.exStyle;
+    default: return std::nullopt;
+    }
+}
+
+// What is in view: scrolling, rectangles and hit tests.
+std::optional<LRESULT> ViewMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListViewData& lv = *Find(h)->listView;
+    switch (message) {
     case LVM_ENSUREVISIBLE: return EnsureVisible(h, static_cast<int>(wParam));
     case LVM_GETTOPINDEX: return lv.top;
     case LVM_GETCOUNTPERPAGE: return CountPerPage(h);
@@ -454,6 +480,15 @@ LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         LVHitTest(h, *info);
         return info->iItem;
     }
+    default: return std::nullopt;
+    }
+}
+
+// The user's mouse, keys and scroll bars, and the header's notifications.
+std::optional<LRESULT> InputMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListViewData& lv = *Find(h)->listView;
+    int rows = static_cast<int>(lv.rows.size());
+    switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: UserClick(h, message, wParam, lParam); return 0;
     case WM_LBUTTONUP: return 0;
@@ -487,8 +522,14 @@ LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         NotifyParent(h, &nm, NM_KILLFOCUS);
         return 0;
     }
-    default: return DefaultProc(h, message, wParam, lParam);
+    default: return std::nullopt;
     }
+}
+
+LRESULT ListViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {ColumnMessage, ItemMessage, StateMessage, ViewMessage, InputMessage})
+        if (std::optional<LRESULT> result = group(h, message, wParam, lParam)) return *result;
+    return DefaultProc(h, message, wParam, lParam);
 }
 
 LRESULT HeaderProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {

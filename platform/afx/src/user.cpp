@@ -314,160 +314,221 @@ bool CellPoint(const sim::Step& step, HWND list, int row, int column, POINT& pt)
     return true;
 }
 
+// ---- the dialog verbs ---------------------------------------------------------------------------
+// Each verb's action, after the table below has found its dialog or control.
+
+using VerbAction = void (*)(const sim::Step& step, HWND h, Args& args, unsigned long long delay);
+
+void CloseDialog(const sim::Step& step, HWND dialog, Args&, unsigned long long delay) {
+    if (!Usable(step, dialog)) return;
+    wnd::Enqueue(dialog, WM_SYSCOMMAND, SC_CLOSE, 0, delay);
+}
+
+void SendCommandTo(const sim::Step& step, HWND dialog, Args& args, unsigned long long delay) {
+    std::wstring idText;
+    long long id = 0;
+    if (!args.Token(idText) || !ParseInt(idText, id)) return Refuse(step, "needs a command id");
+    wnd::Enqueue(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, static_cast<int>(id))), delay);
+}
+
+void TypeText(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    std::wstring text;
+    if (!args.Rest(text)) return Refuse(step, "needs a text");
+    HWND focus = FocusWithin(step, h);
+    if (!focus) return;
+    if (step.verb == "settext") {
+        wnd::Enqueue(focus, wnd::WM_QEV_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(Keep(text)), delay);
+    } else {
+        for (wchar_t c : text) wnd::Enqueue(focus, WM_CHAR, c, 1, delay);
+    }
+}
+
+void PressKey(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    std::wstring name;
+    int vk = 0;
+    bool shift = false;
+    if (!args.Token(name) || !KeyCode(name, vk, shift)) return Refuse(step, "unknown key");
+    HWND focus = FocusWithin(step, h);
+    if (!focus) return;
+    if (shift) wnd::Enqueue(focus, WM_KEYDOWN, VK_SHIFT, 1, delay);
+    wnd::Enqueue(focus, WM_KEYDOWN, static_cast<WPARAM>(vk), 1, delay);
+    wnd::Enqueue(focus, WM_KEYUP, static_cast<WPARAM>(vk), 1, delay + 50);
+    if (shift) wnd::Enqueue(focus, WM_KEYUP, VK_SHIFT, 1, delay + 50);
+}
+
+void ClickControl(const sim::Step& step, HWND h, Args&, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::Button, Kind::Edit, Kind::Combo, Kind::ComboEdit, Kind::Static}, "a button, edit, combo box or static"))
+        return;
+    MouseClick(h, Centre(h), delay);
+}
+
+void TickBox(const sim::Step& step, HWND h, Args&, unsigned long long delay) {
+    Window* w = Find(h);
+    UINT type = w->style & BS_TYPEMASK;
+    if (w->kind != Kind::Button || !(type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                                     type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
+        return Refuse(step, "the control is not a check box or radio button");
+    MouseClick(h, Centre(h), delay);
+}
+
+void ChooseItem(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    const std::string& v = step.verb;
+    std::wstring item;
+    if (!args.Rest(item)) return Refuse(step, "needs an entry (text or #index)");
+    if (!OfKind(step, h, v == "choose" ? std::initializer_list<Kind>{Kind::Combo, Kind::ListBox}
+                                       : std::initializer_list<Kind>{Kind::ListBox},
+                v == "choose" ? "a combo box or list box" : "a list box"))
+        return;
+    int index = ItemIndex(h, item);
+    if (index < 0) return Refuse(step, "no entry \"" + win::ToUtf8(item) + "\"");
+    if (Find(h)->kind == Kind::Combo) {
+        wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, static_cast<WPARAM>(index), 0, delay);
+        return;
+    }
+    int itemHeight = static_cast<int>(wnd::FontHeightOf(h)) + 3;
+    POINT pt{wnd::ClientRect(h).right / 2, index * itemHeight + itemHeight / 2};
+    MouseClick(h, pt, delay);
+    if (v == "dblclick-item") {
+        wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + 100);
+        wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + 100);
+    }
+}
+
+void DropDownOrUp(const sim::Step& step, HWND h, Args&, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::Combo}, "a combo box")) return;
+    wnd::Enqueue(h, step.verb == "dropdown" ? wnd::WM_QEV_USER_DROPDOWN : wnd::WM_QEV_USER_CLOSEUP, 0, 0, delay);
+}
+
+void ClickCell(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    std::wstring cell, extra;
+    int row = 0, column = 0;
+    if (!args.Token(cell) || !Cell(step, cell, row, column)) return;
+    POINT pt;
+    if (!CellPoint(step, h, row, column, pt)) return;
+    args.Token(extra);
+    if (step.verb == "click-cell") {
+        bool ctrl = extra == L"ctrl";
+        if (!extra.empty() && !ctrl) return Refuse(step, "click-cell takes only 'ctrl' after the cell");
+        if (ctrl) wnd::Enqueue(h, WM_KEYDOWN, VK_CONTROL, 1, delay);
+        MouseClick(h, pt, delay, ctrl ? MK_CONTROL : 0);
+        if (ctrl) wnd::Enqueue(h, WM_KEYUP, VK_CONTROL, 1, delay);
+        return;
+    }
+    long long gap = 100;
+    if (!extra.empty() && (!ParseInt(extra, gap) || gap < 0)) return Refuse(step, "the gap is in milliseconds");
+    MouseClick(h, pt, delay);
+    wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
+    wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
+}
+
+void ClickBelowRows(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    Window* w = Find(h);
+    std::wstring columnText;
+    long long column = 0;
+    if (!args.Token(columnText) || !ParseInt(columnText, column) || column < 0 ||
+        column >= static_cast<long long>(w->listView->columns.size()))
+        return Refuse(step, "needs a column of the list");
+    RECT cell = wnd::LVSubItemRect(h, 0, static_cast<int>(column), LVIR_LABEL);
+    int rowHeight = wnd::LVRowHeight(h);
+    int shown = static_cast<int>(w->listView->rows.size()) - w->listView->top;
+    POINT pt{(cell.left + cell.right) / 2, wnd::kHeaderHeight + std::max(shown, 0) * rowHeight + rowHeight / 2};
+    if (pt.y >= wnd::ClientRect(h).bottom) return Refuse(step, "the rows fill the list; there is no room below them");
+    MouseClick(h, pt, delay);
+}
+
+void CheckRow(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    Window* w = Find(h);
+    std::wstring rowText;
+    long long row = 0;
+    if (!(w->listView->exStyle & LVS_EX_CHECKBOXES)) return Refuse(step, "the list has no check boxes");
+    if (!args.Token(rowText) || !ParseInt(rowText, row) || row < 0 || row >= static_cast<long long>(w->listView->rows.size()))
+        return Refuse(step, "needs a row of the list");
+    wnd::Enqueue(h, wnd::WM_QEV_USER_CHECKROW, static_cast<WPARAM>(row), 0, delay);
+}
+
+void ScrollList(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    std::wstring direction, code;
+    args.Token(direction);
+    args.Token(code);
+    code = win::AsciiFold(code);
+    static const std::map<std::wstring, int> codes = {
+        {L"lineup", SB_LINEUP},   {L"linedown", SB_LINEDOWN}, {L"pageup", SB_PAGEUP}, {L"pagedown", SB_PAGEDOWN},
+        {L"top", SB_TOP},         {L"bottom", SB_BOTTOM},     {L"lineleft", SB_LINELEFT},
+        {L"lineright", SB_LINERIGHT}, {L"pageleft", SB_PAGELEFT}, {L"pageright", SB_PAGERIGHT},
+        {L"left", SB_LEFT},       {L"right", SB_RIGHT}};
+    auto it = codes.find(code);
+    if ((direction != L"v" && direction != L"h") || it == codes.end())
+        return Refuse(step, "scroll takes v or h and a scroll code");
+    wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(it->second, 0), 0, delay);
+    wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0, delay);
+}
+
+void ResizeColumn(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    std::wstring c, width;
+    long long column = 0, pixels = 0;
+    if (!args.Token(c) || !args.Token(width) || !ParseInt(c, column) || !ParseInt(width, pixels) || pixels < 0 ||
+        column < 0 || column >= static_cast<long long>(Find(h)->listView->columns.size()))
+        return Refuse(step, "needs a column of the list and a width");
+    wnd::Enqueue(h, wnd::WM_QEV_USER_RESIZE, static_cast<WPARAM>(column), static_cast<LPARAM>(pixels), delay);
+}
+
+// What a verb acts on: a dialog named by the step's first word; the control
+// the step names, as it is; or that control when it is visible and enabled.
+enum class Reach { Dialog, Control, UsableControl };
+
+struct DialogVerb {
+    const char* verb;
+    Reach reach;
+    VerbAction action;
+};
+
+// The dialog verbs, as the script parser's verb table lists the script verbs.
+const DialogVerb kDialogVerbs[] = {
+    {"close", Reach::Dialog, CloseDialog},
+    {"sendcommand", Reach::Dialog, SendCommandTo},
+    {"type", Reach::Control, TypeText},
+    {"settext", Reach::Control, TypeText},
+    {"key", Reach::Control, PressKey},
+    {"click", Reach::UsableControl, ClickControl},
+    {"tick", Reach::UsableControl, TickBox},
+    {"choose", Reach::UsableControl, ChooseItem},
+    {"dblclick-item", Reach::UsableControl, ChooseItem},
+    {"dropdown", Reach::UsableControl, DropDownOrUp},
+    {"closeup", Reach::UsableControl, DropDownOrUp},
+    {"click-cell", Reach::UsableControl, ClickCell},
+    {"dblclick-cell", Reach::UsableControl, ClickCell},
+    {"click-below", Reach::UsableControl, ClickBelowRows},
+    {"check-row", Reach::UsableControl, CheckRow},
+    {"scroll", Reach::UsableControl, ScrollList},
+    {"resize-column", Reach::UsableControl, ResizeColumn},
+};
+
 void Perform(const sim::Step& step, unsigned long long delay);
 
 void PerformOnControl(const sim::Step& step, unsigned long long delay) {
+    const DialogVerb* found = nullptr;
+    for (const DialogVerb& d : kDialogVerbs)
+        if (step.verb == d.verb) found = &d;
+    if (!found) return;
     Args args{step.arg};
-    const std::string& v = step.verb;
-    if (v == "close") {
+    HWND h = nullptr;
+    if (found->reach == Reach::Dialog) {
         std::wstring token;
         std::string error;
-        HWND dialog = args.Token(token) ? ResolveDialog(token, error) : nullptr;
-        if (!dialog) return Refuse(step, error.empty() ? "needs a dialog" : error);
-        if (!Usable(step, dialog)) return;
-        wnd::Enqueue(dialog, WM_SYSCOMMAND, SC_CLOSE, 0, delay);
-        return;
+        h = args.Token(token) ? ResolveDialog(token, error) : nullptr;
+        if (!h) return Refuse(step, error.empty() ? "needs a dialog" : error);
+    } else {
+        h = Target(step, args);
+        if (!h) return;
+        if (found->reach == Reach::UsableControl && !Usable(step, h)) return;
     }
-    if (v == "sendcommand") {
-        std::wstring token, idText;
-        std::string error;
-        HWND dialog = args.Token(token) ? ResolveDialog(token, error) : nullptr;
-        long long id = 0;
-        if (!dialog) return Refuse(step, error.empty() ? "needs a dialog" : error);
-        if (!args.Token(idText) || !ParseInt(idText, id)) return Refuse(step, "needs a command id");
-        wnd::Enqueue(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, static_cast<int>(id))), delay);
-        return;
-    }
-    HWND h = Target(step, args);
-    if (!h) return;
-    if (v == "type" || v == "settext") {
-        std::wstring text;
-        if (!args.Rest(text)) return Refuse(step, "needs a text");
-        HWND focus = FocusWithin(step, h);
-        if (!focus) return;
-        if (v == "settext") {
-            wnd::Enqueue(focus, wnd::WM_QEV_USER_SETTEXT, 0, reinterpret_cast<LPARAM>(Keep(text)), delay);
-        } else {
-            for (wchar_t c : text) wnd::Enqueue(focus, WM_CHAR, c, 1, delay);
-        }
-        return;
-    }
-    if (v == "key") {
-        std::wstring name;
-        int vk = 0;
-        bool shift = false;
-        if (!args.Token(name) || !KeyCode(name, vk, shift)) return Refuse(step, "unknown key");
-        HWND focus = FocusWithin(step, h);
-        if (!focus) return;
-        if (shift) wnd::Enqueue(focus, WM_KEYDOWN, VK_SHIFT, 1, delay);
-        wnd::Enqueue(focus, WM_KEYDOWN, static_cast<WPARAM>(vk), 1, delay);
-        wnd::Enqueue(focus, WM_KEYUP, static_cast<WPARAM>(vk), 1, delay + 50);
-        if (shift) wnd::Enqueue(focus, WM_KEYUP, VK_SHIFT, 1, delay + 50);
-        return;
-    }
-    if (!Usable(step, h)) return;
-    Window* w = Find(h);
-    if (v == "click") {
-        if (!OfKind(step, h, {Kind::Button, Kind::Edit, Kind::Combo, Kind::ComboEdit, Kind::Static}, "a button, edit, combo box or static"))
-            return;
-        MouseClick(h, Centre(h), delay);
-    } else if (v == "tick") {
-        UINT type = w->style & BS_TYPEMASK;
-        if (w->kind != Kind::Button || !(type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
-                                         type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
-            return Refuse(step, "the control is not a check box or radio button");
-        MouseClick(h, Centre(h), delay);
-    } else if (v == "choose" || v == "dblclick-item") {
-        std::wstring item;
-        if (!args.Rest(item)) return Refuse(step, "needs an entry (text or #index)");
-        if (!OfKind(step, h, v == "choose" ? std::initializer_list<Kind>{Kind::Combo, Kind::ListBox}
-                                           : std::initializer_list<Kind>{Kind::ListBox},
-                    v == "choose" ? "a combo box or list box" : "a list box"))
-            return;
-        int index = ItemIndex(h, item);
-        if (index < 0) return Refuse(step, "no entry \"" + win::ToUtf8(item) + "\"");
-        if (w->kind == Kind::Combo) {
-            wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, static_cast<WPARAM>(index), 0, delay);
-        } else {
-            int itemHeight = static_cast<int>(wnd::FontHeightOf(h)) + 3;
-            POINT pt{wnd::ClientRect(h).right / 2, index * itemHeight + itemHeight / 2};
-            MouseClick(h, pt, delay);
-            if (v == "dblclick-item") {
-                wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + 100);
-                wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + 100);
-            }
-        }
-    } else if (v == "dropdown" || v == "closeup") {
-        if (!OfKind(step, h, {Kind::Combo}, "a combo box")) return;
-        wnd::Enqueue(h, v == "dropdown" ? wnd::WM_QEV_USER_DROPDOWN : wnd::WM_QEV_USER_CLOSEUP, 0, 0, delay);
-    } else if (v == "click-cell" || v == "dblclick-cell") {
-        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
-        std::wstring cell, extra;
-        int row = 0, column = 0;
-        if (!args.Token(cell) || !Cell(step, cell, row, column)) return;
-        POINT pt;
-        if (!CellPoint(step, h, row, column, pt)) return;
-        args.Token(extra);
-        if (v == "click-cell") {
-            bool ctrl = extra == L"ctrl";
-            if (!extra.empty() && !ctrl) return Refuse(step, "click-cell takes only 'ctrl' after the cell");
-            if (ctrl) wnd::Enqueue(h, WM_KEYDOWN, VK_CONTROL, 1, delay);
-            MouseClick(h, pt, delay, ctrl ? MK_CONTROL : 0);
-            if (ctrl) wnd::Enqueue(h, WM_KEYUP, VK_CONTROL, 1, delay);
-        } else {
-            long long gap = 100;
-            if (!extra.empty() && (!ParseInt(extra, gap) || gap < 0)) return Refuse(step, "the gap is in milliseconds");
-            MouseClick(h, pt, delay);
-            wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
-            wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
-        }
-    } else if (v == "click-below") {
-        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
-        std::wstring columnText;
-        long long column = 0;
-        if (!args.Token(columnText) || !ParseInt(columnText, column) || column < 0 ||
-            column >= static_cast<long long>(w->listView->columns.size()))
-            return Refuse(step, "needs a column of the list");
-        RECT cell = wnd::LVSubItemRect(h, 0, static_cast<int>(column), LVIR_LABEL);
-        int rowHeight = wnd::LVRowHeight(h);
-        int shown = static_cast<int>(w->listView->rows.size()) - w->listView->top;
-        POINT pt{(cell.left + cell.right) / 2, wnd::kHeaderHeight + std::max(shown, 0) * rowHeight + rowHeight / 2};
-        if (pt.y >= wnd::ClientRect(h).bottom) return Refuse(step, "the rows fill the list; there is no room below them");
-        MouseClick(h, pt, delay);
-    } else if (v == "check-row") {
-        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
-        std::wstring rowText;
-        long long row = 0;
-        if (!(w->listView->exStyle & LVS_EX_CHECKBOXES)) return Refuse(step, "the list has no check boxes");
-        if (!args.Token(rowText) || !ParseInt(rowText, row) || row < 0 || row >= static_cast<long long>(w->listView->rows.size()))
-            return Refuse(step, "needs a row of the list");
-        wnd::Enqueue(h, wnd::WM_QEV_USER_CHECKROW, static_cast<WPARAM>(row), 0, delay);
-    } else if (v == "scroll") {
-        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
-        std::wstring direction, code;
-        args.Token(direction);
-        args.Token(code);
-        code = win::AsciiFold(code);
-        static const std::map<std::wstring, int> codes = {
-            {L"lineup", SB_LINEUP},   {L"linedown", SB_LINEDOWN}, {L"pageup", SB_PAGEUP}, {L"pagedown", SB_PAGEDOWN},
-            {L"top", SB_TOP},         {L"bottom", SB_BOTTOM},     {L"lineleft", SB_LINELEFT},
-            {L"lineright", SB_LINERIGHT}, {L"pageleft", SB_PAGELEFT}, {L"pageright", SB_PAGERIGHT},
-            {L"left", SB_LEFT},       {L"right", SB_RIGHT}};
-        auto it = codes.find(code);
-        if ((direction != L"v" && direction != L"h") || it == codes.end())
-            return Refuse(step, "scroll takes v or h and a scroll code");
-        wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(it->second, 0), 0, delay);
-        wnd::Enqueue(h, direction == L"v" ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0, delay);
-    } else if (v == "resize-column") {
-        if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
-        std::wstring c, width;
-        long long column = 0, pixels = 0;
-        if (!args.Token(c) || !args.Token(width) || !ParseInt(c, column) || !ParseInt(width, pixels) || pixels < 0 ||
-            column < 0 || column >= static_cast<long long>(w->listView->columns.size()))
-            return Refuse(step, "needs a column of the list and a width");
-        wnd::Enqueue(h, wnd::WM_QEV_USER_RESIZE, static_cast<WPARAM>(column), static_cast<LPARAM>(pixels), delay);
-    }
+    found->action(step, h, args, delay);
 }
 
 void Perform(const sim::Step& step, unsigned long long delay) {

@@ -20,6 +20,13 @@ void AppendText(resbuf*& tail, int group, const std::wstring& text) {
     Append(tail, group)->resval.rstring = copy;  // the buffer frees it
 }
 
+void AppendPoint(resbuf*& tail, int group, const AcGePoint3d& point) {
+    resbuf* rb = Append(tail, group);
+    rb->resval.rpoint[0] = point.x;
+    rb->resval.rpoint[1] = point.y;
+    rb->resval.rpoint[2] = point.z;
+}
+
 }  // namespace
 
 resbuf* acdbEntGet(const ads_name entity) {
@@ -39,5 +46,21 @@ resbuf* acdbEntGet(const ads_name entity) {
     AppendText(tail, 5, handle);
     AppendText(tail, 8, e->layer().GetString());
     if (e->colorIndex() != 256) Append(tail, 62)->resval.rint = static_cast<short>(e->colorIndex());
+    if (auto* dimension = AcDbDimension::cast(e)) {
+        // A dimension's type and flags, measurement, text and style; a
+        // rotated one (type 0) also its rotation and points.
+        const int flags = dimension->arxTypeFlags();
+        Append(tail, 70)->resval.rint = static_cast<short>(flags);
+        Append(tail, 42)->resval.rreal = dimension->arxMeasure();
+        AppendText(tail, 1, dimension->dimensionText().GetString());
+        AppendText(tail, 3, arxsim::RecordName(dimension->dimensionStyle()));
+        auto* rotated = AcDbRotatedDimension::cast(e);
+        if (rotated && (flags & 0x0F) == 0) {
+            AppendPoint(tail, 10, rotated->dimLinePoint());
+            AppendPoint(tail, 13, rotated->xLine1Point());
+            AppendPoint(tail, 14, rotated->xLine2Point());
+            Append(tail, 50)->resval.rreal = rotated->rotation();
+        }
+    }
     return head;
 }

@@ -17,10 +17,17 @@ namespace dxf {
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    Acad::ErrorStatus es = ReadDrawing(db, bytes.str());
-    return es;
+    // Read once into one string: the file is not held twice.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    return ReadDrawing(db, bytes);
 }
 
 // The new file replaces the old one only once it is written whole, so a

@@ -19,7 +19,12 @@ using KeptGroups = std::vector<arxsim::KeptEntity::Group>;
 KeptGroups GroupsOf(const Record& r, bool withType) {
     KeptGroups out;
     out.reserve(r.size());
-    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) out.emplace_back(r[i].code, r[i].text);
+    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) {
+        const Group& g = r[i];
+        ValueType type = TypeOfCode(g.code);
+        out.emplace_back(g.code, type == ValueType::Text || type == ValueType::Handle ? g.text
+                                                                                        : win::FromUtf8(std::string(g.raw)));
+    }
     return out;
 }
 
@@ -82,15 +87,12 @@ void WriteKeptEntity(const arxsim::KeptEntity& e, Writer& w) {
     AcDbHandle owner = arxsim::PeekObject(e.ownerId()) ? arxsim::PeekObject(e.ownerId())->handle() : AcDbHandle();
     WriteGroups(w, e.groups(), e.handle(), &owner);
     if (e.followers().empty()) return;
+    // Followers take new handles: a copy of the entity must not repeat them.
     AcDbHandle self = e.handle();
     for (const KeptGroups& f : e.followers()) {
         if (f.empty()) continue;
         w.text(0, f[0].second);
-        KeptGroups rest(f.begin() + 1, f.end());
-        const arxsim::KeptEntity::Group* h = nullptr;
-        for (const auto& g : rest)
-            if (g.first == 5) h = &g;
-        WriteGroups(w, rest, h ? AcDbHandle(h->second.c_str()) : w.newHandle(), &self);
+        WriteGroups(w, KeptGroups(f.begin() + 1, f.end()), w.newHandle(), &self);
     }
     w.endSequence(e);
 }

@@ -758,9 +758,11 @@ Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
 Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
                                 AcDbDatabase* source) {
     blockId = AcDbObjectId::kNull;
+    std::string copy;
     Parsed parsed;
     try {
-        parsed = Parse(WriteDrawing(source));
+        copy = WriteDrawing(source);  // the groups read refer to it
+        parsed = Parse(copy);
     } catch (const FileError& e) {
         sim::Misuse("dxf", "unreadable-copy", std::string("a drawing's own copy cannot be read back: ") + e.what());
         return Acad::eBadDwgFile;

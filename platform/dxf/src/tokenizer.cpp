@@ -1,5 +1,6 @@
 // A DXF file as groups: code lines and value lines, numbers checked, texts
 // decoded from the file's encoding with their escapes.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -214,25 +215,24 @@ std::vector<Group> Tokenize(const std::string& bytes) {
     win::CodePageDecoder decoder(page);
 
     std::vector<Group> groups;
-    groups.reserve(bytes.size() / 16);
+    groups.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) / 2 + 1);
     ForEachGroup(bytes, [&](int code, const Line& value, int line) {
         if (code == 999) return true;  // comment
         Group g;
         g.code = code;
         g.line = line;
         std::string raw = value.str();
+        g.raw = std::string_view(value.begin, static_cast<size_t>(value.end - value.begin));
         switch (TypeOfCode(code)) {
         case ValueType::Real:
             if (!ParseReal(raw, g.real))
                 throw FileError(line + 1, "group " + std::to_string(code) + " needs a number, not '" +
                                               Printable(raw) + "'");
-            g.text = win::FromUtf8(raw);
             break;
         case ValueType::Integer:
             if (!ParseInteger(raw, g.integer))
                 throw FileError(line + 1, "group " + std::to_string(code) + " needs a whole number, not '" +
                                               Printable(raw) + "'");
-            g.text = win::FromUtf8(raw);
             break;
         case ValueType::Handle:
             g.text = win::FromUtf8(std::string(Trim(value)));

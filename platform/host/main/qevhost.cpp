@@ -1,5 +1,6 @@
 // qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...
-//         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [--out DIR] [SCRIPT]
+//         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [--out DIR]
+//         [--computer NAME] [--share NAME=PATH]... [--net-drive X=\\SERVER\SHARE=DIR]... [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
 // named) and writes the command-line transcript to standard output.
 #include <unistd.h>
@@ -25,7 +26,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
                  "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE]\n"
-                 "               [--out DIR] [SCRIPT]\n");
+                 "               [--out DIR] [--computer NAME] [--share NAME=PATH]...\n"
+                 "               [--net-drive X=\\\\SERVER\\SHARE=DIR]... [SCRIPT]\n");
     return 2;
 }
 
@@ -86,6 +88,23 @@ int main(int argc, char** argv) {
         } else if (arg == "--out" && i + 1 < argc) {
             // Where workbooks left open in the spreadsheet application are written.
             settings.values[excelsim::kOutputFolderSetting] = argv[++i];
+        } else if (arg == "--computer" && i + 1 < argc) {
+            settings.computerName = win::FromUtf8(argv[++i]);
+        } else if (arg == "--share" && i + 1 < argc) {
+            // A disk share of this machine: its name and local Windows path.
+            std::wstring spec = win::FromUtf8(argv[++i]);
+            size_t eq = spec.find(L'=');
+            if (eq == 0 || eq == std::wstring::npos || eq + 1 == spec.size()) return Usage();
+            settings.shares.push_back({spec.substr(0, eq), 0, spec.substr(eq + 1)});
+        } else if (arg == "--net-drive" && i + 1 < argc) {
+            // A drive letter mapped to a server's share, served from DIR.
+            std::string spec = argv[++i];
+            size_t eq = spec.find('=', 2);
+            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])) ||
+                eq == std::string::npos || spec.compare(2, 2, "\\\\") != 0 || eq + 1 == spec.size())
+                return Usage();
+            settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
+                sim::DriveMapping{spec.substr(eq + 1), true, win::FromUtf8(spec.substr(2, eq - 2))};
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db.
             std::string spec = argv[++i];

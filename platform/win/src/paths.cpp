@@ -113,8 +113,13 @@ bool ToLinuxPath(const std::wstring& input, std::string& linuxPath) {
         return false;
     }
     if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-        SetLastError(ERROR_BAD_NETPATH);
-        return false;
+        // Through the share table or a mapped drive; never back to a UNC path.
+        std::wstring local;
+        if (!ResolveUncPath(path, local) || local.size() < 2 || local[1] != L':') {
+            SetLastError(ERROR_BAD_NETPATH);
+            return false;
+        }
+        return ToLinuxPath(local, linuxPath);
     }
     wchar_t drive = 0;
     std::wstring rest;

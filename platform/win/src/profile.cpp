@@ -2,6 +2,8 @@
 #include "win/profile.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -65,47 +67,94 @@ std::wstring StripQuotes(const std::wstring& v) {
     return v;
 }
 
-// An ini file read for one call: its lines and what each line is.
-struct Ini {
+// An ini file: its lines and what each line is.
+struct Parsed {
     win::TextFile file;
-    std::string path;
     std::vector<Entry> entries;
+};
 
-    bool Open(LPCWSTR name) {
+// The file read last, by its path and bytes: a caller that grows its buffer
+// asks for the same value or list again and again, and a long file is then
+// decoded and parsed once. The bytes are compared whole, so a file changed
+// in between, however quickly, is parsed anew.
+struct LastRead {
+    std::mutex lock;
+    std::string path;
+    std::string bytes;
+    std::shared_ptr<const Parsed> parsed;
+};
+LastRead& Last() {
+    static LastRead last;
+    return last;
+}
+
+// An ini file for one call. Reads share the parsed file; a write works on
+// its own copy.
+struct Ini {
+    std::string path;
+    std::shared_ptr<Parsed> own;           // writes
+    std::shared_ptr<const Parsed> shared;  // reads
+
+    const win::TextFile& File() const { return own ? own->file : shared->file; }
+    win::TextFile& EditFile() { return own->file; }
+    const std::vector<Entry>& Entries() const { return own ? own->entries : shared->entries; }
+
+    bool Open(LPCWSTR name, bool forWrite = false) {
         if (!win::ResolveFileName(name, path, true)) return false;
-        if (!file.Load(path)) return false;
-        if (file.Encoding() == win::TextEncoding::Utf8Bom)
+        std::string bytes;
+        bool exists = false;
+        if (!win::TextFile::ReadBytes(path, bytes, exists)) return false;
+        LastRead& last = Last();
+        std::shared_ptr<const Parsed> parsed;
+        {
+            std::lock_guard<std::mutex> guard(last.lock);
+            if (exists && last.parsed && last.path == path && last.bytes == bytes) parsed = last.parsed;
+        }
+        if (!parsed) {
+            auto fresh = std::make_shared<Parsed>();
+            fresh->file.LoadBytes(exists ? bytes : std::string(), exists);
+            fresh->entries.reserve(fresh->file.LineCount());
+            for (size_t i = 0; i < fresh->file.LineCount(); ++i)
+                fresh->entries.push_back(ParseLine(fresh->file.Line(i)));
+            parsed = fresh;
+            if (exists) {
+                std::lock_guard<std::mutex> guard(last.lock);
+                last.path = path;
+                last.bytes = std::move(bytes);
+                last.parsed = parsed;
+            }
+        }
+        if (parsed->file.Encoding() == win::TextEncoding::Utf8Bom)
             sim::Advisory("win", "utf8-bom", path + " starts with a UTF-8 byte-order mark");
-        Reparse();
+        if (forWrite) own = std::make_shared<Parsed>(*parsed);
+        else shared = parsed;
         return true;
-    }
-    void Reparse() {
-        entries.clear();
-        entries.reserve(file.LineCount());
-        for (size_t i = 0; i < file.LineCount(); ++i) entries.push_back(ParseLine(file.Line(i)));
     }
     // Index of the first header of the section, or npos.
     size_t FindSection(const std::wstring& name) const {
         std::wstring want = win::FoldCase(TrimBlanks(name));
+        const std::vector<Entry>& entries = Entries();
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].kind == Entry::Section && win::FoldCase(entries[i].name) == want) return i;
         return npos;
     }
     // One past the last line of the section that starts at `header`.
     size_t SectionEnd(size_t header) const {
+        const std::vector<Entry>& entries = Entries();
         size_t i = header + 1;
         while (i < entries.size() && entries[i].kind != Entry::Section) ++i;
         return i;
     }
     size_t FindKey(size_t header, const std::wstring& key) const {
         std::wstring want = win::FoldCase(TrimBlanks(key));
+        const std::vector<Entry>& entries = Entries();
         for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
             if (entries[i].kind == Entry::Key && win::FoldCase(entries[i].name) == want) return i;
         return npos;
     }
     bool Save() {
-        if (!file.Modified() && file.Exists()) return true;
-        return file.Save(path);
+        if (!own->file.Modified() && own->file.Exists()) return true;
+        return own->file.Save(path);
     }
 };
 
@@ -152,11 +201,11 @@ std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar
     while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
     Ini ini;
     if (!ini.Open(file)) return list ? std::wstring() : fallback;
-    if (!ini.file.Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
+    if (!ini.File().Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
     std::wstring out;
     std::unordered_set<std::wstring> seen;
     if (!section) {
-        for (const Entry& e : ini.entries)
+        for (const Entry& e : ini.Entries())
             if (e.kind == Entry::Section) AddUnique(out, seen, e.name);
         return out;
     }
@@ -164,12 +213,12 @@ std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar
     if (!key) {
         if (header != npos)
             for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
-                if (ini.entries[i].kind == Entry::Key) AddUnique(out, seen, ini.entries[i].name);
+                if (ini.Entries()[i].kind == Entry::Key) AddUnique(out, seen, ini.Entries()[i].name);
         return out;
     }
     size_t line = header == npos ? npos : ini.FindKey(header, key);
     if (line == npos) return fallback;
-    return StripQuotes(ini.entries[line].value);
+    return StripQuotes(ini.Entries()[line].value);
 }
 
 bool HasLineBreak(const wchar_t* s) { return s && std::wcspbrk(s, L"\r\n") != nullptr; }
@@ -217,24 +266,24 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
     if (RefuseBadText(section, key, {value ? value : L""})) return FALSE;
     Ini ini;
-    if (!ini.Open(file)) return FALSE;
+    if (!ini.Open(file, true)) return FALSE;
     size_t header = ini.FindSection(section);
     if (!key) {
-        if (header != npos) ini.file.EraseLines(header, ini.SectionEnd(header) - header);
+        if (header != npos) ini.EditFile().EraseLines(header, ini.SectionEnd(header) - header);
     } else if (!value) {
         size_t line = header == npos ? npos : ini.FindKey(header, key);
-        if (line != npos) ini.file.EraseLines(line, 1);
+        if (line != npos) ini.EditFile().EraseLines(line, 1);
     } else if (header == npos) {
-        ini.file.InsertLine(ini.file.LineCount(), L"[" + std::wstring(section) + L"]");
-        ini.file.InsertLine(ini.file.LineCount(), std::wstring(key) + L"=" + value);
+        ini.EditFile().InsertLine(ini.File().LineCount(), L"[" + std::wstring(section) + L"]");
+        ini.EditFile().InsertLine(ini.File().LineCount(), std::wstring(key) + L"=" + value);
     } else if (size_t line = ini.FindKey(header, key); line != npos) {
-        ini.file.SetLine(line, ini.entries[line].name + L"=" + value);
+        ini.EditFile().SetLine(line, ini.Entries()[line].name + L"=" + value);
     } else {
         // After the last key line of the section, or right after its header.
         size_t after = header;
         for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
-            if (ini.entries[i].kind == Entry::Key) after = i;
-        ini.file.InsertLine(after + 1, std::wstring(key) + L"=" + value);
+            if (ini.Entries()[i].kind == Entry::Key) after = i;
+        ini.EditFile().InsertLine(after + 1, std::wstring(key) + L"=" + value);
     }
     if (!ini.Save()) return FALSE;
     SetLastError(ERROR_SUCCESS);
@@ -258,8 +307,8 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
     if (section && ini.Open(file)) {
         if (size_t header = ini.FindSection(section); header != npos)
             for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
-                if (ini.entries[i].kind == Entry::Key) {
-                    out += ini.entries[i].name + L"=" + ini.entries[i].value;
+                if (ini.Entries()[i].kind == Entry::Key) {
+                    out += ini.Entries()[i].name + L"=" + ini.Entries()[i].value;
                     out += L'\0';
                 }
     }
@@ -275,25 +324,25 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
     for (const wchar_t* p = lines; p && *p; p += std::wcslen(p) + 1) items.emplace_back(p);
     if (RefuseBadText(section, nullptr, items)) return FALSE;
     Ini ini;
-    if (!ini.Open(file)) return FALSE;
+    if (!ini.Open(file, true)) return FALSE;
     size_t header = ini.FindSection(section);
     if (!lines) {
-        if (header != npos) ini.file.EraseLines(header, ini.SectionEnd(header) - header);
+        if (header != npos) ini.EditFile().EraseLines(header, ini.SectionEnd(header) - header);
     } else {
         size_t at;
         if (header == npos) {
-            at = ini.file.LineCount();
-            ini.file.InsertLine(at++, L"[" + std::wstring(section) + L"]");
+            at = ini.File().LineCount();
+            ini.EditFile().InsertLine(at++, L"[" + std::wstring(section) + L"]");
         } else {
             // The section's lines are replaced; blank lines that part it
             // from the next section stay.
             size_t end = ini.SectionEnd(header), last = header;
             for (size_t i = header + 1; i < end; ++i)
-                if (!TrimBlanks(ini.file.Line(i)).empty()) last = i;
-            ini.file.EraseLines(header + 1, last - header);
+                if (!TrimBlanks(ini.File().Line(i)).empty()) last = i;
+            ini.EditFile().EraseLines(header + 1, last - header);
             at = header + 1;
         }
-        for (const std::wstring& item : items) ini.file.InsertLine(at++, item);
+        for (const std::wstring& item : items) ini.EditFile().InsertLine(at++, item);
     }
     if (!ini.Save()) return FALSE;
     SetLastError(ERROR_SUCCESS);

@@ -149,19 +149,36 @@ TextEncoding DetectEncoding(const std::string& bytes) {
     return tally.multiByte >= kUtf8ValidPerInvalid * tally.invalidBytes ? TextEncoding::Utf8 : TextEncoding::Gb18030;
 }
 
-bool TextFile::Load(const std::string& linuxPath) {
-    m_lines.clear();
-    m_encoding = TextEncoding::Utf8;
-    m_exists = false;
-    m_modified = false;
-    std::string bytes;
+bool TextFile::ReadBytes(const std::string& linuxPath, std::string& bytes, bool& exists) {
+    bytes.clear();
+    exists = false;
     int error = 0;
     if (!ReadAll(linuxPath, bytes, error)) {
         if (error == ENOENT || error == ENOTDIR) return true;
         SetLastError(ErrorFromErrno(error));
         return false;
     }
-    m_exists = true;
+    exists = true;
+    return true;
+}
+
+bool TextFile::Load(const std::string& linuxPath) {
+    std::string bytes;
+    bool exists = false;
+    if (!ReadBytes(linuxPath, bytes, exists)) {
+        *this = TextFile();
+        return false;
+    }
+    LoadBytes(std::move(bytes), exists);
+    return true;
+}
+
+void TextFile::LoadBytes(std::string bytes, bool exists) {
+    m_lines.clear();
+    m_encoding = TextEncoding::Utf8;
+    m_exists = exists;
+    m_modified = false;
+    if (!exists) return;
     m_encoding = DetectEncoding(bytes);
     // A UTF-16 file cut short by one byte: the stray byte holds no character,
     // and keeping it would shift every unit written after it.
@@ -195,7 +212,6 @@ bool TextFile::Load(const std::string& linuxPath) {
         row.text = Decode(row.raw, m_encoding);
         m_lines.push_back(std::move(row));
     }
-    return true;
 }
 
 void TextFile::SetLine(size_t i, const std::wstring& text) {

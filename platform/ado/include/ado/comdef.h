@@ -146,7 +146,8 @@ public:
     operator long long() const;
     operator double() const;
     operator bool() const;
-    operator _bstr_t() const;
+    // A variant becomes text through _bstr_t's constructor; a conversion
+    // operator as well would make `_bstr_t b = v;` ambiguous.
 
     void Clear();
     void ChangeType(VARTYPE vt, const _variant_t* source = nullptr);  // throws _com_error

@@ -3,6 +3,7 @@
 #include "afx/CString.h"
 
 class CObject;
+class CArchive;
 
 struct CRuntimeClass {
     const char* m_lpszClassName;
@@ -17,6 +18,8 @@ public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
     bool IsKindOf(const CRuntimeClass* cls) const;
+    // Writes or reads the object's data, as the archive's direction says.
+    virtual void Serialize(CArchive&) {}
     static const CRuntimeClass classCObject;
 };
 

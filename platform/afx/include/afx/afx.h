@@ -3,6 +3,7 @@
 #include "win/windows.h"
 #include "afx/CString.h"
 #include "afx/CObject.h"
+#include "afx/CFile.h"
 #include "afx/Collections.h"
 #include "afx/winuser.h"
 #include "afx/CRect.h"

@@ -5,7 +5,8 @@
 #include "arx/rxobject.h"
 
 namespace AcRx {
-enum AppMsgCode {
+// Hosts send codes beyond the named ones; an int underneath keeps them valid.
+enum AppMsgCode : int {
     kNullMsg = 0,
     kInitAppMsg = 1,
     kUnloadAppMsg = 2,

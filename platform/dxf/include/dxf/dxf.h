@@ -53,6 +53,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arx/dbents.h"
@@ -68,10 +69,13 @@ ValueType TypeOfCode(int code);
 // One group: its code, its value, and the file line of its code.
 struct Group {
     int code = 0;
-    std::wstring text;      // text and handle groups: the decoded text; numbers: as written
+    int line = 0;
+    std::wstring text;      // text and handle groups: the decoded text (numbers have none)
     double real = 0;        // real groups
     long long integer = 0;  // integer groups
-    int line = 0;
+    // The value as the file holds it; valid while the file's bytes are,
+    // which is for the whole of a read.
+    std::string_view raw;
 };
 
 // The groups of one entity, table record or object, from its 0 group up to

@@ -23,6 +23,11 @@ public:
     // mark). Returns false, with the last error set, when the file exists but
     // cannot be read.
     bool Load(const std::string& linuxPath);
+    // The two halves of Load: the file's bytes (`exists` false and no bytes
+    // for a missing file; false with the last error set when it cannot be
+    // read), and the text made from them.
+    static bool ReadBytes(const std::string& linuxPath, std::string& bytes, bool& exists);
+    void LoadBytes(std::string bytes, bool exists);
     bool Exists() const { return m_exists; }
     TextEncoding Encoding() const { return m_encoding; }
 

@@ -161,4 +161,5 @@ int LocalTimeOffsetMinutes();
 
 #include "win/files.h"
 #include "win/winspool.h"
+#include "win/network.h"
 #include "win/profile.h"

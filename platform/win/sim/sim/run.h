@@ -29,6 +29,12 @@ struct PrinterFixture {
 };
 // One printer that writes PDF, with the ISO papers a drawing office uses.
 std::vector<PrinterFixture> DefaultPrinters();
+// A folder of this machine shared on the network.
+struct ShareFixture {
+    std::wstring name;
+    unsigned long type = 0;   // 0: a disk share; 0x80000000 marks the special (administrative) ones
+    std::wstring path;        // local Windows path, e.g. "C:\\data"
+};
 
 struct RunSettings {
     unsigned ansiCodePage = 936;
@@ -39,6 +45,9 @@ struct RunSettings {
     std::wstring appTitle = L"qevhost";
     std::vector<PrinterFixture> printers = DefaultPrinters();
     std::string spoolFolder;  // Linux folder of printer jobs; empty: a folder of the run's own
+    std::wstring computerName = L"PC";
+    std::vector<ShareFixture> shares;
+    unsigned sharePageSize = 0;                 // shares per enumeration batch; 0: all at once
     std::map<std::string, std::string> values;  // further named settings of later modules
 };
 

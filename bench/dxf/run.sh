@@ -1,0 +1,4 @@
+#!/bin/sh
+# bench/dxf: DXF load+save at 10k/100k/300k entities against ezdxf. $1: build folder.
+set -eu
+exec /usr/bin/python3 "$(dirname "$0")/compare.py" "$1" ${BENCH_DXF_SIZES:-}

@@ -1,0 +1,184 @@
+// Hole-diameter statistics: circles grouped into holes and holes into
+// diameters, the table stacked up from the frame's hole-table point, the
+// letters at the holes, and what is left out.
+#include <cmath>
+#include <sstream>
+
+#include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/SymbolTables.h"
+#include "HoleStatistics.h"
+#include "Public/Ini.h"
+#include "SharedTexts.h"
+#include "TestRun.h"
+#include "arx/arx.h"
+#include "arx/drawingsim.h"
+
+namespace {
+
+struct Row {
+    AcGePoint3d position;
+    std::wstring layer;
+    std::map<std::wstring, std::wstring> cells;
+};
+struct Letter {
+    std::wstring text, layer;
+    AcGePoint3d position;
+    double height;
+};
+
+class HoleStatisticsTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+    }
+    // A VOVI-A4L frame at the origin, scale s: its sheet is centred there.
+    void Frame(double scale = 1) {
+        AcDbObjectId block;
+        EnsureBlockFromDwg(PluginFolder().Path(L"VOVI-A4L.dwg").c_str(), L"VOVI-A4L", &block);
+        ASSERT_FALSE(block.isNull());
+        AcDbObjectId ref;
+        InsertBlockWithAttributes(&ref, AcGePoint3d(0, 0, 0), block, AcGeScale3d(scale), nullptr, L"0");
+        m_scale = scale;
+    }
+    void Circle(double x, double y, double r) {
+        arxsim::AddToModelSpace(m_db, new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d::kZAxis, r));
+    }
+    // Picks the frame's left border and selects everything inside the sheet.
+    void Run() {
+        double w = 148.5 * m_scale, h = 105 * m_scale;
+        std::ostringstream s;
+        s << "command qev_StatisticsHole\npick " << -w << ",0\nselect-window " << -w + 1 << "," << -h + 1 << ","
+          << w - 1 << "," << h - 1 << "\n";
+        std::istringstream in(s.str());
+        std::string error;
+        ASSERT_TRUE(m_host.RunScript(in, "test", error)) << error;
+    }
+    std::vector<Row> Rows() {
+        std::vector<Row> out;
+        arxsim::InternalAccess internal;
+        AcDbObjectId hole;
+        GetSymbolId(AcDbBlockTableRecord::desc(), L"QEV_HOLE", hole);
+        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) {
+            auto* ref = arxsim::Peek<AcDbBlockReference>(id);
+            if (!ref || ref->blockTableRecord() != hole) continue;
+            Row row{ref->position(), ref->layer().GetString(), {}};
+            for (AcDbObjectId a : ref->arxAttributeIds()) {
+                auto* attribute = arxsim::Peek<AcDbAttribute>(a);
+                row.cells[attribute->tag().GetString()] = attribute->textString().GetString();
+            }
+            out.push_back(row);
+        }
+        return out;
+    }
+    std::vector<Letter> Letters() {
+        std::vector<Letter> out;
+        arxsim::InternalAccess internal;
+        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds())
+            if (auto* text = arxsim::Peek<AcDbText>(id))
+                out.push_back({text->textString().GetString(), text->layer().GetString(), text->position(), text->height()});
+        return out;
+    }
+    AcDbDatabase* m_db = nullptr;
+    double m_scale = 1;
+};
+
+TEST_F(HoleStatisticsTest, PlainHolesGetARowEachDiameterAndALetterEachCircle) {
+    Frame();
+    Circle(10, 10, 5);
+    Circle(30, 10, 5);
+    Circle(50, 10, 5.009);  // within the tolerance of the first: the same diameter
+    Circle(70, 10, 3);
+    Circle(0, -50, 5);  // a counterbore: two concentric circles, left out
+    Circle(0.005, -50, 8);
+    Run();
+
+    std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells, (std::map<std::wstring, std::wstring>{{L"KH", L"孔号"}, {L"SL", L"数量"}, {L"KJ", L"孔径"}}));
+    EXPECT_EQ(rows[1].cells, (std::map<std::wstring, std::wstring>{{L"KH", L"a"}, {L"SL", L"1"}, {L"KJ", L"%%C6.00"}}));
+    EXPECT_EQ(rows[2].cells, (std::map<std::wstring, std::wstring>{{L"KH", L"b"}, {L"SL", L"3"}, {L"KJ", L"%%C10.00"}}));
+    for (const Row& r : rows) EXPECT_EQ(r.layer, L"MARK");
+    EXPECT_DOUBLE_EQ(rows[1].position.y - rows[0].position.y, 5);
+    EXPECT_DOUBLE_EQ(rows[2].position.y - rows[1].position.y, 5);
+
+    std::vector<Letter> letters = Letters();
+    ASSERT_EQ(letters.size(), 4u);
+    std::map<std::wstring, int> count;
+    for (const Letter& l : letters) {
+        ++count[l.text];
+        EXPECT_EQ(l.layer, L"MARK");
+        EXPECT_DOUBLE_EQ(l.height, 2.5);
+    }
+    EXPECT_EQ(count, (std::map<std::wstring, int>{{L"a", 1}, {L"b", 3}}));
+    auto a = std::find_if(letters.begin(), letters.end(), [](const Letter& l) { return l.text == L"a"; });
+    EXPECT_NEAR(a->position.x, 70 + 3 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(a->position.y, 10 + 3 * std::sin(M_PI / 4), 1e-9);
+
+    // The layer was made for the table, and the current layer is as before.
+    AcDbObjectId mark;
+    ASSERT_EQ(GetSymbolId(AcDbLayerTableRecord::desc(), L"MARK", mark), Acad::eOk);
+    EXPECT_NE(Transcript().find("\n孔径统计功能完成!"), std::string::npos);
+    resbuf clayer;
+    acedGetVar(L"CLAYER", &clayer);
+    EXPECT_STREQ(clayer.resval.rstring, L"0");
+    acutDelString(clayer.resval.rstring);
+}
+
+TEST_F(HoleStatisticsTest, ScaleSetsPitchAndLetterHeight) {
+    Frame(2);
+    Circle(10, 10, 5);
+    Run();
+    std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[1].position.y - rows[0].position.y, 10);
+    ASSERT_EQ(Letters().size(), 1u);
+    EXPECT_DOUBLE_EQ(Letters()[0].height, 5);
+}
+
+TEST_F(HoleStatisticsTest, NothingToCountDrawsAndSaysNothing) {
+    Frame();
+    arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    Circle(0, -50, 5);
+    Circle(0, -50, 8);  // only a counterbore
+    size_t before = Transcript().size();
+    Run();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Letters().empty());
+    EXPECT_EQ(Transcript().find("孔径统计功能完成", before), std::string::npos);
+}
+
+TEST_F(HoleStatisticsTest, ATooShortSectionWritesTheLettersButNoTable) {
+    CIni(PluginFolder().Path(L"Config.ini").c_str()).WriteValue(L"CMDHOLE", L"BlkTag", L"A;B");
+    Frame();
+    Circle(10, 10, 5);
+    Run();
+    EXPECT_NE(Transcript().find("\n创建统计孔径图块失败!"), std::string::npos);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Letters().size(), 1u);
+}
+
+TEST(HoleGroupingTest, CentresAndRadiiWithinTheTolerance) {
+    auto circle = [](double x, double y, double r) { return CircleData{AcGePoint3d(x, y, 0), r, AcDbObjectId()}; };
+    struct Case {
+        const char* what;
+        std::vector<CircleData> circles;
+        size_t holes, groups;
+    } cases[] = {
+        {"0.005 apart is one hole", {circle(0, 0, 1), circle(0.005, 0, 2)}, 1, 1},
+        {"0.01 apart is two", {circle(0, 0, 1), circle(0.01, 0, 1)}, 2, 1},
+        {"no strict order by tolerance", {circle(0.016, 0, 1), circle(0.008, 5, 1), circle(0, 10, 1)}, 3, 1},
+        {"radii 5 and 5.02 are two groups", {circle(0, 0, 5), circle(10, 0, 5.02)}, 2, 2},
+        {"nothing gives nothing", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<HoleData> holes;
+        std::vector<HoleGroup> groups;
+        GroupConcentricCircles(c.circles, holes);
+        GroupHolesByRadii(holes, groups);
+        EXPECT_EQ(holes.size(), c.holes) << c.what;
+        EXPECT_EQ(groups.size(), c.groups) << c.what;
+    }
+}
+
+}  // namespace

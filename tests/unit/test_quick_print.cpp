@@ -1,0 +1,263 @@
+// Quick print: the frames listed from left to right, the printer settings
+// kept in UserConf.ini, the ticked frames written and plotted on the right
+// paper (the PDFs read back with pdfinfo and pdftotext), the window under a
+// moved UCS, failed plots named, ticks that move with their rows, and the
+// count of frames really written.
+#include <filesystem>
+#include <memory>
+
+#include "DbFixture.h"
+#include "DiaPlot.h"
+#include "TableFixture.h"
+#include "TestRun.h"
+#include "ado/adosim.h"
+#include "arx/drawingsim.h"
+#include "arx/plotsim.h"
+#include "ArxPublic/GeomSelect.h"
+#include "Public/PlugInFiles.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Notes the list and box 150 as the dialog opens.
+class ObservedPlot : public CDiaPlot {
+public:
+    Strings rows;  // "draw no|part name|ticked"
+    std::string selectAllText;
+
+protected:
+    BOOL OnInitDialog() override {
+        BOOL result = CDiaPlot::OnInitDialog();
+        for (int i = 0; i < m_lstFrames.GetItemCount(); ++i)
+            rows.push_back(win::ToUtf8((m_lstFrames.GetItemText(i, 0) + L"|" + m_lstFrames.GetItemText(i, 1) +
+                                        (m_lstFrames.GetCheck(i) ? L"|ticked" : L"|"))
+                                           .Str()));
+        CString text;
+        GetDlgItemText(IDC_SELECT_ALL, text);
+        selectAllText = win::ToUtf8(text.Str());
+        return result;
+    }
+};
+
+class QuickPrintTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        m_spool = std::make_unique<TempFolder>(L'S');
+        sim::Settings().spoolFolder = m_spool->Linux();
+        // The part-library update is the savers' own business.
+        SetUserConf(L"UpdatePartLibrary", L"0");
+    }
+    void TearDown() override {
+        EXPECT_EQ(adosim::LiveConnections(), 0);
+        PluginTest::TearDown();
+    }
+    // A3, A4 landscape and A4 portrait sheets side by side, added right to left.
+    void ThreeFrames(bool numberOnLandscape = true) {
+        m_a3 = InsertFrame(L"RAVO-V3", AcGePoint3d(900, 148.5, 0), 1.0,
+                           {{L"DRAW'NO.", L"QEV-2003"}, {L"PART'NAME", L"底板"}});
+        m_a4l = InsertFrame(L"VOVI-A4L", AcGePoint3d(448.5, 105, 0), 1.0,
+                            {{L"DRAW'NO.", numberOnLandscape ? L"QEV-2002" : L""}, {L"PART'NAME", L"侧板"}});
+        m_a4p = InsertFrame(L"VOVI-A4P", AcGePoint3d(105, 148.5, 0), 1.0,
+                            {{L"DRAW'NO.", L"QEV-2001"}, {L"PART'NAME", L"垫片"}});
+    }
+    CString UserConfPath() const { return GetModuleDir() + L"UserConf.ini"; }
+    void SetUserConf(const wchar_t* key, const wchar_t* value) {
+        WritePrivateProfileStringW(L"DIAPLOT", key, value, UserConfPath());
+    }
+    std::string UserConf(const wchar_t* key) const {
+        return win::ToUtf8(ReadProfileString(UserConfPath(), L"DIAPLOT", key).Str());
+    }
+    void KeepPrinter() {
+        SetUserConf(L"Printer", L"PDF Printer");
+        SetUserConf(L"PageA3", L"A3");
+        SetUserConf(L"PageA4", L"A4");
+    }
+    INT_PTR Run(ObservedPlot* observed = nullptr) {
+        CAcModuleResourceOverride resources;
+        ObservedPlot own;
+        ObservedPlot& dlg = observed ? *observed : own;
+        return dlg.DoModal();
+    }
+    Strings Boxes() const {
+        Strings out;
+        for (const auto& b : win::MessageBoxes()) out.push_back(win::ToUtf8(b.text));
+        return out;
+    }
+    Strings Written() const {
+        Strings out;
+        for (auto& row : m_shop.Rows("SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo LIKE 'QEV-2%' "
+                                     "ORDER BY ComponentNo"))
+            out.push_back(row[0]);
+        return out;
+    }
+    // Positions of the texts in the transcript, in the order given; npos when missing.
+    std::vector<size_t> Positions(const Strings& texts) const {
+        std::vector<size_t> out;
+        const std::string transcript = Transcript();
+        for (const std::string& t : texts) out.push_back(transcript.find(t));
+        return out;
+    }
+    ShopDb m_shop;
+    std::unique_ptr<TempFolder> m_spool;
+    AcDbObjectId m_a3, m_a4l, m_a4p;
+};
+
+TEST_F(QuickPrintTest, TheTickedFramesArePrintedFromLeftToRightOnTheirPaperAndWritten) {
+    ThreeFrames();
+    Script(L"choose #105 145 \"PDF Printer\"");
+    Script(L"choose #105 146 A3");
+    Script(L"choose #105 147 A4");
+    Script(L"check-row #105 108 1");  // not the landscape A4
+    Script(L"click #105 打印选择的图框");
+    ObservedPlot dlg;
+    EXPECT_EQ(Run(&dlg), IDOK);
+    EXPECT_EQ(dlg.rows, (Strings{"QEV-2001|垫片|ticked", "QEV-2002|侧板|ticked", "QEV-2003|底板|ticked"}));
+    EXPECT_EQ(dlg.selectAllText, "全不选");
+
+    const auto& log = arxsim::PlotLog();
+    ASSERT_EQ(log.size(), 2u);
+    // The portrait A4 by its border, the A3 by its extents.
+    EXPECT_TRUE(log[0].done) << log[0].status;
+    EXPECT_EQ(log[0].paper, L"A4");
+    EXPECT_FALSE(log[0].landscape);
+    EXPECT_EQ(log[0].windowMin, AcGePoint3d(0, 0, 0));
+    EXPECT_EQ(log[0].windowMax, AcGePoint3d(210, 297, 0));
+    AcGePoint3d extMin, extMax;
+    GetEntityExtents(m_a3, extMin, extMax);
+    EXPECT_TRUE(log[1].done) << log[1].status;
+    EXPECT_EQ(log[1].paper, L"A3");
+    EXPECT_TRUE(log[1].landscape);
+    EXPECT_EQ(log[1].windowMin, extMin);
+    EXPECT_EQ(log[1].windowMax, extMax);
+
+    const struct {
+        std::string file, size, number;
+    } pdfs[] = {{"1-PDF Printer.pdf", "595.276 x 841.89 pts", "QEV-2001"},
+                {"2-PDF Printer.pdf", "1190.55 x 841.89 pts", "QEV-2003"}};
+    for (const auto& pdf : pdfs) {
+        const std::string path = m_spool->Linux() + "/" + pdf.file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_NE(Output("pdfinfo '" + path + "'").find(pdf.size), std::string::npos) << pdf.file;
+        EXPECT_NE(Output("pdftotext '" + path + "' -").find(pdf.number), std::string::npos) << pdf.file;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_spool->Linux()), {}), 2);
+    EXPECT_NE(Transcript().find("图框快速打印已完成!"), std::string::npos);
+    EXPECT_EQ(Written(), (Strings{"QEV-2001", "QEV-2003"}));
+    EXPECT_EQ(UserConf(L"Printer"), "PDF Printer");
+    EXPECT_EQ(UserConf(L"PageA3"), "A3");
+    EXPECT_EQ(UserConf(L"PageA4"), "A4");
+}
+
+TEST_F(QuickPrintTest, TheCommandOpensTheDialog) {
+    ThreeFrames();
+    Script(L"click #105 关闭");
+    Command(L"qev_QuickPrint");
+    EXPECT_NE(Transcript().find("图框快速打印功能!"), std::string::npos);
+    EXPECT_TRUE(arxsim::PlotLog().empty());
+    EXPECT_TRUE(Written().empty());
+}
+
+// Without frames and with a paper missing nothing is printed or written, the
+// part-library switch is kept all the same and the printer keys keep their
+// values.
+TEST_F(QuickPrintTest, ADrawingWithoutFramesAndIncompleteSettings) {
+    SetUserConf(L"Printer", L"PDF Printer");
+    SetUserConf(L"PageA3", L"A3");
+    Script(L"tick #105 134");
+    Script(L"click #105 写入选择的图框数据");
+    Script(L"msgbox ok");
+    Script(L"msgbox ok");
+    Script(L"click #105 打印选择的图框");
+    Script(L"msgbox ok");
+    Script(L"msgbox ok");
+    Script(L"click #105 关闭");
+    ObservedPlot dlg;
+    EXPECT_EQ(Run(&dlg), IDCANCEL);
+    EXPECT_TRUE(dlg.rows.empty());
+    EXPECT_NE(Transcript().find("图框中不包含图块!"), std::string::npos);
+    EXPECT_EQ(Boxes(), (Strings{"当前图档无图框!", "请先设置好打印机!", "当前图档无图块!", "请先设置好打印机!"}));
+    EXPECT_EQ(UserConf(L"UpdatePartLibrary"), "1");
+    EXPECT_EQ(UserConf(L"Printer"), "PDF Printer");
+    EXPECT_EQ(UserConf(L"PageA4"), "");
+    EXPECT_TRUE(arxsim::PlotLog().empty());
+}
+
+// PLOT reads its window in the current UCS: the window handed over must be
+// converted, or every frame comes out shifted.
+TEST_F(QuickPrintTest, ThePlotWindowIsTheSameUnderAMovedUcs) {
+    ThreeFrames();
+    CAcModuleResourceOverride resources;
+    CDiaPlot dlg;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    arxsim::SetUcs(db, {AcGePoint3d(500, 0, 0)});
+    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    const auto& log = arxsim::PlotLog();
+    ASSERT_EQ(log.size(), 2u);
+    for (const auto& job : log) {
+        EXPECT_TRUE(job.done) << job.status;
+        EXPECT_EQ(job.windowMin, AcGePoint3d(300, 0, 0));
+        EXPECT_EQ(job.windowMax, AcGePoint3d(597, 210, 0));
+    }
+}
+
+// A printer name the spooler no longer knows: every frame is named as not
+// printed (by its block name when it has no number) before the closing line.
+TEST_F(QuickPrintTest, AFailedPlotIsNamed) {
+    ThreeFrames(false);
+    SetUserConf(L"Printer", L"Gone Printer");
+    SetUserConf(L"PageA3", L"A3");
+    SetUserConf(L"PageA4", L"A4");
+    Script(L"click #105 打印选择的图框");
+    EXPECT_EQ(Run(), IDOK);
+    ASSERT_EQ(arxsim::PlotLog().size(), 3u);
+    for (const auto& job : arxsim::PlotLog()) EXPECT_FALSE(job.done);
+    std::vector<size_t> at =
+        Positions({"图框 QEV-2001 打印失败!", "图框 VOVI-A4L 打印失败!", "图框 QEV-2003 打印失败!", "图框快速打印已完成!"});
+    for (size_t i = 0; i < at.size(); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << i;
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
+    }
+}
+
+// Ticks belong to frames: the one ticked frame moved up is still the one
+// written, from the first row.
+TEST_F(QuickPrintTest, ATickMovesWithItsRow) {
+    ThreeFrames();
+    KeepPrinter();
+    Script(L"click #105 150");  // untick all
+    Script(L"check-row #105 108 1");
+    Script(L"click-cell #105 108 1,0");
+    Script(L"click #105 上移");
+    Script(L"click #105 写入选择的图框数据");
+    Script(L"msgbox ok");
+    Script(L"click #105 关闭");
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(Written(), Strings{"QEV-2002"});
+    EXPECT_NE(Transcript().find("缩放到第 1 个图框"), std::string::npos);
+    EXPECT_EQ(Transcript().find("缩放到第 2 个图框"), std::string::npos);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("\n1 个图框写入数据库(图框、工序、焊接、明细栏)完成(", 0), 0u) << Boxes()[0];
+}
+
+// With the database out of reach nothing is written, and the count says so.
+TEST_F(QuickPrintTest, OnlyFramesReallyWrittenAreCounted) {
+    ThreeFrames();
+    KeepPrinter();
+    adosim::SetServerUnreachable(ShopDb::kServer, true);
+    Script(L"check-row #105 108 2");
+    Script(L"click #105 写入选择的图框数据");
+    Script(L"msgbox ok");
+    Script(L"click #105 关闭");
+    EXPECT_EQ(Run(), IDCANCEL);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().rfind("\n0 个图框写入数据库", 0), 0u) << Boxes().back();
+    adosim::SetServerUnreachable(ShopDb::kServer, false);
+    EXPECT_TRUE(Written().empty());
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/python3
+"""Writes examples/frames.dxf, the drawing of the quick print session: three
+parts, each in a frame of its own (A4 portrait, A4 landscape, A3), placed
+from left to right but added to the drawing from right to left, so that the
+print order comes from the positions. Run from the project's root after the
+frame drawings change; the result is committed."""
+import ezdxf
+from ezdxf.addons import Importer
+
+FRAMES = (  # block, insertion (the sheet's centre), drawing number, part name
+    ("RAVO-V3", (900, 148.5), "QEV-2003", "底板"),
+    ("VOVI-A4L", (448.5, 105), "QEV-2002", "侧板"),
+    ("VOVI-A4P", (105, 148.5), "QEV-2001", "垫片"),
+)
+
+doc = ezdxf.new("R2007")
+for name, _, _, _ in FRAMES:
+    importer = Importer(ezdxf.readfile(f"support/{name}.dwg"), doc)
+    importer.import_block(name)
+    importer.finalize()
+
+msp = doc.modelspace()
+for name, (x, y), number, part in FRAMES:
+    # A plate with one hole in the middle of each sheet.
+    msp.add_lwpolyline([(x - 50, y - 20), (x + 50, y - 20), (x + 50, y + 40), (x - 50, y + 40)], close=True)
+    msp.add_circle((x, y + 10), 8)
+    ref = msp.add_blockref(name, (x, y))
+    ref.add_auto_attribs({
+        "DRAW'NO.": number,
+        "PART'NAME": part,
+        "MAT'L": "SPCC",
+        "THICK": "2",
+        "QTY": "1",
+    })
+doc.saveas("examples/frames.dxf")
