@@ -322,7 +322,7 @@ bool CDiaInsertFrame::PickFrameWindow(AcGeScale3d* scale, AcGePoint3d* insertPoi
     const AcGePoint3d ptLB(std::min(pt1.x, pt2.x), std::min(pt1.y, pt2.y), std::min(pt1.z, pt2.z));
     const AcGePoint3d ptRT(std::max(pt1.x, pt2.x), std::max(pt1.y, pt2.y), std::max(pt1.z, pt2.z));
 
-    m_dThick = MeasurePlateThickness(ptLB, ptRT);
+    m_dThick = GetPlateThickness(ptLB, ptRT);
     m_iBendQty = CountBends(ptLB, ptRT);
     PlotWindowToPng(AcGePoint3d(p1[0], p1[1], p1[2]), AcGePoint3d(p2[0], p2[1], p2[2]));
 
@@ -331,7 +331,7 @@ bool CDiaInsertFrame::PickFrameWindow(AcGeScale3d* scale, AcGePoint3d* insertPoi
     m_bSizesMeasured = GetDlgItem(IDC_WIDTH)->GetWindowTextString().IsEmpty();
     if (m_bSizesMeasured) {
         double dX = 0, dY = 0;
-        MeasureMaxDimensions(ptLB, ptRT, dX, dY);
+        GetMaxDimensions(ptLB, ptRT, &dX, &dY);
         if (dY > 0) m_csLen.Format(L"%.2f", dY);
         if (dX > 0) m_csWidth.Format(L"%.2f", dX);
     }

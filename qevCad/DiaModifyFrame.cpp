@@ -111,7 +111,7 @@ BOOL CDiaModifyFrame::OnInitDialog() {
 
     // A frame without points leaves the stored sizes in the fields.
     double dX = 0, dY = 0;
-    MeasureMaxDimensions(m_idFrame, dX, dY);
+    GetMaxDimensions(m_idFrame, &dX, &dY);
     CString text;
     if (dY > 0) {
         text.Format(L"%.2f", dY);
@@ -225,7 +225,7 @@ void CDiaModifyFrame::OnModify() {
     // show (HOLEQTY, MAXLEN) may have changed since it opened.
     GetBlockAttributes(m_idFrame, m_mapFrameAtt);
     ControlsToAttributes();
-    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(MeasurePlateThickness(m_idFrame), &m_mapFrameAtt, true))
+    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(m_idFrame), &m_mapFrameAtt, true))
         return;
     CString bendQty;
     bendQty.Format(L"%d", m_iBendQty);

@@ -93,8 +93,3 @@ int CountBends(AcDbObjectId frameId) {
 }
 
 CString CheckValue(CWnd* dialog, UINT checkId) { return IsChecked(dialog, checkId) ? L"1" : L"0"; }
-
-double MeasurePlateThickness(const AcGePoint3d&, const AcGePoint3d&) { return 0; }
-double MeasurePlateThickness(AcDbObjectId) { return 0; }
-void MeasureMaxDimensions(const AcGePoint3d&, const AcGePoint3d&, double& dX, double& dY) { dX = dY = 0; }
-void MeasureMaxDimensions(AcDbObjectId, double& dX, double& dY) { dX = dY = 0; }

@@ -53,14 +53,5 @@ void SetStdMaterialFromSelection(CWnd* dialog, CMyListCtrl& list);
 int CountBends(const AcGePoint3d& pt1, const AcGePoint3d& pt2);
 int CountBends(AcDbObjectId frameId);
 
-// The thickness dimension on "banhou-dim" and the largest horizontal (x)
-// and vertical (y) dimensions, in a window of world corners or in a frame's
-// window. Until the drawing database holds dimension entities nothing is
-// found: 0, and x and y 0.
-double MeasurePlateThickness(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT);
-double MeasurePlateThickness(AcDbObjectId frameId);
-void MeasureMaxDimensions(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT, double& dX, double& dY);
-void MeasureMaxDimensions(AcDbObjectId frameId, double& dX, double& dY);
-
 // "1" when the box is ticked, else "0".
 CString CheckValue(CWnd* dialog, UINT checkId);

@@ -2,6 +2,7 @@
 // lists and saved state, the window pick, the frame placed with its title
 // block, the record written, the preview plotted, and every refusal leaving
 // drawing and database as they were.
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "SharedTexts.h"
 #include "TableFixture.h"
 #include "TestRun.h"
+#include "arx/dbdim.h"
 #include "arx/drawingsim.h"
 #include "arx/plotsim.h"
 
@@ -30,6 +32,8 @@ protected:
         PluginTest::SetUp();
         m_db = acdbHostApplicationServices()->workingDatabase();
         m_dimscale = m_db->dimscale();
+        // The box "检查料厚" as shipped, whatever the installed folder's state.
+        CIni(GetModuleDir() + g_szUserConfIni).WriteValue(L"DIAFRAME", L"CheckThick", L"1");
         // The part: a plate outline and seven lines on the bend layer.
         CDocLock lock;
         AddLayer(L"BEND", 1);
@@ -186,6 +190,32 @@ TEST_F(InsertFrameTest, TheStyleChosenAndAFilledWidthGiveTheirBlockAndSizes) {
     Session("command qev_InsertFrame\n");
     ASSERT_NE(g_pDiaInsertFrame, nullptr);
     EXPECT_TRUE(g_pDiaInsertFrame->IsDlgButtonChecked(156));
+}
+
+TEST_F(InsertFrameTest, TheDrawingsDimensionsGiveTheThicknessAndTheUnfoldedSizes) {
+    {
+        CDocLock lock;
+        AddLayer(L"banhou-dim", 1);
+        auto add = [this](double rotation, AcGePoint3d a, AcGePoint3d b, AcGePoint3d line, const wchar_t* layer) {
+            auto* dim = new AcDbRotatedDimension(rotation, a, b, line);
+            dim->setLayer(layer);
+            arxsim::AddToModelSpace(m_db, dim);
+        };
+        add(0, AcGePoint3d(420, 60, 0), AcGePoint3d(421.5, 60, 0), AcGePoint3d(420, 170, 0), L"banhou-dim");
+        add(0, AcGePoint3d(100, 50, 0), AcGePoint3d(400, 50, 0), AcGePoint3d(100, 30, 0), L"0");
+        add(M_PI / 2, AcGePoint3d(100, 50, 0), AcGePoint3d(100, 150, 0), AcGePoint3d(80, 50, 0), L"0");
+    }
+    // The typed thickness agrees with the dimension: box 检查料厚 stays ticked.
+    Session("command qev_InsertFrame\n" + Fill(115, "P-1") + Fill(118, "1.5") +
+            "click #102 1\npoint 0,0\npoint 594,210\n");
+    std::vector<AcDbObjectId> frames = Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    CMapStringToString attributes;
+    GetBlockAttributes(frames[0], attributes);
+    auto values = MapContents(attributes);
+    EXPECT_EQ(values[L"LEN"], L"100.00");   // the largest vertical dimension
+    EXPECT_EQ(values[L"WIDTH"], L"300.00");  // the largest horizontal one
+    EXPECT_EQ(values[L"THICK"], L"1.5");
 }
 
 TEST_F(InsertFrameTest, ListsFromThePartLibraryKeepValuesThatOnlyBeginAnother) {

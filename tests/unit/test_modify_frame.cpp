@@ -23,6 +23,10 @@ class ModifyFrameTest : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
+        // The box "检查料厚" as shipped, whatever the installed folder's state.
+        CIni(GetModuleDir() + g_szUserConfIni).WriteValue(L"DIAFRAME", L"CheckThick", L"1");
+        // The part-library procedure refuses these frames' parts; its own tests are elsewhere.
+        CIni(GetModuleDir() + g_szUserConfIni).WriteValue(L"DIAFRAME", L"UpdatePartLibrary", L"0");
         // An A4 landscape frame centred at (200, 150): its left edge is x = 51.5.
         m_frame = InsertFrame(L"VOVI-A4L", AcGePoint3d(200, 150, 0), 1.0,
                               {{L"DRAW'NO.", L"M-1"}, {L"PART'NAME", L"旧名"}, {L"THICK", L"1.5"},
@@ -56,7 +60,7 @@ TEST_F(ModifyFrameTest, TheFieldsShowTheFrameAndModifyWritesThemBack) {
     EXPECT_EQ(Field(111), "机加");
     EXPECT_EQ(Field(140), "");     // a revision field the frame never had
     Session("tick #104 131\nclick #104 116\nsettext #104 116 新名\nclick #104 141\nsettext #104 141 B1\n"
-            "choose #104 111 钣金\nclick #104 修改\n");
+            "click #104 111\nsettext #104 111 钣金\nclick #104 修改\n");
     EXPECT_EQ(g_pDiaModifyFrame, nullptr);
     auto values = FrameValues();
     EXPECT_EQ(values[L"PART'NAME"], L"新名");
@@ -68,8 +72,8 @@ TEST_F(ModifyFrameTest, TheFieldsShowTheFrameAndModifyWritesThemBack) {
               (std::vector<std::vector<std::string>>{{"新名", "2"}}));
     EXPECT_NE(Transcript().find("修改图框功能完成!"), std::string::npos);
     KeepDrawingForCheck(acdbHostApplicationServices()->workingDatabase(), "modify-frame");
-    // A second modification edits the same record.
-    Session(Opened() + "click #104 116\nsettext #104 116 再改\nclick #104 修改\n");
+    // A second modification edits the same record (the box stays clear, as stored).
+    Session("command qev_ModifyFrame\npick 51.5,150\nclick #104 116\nsettext #104 116 再改\nclick #104 修改\n");
     EXPECT_EQ(m_shop.Count("SELECT count(*) FROM TbComponentInfo WHERE ComponentNo = 'M-1'"), 1);
 }
 
