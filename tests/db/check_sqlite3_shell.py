@@ -12,7 +12,8 @@ import sys
 
 
 def shell(db, sql, extension=None):
-    args = ["sqlite3", "-batch", "-bail", db]
+    # Sessions run beside this test write the same database: wait out their locks.
+    args = ["sqlite3", "-batch", "-bail", "-cmd", ".timeout 30000", db]
     if extension:
         args += ["-cmd", ".load " + extension]
     return subprocess.run(args + [sql], capture_output=True, encoding="utf-8", errors="replace")
