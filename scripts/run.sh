@@ -21,4 +21,4 @@ for script in examples/blockset/*.script; do
   echo "== $script"
   (cd out/blockset && ./Blockset "../../$script") | tee "out/blockset-$name.transcript.txt"
 done
-echo "== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\\1.PNG is out/1.PNG); the shop database is build/data/ShopServer/QevShop.db"
+printf '%s\n' '== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\1.PNG is out/1.PNG); the shop database is build/data/ShopServer/QevShop.db'
