@@ -152,7 +152,7 @@ void Report(const std::wstring& fmt, const std::string& what) {
     sim::Misuse("afx", "format-mismatch", what + " in format \"" + win::ToUtf8(fmt) + "\"");
 }
 
-// One conversion at a time: the conversion after '%' is read in steps
+// One conversion at a time: what follows '%' is read in steps
 // (flags, width, precision, size), then the argument is converted by its type.
 class Formatter {
 public:
