@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "host/Platform.h"
 #include "sim/run.h"
 #include "win/unicode.h"
 
 namespace fuzz {
+
+// The stand-in's modules start once per process, before the first input.
+inline const bool kPlatformStarted = (host::StartPlatform(), true);
 
 inline std::string Bytes(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 inline std::wstring Wide(const uint8_t* data, size_t size) { return win::FromUtf8(Bytes(data, size)); }
