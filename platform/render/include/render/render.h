@@ -2,7 +2,7 @@
 // extension point of entity kinds.
 //
 // EXTENSION POINT. Each entity kind is drawn by one function registered for
-// its class (RegisterDrawer, a static object in draw_*.cpp); a kind without
+// its class (RegisterDrawer, in the Start function of its draw_*.cpp); a kind without
 // one is drawn by the nearest registered base class, and in the end by its
 // outline (AcDbEntity::arxOutline), so a new kind shows at once and a drawer
 // of its own is one function in one new file. A drawer gets the page and

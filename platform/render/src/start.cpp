@@ -1,0 +1,19 @@
+// The module's start-up: what each of its files adds to the stand-in, in
+// the order of the file names.
+namespace render {
+void StartDrawBlocks();
+void StartDrawCurves();
+void StartDrawTexts();
+void StartPlotJobs();
+}  // namespace render
+
+namespace render {
+
+void StartModule() {
+    StartDrawBlocks();
+    StartDrawCurves();
+    StartDrawTexts();
+    StartPlotJobs();
+}
+
+}  // namespace render
