@@ -3,6 +3,7 @@
 namespace render {
 void StartDrawBlocks();
 void StartDrawCurves();
+void StartDrawDimensions();
 void StartDrawTexts();
 void StartPlotJobs();
 }  // namespace render
@@ -12,6 +13,7 @@ namespace render {
 void StartModule() {
     StartDrawBlocks();
     StartDrawCurves();
+    StartDrawDimensions();
     StartDrawTexts();
     StartPlotJobs();
 }

@@ -7,9 +7,9 @@
 // outline (AcDbEntity::arxOutline), so a new kind shows at once and a drawer
 // of its own is one function in one new file. A drawer gets the page and
 // the placement of the entity (the product of the block transforms around
-// it); everything it adds goes through the Page. A kind that keeps its
-// drawn geometry in a block of its own (dimensions) draws that block with
-// Page::blockContents under `toWorld`, and its outline when it has none.
+// it); everything it adds goes through the Page. Dimensions draw their
+// picture (arxsim::DimensionPicture), what their block in a drawing file
+// holds: the drawing keeps no such block.
 #pragma once
 #include <string>
 #include <vector>
