@@ -5,7 +5,12 @@
 // and a row block that cannot be made.
 #include <sstream>
 
+#include "ArxPublic/ArxUtility.h"
 #include "ArxPublic/BlockAttributes.h"
+#include "ArxPublic/CreateDim.h"
+#include "ArxPublic/CreateEnt.h"
+#include "ArxPublic/GeomSelect.h"
+#include "ArxPublic/SymbolTables.h"
 #include "DbFixture.h"
 #include "DrawingCheck.h"
 #include "DiaInsertProc.h"
@@ -244,6 +249,165 @@ TEST_F(InsertProcTest, TheClickTestUsesWhereTheClickWas) {
     Session("click-cell #107 108 0,1\nalso +50 hover-cell #107 108 1,2\nmenu 2000\n");
     ASSERT_EQ(afx::PopupMenus().size(), menus + 1);
     EXPECT_EQ(Table(), (Rows{{"1", "下料", "激光切割"}, {"2", "", ""}}));
+}
+
+// ---- standard processes, process sets, queries and measurements ------------------------------------
+
+class ProcMenusTest : public InsertProcTest {
+protected:
+    // The items of the last popup shown, as the stand-in lists them.
+    static std::vector<std::wstring> LastMenu() { return afx::PopupMenus().back().items; }
+    std::wstring Edit(int id) const { return g_pDiaInsertProc->GetDlgItem(id)->GetWindowTextString().GetString(); }
+    std::vector<std::wstring> ListBoxItems(int id) const {
+        CListBox* box = static_cast<CListBox*>(g_pDiaInsertProc->GetDlgItem(id));
+        std::vector<std::wstring> items;
+        for (int i = 0; i < box->GetCount(); ++i) {
+            CString text;
+            box->GetText(i, text);
+            items.push_back(text.GetString());
+        }
+        return items;
+    }
+    // A hidden search edit typed into: its EN_CHANGE runs the picker.
+    void Search(int id, const wchar_t* text) { g_pDiaInsertProc->SetDlgItemText(id, text); }
+    static AcDbObjectId OnLayer(AcDbObjectId id, const wchar_t* layer) {
+        GetOrCreateLayer(layer, 7);
+        SetEntityLayer(id, layer);
+        return id;
+    }
+};
+
+TEST_F(ProcMenusTest, TheProcessMenuHoldsTheStandardProcessesByKindInTheirOrder) {
+    m_shop.Sql("DELETE FROM TbStdProc;"
+               "INSERT INTO TbStdProc (ProcedureKind, KindIndex, ProcedureText, TextIndex, ProcCode, UnitCode) VALUES"
+               " ('cut', 1, 'laser', 2, 'C2', 'm'), ('cut', 1, 'shear', 1, 'C1', 'pc'), ('bend', NULL, 'press', 1, 'B1', 'x'),"
+               " ('weld', 2, 'tig??mig', 1, 'W1', 'm')");
+    Session(Opened() + "click-below #107 108 1\nmenu 2001\n");
+    EXPECT_EQ(LastMenu(), (std::vector<std::wstring>{L"> cut", L"  2000 shear", L"  2001 laser", L"> weld", L"  2002 tig",
+                                                      L"  2003 mig", L"> bend", L"  2004 press"}));
+    // A click below the rows appends a row for the choice, with its unit and code.
+    std::vector<std::vector<std::string>> expected = {{"1", "cut", "laser", "", "", "", "", "", "m", "", "C2"}};
+    EXPECT_EQ(Table(11), expected);
+    EXPECT_NE(Transcript().find("\n工艺:cut??laser"), std::string::npos);
+}
+
+TEST_F(ProcMenusTest, AProcessMenuStopsBeforeTheSetMenusIds) {
+    // 3001 contents, a hundred to a kind (k30 holds the last one alone).
+    m_shop.Sql("DELETE FROM TbStdProc;"
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+               " INSERT INTO TbStdProc (ProcedureKind, KindIndex, ProcedureText, TextIndex)"
+               " SELECT printf('k%02d', i / 100), i / 100, printf('t%04d', i), i FROM n");
+    DrawSteps({Step(L"1", L"", L"")});
+    Session(Opened() + "click-cell #107 108 0,1\nmenu 4999\n");
+    const std::vector<std::wstring> items = LastMenu();
+    EXPECT_EQ(items.size(), 31u + 3000u);
+    EXPECT_EQ(items.back(), L"> k30");  // its one content is left out
+    EXPECT_EQ(items[items.size() - 2], L"  4999 t2999");
+    EXPECT_EQ(Table(), (Rows{{"1", "k29", "t2999"}}));
+}
+
+TEST_F(ProcMenusTest, TheSetMenuAppendsASetsStepsOrEmptiesTheTable) {
+    DrawSteps({Step(L"1", L"下料", L"剪板")});
+    Session(Opened() + "click-cell #107 108 0,0\nmenu 5003\n");
+    EXPECT_EQ(LastMenu(), (std::vector<std::wstring>{L"5000 清除所有工艺", L"5001 -", L"5002 钣金标准件", L"5003 焊接组件",
+                                                      L"5004 仅下料"}));
+    EXPECT_EQ(Table(), (Rows{{"1", "下料", "剪板"}, {"2", "焊接", "氩弧焊"}, {"3", "表面处理", "喷粉"}}));
+    EXPECT_EQ(g_pDiaInsertProc->m_listTable.GetItemText(1, 10), L"HJ01");
+    Session("click-cell #107 108 0,0\nmenu 5001\n");
+    EXPECT_EQ(Table().size(), 3u);
+    Session("click-cell #107 108 0,0\nmenu 5000\n");
+    EXPECT_TRUE(Table().empty());
+}
+
+TEST_F(ProcMenusTest, ThePickersSearchNamesAndInitialsWithinTheChosenKind) {
+    Session(Opened());
+    ASSERT_NE(g_pDiaInsertProc, nullptr);
+    Search(CDiaInsertProc::IDC_KIND_SEARCH, L"xl");
+    EXPECT_EQ(ListBoxItems(166), (std::vector<std::wstring>{L"下料"}));
+    EXPECT_EQ(ListBoxItems(167), (std::vector<std::wstring>{L"激光切割", L"剪板"}));
+    EXPECT_EQ(ListBoxItems(110), (std::vector<std::wstring>{L"光纤激光机3015", L"LASER-2"}));
+    EXPECT_EQ(Edit(175), L"XL01");
+    EXPECT_EQ(Edit(126), L"米");
+    // Initials of contents of other kinds (数控冲孔, 数控折弯) do not count.
+    Search(CDiaInsertProc::IDC_TEXT_SEARCH, L"SK");
+    EXPECT_TRUE(ListBoxItems(167).empty());
+    Search(CDiaInsertProc::IDC_TEXT_SEARCH, L"JB");
+    EXPECT_EQ(ListBoxItems(167), (std::vector<std::wstring>{L"剪板"}));
+    EXPECT_EQ(ListBoxItems(110), (std::vector<std::wstring>{L"剪板机"}));
+    // Enter builds a row from the picked values.
+    Session("key #107 - enter\n");
+    EXPECT_EQ(Table(11), (Rows{{"1", "下料", "剪板", "剪板机", "", "", "", "", "刀", "", "XL02"}}));
+}
+
+TEST_F(ProcMenusTest, APartsStepsAreTakenOverFromTheQuery) {
+    m_shop.Sql("INSERT INTO TbProcedure (PartNo, ProcedureIndex, ProcedureKind, ProcedureText, FSingTime) VALUES"
+               " ('P-10001', 2, '折弯', '数控折弯', '1.5.'), ('P-10001', 1, '下料', '激光切割', '2')");
+    Session(Opened() + "click #107 4\nclick #107 3\nmsgbox ok\n");
+    EXPECT_TRUE(Table().empty());  // nothing queried yet
+    EXPECT_NE(Transcript().find("请先查询零件工艺信息!"), std::string::npos);
+    Session("click #107 100\nsettext #107 100 安装支架\nclick #107 107\nclick-cell #107 109 0,0\nclick #107 4\n");
+    EXPECT_EQ(Table(6), (Rows{{"1", "下料", "激光切割", "", "", "2"}, {"2", "折弯", "数控折弯", "", "", "1.5"}}));
+}
+
+TEST_F(ProcMenusTest, MeasuringThePartFillsTheFiveValues) {
+    {
+        CDocLock lock;
+        CreateRectangle(AcGePoint2d(100, 100), AcGePoint2d(220, 180));
+        CreateCircle(AcGePoint3d(120, 120, 0), 5);
+        CreateCircle(AcGePoint3d(200, 120, 0), 5);
+        CreateRotatedDim(AcGePoint3d(100, 100, 0), AcGePoint3d(220, 100, 0), AcGePoint3d(160, 90, 0), 0, L"120", {});
+        CreateRotatedDim(AcGePoint3d(220, 100, 0), AcGePoint3d(220, 180, 0), AcGePoint3d(230, 140, 0), GetPI() / 2,
+                         L"", {});
+        CreateRotatedDim(AcGePoint3d(100, 100, 0), AcGePoint3d(220, 180, 0), AcGePoint3d(160, 160, 0), GetPI() / 4,
+                         L"500", {});
+        for (int i = 0; i < 5; ++i)
+            OnLayer(CreateLine(AcGePoint3d(110 + 5 * i, 130, 0), AcGePoint3d(110 + 5 * i, 170, 0)), L"bend");
+    }
+    // A lines-per-bend that is no number counts 2 lines a bend.
+    CIni(ConfigIniPath()).WriteValue(L"DIAPROC", L"BendLineLayerQty", L"bend;x");
+    Session(Opened() + "click #107 169\ncancel\n");
+    // Nothing selected: the values read from the frame stay; the bends are counted.
+    const std::pair<int, const wchar_t*> kept[] = {{165, L"240"}, {176, L"160"}, {177, L"800"}, {179, L"4"}, {178, L"2"}};
+    for (const auto& [id, text] : kept) EXPECT_EQ(Edit(id), text) << id;
+    Session("click #107 169\nselect-window 90,80,240,190\n");
+    const double perimeter = 2 * (120 + 80) + 2 * (2 * GetPI() * 5);
+    CString whole;
+    whole.Format(L"%.0f", perimeter);
+    EXPECT_EQ(Edit(165), L"120.00");
+    EXPECT_EQ(Edit(176), L"80.00");
+    EXPECT_EQ(Edit(177), whole.GetString());
+    EXPECT_EQ(Edit(179), L"3");  // the outline counts too
+    EXPECT_TRUE(g_pDiaInsertProc->IsWindowVisible());
+}
+
+TEST_F(ProcMenusTest, TheCopyButtonsWriteTheQuantitiesOfTheFirstSelectedRow) {
+    DrawSteps({Step(L"1", L"", L""), Step(L"2", L"", L"")});
+    Session(Opened() + "click #107 139\nmsgbox ok\n");
+    EXPECT_NE(Transcript().find("请先选择要修改数量的工艺信息!"), std::string::npos);
+    Session("click-cell #107 108 0,1\nmenu 2000\nclick-cell #107 108 1,4 ctrl\nclick #107 139\n");
+    std::vector<std::vector<std::string>> expected = {{"1", "下料", "激光切割", "", "", "", "800", "4", "米", "", "XL01"},
+                                                      {"2", "", "", "", "", "", "", "", "", "", ""}};
+    EXPECT_EQ(Table(11), expected);
+    Session("click #107 140\n");
+    EXPECT_EQ(g_pDiaInsertProc->m_listTable.GetItemText(0, 6), L"2");
+    EXPECT_EQ(g_pDiaInsertProc->m_listTable.GetItemText(0, 8), L"米");
+}
+
+TEST_F(ProcMenusTest, TheCountButtonCountsBendLinesOrTheCut) {
+    std::vector<AcDbObjectId> lines;
+    {
+        CDocLock lock;
+        for (int i = 0; i < 7; ++i)
+            lines.push_back(OnLayer(CreateLine(AcGePoint3d(100 + 5 * i, 100, 0), AcGePoint3d(100 + 5 * i, 140, 0)), L"BEND"));
+    }
+    Session(Opened());
+    ASSERT_NE(g_pDiaInsertProc, nullptr);
+    Search(CDiaInsertProc::IDC_KIND_SEARCH, L"折弯");
+    Session("sendcommand #107 105\nselect-window 90,90,140,150\n");
+    EXPECT_NE(Transcript().find("共选择了7根BEND层的线条, 合计3个折弯!"), std::string::npos);
+    EXPECT_EQ(Edit(164), L"3");
+    EXPECT_EQ(Edit(171), L"");
+    EXPECT_TRUE(g_pDiaInsertProc->IsWindowVisible());
 }
 
 }  // namespace
