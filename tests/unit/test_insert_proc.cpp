@@ -411,3 +411,36 @@ TEST_F(ProcMenusTest, TheCountButtonCountsBendLinesOrTheCut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcMenusTest, TheDataExportReplacesTheTableWithALookedUpPartsSteps) {
+    DrawSteps({Step(L"1", L"包装", L"装箱")});
+    Session(Opened() + "sendcommand #107 170\ntick 工艺流程查询 156\nclick 工艺流程查询 105\n"
+                       "click-cell 工艺流程查询 108 0,1\nclick 工艺流程查询 1\n");
+    ASSERT_NE(g_pDiaInsertProc, nullptr);
+    EXPECT_EQ(Table(6), (Rows{{"1", "下料", "激光切割", "光纤激光机3015", "10", "1.5"},
+                              {"2", "折弯", "数控折弯", "折弯机100T", "15", "0.5"}}));
+    // Cancelled, the table stays.
+    Session("sendcommand #107 170\nclose 工艺流程查询\n");
+    EXPECT_EQ(Table().size(), 2u);
+}
+
+TEST_F(InsertProcTest, UntickedTheInsertWritesOnlyTheDrawingAndTheSettingsOfTheOpening) {
+    Session(Opened());
+    ASSERT_NE(g_pDiaInsertProc, nullptr);
+    g_pDiaInsertProc->SetDlgItemText(CDiaInsertProc::IDC_BENDQTY, L"5");
+    // ColDlg was "0" at opening; collapsing the panel records "1" at once.
+    Session("tick #107 127\nclick #107 106\n");
+    CIni user(GetModuleDir() + g_szUserConfIni);
+    EXPECT_EQ(user.ReadValue(L"DIAPROC", L"ColDlg", L""), L"1");
+    Session("click #107 插入到文件\nmsgbox yes\n");
+    EXPECT_EQ(g_pDiaInsertProc, nullptr);
+    EXPECT_EQ(user.ReadValue(L"DIAPROC", L"DataStat", L""), L"0");
+    EXPECT_EQ(user.ReadValue(L"DIAPROC", L"ColDlg", L""), L"0");
+    EXPECT_EQ(FrameValues()[L"BENDQTY"], L"5");
+    EXPECT_EQ(m_shop.Count("SELECT count(*) FROM TbComponentInfo WHERE ComponentNo = 'P-1'"), 0);
+    EXPECT_EQ(Transcript().find("写入数据库"), std::string::npos);
+}
+
+}  // namespace
