@@ -10,8 +10,11 @@ const afx::ResourceTable& PlugInResources() {
             DiaPlotTemplate(),
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
+            DiaInsertProcTemplate(),
         },
-        {},
+        {
+            TablePopupMenuTemplate(),
+        },
         {},
     };
     return table;

@@ -13,6 +13,10 @@ const afx::DialogTemplate& DiaDatasourceTemplate();
 const afx::DialogTemplate& DiaPlotTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
+const afx::DialogTemplate& DiaInsertProcTemplate();
+
+// Menu 127 of the table dialogs.
+const afx::MenuTemplate& TablePopupMenuTemplate();
 
 // The filter boxes and the query button of the two lookup dialogs, the same
 // in both.

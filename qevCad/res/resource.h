@@ -6,7 +6,12 @@
 #define IDD_DIA_INSERTFRAME 102
 #define IDD_DIA_MODIFYFRAME 104
 #define IDD_DIA_PLOT 105
+#define IDD_DIA_INSERTPROC 107
 #define IDD_DIA_CUSTINI 109
 #define IDD_DIA_DATASOURCE 110
 #define IDD_DIA_QUERYINFO 119
 #define IDD_DIA_QUERYPROCINFO 120
+
+// The table dialogs' popup menu and its placeholder item.
+#define IDR_TABLE_POPUP 127
+#define ID_TABLE_POPUP_PLACEHOLDER 32769
