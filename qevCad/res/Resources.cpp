@@ -10,8 +10,11 @@ const afx::ResourceTable& PlugInResources() {
             DiaPlotTemplate(),
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
+            DiaInsertDetailTemplate(),
+            DiaInsertWeldTemplate(),
+            DiaProcTemplate(),
         },
-        {},
+        {TableMenuTemplate()},
         {},
     };
     return table;
