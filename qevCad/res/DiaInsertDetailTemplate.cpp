@@ -18,7 +18,7 @@ const afx::DialogTemplate& DiaInsertDetailTemplate() {
             {106, WC_BUTTON, L"插入到文件", button, 300, 150, 56, 14},
             {105, WC_BUTTON, L"<", button, 370, 150, 14, 14},
         };
-        AppendTableQueryPanelItems(t.items, 395, 4, 86, 135);
+        AppendTableQueryPanelItems(t.items, 395, 4, 60, 135);
         t.items.insert(t.items.end(), {
             {0xFFFF, WC_BUTTON, L"类型", BS_GROUPBOX, 7, 7, 380, 60},
             {0xFFFF, WC_STATIC, L"序号:", 0, 12, 20, 30, 8},

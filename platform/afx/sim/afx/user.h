@@ -80,6 +80,7 @@ void Key(HWND window, const std::wstring& key);       // "enter", "escape", "tab
 void ClickCell(HWND list, int row, int column, bool ctrl = false);
 void DoubleClickCell(HWND list, int row, int column, unsigned gapMs = 100);
 void ClickBelowRows(HWND list, int column);
+void DoubleClickBelowRows(HWND list, int column);
 void CheckRow(HWND list, int row);
 void Scroll(HWND list, bool vertical, const std::wstring& code);  // "linedown", "pageup", ...
 void ResizeColumn(HWND list, int column, int width);
