@@ -7,7 +7,6 @@
 #include "DiaQueryProcInfo.h"
 #include "DialogRegistry.h"
 #include "FrameDrawingCheck.h"
-#include "GridEnterKey.h"
 #include "Public/Ini.h"
 #include "Public/PlugInFiles.h"
 #include "QueryPanel.h"
@@ -68,14 +67,7 @@ void CDiaInsertDetail::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDiaInsertDetail::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (!CommitGridEditOnEnter(m_listTable, pMsg)) OnAddRow();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnClose();
-        return TRUE;
-    }
+    if (HandleTableDialogKeys(pMsg, m_listTable, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
     return CAdUiBaseDialog::PreTranslateMessage(pMsg);
 }
 
@@ -87,9 +79,8 @@ BOOL CDiaInsertDetail::OnInitDialog() {
     m_csUserIni = GetModuleDir() + g_szUserConfIni;
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
-    CIni user(m_csUserIni);
-    CheckDlgButton(IDC_WRITE_DB, user.ReadValue(m_csSection, m_csStatKey, L"1") == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    m_csColDlg = user.ReadValue(m_csSection, L"ColDlg", L"1");
+    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
+    m_csColDlg = CIni(m_csUserIni).ReadValue(m_csSection, L"ColDlg", L"1");
     ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseCollapse);
     CenterWindow();
     LoadAutoQuery(this, IDC_AUTO_QUERY);
@@ -116,13 +107,8 @@ void CDiaInsertDetail::FillCombos(BOOL) {
     }
     FillCombosFromIni(this, ids, keys, m_csIniPath, m_csSection, FALSE);
 
-    CComboBox* category = static_cast<CComboBox*>(GetDlgItem(IDC_CATEGORY));
-    category->ResetContent();
-    CStringArray fields, kinds;
-    fields.Add(L"keyValue");
-    QueryToArray(CADOStatement(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"),
-                 fields, kinds);
-    for (INT_PTR i = 0; i < kinds.GetSize(); ++i) category->AddString(kinds[i]);
+    CStringArray kinds;
+    FillMaterialKinds(this, IDC_CATEGORY, kinds);
     m_listTable.SetColumnDropList(5, kinds, FALSE);
 
     // One font for the dialog's life: a later fill keeps it.
@@ -263,13 +249,8 @@ void CDiaInsertDetail::OnQueryFieldEdit(UINT) { QueryParts(false); }
 void CDiaInsertDetail::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
 
 bool CDiaInsertDetail::UseQueryRow() {
-    if (m_listQuery.GetSelectedRow() < 0) {
-        AfxMessageBox(L"请先查询零件信息!", MB_OK);
-        return false;
-    }
     static const FieldControlTable table(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
-    FillFromSelectedRow(m_listQuery, this, table);
-    return true;
+    return FillFromSelectedRow(m_listQuery, this, table);
 }
 
 void CDiaInsertDetail::OnUseQueryRow() { UseQueryRow(); }
@@ -315,10 +296,8 @@ void CDiaInsertDetail::OnClose() { EndModelessDialog(g_pDiaInsertDetail); }
 
 CString CDiaInsertDetail::SaveUserConf() {
     SaveAutoQuery(this, IDC_AUTO_QUERY);
-    const CString stat = IsChecked(this, IDC_WRITE_DB) ? L"1" : L"0";
-    CIni user(m_csUserIni);
-    user.WriteValue(m_csSection, m_csStatKey, stat);
-    user.WriteValue(m_csSection, L"ColDlg", m_csColDlg);
+    const CString stat = SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
+    CIni(m_csUserIni).WriteValue(m_csSection, L"ColDlg", m_csColDlg);
     return stat;
 }
 
@@ -329,15 +308,10 @@ void CDiaInsertDetail::OnInsertToDrawing() {
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
     if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有清单?", MB_YESNO) != IDYES) return;
-    ShowWindow(SW_HIDE);
-    {
-        CDocLock lock;
-        if (RedrawTable(g_DetailTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable)) {
+    if (!InsertGridTable(this, g_DetailTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
             if (SaveUserConf() == L"1") SaveToDb();
-            EndModelessDialog(g_pDiaInsertDetail);
-            acutPrintf(L"\n明细栏插入完成!\n");
-            return;
-        }
-    }
-    ShowWindow(SW_SHOW);
+        }))
+        return;
+    EndModelessDialog(g_pDiaInsertDetail);
+    acutPrintf(L"\n明细栏插入完成!\n");
 }

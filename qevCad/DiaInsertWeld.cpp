@@ -6,7 +6,6 @@
 #include "DiaQueryProcInfo.h"
 #include "DialogRegistry.h"
 #include "FrameDrawingCheck.h"
-#include "GridEnterKey.h"
 #include "Public/Ini.h"
 #include "Public/PlugInFiles.h"
 #include "QueryPanel.h"
@@ -73,14 +72,7 @@ void CDiaInsertWeld::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDiaInsertWeld::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (!CommitGridEditOnEnter(m_listTable, pMsg)) OnAddRow();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnClose();
-        return TRUE;
-    }
+    if (HandleTableDialogKeys(pMsg, m_listTable, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
     return CAdUiBaseDialog::PreTranslateMessage(pMsg);
 }
 
@@ -92,9 +84,8 @@ BOOL CDiaInsertWeld::OnInitDialog() {
     m_csUserIni = GetModuleDir() + g_szUserConfIni;
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
-    CIni user(m_csUserIni);
-    CheckDlgButton(IDC_WRITE_DB, user.ReadValue(m_csSection, m_csStatKey, L"1") == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    m_csColDlg = user.ReadValue(m_csSection, L"ColDlg", L"1");
+    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
+    m_csColDlg = CIni(m_csUserIni).ReadValue(m_csSection, L"ColDlg", L"1");
     // The dialog opens at full width, so the toggle folds the panel away.
     if (m_csColDlg == L"1") OnToggleQueryPanel();
     CenterWindow();
@@ -121,13 +112,8 @@ void CDiaInsertWeld::FillCombos() {
     for (INT_PTR i = 0; i < numbers.GetSize(); ++i) quantity->AddString(numbers[i]);
     if (quantity->GetCount() > 0) quantity->SetCurSel(0);
 
-    CComboBox* category = static_cast<CComboBox*>(GetDlgItem(IDC_CATEGORY));
-    category->ResetContent();
-    CStringArray fields, kinds;
-    fields.Add(L"keyValue");
-    QueryToArray(CADOStatement(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"),
-                 fields, kinds);
-    for (INT_PTR i = 0; i < kinds.GetSize(); ++i) category->AddString(kinds[i]);
+    CStringArray kinds;
+    FillMaterialKinds(this, IDC_CATEGORY, kinds);
 }
 
 void CDiaInsertWeld::LoadExistingTable() {
@@ -226,12 +212,8 @@ void CDiaInsertWeld::OnQueryFieldEdit(UINT) { QueryParts(false); }
 void CDiaInsertWeld::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
 
 bool CDiaInsertWeld::UseQueryRow() {
-    if (m_listQuery.GetSelectedRow() < 0) {
-        AfxMessageBox(L"请先查询零件信息!", MB_OK);
-        return false;
-    }
     static const FieldControlTable table(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
-    FillFromSelectedRow(m_listQuery, this, table);
+    if (!FillFromSelectedRow(m_listQuery, this, table)) return false;
     SetDlgItemText(IDC_QUANTITY, L"1");
     return true;
 }
@@ -262,10 +244,8 @@ void CDiaInsertWeld::OnClose() { EndModelessDialog(g_pDiaInsertWeld); }
 
 CString CDiaInsertWeld::SaveUserConf() {
     SaveAutoQuery(this, IDC_AUTO_QUERY);
-    const CString stat = IsChecked(this, IDC_WRITE_DB) ? L"1" : L"0";
-    CIni user(m_csUserIni);
-    user.WriteValue(m_csSection, m_csStatKey, stat);
-    user.WriteValue(m_csSection, L"ColDlg", m_csColDlg);
+    const CString stat = SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
+    CIni(m_csUserIni).WriteValue(m_csSection, L"ColDlg", m_csColDlg);
     return stat;
 }
 
@@ -285,15 +265,10 @@ void CDiaInsertWeld::OnInsertToDrawing() {
     if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有零件清单?", MB_YESNO) != IDYES) return;
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
-    ShowWindow(SW_HIDE);
-    {
-        CDocLock lock;
-        if (RedrawTable(g_WeldTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable)) {
+    if (!InsertGridTable(this, g_WeldTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
             if (SaveUserConf() == L"1") SaveToDb();
-            EndModelessDialog(g_pDiaInsertWeld);
-            acutPrintf(L"\n焊接明细插入完成!\n");
-            return;
-        }
-    }
-    ShowWindow(SW_SHOW);
+        }))
+        return;
+    EndModelessDialog(g_pDiaInsertWeld);
+    acutPrintf(L"\n焊接明细插入完成!\n");
 }

@@ -5,7 +5,6 @@
 #include "DiaCustIni.h"
 #include "DialogRegistry.h"
 #include "FrameDrawingCheck.h"
-#include "GridEnterKey.h"
 #include "Public/Ini.h"
 #include "Public/PlugInFiles.h"
 #include "SharedTexts.h"
@@ -52,14 +51,7 @@ void CDiaProc::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDiaProc::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (!CommitGridEditOnEnter(m_listTable, pMsg)) OnAddRow();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnClose();
-        return TRUE;
-    }
+    if (HandleTableDialogKeys(pMsg, m_listTable, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
     return CAdUiBaseDialog::PreTranslateMessage(pMsg);
 }
 
@@ -71,8 +63,7 @@ BOOL CDiaProc::OnInitDialog() {
     m_csUserIni = GetModuleDir() + g_szUserConfIni;
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
-    CheckDlgButton(IDC_WRITE_DB,
-                   CIni(m_csUserIni).ReadValue(m_csSection, m_csStatKey, L"1") == L"1" ? BST_CHECKED : BST_UNCHECKED);
+    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
     LoadListColumns();
     LoadProcessNames(TRUE);
     LoadExistingTable();
@@ -185,9 +176,7 @@ void CDiaProc::OnCustomize() {
 void CDiaProc::OnClose() { EndModelessDialog(g_pDiaProc); }
 
 CString CDiaProc::SaveUserConf() {
-    const CString stat = IsDlgButtonChecked(IDC_WRITE_DB) == BST_CHECKED ? L"1" : L"0";
-    CIni(m_csUserIni).WriteValue(m_csSection, m_csStatKey, stat);
-    return stat;
+    return SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
 }
 
 void CDiaProc::SaveToDb() { SaveGridRows(g_ProcNoTimeTableKind, m_idFrame, m_listTable); }
@@ -198,15 +187,10 @@ void CDiaProc::OnInsertToDrawing() {
         AfxMessageBox(L"工艺流程数据不能为空!", MB_OK);
         return;
     }
-    ShowWindow(SW_HIDE);
-    {
-        CDocLock lock;
-        if (RedrawTable(g_ProcNoTimeTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable)) {
+    if (!InsertGridTable(this, g_ProcNoTimeTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
             if (SaveUserConf() == L"1") SaveToDb();
-            EndModelessDialog(g_pDiaProc);
-            acutPrintf(L"\n工艺流程插入完成!\n");
-            return;
-        }
-    }
-    ShowWindow(SW_SHOW);
+        }))
+        return;
+    EndModelessDialog(g_pDiaProc);
+    acutPrintf(L"\n工艺流程插入完成!\n");
 }

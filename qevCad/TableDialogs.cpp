@@ -4,11 +4,15 @@
 #include <numeric>
 #include <vector>
 
+#include "ArxPublic/ArxUtility.h"
 #include "ArxPublic/BlockAttributes.h"
 #include "ArxPublic/FrameGeometry.h"
 #include "ArxPublic/ModifyEnt.h"
 #include "ArxPublic/TableBlocks.h"
 #include "ArxPublic/TableRead.h"
+#include "DbAccess.h"
+#include "GridEnterKey.h"
+#include "Public/Ini.h"
 #include "SharedTexts.h"
 
 const TableDialogKind g_DetailTableKind{g_DetailRows,          g_szBaseDetails, L"创建明细栏图块失败!", 1,
@@ -72,6 +76,20 @@ bool RedrawTable(const TableDialogKind& kind, const CString& iniPath, AcDbObject
     return true;
 }
 
+bool InsertGridTable(CWnd* dialog, const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
+                     const AcDbObjectIdArray& oldRows, CMyListCtrl& grid, const std::function<void()>& finish) {
+    dialog->ShowWindow(SW_HIDE);
+    {
+        CDocLock lock;
+        if (RedrawTable(kind, iniPath, frame, oldRows, grid)) {
+            finish();
+            return true;
+        }
+    }
+    dialog->ShowWindow(SW_SHOW);
+    return false;
+}
+
 void SaveGridRows(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& grid, const ExtraFieldsFn& extra) {
     if (frame.isNull()) return;
     CMapStringToString attributes;
@@ -130,4 +148,40 @@ void MoveSelectedRow(CMyListCtrl& grid, int direction, RowCodeFn code) {
 CString ControlText(CWnd* dialog, int id) {
     CWnd* control = dialog->GetDlgItem(id);
     return control ? control->GetWindowTextString() : CString();
+}
+
+bool HandleTableDialogKeys(const MSG* pMsg, CMyListCtrl& grid, const std::function<void()>& addRow,
+                           const std::function<void()>& close) {
+    if (pMsg->message != WM_KEYDOWN) return false;
+    if (pMsg->wParam == VK_RETURN) {
+        if (!CommitGridEditOnEnter(grid, pMsg)) addRow();
+        return true;
+    }
+    if (pMsg->wParam == VK_ESCAPE) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void FillMaterialKinds(CWnd* dialog, int comboId, CStringArray& kinds) {
+    CComboBox* combo = static_cast<CComboBox*>(dialog->GetDlgItem(comboId));
+    combo->ResetContent();
+    CStringArray fields;
+    fields.Add(L"keyValue");
+    QueryToArray(CADOStatement(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"),
+                 fields, kinds);
+    for (INT_PTR i = 0; i < kinds.GetSize(); ++i) combo->AddString(kinds[i]);
+}
+
+void LoadWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section, const CString& statKey) {
+    const bool ticked = CIni(userIni).ReadValue(section, statKey, L"1") == L"1";
+    dialog->CheckDlgButton(static_cast<int>(checkId), ticked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+CString SaveWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section,
+                       const CString& statKey) {
+    const CString stat = dialog->IsDlgButtonChecked(static_cast<int>(checkId)) == BST_CHECKED ? L"1" : L"0";
+    CIni(userIni).WriteValue(section, statKey, stat);
+    return stat;
 }

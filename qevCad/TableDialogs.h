@@ -8,6 +8,8 @@
 // database write comes after it. The row block is made before the old table
 // is erased, so a table that cannot be drawn leaves the old one standing.
 #pragma once
+#include <functional>
+
 #include "StdAfx.h"
 
 #include "DbSave.h"
@@ -50,6 +52,13 @@ void LoadDrawnTable(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl
 bool RedrawTable(const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
                  const AcDbObjectIdArray& oldRows, CMyListCtrl& grid);
 
+// The insert of a dialog after its own checks: hides the dialog and, under
+// a document lock, redraws the table (RedrawTable) and, when it is drawn,
+// runs `finish` (the settings and the database write). False when the row
+// block could not be made: the dialog is shown again as it was.
+bool InsertGridTable(CWnd* dialog, const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
+                     const AcDbObjectIdArray& oldRows, CMyListCtrl& grid, const std::function<void()>& finish);
+
 // The database part: the grid's rows replace the part's rows of the table
 // under the frame's drawing number, then the frame's record is written.
 // Nothing happens without a frame; a frame without a drawing number (or
@@ -74,6 +83,22 @@ void ExchangeRows(CMyListCtrl& grid, int a, int b, RowCodeFn code);
 // ExchangeRows; the moved row stays selected and the grid takes the focus.
 // Nothing happens without a selected row or at the end it would leave.
 void MoveSelectedRow(CMyListCtrl& grid, int direction, RowCodeFn code);
+
+// The keys of a table dialog: Enter adds a row (Enter that ends the typing
+// of a cell only commits the cell), Escape closes. True when the message was
+// one of them; the dialog consumes it.
+bool HandleTableDialogKeys(const MSG* pMsg, CMyListCtrl& grid, const std::function<void()>& addRow,
+                           const std::function<void()>& close);
+
+// Empties the combo and adds the part library's material kinds (TbParameters
+// BOM_MatKind), selecting none; `kinds` gets them in the order read.
+void FillMaterialKinds(CWnd* dialog, int comboId, CStringArray& kinds);
+
+// "写入数据库" as UserConf.ini [section] DataStat holds it ("1", the default, ticks it).
+void LoadWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section, const CString& statKey);
+// Writes DataStat ("1" when the box is ticked, else "0") and gives it.
+CString SaveWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section,
+                       const CString& statKey);
 
 // The texts of a combo box, an edit or any control, "" when it is missing.
 CString ControlText(CWnd* dialog, int id);
