@@ -19,6 +19,7 @@
 #include "TestRun.h"
 #include "afx/CMenu.h"
 #include "afx/user.h"
+#include "ado/adosim.h"
 #include "arx/session.h"
 
 namespace {
@@ -344,6 +345,15 @@ TEST_F(TableDialogsTest, AWeldTableReadsBackInTheOrderOfItsNumbers) {
     EXPECT_EQ(cells[1][0] + cells[1][1] + cells[2][0] + cells[2][1], "2b3a");
 }
 
+TEST_F(TableDialogsTest, TheWeldQueryPanelOpensAsItWasLeft) {
+    Session(Open(Weld()));
+    EXPECT_EQ(g_pDiaInsertWeld->GetDlgItem(106)->GetWindowTextString(), L">");  // folded by default
+    ModelessDialog(kDiaInsertWeld).End();
+    CIni(GetModuleDir() + g_szUserConfIni).WriteValue(L"DIAWELD", L"ColDlg", L"0");
+    Session(Open(Weld()));
+    EXPECT_EQ(g_pDiaInsertWeld->GetDlgItem(106)->GetWindowTextString(), L"<");
+}
+
 TEST_F(TableDialogsTest, WeldRowsFromTheFieldsAndTheirModification) {
     Session(Open(Weld()) + "click #106 添加\nmsgbox ok\n");
     EXPECT_TRUE(Printed("组件图号或组件名称不能为空!"));
@@ -369,6 +379,14 @@ TEST_F(TableDialogsTest, ProcessNamesComeOnceInTheOrderOfTheirIndex) {
     }
     EXPECT_EQ(listed, "下料;冲孔;折弯;焊接;打磨;喷粉;下;检验;");
     EXPECT_EQ(static_cast<CListBox*>(g_pDiaProc->GetDlgItem(101))->GetCount(), 0);
+}
+
+TEST_F(TableDialogsTest, ProcessNamesFromAnUnreachableServer) {
+    adosim::SetServerUnreachable(ShopDb::kServer, true);
+    Session(Open(Proc()));
+    adosim::SetServerUnreachable(ShopDb::kServer, false);
+    EXPECT_TRUE(Printed("\n数据库开启失败!"));
+    EXPECT_EQ(static_cast<CListBox*>(g_pDiaProc->GetDlgItem(100))->GetCount(), 0);
 }
 
 TEST_F(TableDialogsTest, ProcessRowsAddModifyAndDelete) {
