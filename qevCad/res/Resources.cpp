@@ -11,6 +11,9 @@ const afx::ResourceTable& PlugInResources() {
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
             DiaInsertProcTemplate(),
+            DiaInsertDetailTemplate(),
+            DiaInsertWeldTemplate(),
+            DiaProcTemplate(),
         },
         {
             TablePopupMenuTemplate(),

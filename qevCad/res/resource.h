@@ -11,6 +11,9 @@
 #define IDD_DIA_DATASOURCE 110
 #define IDD_DIA_QUERYINFO 119
 #define IDD_DIA_QUERYPROCINFO 120
+#define IDD_DIA_INSERTDETAIL 108
+#define IDD_DIA_INSERTWELD 106
+#define IDD_DIA_PROC 103
 
 // The table dialogs' popup menu and its placeholder item.
 #define IDR_TABLE_POPUP 127
