@@ -12,6 +12,7 @@
 #include "QueryPanel.h"
 #include "SharedTexts.h"
 #include "TableDialogs.h"
+#include "TablePopup.h"
 
 namespace {
 
@@ -123,31 +124,24 @@ CString CDiaInsertDetail::NextRowCode() const { return DetailRowCode(m_listTable
 void CDiaInsertDetail::AppendRow(const CStringArray& cells) { m_listTable.AddRow(cells); }
 
 void CDiaInsertDetail::ShowWorkTypeMenu(CPoint point) {
-    CMenu menu;
-    {
-        CAcModuleResourceOverride resources;
-        if (!menu.LoadMenu(IDR_TABLE_POPUP)) return;
-    }
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup) return;
-    popup->DeleteMenu(ID_TABLE_POPUP_PLACEHOLDER, MF_BYCOMMAND);
-    m_mapWorkType.RemoveAll();
-    m_iNextMenuId = ID_MENU_FIRST_WORK_TYPE;
-    popup->AppendMenu(MF_STRING, ID_MENU_BLANK_ROW, L"新增空白行");
-    popup->AppendMenu(MF_STRING, ID_MENU_DASH, L"-");
-    CComboBox* workTypes = static_cast<CComboBox*>(GetDlgItem(IDC_WORK_TYPE));
-    for (int i = 0; i < workTypes->GetCount(); ++i) {
-        CString text, key;
-        workTypes->GetLBText(i, text);
-        popup->AppendMenu(MF_STRING, static_cast<UINT_PTR>(m_iNextMenuId), text);
-        key.Format(L"%d", m_iNextMenuId);
-        m_mapWorkType.SetAt(key, text);
-        ++m_iNextMenuId;
-    }
-    popup->AppendMenu(MF_STRING, ID_MENU_DASH, L"-");
-    popup->AppendMenu(MF_STRING, ID_MENU_SHOW_QUERY, L"显示查询面板");
-    m_listTable.ClientToScreen(&point);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, point.x, point.y, this);
+    TrackTablePopup(this, m_listTable, point, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON,
+                    [this](CMenu* popup) {
+                        m_mapWorkType.RemoveAll();
+                        m_iNextMenuId = ID_MENU_FIRST_WORK_TYPE;
+                        popup->AppendMenu(MF_STRING, ID_MENU_BLANK_ROW, L"新增空白行");
+                        popup->AppendMenu(MF_STRING, ID_MENU_DASH, L"-");
+                        CComboBox* workTypes = static_cast<CComboBox*>(GetDlgItem(IDC_WORK_TYPE));
+                        for (int i = 0; i < workTypes->GetCount(); ++i) {
+                            CString text, key;
+                            workTypes->GetLBText(i, text);
+                            popup->AppendMenu(MF_STRING, static_cast<UINT_PTR>(m_iNextMenuId), text);
+                            key.Format(L"%d", m_iNextMenuId);
+                            m_mapWorkType.SetAt(key, text);
+                            ++m_iNextMenuId;
+                        }
+                        popup->AppendMenu(MF_STRING, ID_MENU_DASH, L"-");
+                        popup->AppendMenu(MF_STRING, ID_MENU_SHOW_QUERY, L"显示查询面板");
+                    });
 }
 
 BOOL CDiaInsertDetail::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include "Public/PlugInFiles.h"
 #include "QueryPanel.h"
 #include "SharedTexts.h"
+#include "TablePopup.h"
 
 namespace {
 
@@ -130,29 +131,8 @@ void CDiaInsertProc::LoadProcessSets() {
 
 // ---- the two popup menus ---------------------------------------------------------------------
 
-namespace {
-
-// Tracks the first popup of menu 127, built by `fill`, at a point of the
-// table. A menu that cannot be loaded shows nothing.
-template <class Fill>
-void TrackTablePopup(CWnd* owner, CListCtrl& table, CPoint point, Fill fill) {
-    CMenu menu;
-    {
-        CAcModuleResourceOverride resources;
-        if (!menu.LoadMenu(IDR_TABLE_POPUP)) return;
-    }
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup) return;
-    popup->DeleteMenu(ID_TABLE_POPUP_PLACEHOLDER, MF_BYCOMMAND);
-    fill(popup);
-    table.ClientToScreen(&point);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, owner);
-}
-
-}  // namespace
-
 void CDiaInsertProc::ShowKindMenu(CPoint point) {
-    TrackTablePopup(this, m_listTable, point, [this](CMenu* menu) {
+    TrackTablePopup(this, m_listTable, point, TPM_LEFTALIGN | TPM_RIGHTBUTTON, [this](CMenu* menu) {
         m_mapKindMenu.RemoveAll();
         m_iNextKindId = kFirstKindMenuId;
         for (const StdProcRecord& record : m_vtStdProc) {
@@ -177,7 +157,7 @@ BOOL CDiaInsertProc::AppendKindSubmenu(CMenu* menu, const CString& kind, const C
 }
 
 void CDiaInsertProc::ShowSetMenu(CPoint point) {
-    TrackTablePopup(this, m_listTable, point, [this](CMenu* menu) {
+    TrackTablePopup(this, m_listTable, point, TPM_LEFTALIGN | TPM_RIGHTBUTTON, [this](CMenu* menu) {
         m_mapSetMenu.RemoveAll();
         m_iNextSetId = kClearAllSetId;
         AppendSetMenuItem(menu, L"清除所有工艺");
