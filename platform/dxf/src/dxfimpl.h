@@ -80,7 +80,9 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
 void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
-void WriteKeptObjects(Writer& w);
+// The kept objects in file order: only the one of handle `only` when given,
+// and never the one of `except`.
+void WriteKeptObjects(Writer& w, AcDbHandle only = AcDbHandle(), AcDbHandle except = AcDbHandle());
 
 // The stand-in's application name in extended data.
 inline constexpr const wchar_t* kStandinApp = L"STANDIN";
