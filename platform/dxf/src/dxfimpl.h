@@ -8,19 +8,68 @@
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 
+namespace win {
+class CodePageDecoder;
+}
+
 namespace dxf {
 
 // Reals as the shortest text that reads back to the same double.
 std::string FormatReal(double value);
-bool ParseReal(const std::string& text, double& value);
-bool ParseInteger(const std::string& text, long long& value);
+bool ParseReal(std::string_view text, double& value);
+bool ParseInteger(std::string_view text, long long& value);
 // Degrees for radians such that RadiansOf gives the radians back, when some
 // degree value does (`exact` tells).
 double DegreesFor(double radians, bool& exact);
 double RadiansOf(double degrees);
 
-// The file's groups with numbers checked and texts decoded (FileError).
-std::vector<Group> Tokenize(const std::string& bytes);
+// A file's groups as its lines hold them, one at a time up to 0/EOF, codes
+// checked, comments passed over (FileError for a damaged file).
+class GroupCursor {
+public:
+    struct Raw {
+        int code = 0;
+        int line = 0;  // of the code
+        std::string_view value;
+    };
+    explicit GroupCursor(const std::string& bytes);
+    bool next(Raw& group);
+    // Where the cursor stands, to come back to.
+    struct Mark {
+        const char* at = nullptr;
+        int line = 0;
+    };
+    Mark mark() const { return {m_p, m_line}; }
+    void seek(const Mark& m) {
+        m_p = m.at;
+        m_line = m.line;
+        m_ended = false;
+    }
+
+private:
+    bool line(std::string_view& out);
+    const char* m_p;
+    const char* m_end;
+    int m_line = 0;
+    bool m_ended = false;
+};
+
+// A file's groups with numbers checked and texts decoded, one at a time:
+// one converter for the file's code page, texts written into the group
+// given (its buffer reused).
+class GroupReader {
+public:
+    explicit GroupReader(const std::string& bytes);
+    ~GroupReader();
+    bool next(Group& group);
+    GroupCursor::Mark mark() const { return m_cursor.mark(); }
+    void seek(const GroupCursor::Mark& m) { m_cursor.seek(m); }
+
+private:
+    GroupCursor m_cursor;
+    std::unique_ptr<win::CodePageDecoder> m_decoder;
+};
+
 // A count group of a record must give the number of `item` groups the record
 // holds (extended data aside); otherwise the file is damaged (FileError).
 void CheckCount(const Record& record, int countCode, int itemCode, const char* items);

@@ -57,26 +57,35 @@ std::string FormatReal(double value) {
 }
 
 namespace {
-std::string Trimmed(const std::string& text) {
-    size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = text.find_last_not_of(" \t");
-    std::string s = text.substr(a, b - a + 1);
-    if (s.size() > 1 && s[0] == '+') s.erase(0, 1);
+std::string_view Trimmed(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    s = s.substr(a, s.find_last_not_of(" \t") - a + 1);
+    if (s.size() > 1 && s[0] == '+') s.remove_prefix(1);
     return s;
 }
 }  // namespace
 
-bool ParseReal(const std::string& text, double& value) {
-    std::string s = Trimmed(text);
+bool ParseReal(std::string_view text, double& value) {
+    std::string_view s = Trimmed(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     // NaN and infinities are no coordinates: a file holding them is damaged.
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
-bool ParseInteger(const std::string& text, long long& value) {
-    std::string s = Trimmed(text);
+bool ParseInteger(std::string_view text, long long& value) {
+    // Most values are short plain numbers.
+    if (!text.empty() && text.size() <= 9) {
+        long long v = 0;
+        size_t i = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+        if (i == text.size()) {
+            value = v;
+            return true;
+        }
+    }
+    std::string_view s = Trimmed(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
