@@ -16,6 +16,8 @@ namespace dxf {
 
 // Reals as the shortest text that reads back to the same double.
 std::string FormatReal(double value);
+// The same into `buf` (64 bytes at least); gives its length.
+size_t FormatReal(double value, char* buf);
 bool ParseReal(std::string_view text, double& value);
 bool ParseInteger(std::string_view text, long long& value);
 // Degrees for radians such that RadiansOf gives the radians back, when some

@@ -47,13 +47,20 @@ FileError::FileError(int line, const std::string& what)
 
 // ---- numbers ---------------------------------------------------------------------------------
 
-std::string FormatReal(double value) {
+size_t FormatReal(double value, char* buf) {
     if (value == 0) value = 0;  // no "-0.0"
+    auto [end, ec] = std::to_chars(buf, buf + 60, value);
+    if (ec != std::errc()) end = buf;
+    if (std::string_view(buf, static_cast<size_t>(end - buf)).find_first_of(".eni") == std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return static_cast<size_t>(end - buf);
+}
+
+std::string FormatReal(double value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, ec == std::errc() ? end : buf);
-    if (s.find_first_of(".eni") == std::string::npos) s += ".0";
-    return s;
+    return std::string(buf, FormatReal(value, buf));
 }
 
 namespace {
@@ -105,7 +112,8 @@ double DegreesFor(double radians, bool& exact) {
     for (int i = 0; i < 16; ++i) {
         for (double d : {up, down}) {
             if (RadiansOf(d) != radians) continue;
-            size_t length = FormatReal(d).size();
+            char buf[64];
+            size_t length = FormatReal(d, buf);
             if (!exact || length < bestLength) {
                 best = d;
                 bestLength = length;

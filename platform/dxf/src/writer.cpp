@@ -1,5 +1,6 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -11,24 +12,49 @@ namespace dxf {
 
 Writer::Writer(AcDbDatabase* db) : m_db(db), m_nextHandle(db->handseed().value()) {}
 
-void Writer::raw(int code, const std::string& value) {
+void Writer::raw(int code, std::string_view value) {
     if (code == 0 && !m_inExtended) flushExtendedData();
+    // The code right-aligned in three places, as other programs write it.
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%3d\n", code);
+    char* e = buf + sizeof buf;
+    char* b = e;
+    *--b = '\n';
+    unsigned c = static_cast<unsigned>(code < 0 ? -code : code);
+    do *--b = static_cast<char>('0' + c % 10);
+    while ((c /= 10) != 0);
+    if (code < 0) *--b = '-';
+    while (e - b < 4) *--b = ' ';
     std::string& out = m_inExtended ? m_extended : m_out;
-    out += buf;
+    out.append(b, static_cast<size_t>(e - b));
     out += value;
     out += '\n';
 }
 
-void Writer::text(int code, const std::wstring& value) { raw(code, EncodeText(value)); }
+void Writer::text(int code, const std::wstring& value) {
+    // Plain ASCII needs no encoding: the common case of names and markers.
+    bool plain = true;
+    for (wchar_t c : value)
+        if (c < 0x20 || c >= 0x80 || c == L'^') {
+            plain = false;
+            break;
+        }
+    if (!plain) return raw(code, EncodeText(value));
+    raw(code, std::string(value.begin(), value.end()));
+}
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
 void Writer::verbatim(int code, const std::wstring& value) {
     ValueType type = TypeOfCode(code);
     raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
 }
-void Writer::real(int code, double value) { raw(code, FormatReal(value)); }
-void Writer::integer(int code, long long value) { raw(code, std::to_string(value)); }
+void Writer::real(int code, double value) {
+    char buf[64];
+    raw(code, std::string_view(buf, FormatReal(value, buf)));
+}
+void Writer::integer(int code, long long value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    raw(code, std::string_view(buf, static_cast<size_t>(end - buf)));
+}
 
 void Writer::point(int code, const AcGePoint3d& p) {
     real(code, p.x);
@@ -54,7 +80,16 @@ void Writer::normal(const AcGeVector3d& n) {
     real(230, n.z);
 }
 
-void Writer::handle(int code, AcDbHandle h) { raw(code, win::ToUtf8(h.text().GetString())); }
+void Writer::handle(int code, AcDbHandle h) {
+    // Upper-case hexadecimal without leading zeros.
+    char buf[24];
+    char* e = buf + sizeof buf;
+    char* b = e;
+    unsigned long long v = h.value();
+    do *--b = "0123456789ABCDEF"[v & 15];
+    while ((v >>= 4) != 0);
+    raw(code, std::string_view(b, static_cast<size_t>(e - b)));
+}
 
 void Writer::handle(int code, AcDbObjectId id) {
     AcDbObject* obj = arxsim::PeekObject(id);

@@ -219,7 +219,7 @@ public:
     const std::string& output();
 
 private:
-    void raw(int code, const std::string& value);
+    void raw(int code, std::string_view value);
     void flushExtendedData();
     AcDbDatabase* m_db;
     std::string m_out;
