@@ -30,6 +30,9 @@ struct AcDbDatabase::Impl {
     // open for write, an addition), so what is worked out from the objects
     // (selection extents) is known to be current while it stands still.
     unsigned long long generation = 0;
+    // The model space's extents, worked out at `extentsGeneration`.
+    AcDbExtents extents;
+    unsigned long long extentsGeneration = ~0ull;
 };
 
 // The check a member that changes an object starts with: the object must be

@@ -76,6 +76,9 @@ private:
 // holds (extended data aside); otherwise the file is damaged (FileError).
 void CheckCount(const Record& record, int countCode, int itemCode, const char* items);
 
+// The drawing as DXF text in pieces (WriteDrawing joins them).
+Writer::Pieces WriteDrawingPieces(AcDbDatabase* db);
+
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);
 

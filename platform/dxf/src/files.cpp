@@ -33,12 +33,12 @@ Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath
 // The new file replaces the old one only once it is written whole, so a
 // failed save leaves the earlier drawing file as it was.
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
-    std::string text = WriteDrawing(db);
+    Writer::Pieces text = WriteDrawingPieces(db);
     std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return Acad::eFilerError;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        for (const std::string& piece : text) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         out.flush();
         if (!out) {
             out.close();

@@ -1,5 +1,6 @@
 // Group codes, numbers as the file holds them, and the record view kinds
 // read their data through.
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,7 +10,8 @@
 
 namespace dxf {
 
-ValueType TypeOfCode(int code) {
+namespace {
+ValueType TypeOfCodeByRange(int code) {
     if (code < 0) return ValueType::Invalid;
     if (code <= 4 || (code >= 6 && code <= 9)) return ValueType::Text;
     if (code == 5) return ValueType::Handle;
@@ -41,6 +43,17 @@ ValueType TypeOfCode(int code) {
     if (code >= 1060 && code <= 1071) return ValueType::Integer;
     return ValueType::Invalid;
 }
+}  // namespace
+
+// Looked up for every group of a file: a table of every code.
+ValueType TypeOfCode(int code) {
+    static const auto* table = [] {
+        auto* t = new std::array<ValueType, 1072>();
+        for (int c = 0; c < 1072; ++c) (*t)[static_cast<size_t>(c)] = TypeOfCodeByRange(c);
+        return t;
+    }();
+    return code >= 0 && code < 1072 ? (*table)[static_cast<size_t>(code)] : ValueType::Invalid;
+}
 
 FileError::FileError(int line, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ": " + what), m_line(line) {}
@@ -65,9 +78,8 @@ std::string FormatReal(double value) {
 
 namespace {
 std::string_view Trimmed(std::string_view s) {
-    size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    s = s.substr(a, s.find_last_not_of(" \t") - a + 1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     if (s.size() > 1 && s[0] == '+') s.remove_prefix(1);
     return s;
 }
@@ -82,12 +94,14 @@ bool ParseReal(std::string_view text, double& value) {
 }
 
 bool ParseInteger(std::string_view text, long long& value) {
-    // Most values are short plain numbers.
-    if (!text.empty() && text.size() <= 9) {
-        long long v = 0;
+    // Most values are short plain numbers, group codes right-aligned.
+    if (text.size() <= 9) {
         size_t i = 0;
+        while (i < text.size() && text[i] == ' ') ++i;
+        long long v = 0;
+        size_t first = i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
-        if (i == text.size()) {
+        if (i == text.size() && i > first) {
             value = v;
             return true;
         }

@@ -129,14 +129,27 @@ private:
         return "the section " + win::ToUtf8(name) + " of line " + std::to_string(line);
     }
 
-    // The record at the cursor, its groups kept in `store`.
+    // The record at the cursor, its groups kept in `store`. The cursor's
+    // group changes places with a spare one, whose text buffer the next
+    // group reuses: reading entity after entity allocates nothing.
     Record TakeRecord(const std::shared_ptr<std::vector<Group>>& store) {
         size_t begin = store->size();
         do {
-            store->push_back(m_cur);
+            Group spare;
+            if (!m_spare.empty()) {
+                spare = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            std::swap(spare, m_cur);
+            store->push_back(std::move(spare));
             Advance();
         } while (m_has && m_cur.code != 0);
         return Record(store, begin, store->size());
+    }
+    // Empties the scratch store, its groups kept as spares.
+    void ClearScratch() {
+        for (Group& g : *m_scratch) m_spare.push_back(std::move(g));
+        m_scratch->clear();
     }
     Record TakeRecord() { return TakeRecord(m_store); }
     void SkipRecord() {
@@ -230,7 +243,7 @@ private:
         while (!At(end)) {
             if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
                 Unended(what, std::string("0/") + win::ToUtf8(end));
-            m_scratch->clear();
+            ClearScratch();
             e.followers.clear();
             if (At(L"SEQEND")) {  // the end of followers nobody read
                 SkipRecord();
@@ -259,6 +272,7 @@ private:
     std::shared_ptr<GroupReader> m_reader;
     std::shared_ptr<std::vector<Group>> m_store;    // what is held: tables, blocks, objects
     std::shared_ptr<std::vector<Group>> m_scratch;  // the entity being read
+    std::vector<Group> m_spare;
     Group m_cur;
     bool m_has = false;
     int m_lastLine = 0;

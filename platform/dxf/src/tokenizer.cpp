@@ -18,9 +18,9 @@ std::string Printable(std::string_view v) {
 }
 
 std::string_view Trim(std::string_view v) {
-    size_t a = v.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    return v.substr(a, v.find_last_not_of(" \t") - a + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
 }
 
 // The code page a file's texts are in, from $ACADVER and $DWGCODEPAGE of
@@ -137,6 +137,23 @@ bool IsAscii(std::string_view v) {
     return true;
 }
 
+// Whether bytes are valid UTF-8, passing over runs of ASCII quickly.
+bool IsUtf8(std::string_view bytes) {
+    const char* s = bytes.data();
+    size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        size_t length = win::DecodeUtf8(s, n, i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string EncodeText(const std::wstring& text) {
@@ -167,7 +184,16 @@ GroupCursor::GroupCursor(const std::string& bytes) : m_p(bytes.data()), m_end(by
 
 bool GroupCursor::line(std::string_view& out) {
     if (m_p >= m_end) return false;
-    const char* nl = static_cast<const char*>(std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p)));
+    // Lines are mostly short: look at a few bytes before asking memchr.
+    const char* nl = nullptr;
+    const char* near = m_end - m_p > 16 ? m_p + 16 : m_end;
+    for (const char* q = m_p; q < near; ++q)
+        if (*q == '\n') {
+            nl = q;
+            break;
+        }
+    if (!nl && near < m_end)
+        nl = static_cast<const char*>(std::memchr(m_p + 16, '\n', static_cast<size_t>(m_end - m_p - 16)));
     const char* e = nl ? nl : m_end;
     out = std::string_view(m_p, static_cast<size_t>(((e > m_p && e[-1] == '\r') ? e - 1 : e) - m_p));
     m_p = nl ? nl + 1 : m_end;
@@ -204,7 +230,7 @@ GroupReader::GroupReader(const std::string& bytes) : m_cursor(bytes) {
     unsigned legacyPage = 1252;
     unsigned page = CodePageOf(bytes, legacyPage);
     // A file that says UTF-8 but is not keeps the code page it names.
-    if (page == 65001 && !win::IsValidUtf8(bytes)) page = legacyPage == 65001 ? 1252 : legacyPage;
+    if (page == 65001 && !IsUtf8(bytes)) page = legacyPage == 65001 ? 1252 : legacyPage;
     m_decoder = std::make_unique<win::CodePageDecoder>(page);
 }
 

@@ -1,5 +1,6 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -24,7 +25,7 @@ void Writer::raw(int code, std::string_view value) {
     while ((c /= 10) != 0);
     if (code < 0) *--b = '-';
     while (e - b < 4) *--b = ' ';
-    std::string& out = m_inExtended ? m_extended : m_out;
+    std::string& out = m_inExtended ? m_extended : piece(static_cast<size_t>(e - b) + value.size() + 1);
     out.append(b, static_cast<size_t>(e - b));
     out += value;
     out += '\n';
@@ -134,28 +135,43 @@ void Writer::flushExtendedData() {
         });
     }
     if (m_extended.empty()) return;
-    m_out += "1001\n";
-    m_out += win::ToUtf8(kStandinApp);
-    m_out += '\n';
-    m_out += m_extended;
+    std::string head = "1001\n" + win::ToUtf8(kStandinApp) + "\n";
+    piece(head.size() + m_extended.size()).append(head).append(m_extended);
     m_extended.clear();
 }
 
-std::string Writer::capture(const std::function<void()>& body) {
+// The last piece when `room` more bytes fit in it, else a new one.
+std::string& Writer::piece(size_t room) {
+    constexpr size_t kPiece = 1 << 20;
+    if (m_out.empty() || m_out.back().size() + room > m_out.back().capacity()) {
+        m_out.emplace_back();
+        m_out.back().reserve(std::max(kPiece, room));
+    }
+    return m_out.back();
+}
+
+Writer::Pieces Writer::capture(const std::function<void()>& body) {
     flushExtendedData();
-    std::string saved;
+    Pieces saved;
     saved.swap(m_out);
     body();
     flushExtendedData();
-    std::string captured;
+    Pieces captured;
     captured.swap(m_out);
     m_out.swap(saved);
     return captured;
 }
 
-const std::string& Writer::output() {
+void Writer::append(Pieces&& written) {
+    for (std::string& p : written)
+        if (!p.empty()) m_out.push_back(std::move(p));
+}
+
+Writer::Pieces Writer::take() {
     flushExtendedData();
-    return m_out;
+    Pieces out;
+    out.swap(m_out);
+    return out;
 }
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
@@ -231,7 +247,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
     AcDbObjectId tableId = kind.table(db);
     auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
     int count = 0;
-    std::string records = w.capture([&] {
+    Writer::Pieces records = w.capture([&] {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
@@ -271,7 +287,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         w.subclass("AcDbDimStyleTable");
         w.integer(71, 0);
     }
-    w.append(records);
+    w.append(std::move(records));
     w.text(0, "ENDTAB");
 }
 
@@ -356,7 +372,7 @@ void Section(Writer& w, const char* name, const std::function<void()>& body) {
 
 }  // namespace
 
-std::string WriteDrawing(AcDbDatabase* db) {
+Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
     arxsim::InternalAccess internal;
     Writer w(db);
     LayoutHandles layouts = PlanObjects(w);
@@ -366,7 +382,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
 
     // Everything after the header first: the header's handle seed must lie
     // above the handles the rest of the file takes.
-    std::string body = w.capture([&] {
+    Writer::Pieces body = w.capture([&] {
         Section(w, "CLASSES", [&] {
             w.text(0, "CLASS");
             w.text(1, "LAYOUT");
@@ -409,8 +425,18 @@ std::string WriteDrawing(AcDbDatabase* db) {
         w.text(9, "$HANDSEED");
         w.handle(5, w.newHandle());
     });
-    w.append(body);
-    return w.output();
+    w.append(std::move(body));
+    return w.take();
+}
+
+std::string WriteDrawing(AcDbDatabase* db) {
+    Writer::Pieces pieces = WriteDrawingPieces(db);
+    size_t size = 0;
+    for (const std::string& p : pieces) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string& p : pieces) out += p;
+    return out;
 }
 
 }  // namespace dxf
