@@ -52,7 +52,8 @@ struct DbState {
     std::unordered_map<unsigned long long, IdEntry> ids;
     std::unordered_set<AcDbObject*> nonResident;
     // Open resident objects with their open count and who opened them.
-    std::map<AcDbObject*, std::string> openedBy;
+    // (the script line they were opened at, described when reported).
+    std::map<AcDbObject*, int> openedBy;
     std::unordered_set<AcDbDatabase*> databases;
     long iterators = 0;
     int internalDepth = 0;

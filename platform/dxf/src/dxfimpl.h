@@ -66,9 +66,13 @@ public:
     bool next(Group& group);
     GroupCursor::Mark mark() const { return m_cursor.mark(); }
     void seek(const GroupCursor::Mark& m) { m_cursor.seek(m); }
+    // Whether texts are decoded: a pass that only checks the file's form
+    // needs no texts but those of 0 groups.
+    void decodeTexts(bool decode) { m_texts = decode; }
 
 private:
     GroupCursor m_cursor;
+    bool m_texts = true;
     std::unique_ptr<win::CodePageDecoder> m_decoder;
 };
 

@@ -76,7 +76,10 @@ public:
                 p.entities = after;
                 p.entitiesLine = line;
                 p.ownBlockNames.clear();
+                m_checkOnly = true;
                 Entities(L"ENTITIES", line, L"ENDSEC", [&](const EntityRecord& e) { NoteOwnBlock(e, p.ownBlockNames); });
+                m_checkOnly = false;
+                m_reader->decodeTexts(true);
             } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
@@ -243,14 +246,18 @@ private:
         while (!At(end)) {
             if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
                 Unended(what, std::string("0/") + win::ToUtf8(end));
+            if (!AtZero())
+                throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
             ClearScratch();
             e.followers.clear();
             if (At(L"SEQEND")) {  // the end of followers nobody read
                 SkipRecord();
                 continue;
             }
+            const EntityKind* kind = EntityKindOf(m_cur.text);
+            // Checking the form needs the texts only of what a kind checks or names.
+            m_reader->decodeTexts(!m_checkOnly || (kind && (kind->check || kind->writeOwnBlock)));
             e.record = TakeRecord(m_scratch);
-            const EntityKind* kind = EntityKindOf(e.record.type());
             bool follows = kind ? kind->followers == EntityKind::Followers::Always ||
                                       (kind->followers == EntityKind::Followers::WhenFlagged &&
                                        e.record.integer(66) == 1)
@@ -275,6 +282,7 @@ private:
     std::vector<Group> m_spare;
     Group m_cur;
     bool m_has = false;
+    bool m_checkOnly = false;  // the first pass over the ENTITIES section
     int m_lastLine = 0;
 };
 
@@ -398,9 +406,14 @@ public:
     AcDbDatabase* database() const override { return m_db; }
 
     AcDbObjectId layer(const std::wstring& name, const Record& user) override {
+        // Entity after entity names the same layer.
+        if (!m_lastLayer.id.isNull() && name == m_lastLayer.name) return m_lastLayer.id;
         std::wstring n = name.empty() ? L"0" : name;
         AcDbObjectId id = Lookup(L"LAYER", n);
-        if (!id.isNull()) return id;
+        if (!id.isNull()) {
+            m_lastLayer = {name, id};
+            return id;
+        }
         // As other programs do: a layer no table names is made.
         auto* layer = new AcDbLayerTableRecord();
         AcCmColor white;
@@ -422,7 +435,11 @@ public:
     }
 
     AcDbObjectId textStyle(const std::wstring& name, const Record& user) override {
-        return Named(L"STYLE", name, user, m_db->textstyle(), "text style", "the current one is used");
+        if (!m_lastStyle.id.isNull() && name == m_lastStyle.name) return m_lastStyle.id;
+        AcDbObjectId id = Named(L"STYLE", name, user, m_db->textstyle(), "text style", "the current one is used");
+        // Only what the file names is kept: a fallback gives its Advisory each time.
+        if (!name.empty() && !Lookup(L"STYLE", name).isNull()) m_lastStyle = {name, id};
+        return id;
     }
 
     AcDbObjectId dimStyle(const std::wstring& name, const Record& user) override {
@@ -733,6 +750,11 @@ private:
     AcDbDatabase* m_db;
     Mode m_mode;
     const Parsed& m_parsed;
+    struct Found {
+        std::wstring name;
+        AcDbObjectId id;
+    };
+    Found m_lastLayer, m_lastStyle;
     std::vector<Pending> m_pending;
     std::map<const TableKind*, std::map<std::wstring, size_t>> m_pendingByName;
     std::map<unsigned long long, size_t> m_pendingByHandle;

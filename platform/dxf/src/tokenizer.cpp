@@ -257,12 +257,14 @@ bool GroupReader::next(Group& g) {
                                               Printable(raw.value) + "'");
         break;
     case ValueType::Handle: {
+        if (!m_texts) break;
         std::string_view v = Trim(raw.value);
         if (IsAscii(v)) g.text.assign(v.begin(), v.end());
         else g.text = win::FromUtf8(std::string(v));
         break;
     }
     default:
+        if (!m_texts && raw.code != 0) break;
         // Most texts are plain ASCII: they need neither the code page nor escapes.
         if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
             g.text.assign(raw.value.begin(), raw.value.end());

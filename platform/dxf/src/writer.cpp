@@ -197,10 +197,18 @@ void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     AcDbObjectId space = e.ownerId();
     if (auto* owner = arxsim::Peek<AcDbEntity>(space)) space = owner->ownerId();
     if (!space.isNull() && space == m_db->paperSpaceId()) integer(67, 1);
-    std::wstring layer = NameOf(e.layerId());
-    text(8, layer.empty() ? L"0" : layer);
-    std::wstring linetype = NameOf(e.linetypeId());
-    if (!linetype.empty() && e.linetypeId() != m_db->byLayerLinetype()) text(6, linetype);
+    // Entity after entity is on the same layer: its name is encoded once.
+    AcDbObjectId layerId = e.layerId();
+    if (layerId != m_lastLayer || m_lastLayerText.empty()) {
+        std::wstring layer = NameOf(layerId);
+        m_lastLayer = layerId;
+        m_lastLayerText = EncodeText(layer.empty() ? L"0" : layer);
+    }
+    raw(8, m_lastLayerText);
+    if (AcDbObjectId linetypeId = e.linetypeId(); linetypeId != m_db->byLayerLinetype()) {
+        std::wstring linetype = NameOf(linetypeId);
+        if (!linetype.empty()) text(6, linetype);
+    }
     if (!e.color().isByLayer()) integer(62, e.colorIndex());
     if (e.lineWeight() != AcDb::kLnWtByLayer) integer(370, e.lineWeight());
     if (e.linetypeScale() != 1.0) real(48, e.linetypeScale());

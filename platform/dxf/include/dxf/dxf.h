@@ -226,6 +226,8 @@ private:
     void flushExtendedData();
     std::string& piece(size_t room);
     AcDbDatabase* m_db;
+    AcDbObjectId m_lastLayer;
+    std::string m_lastLayerText;
     Pieces m_out;
     std::string m_extended;                          // the pending record's stand-in data
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
