@@ -118,7 +118,7 @@ private:
     }
     int EndLine() const { return m_lastLine ? m_lastLine + 2 : 1; }
     bool AtZero() const { return m_has && m_cur.code == 0; }
-    bool At(const wchar_t* type) const { return AtZero() && m_cur.text == type; }
+    bool At(std::wstring_view type) const { return AtZero() && std::wstring_view(m_cur.text) == type; }
     bool AtEndOfSection() const { return At(L"ENDSEC"); }
     // A 0 group that may not stand inside what is being read.
     bool AtStructure() const { return At(L"ENDSEC") || At(L"SECTION") || At(L"EOF"); }
@@ -238,14 +238,14 @@ private:
 
     // Entities up to `end`, each with its followers up to SEQEND, given to
     // `entity` one at a time (their groups are valid during the call).
-    void Entities(const std::wstring& where, int line, const wchar_t* end,
+    void Entities(const std::wstring& where, int line, std::wstring_view end,
                   const std::function<void(const EntityRecord&)>& entity) {
         std::string what = (where == L"ENTITIES" ? Section(where, line)
                                                  : win::ToUtf8(where) + " of line " + std::to_string(line));
         EntityRecord e;
         while (!At(end)) {
             if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
-                Unended(what, std::string("0/") + win::ToUtf8(end));
+                Unended(what, "0/" + win::ToUtf8(std::wstring(end)));
             if (!AtZero())
                 throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
             ClearScratch();

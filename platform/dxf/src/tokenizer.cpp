@@ -1,5 +1,7 @@
 // A DXF file as groups: code lines and value lines, numbers checked, texts
 // decoded from the file's encoding with their escapes.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -184,16 +186,26 @@ GroupCursor::GroupCursor(const std::string& bytes) : m_p(bytes.data()), m_end(by
 
 bool GroupCursor::line(std::string_view& out) {
     if (m_p >= m_end) return false;
-    // Lines are mostly short: look at a few bytes before asking memchr.
+    // Lines are mostly short: eight bytes at a time, no call per line.
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     const char* nl = nullptr;
-    const char* near = m_end - m_p > 16 ? m_p + 16 : m_end;
-    for (const char* q = m_p; q < near; ++q)
-        if (*q == '\n') {
-            nl = q;
+    const char* q = m_p;
+    for (; m_end - q >= 8; q += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;  // a zero byte where a line ends
+        std::uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (found) {
+            nl = q + (__builtin_ctzll(found) >> 3);
             break;
         }
-    if (!nl && near < m_end)
-        nl = static_cast<const char*>(std::memchr(m_p + 16, '\n', static_cast<size_t>(m_end - m_p - 16)));
+    }
+    if (!nl)
+        for (; q < m_end; ++q)
+            if (*q == '\n') {
+                nl = q;
+                break;
+            }
     const char* e = nl ? nl : m_end;
     out = std::string_view(m_p, static_cast<size_t>(((e > m_p && e[-1] == '\r') ? e - 1 : e) - m_p));
     m_p = nl ? nl + 1 : m_end;
