@@ -34,7 +34,7 @@ public:
         int line = 0;  // of the code
         std::string_view value;
     };
-    explicit GroupCursor(const std::string& bytes);
+    explicit GroupCursor(std::string_view bytes);
     bool next(Raw& group);
     // Where the cursor stands, to come back to.
     struct Mark {
@@ -61,7 +61,7 @@ private:
 // given (its buffer reused).
 class GroupReader {
 public:
-    explicit GroupReader(const std::string& bytes);
+    explicit GroupReader(std::string_view bytes);
     ~GroupReader();
     bool next(Group& group);
     GroupCursor::Mark mark() const { return m_cursor.mark(); }
@@ -96,6 +96,9 @@ bool IsPlusZ(const AcGeVector3d& normal);
 // common groups; read with them.
 void WriteAttribute(const AcDbAttribute& attribute, Writer& w);
 AcDbAttribute* ReadAttribute(const Record& record, ReadContext& context);
+
+// ReadDrawing of bytes held elsewhere (a file read without a copy).
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes);
 
 // Registrations.
 const std::vector<EntityKind>& EntityKinds();

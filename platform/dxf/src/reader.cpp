@@ -821,7 +821,7 @@ void CheckBlockReferences(const Parsed& p) {
     }
 }
 
-Parsed Parse(const std::string& bytes) {
+Parsed Parse(std::string_view bytes) {
     Parsed p = Parser(std::make_shared<GroupReader>(bytes)).Run();
     CheckBlockReferences(p);
     return p;
@@ -847,7 +847,7 @@ void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
 
 const std::string& LastReadError() { return g_lastError; }
 
-Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes) {
     g_lastError.clear();
     ClearNotes();
     if (!db || arxsim::HasDrawing(db)) return Acad::eInvalidInput;
@@ -862,6 +862,8 @@ Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
     Builder(db, Builder::Mode::Drawing, parsed).ReadAsDrawing();
     return Acad::eOk;
 }
+
+Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) { return ReadDrawingBytes(db, bytes); }
 
 Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
                                 AcDbDatabase* source) {

@@ -28,7 +28,7 @@ std::string_view Trim(std::string_view v) {
 // The code page a file's texts are in, from $ACADVER and $DWGCODEPAGE of
 // its header: 65001 for files from AC1021 on. Reads no further than the
 // first section's end.
-unsigned CodePageOf(const std::string& bytes, unsigned& legacyPage) {
+unsigned CodePageOf(std::string_view bytes, unsigned& legacyPage) {
     std::string version, page, variable;
     GroupCursor groups(bytes);
     for (GroupCursor::Raw g; groups.next(g);) {
@@ -177,10 +177,10 @@ std::string EncodeText(const std::wstring& text) {
 
 // ---- the file as groups ----------------------------------------------------------------------
 
-GroupCursor::GroupCursor(const std::string& bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {
+GroupCursor::GroupCursor(std::string_view bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {
     static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
-    if (std::string_view(bytes).substr(0, kBinary.size()) == kBinary) throw FileError(1, "binary DXF files are not read");
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_p += 3;
+    if (bytes.substr(0, kBinary.size()) == kBinary) throw FileError(1, "binary DXF files are not read");
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") m_p += 3;
     if (m_p == m_end) throw FileError(1, "the file is empty");
 }
 
@@ -238,7 +238,7 @@ bool GroupCursor::next(Raw& g) {
     }
 }
 
-GroupReader::GroupReader(const std::string& bytes) : m_cursor(bytes) {
+GroupReader::GroupReader(std::string_view bytes) : m_cursor(bytes) {
     unsigned legacyPage = 1252;
     unsigned page = CodePageOf(bytes, legacyPage);
     // A file that says UTF-8 but is not keeps the code page it names.
