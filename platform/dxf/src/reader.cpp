@@ -1,8 +1,10 @@
-// Reading a drawing: first the whole file is split into sections, tables,
-// blocks and entities, which finds every fault of its form before the
-// drawing is touched; then the records become objects, each symbol record
-// and block when it is first needed (so inserting a drawing as a block
-// copies only what its entities use).
+// Reading a drawing: a first pass splits the file into sections, tables,
+// blocks and entities and finds every fault of its form before the drawing
+// is touched; the tables and blocks are held, the entities only checked.
+// Then the records become objects, each symbol record and block when it is
+// first needed (so inserting a drawing as a block copies only what its
+// entities use), and the ENTITIES section is read a second time, one entity
+// at a time, so a large drawing's groups are never all in memory.
 #include <map>
 #include <set>
 
