@@ -76,22 +76,41 @@ void Generate(AcDbDatabase* db) {
         def->setHeight(2.5);
         arxsim::AddToBlock(block, def);
     }
+    // Each draw is its own statement: the order in which a call's arguments
+    // are evaluated differs between compilers, and so would the drawing.
     for (int i = 0; i < 120; ++i) {
-        AcGePoint3d p(n.next(1e4), n.next(1e4), 0);
+        const double py = n.next(1e4), px = n.next(1e4);
+        AcGePoint3d p(px, py, 0);
         AcDbEntity* e = nullptr;
         switch (i % 8) {
-        case 0: e = new AcDbLine(p, AcGePoint3d(n.next(1e4), n.next(1e4), n.next(1))); break;
+        case 0: {
+            const double z = n.next(1), y = n.next(1e4), x = n.next(1e4);
+            e = new AcDbLine(p, AcGePoint3d(x, y, z));
+            break;
+        }
         case 1: e = new AcDbCircle(p, AcGeVector3d::kZAxis, std::abs(n.next(100)) + 0.1); break;
-        case 2: e = new AcDbArc(p, std::abs(n.next(50)) + 0.1, n.next(6), n.next(6) + 3.5); break;
+        case 2: {
+            const double end = n.next(6) + 3.5, start = n.next(6), radius = std::abs(n.next(50)) + 0.1;
+            e = new AcDbArc(p, radius, start, end);
+            break;
+        }
         case 3: {
             auto* pl = new AcDbPolyline();
-            for (unsigned k = 0; k < 4; ++k) pl->addVertexAt(k, AcGePoint2d(p.x + n.next(20), p.y + n.next(20)), k == 1 ? n.next(2) : 0);
+            for (unsigned k = 0; k < 4; ++k) {
+                const double bulge = k == 1 ? n.next(2) : 0;
+                const double y = p.y + n.next(20), x = p.x + n.next(20);
+                pl->addVertexAt(k, AcGePoint2d(x, y), bulge);
+            }
             pl->setClosed(i % 16 == 3);
             e = pl;
             break;
         }
         case 4: e = new AcDbText(p, i % 3 ? L"PART-0042 t=1.5" : L"中文 %%C20 ^J", AcDbObjectId::kNull, 2.5, n.next(6)); break;
-        case 5: e = new AcDbEllipse(p, AcGeVector3d::kZAxis, AcGeVector3d(n.next(30) + 40, n.next(10), 0), 0.5); break;
+        case 5: {
+            const double y = n.next(10), x = n.next(30) + 40;
+            e = new AcDbEllipse(p, AcGeVector3d::kZAxis, AcGeVector3d(x, y, 0), 0.5);
+            break;
+        }
         case 6: e = new AcDbRotatedDimension(0, p, AcGePoint3d(p.x + 25.4, p.y, 0), AcGePoint3d(p.x, p.y + 8, 0)); break;
         default: arxsim::InsertBlock(db, block, p, 1.0, n.next(6)); break;
         }
