@@ -124,7 +124,7 @@ CREATE TABLE TbBOMList (
     CustNo      citext,
     CustVer     text,
     CreateMan   text,
-    CreateDate  timestamp(0),
+    CreateDate  text,
     UnitQty     text,
     UnfoldLen   double precision,
     UnfoldWid   double precision,
@@ -173,7 +173,7 @@ FROM TbComponentInfo
 UNION ALL
 SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, '', UnitQty,
        '', '', 'BOM', PartNo,
-       PartName, PartNo, PartVer, CreateMan, CreateDate::text, UnfoldLen, UnfoldWid, '', '', '', '', ''
+       PartName, PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
 FROM TbBOMList
 UNION ALL
 SELECT PartNo, PartName, CustNo, CustVer, PartSpec, Mat, Thick, Finish, FBuff, UnitQty,

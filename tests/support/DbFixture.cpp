@@ -104,6 +104,12 @@ void ShopDb::FailInsertsFrom(const std::string& table, int n) const {
         "GRANT USAGE, SELECT ON SEQUENCE " + f + "_count TO cad;");
 }
 
+void ShopDb::InstallProcedure(const std::wstring& name, const std::string& sqliteBody,
+                              const std::string& postgresDefinition) const {
+    if (OnPostgres()) Sql(postgresDefinition);
+    else adosim::InstallProcedure(m_path, name, sqliteBody);
+}
+
 void ShopDb::AddLogin(const std::wstring& user, const std::string& password) const {
     if (OnPostgres()) adosim::AddPgLogin(PgAdmin(), kCatalog, user, password);
     else adosim::AddLogin(m_path, user, password, 1000);

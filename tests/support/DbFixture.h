@@ -37,6 +37,9 @@ public:
     // From the n-th insert into `table` on, every insert fails with
     // "injected insert failure".
     void FailInsertsFrom(const std::string& table, int n) const;
+    // Stores a procedure: its SQLite body, or its PostgreSQL definition.
+    void InstallProcedure(const std::wstring& name, const std::string& sqliteBody,
+                          const std::string& postgresDefinition) const;
     // Adds a login (a role of the server on PostgreSQL).
     void AddLogin(const std::wstring& user, const std::string& password) const;
     // Rows as texts, NULL as "<null>".

@@ -52,7 +52,7 @@ TEST_F(KitTest, ConnectsWithTheDatabasesLogin) {
 }
 
 TEST_F(KitTest, FailuresSayWhatAServerWouldAndNeverShowThePassword) {
-    adosim::SetServer("Silent", m_db.Folder());
+    adosim::SetServer("Silent", m_db.Location());
     adosim::SetServerUnreachable("Silent", true);
     struct Case {
         std::wstring connection;
@@ -106,14 +106,14 @@ TEST_F(KitTest, AnUnreachableServerCostsTheConnectionTimeOut) {
 }
 
 TEST_F(KitTest, QuotedValuesKeepSemicolonsQuotesAndEquals) {
-    adosim::AddLogin(m_db.Path(), L"shop", "p;w\"d=1", 1000);
+    m_db.AddLogin(L"shop", "p;w\"d=1");
     CADODatabase db;
     EXPECT_TRUE(db.Connect(L"Provider=SQLOLEDB.1;Initial Catalog=QevShop;Data Source=ShopServer;User ID=shop;"
                            L"PASSWORD=\"p;w\"\"d=1\""));
     EXPECT_TRUE(db.Connect(L"provider = sqloledb ; initial catalog='QevShop'; DATA SOURCE=ShopServer; "
                            L"Unknown Key=1; user id=shop; pwd='p;w\"d=1'"));
     // A quoted catalog that holds another attribute stays one name.
-    adosim::SetServer("Other", m_db.Folder());
+    adosim::SetServer("Other", m_db.Location());
     EXPECT_EQ(Failure([&] {
                   db.Connect(L"Provider=SQLOLEDB.1;Initial Catalog=\"x;Data Source=Other\";Data Source=Nowhere;"
                              L"User ID=cad;PASSWORD=qev-shop-2024");
@@ -122,6 +122,7 @@ TEST_F(KitTest, QuotedValuesKeepSemicolonsQuotesAndEquals) {
 }
 
 TEST_F(KitTest, ADatabaseWithoutLoginsRefusesEveryone) {
+    if (ShopDb::OnPostgres()) GTEST_SKIP() << "a server's logins are its roles, not a table of the database";
     std::string path = m_db.Folder() + "/Bare.db";
     adosim::CreateDatabase(path, "CREATE TABLE t (a TEXT);");
     CADODatabase db;
@@ -130,6 +131,18 @@ TEST_F(KitTest, ADatabaseWithoutLoginsRefusesEveryone) {
 }
 
 TEST_F(KitTest, LoginsKeepOnlyASaltedHash) {
+    if (ShopDb::OnPostgres()) {
+        // The server keeps the role's SCRAM verifier, never the password.
+        m_db.AddLogin(L"cad2", ShopDb::kPassword);
+        auto rows = m_db.Rows("SELECT rolname, rolpassword FROM pg_authid WHERE rolname IN ('cad', 'cad2') ORDER BY 1");
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto& row : rows) {
+            EXPECT_EQ(row[1].rfind("SCRAM-SHA-256$", 0), 0u) << row[0];
+            EXPECT_EQ(row[1].find(ShopDb::kPassword), std::string::npos);
+        }
+        EXPECT_NE(rows[0][1], rows[1][1]);
+        return;
+    }
     auto rows = m_db.Rows("SELECT user_name, length(salt), length(hash), hex(hash) FROM qev_logins");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "cad");
@@ -387,9 +400,9 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
         EXPECT_NE(Failure([&] { rs.BeginNewRecord(); rs.PutFieldText(L"NoSuchColumn", L"x"); }), L"");
         rs.CloseSelect();
     }
-    EXPECT_EQ(m_db.Rows("SELECT Fcode, ifnull(MatName,'<null>'), quote(MatVer), ifnull(Qty,'<null>'), Step "
+    EXPECT_EQ(m_db.Rows("SELECT Fcode, coalesce(MatName,'<null>'), '[' || MatVer || ']', coalesce(Qty,'<null>'), Step "
                         "FROM TbMaterial WHERE PartNo = 'QEV-2001'"),
-              (std::vector<std::vector<std::string>>{{"second", "<null>", "''", "<null>", "3"}}));
+              (std::vector<std::vector<std::string>>{{"second", "<null>", "[]", "<null>", "3"}}));
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "pending-record-discarded"), 1u);
 
     CADORecordset rs(&db);
@@ -404,7 +417,7 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
     rs.ReadFieldAsText(L"UnfoldWid", wid);
     EXPECT_EQ(len + L"/" + wid, L"1200.5/160");
     EXPECT_TRUE(rs.IsFieldNull(L"FBuff"));
-    EXPECT_EQ(m_db.Rows("SELECT ifnull(FBuff,'<null>'), UnfoldLen, UnfoldWid, ComponentName FROM TbComponentInfo"),
+    EXPECT_EQ(m_db.Rows("SELECT coalesce(FBuff,'<null>'), UnfoldLen, UnfoldWid, ComponentName FROM TbComponentInfo"),
               (std::vector<std::vector<std::string>>{{"<null>", "1200.5", "160.0", "安装支架"}}));
 }
 
@@ -431,7 +444,7 @@ TEST_F(KitTest, OnlyASingleTableSelectionIsUpdatable) {
 // ---- transactions ------------------------------------------------------------------------
 
 TEST_F(KitTest, AFailedWriteInsideATransactionKeepsTheEarlierRows) {
-    adosim::FailInsertsFrom(m_db.Path(), "TbProcedure", 2);
+    m_db.FailInsertsFrom("TbProcedure", 2);
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     db.BeginTransaction();
@@ -527,7 +540,9 @@ TEST_F(KitTest, ProcedureFailuresArriveAsComErrors) {
         EXPECT_EQ(e.Description().Str(), L"Could not find stored procedure 'SP_NoSuchProcedure'.");
     }
     // A body whose statement fails rolls back what it did.
-    adosim::InstallProcedure(m_db.Path(), L"SP_Broken", "DELETE FROM WbnProDes; INSERT INTO NoSuchTable VALUES (1);");
+    m_db.InstallProcedure(L"SP_Broken", "DELETE FROM WbnProDes; INSERT INTO NoSuchTable VALUES (1);",
+                          "CREATE FUNCTION SP_Broken() RETURNS void LANGUAGE plpgsql AS $$ BEGIN DELETE FROM WbnProDes; "
+                          "INSERT INTO NoSuchTable VALUES (1); END $$;");
     cmd->CommandText = L"SP_Broken";
     EXPECT_THROW(cmd->Execute(nullptr, nullptr, adCmdStoredProc), _com_error);
     EXPECT_EQ(m_db.Count("SELECT count(*) FROM WbnProDes"), 2);

@@ -155,6 +155,19 @@ void AddPgLogin(const std::string& admin, const std::string& catalog, const std:
             "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO " + r);
 }
 
+namespace {
+// A number as SQLite's reader gives it: a double with at least one decimal
+// ("300.0"), a decimal without trailing zeros ("1.5", "2").
+std::string SqliteNumberText(Oid type, std::string text) {
+    if ((type == 700 || type == 701) && text.find_first_of(".eEnN") == std::string::npos) return text + ".0";
+    if (type == 1700 && text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+}  // namespace
+
 std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std::string& catalog,
                                              const std::string& sql) {
     AdminDb db(admin, catalog);
@@ -163,7 +176,8 @@ std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std
     for (int r = 0; r < PQntuples(res); ++r) {
         std::vector<std::string> row;
         for (int c = 0; c < PQnfields(res); ++c)
-            row.push_back(PQgetisnull(res, r, c) ? std::string("<null>") : std::string(PQgetvalue(res, r, c)));
+            row.push_back(PQgetisnull(res, r, c) ? std::string("<null>")
+                                                 : SqliteNumberText(PQftype(res, c), PQgetvalue(res, r, c)));
         rows.push_back(row);
     }
     PQclear(res);

@@ -336,13 +336,24 @@ std::unique_ptr<Backend> OpenPostgres(const std::string& address, const std::wst
     // The login is the connection string's alone: no operating-system user,
     // password file or environment stands in for a missing part.
     if (user.empty() || password.empty()) Fail(loginFailed);
-    std::string db = win::ToUtf8(catalog), u = win::ToUtf8(user), pw = win::ToUtf8(password);
+    std::string db = win::ToUtf8(catalog), pw = win::ToUtf8(password);
     std::string timeout = std::to_string(timeoutSeconds > 0 ? timeoutSeconds : 15);
-    const char* keys[] = {"dbname", "dbname", "user", "password", "passfile", "connect_timeout",
-                          "client_encoding", "application_name", "options", nullptr};
-    const char* values[] = {address.c_str(), db.c_str(), u.c_str(), pw.c_str(), "/dev/null", timeout.c_str(),
-                            "UTF8", "qevCad", "-c DateStyle=ISO,YMD", nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    auto connect = [&](const std::string& role) {
+        const char* keys[] = {"dbname", "dbname", "user", "password", "passfile", "connect_timeout",
+                              "client_encoding", "application_name", "options", nullptr};
+        const char* values[] = {address.c_str(), db.c_str(), role.c_str(), pw.c_str(), "/dev/null", timeout.c_str(),
+                                "UTF8", "qevCad", "-c DateStyle=ISO,YMD", nullptr};
+        return PQconnectdbParams(keys, values, 1);
+    };
+    // Logins ignore case, as the shop's server does: roles are made in lower
+    // case, and a role spelt otherwise is tried as spelt too.
+    std::string exact = win::ToUtf8(user), folded = win::AsciiFold(exact);
+    PGconn* conn = connect(folded);
+    if (PQstatus(conn) != CONNECTION_OK && folded != exact &&
+        std::string(PQerrorMessage(conn)).find("password authentication failed") != std::string::npos) {
+        PQfinish(conn);
+        conn = connect(exact);
+    }
     // libpq's copy of the password is the only one left.
     std::fill(pw.begin(), pw.end(), '\0');
     if (!conn || PQstatus(conn) != CONNECTION_OK) {

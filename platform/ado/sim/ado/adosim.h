@@ -49,6 +49,7 @@ bool PgDatabaseExists(const std::string& admin, const std::string& catalog);
 // catalog's tables. Only the password's SCRAM verifier reaches the server.
 void AddPgLogin(const std::string& admin, const std::string& catalog, const std::wstring& user,
                 const std::string& password);
+// Numbers read as Rows gives them from a SQLite file ("300.0", "1.5").
 std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std::string& catalog,
                                              const std::string& sql);
 // The rows of the table qev_pinyin_initials that the PostgreSQL schema's
