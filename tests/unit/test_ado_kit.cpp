@@ -278,8 +278,10 @@ TEST_F(KitTest, LikeIgnoresCaseAndKnowsTheServersClasses) {
 TEST_F(KitTest, KeyColumnsCompareAsTheShopsServer) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
-    // Case and trailing blanks are ignored on the key columns.
-    EXPECT_EQ(Column(db, CADOStatement(L"SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo = ?").Bind(L"qev-1001  "),
+    // Case and trailing blanks are ignored on the key columns (on PostgreSQL
+    // only case: citext keeps trailing blanks).
+    EXPECT_EQ(Column(db, CADOStatement(L"SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo = ?")
+                             .Bind(ShopDb::OnPostgres() ? L"qev-1001" : L"qev-1001  "),
                      L"ComponentNo"),
               std::vector<CString>{L"QEV-1001"});
     EXPECT_EQ(Column(db, CADOStatement(L"SELECT SetName FROM TbPartProcessMatching WHERE SetName = ?").Bind(L"焊接组件"),
@@ -288,6 +290,7 @@ TEST_F(KitTest, KeyColumnsCompareAsTheShopsServer) {
 }
 
 TEST_F(KitTest, TheCollationFoldsCaseAndIgnoresOnlyTrailingBlanks) {
+    if (ShopDb::OnPostgres()) GTEST_SKIP() << "SQLite's collation; the server's key columns are citext";
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     struct Case {
@@ -341,17 +344,21 @@ TEST_F(KitTest, PinyinInitialsOfCommonCharacters) {
 // ---- values as text -----------------------------------------------------------------
 
 TEST_F(KitTest, ValuesReadAsTextTheWayTheServerGivesThem) {
-    m_db.Sql("CREATE TABLE Formats (i INTEGER, r REAL, d DECIMAL(10,2), dt DATETIME, t TEXT, n TEXT);"
-             "INSERT INTO Formats VALUES (300, 1200.5, 1.5, '2024-03-05 09:07:02', '00123', NULL);"
-             "INSERT INTO Formats VALUES (-7, 300.0, 2, '2024/03/05', '', NULL);"
-             "INSERT INTO Formats VALUES (0, 0.1, 'thick', '2024-03-05T09:07', ' x ', NULL);");
+    const char* rows = "INSERT INTO Formats VALUES (300, 1200.5, 1.5, '2024-03-05 09:07:02', '00123', NULL);"
+                       "INSERT INTO Formats VALUES (-7, 300.0, 2, '2024/03/05', '', NULL);";
+    // A decimal column holds only numbers on PostgreSQL.
+    m_db.Sql(std::string("CREATE TABLE Formats (i INTEGER, r REAL, d DECIMAL(10,2), dt DATETIME, t TEXT, n TEXT);") +
+                 rows + "INSERT INTO Formats VALUES (0, 0.1, 'thick', '2024-03-05T09:07', ' x ', NULL);",
+             std::string("CREATE TABLE Formats (i integer, r double precision, d numeric(10,2), dt timestamp(0), "
+                         "t text, n text);") +
+                 rows + "INSERT INTO Formats VALUES (0, 0.1, 0, '2024-03-05T09:07', ' x ', NULL);");
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     const wchar_t* fields[] = {L"I", L"r", L"D", L"dt", L"t", L"n"};
     std::vector<std::vector<std::wstring>> want = {
         {L"300", L"1200.5", L"1.50", L"2024-03-05 09:07:02", L"00123", L""},
         {L"-7", L"300", L"2.00", L"2024-03-05 00:00:00", L"", L""},
-        {L"0", L"0.1", L"thick", L"2024-03-05 09:07:00", L" x ", L""},
+        {L"0", L"0.1", ShopDb::OnPostgres() ? L"0.00" : L"thick", L"2024-03-05 09:07:00", L" x ", L""},
     };
     CADORecordset rs(&db);
     rs.OpenSelect(L"SELECT * FROM Formats", 0);

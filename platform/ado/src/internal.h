@@ -41,6 +41,7 @@ struct Translation {
     std::string sql;
     size_t placeholders = 0;
     std::vector<size_t> likePatterns;
+    std::vector<wchar_t> likeEscapes;  // of each pattern, 0 for none
 };
 
 // The engines the kit runs on: SQLite files (the embedded default) and a
@@ -122,9 +123,9 @@ std::unique_ptr<Backend> OpenPostgres(const std::string& address, const std::wst
                                       const std::wstring& catalog, const std::wstring& user,
                                       const std::wstring& password, long timeoutSeconds);
 bool IsPostgresAddress(const std::string& address);
-// A pattern of the server's LIKE ("%", "_", "[a-z]", "[^...]") as an
-// anchored regular expression of PostgreSQL's.
-std::wstring LikeToRegex(const std::wstring& pattern);
+// A pattern of the server's LIKE ("%", "_", "[a-z]", "[^...]", an optional
+// escape character) as an anchored regular expression of PostgreSQL's.
+std::wstring LikeToRegex(const std::wstring& pattern, wchar_t escape = 0);
 // The GB2312 code at which each pinyin initial starts (level-1 characters
 // are ordered by reading), and the last level-1 code: the data of
 // f_VTH_GetPy, shared with the database's own copy of the function.

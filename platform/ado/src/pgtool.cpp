@@ -152,7 +152,10 @@ void AddPgLogin(const std::string& admin, const std::string& catalog, const std:
             "GRANT USAGE ON SCHEMA public TO " + r + ";" +
             "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + r + ";" +
             "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO " + r + ";" +
-            "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO " + r);
+            "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO " + r + ";" +
+            // and on what the administrator adds later
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + r + ";" +
+            "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO " + r);
 }
 
 namespace {

@@ -200,14 +200,39 @@ std::wstring LiteralValue(const std::wstring& literal) {
 
 }  // namespace
 
-std::wstring LikeToRegex(const std::wstring& p) {
+// Where the left operand of an operator about to be written begins in out:
+// a name (qualified or not), a value, or a call or parenthesised group.
+size_t OperandStart(const std::vector<Token>& out) {
+    size_t at = out.size();
+    while (at > 0 && !Significant(out[at - 1])) --at;
+    if (at == 0) return 0;
+    --at;
+    if (out[at].kind == Tok::Punct && out[at].text == L")") {
+        int depth = 0;
+        for (;; --at) {
+            if (out[at].kind == Tok::Punct && out[at].text == L")") ++depth;
+            if (out[at].kind == Tok::Punct && out[at].text == L"(" && --depth == 0) break;
+            if (at == 0) return 0;
+        }
+        if (at > 0 && out[at - 1].kind == Tok::Word) --at;  // the function's name
+        else return at;
+    }
+    while (at >= 2 && out[at - 1].kind == Tok::Punct && out[at - 1].text == L"." &&
+           (out[at - 2].kind == Tok::Word || out[at - 2].kind == Tok::QuotedName))
+        at -= 2;
+    return at;
+}
+
+std::wstring LikeToRegex(const std::wstring& p, wchar_t escape) {
     auto literal = [](wchar_t c) {
         return c < 128 && !iswalnum(c) ? std::wstring(L"\\") + c : std::wstring(1, c);
     };
     std::wstring out = L"^";
     for (size_t i = 0; i < p.size(); ++i) {
         wchar_t c = p[i];
-        if (c == L'%') {
+        if (escape && c == escape && i + 1 < p.size()) {
+            out += literal(p[++i]);
+        } else if (c == L'%') {
             out += L".*";
         } else if (c == L'_') {
             out += L".";
@@ -333,20 +358,30 @@ Translation Translate(const std::wstring& text, Dialect dialect) {
             }
             if (pg && up == L"LIKE") {
                 // PostgreSQL's LIKE knows neither the server's classes nor
-                // its case rule: an anchored case-blind regular expression
-                // says the same.
+                // its case rule: both sides lowered and the pattern as an
+                // anchored regular expression say the same.
                 bool negated = prevUp == L"NOT";
                 size_t follow = after ? Next(t, next) : t.size();
-                if (follow < t.size() && t[follow].kind == Tok::Word && Upper(t[follow].text) == L"ESCAPE")
-                    Refuse(text, "tsql-refused", false, L"LIKE with ESCAPE");
+                wchar_t escape = 0;
+                if (follow < t.size() && t[follow].kind == Tok::Word && Upper(t[follow].text) == L"ESCAPE") {
+                    size_t e = Next(t, follow);
+                    std::wstring value = e < t.size() && t[e].kind == Tok::String ? LiteralValue(t[e].text) : L"";
+                    if (value.size() != 1) Refuse(text, "tsql-refused", false, L"ESCAPE without one character");
+                    escape = value[0];
+                    for (size_t k = follow; k <= e; ++k) t[k] = Token{Tok::Space, L""};
+                }
                 if (after && after->kind == Tok::Param) {
                     result.likePatterns.push_back(placeholder);  // the next placeholder, 0-based
+                    result.likeEscapes.push_back(escape);
                 } else if (after && after->kind == Tok::String) {
-                    t[next].text = StringLiteral(LikeToRegex(LiteralValue(after->text)));
+                    t[next].text = StringLiteral(LikeToRegex(Fold(LiteralValue(after->text)), escape));
                 } else {
                     Refuse(text, "tsql-refused", false, L"LIKE without a pattern value");
                 }
-                out.push_back({Tok::Word, negated ? L"!~*" : L"~*"});
+                size_t start = OperandStart(out);
+                out.insert(out.begin() + static_cast<long>(start), Token{Tok::Word, L"lower("});
+                out.push_back({Tok::Punct, L")"});
+                out.push_back({Tok::Word, negated ? L" !~" : L" ~"});
                 prev = &tok;
                 continue;
             }
@@ -366,9 +401,12 @@ std::vector<Value> EngineValues(const DbConnection& connection, const Translatio
                                 const std::vector<Value>& values) {
     if (translation.likePatterns.empty() || connection.Kind() != Dialect::Postgres) return values;
     std::vector<Value> out = values;
-    for (size_t at : translation.likePatterns)
+    for (size_t i = 0; i < translation.likePatterns.size(); ++i) {
+        size_t at = translation.likePatterns[i];
         if (at < out.size())
-            if (const auto* s = std::get_if<std::wstring>(&out[at])) out[at] = LikeToRegex(*s);
+            if (const auto* s = std::get_if<std::wstring>(&out[at]))
+                out[at] = LikeToRegex(Fold(*s), translation.likeEscapes[i]);
+    }
     return out;
 }
 
