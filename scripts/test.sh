@@ -13,5 +13,5 @@ $PG sh -c 'cd build && ctest --output-on-failure -j "$(nproc)"'
 ./scripts/build.sh build-asan -DQEV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 $PG sh -c 'cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$(nproc)"')
+  ctest --output-on-failure -j "$(nproc)"'
 ./scripts/fuzz.sh
