@@ -8,7 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh build
-PG="/usr/bin/python3 tests/db/pg_cluster.py"
+PG="/usr/bin/python3 tests/db/pg_cluster.py --serve"
 $PG sh -c 'cd build && ctest --output-on-failure -j "$(nproc)"'
 ./scripts/build.sh build-asan -DQEV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -1,18 +1,22 @@
 #!/usr/bin/python3
 """Runs a command with a PostgreSQL server to test against.
 
-    pg_cluster.py COMMAND [ARG...]
+    pg_cluster.py COMMAND [ARG...]          the command tests against a server
+    pg_cluster.py --serve COMMAND [ARG...]  one server for every such command
+                                            the command starts (scripts/test.sh)
 
-When QEV_TEST_PG_ADMIN and QEV_TEST_PG_ADDRESS are set (scripts/test.sh starts
-one server for the whole run) the command runs with them as they are.
-Otherwise a throwaway cluster is made in a temporary folder (Debian's
-postgresql package: initdb and pg_ctl), listening on 127.0.0.1 only at a free
-port, with its socket in that folder; the command runs with
+A throwaway cluster is made in a temporary folder (Debian's postgresql
+package: initdb and pg_ctl), listening on 127.0.0.1 only at a free port, with
+its socket in that folder, and stopped and removed afterwards, whatever the
+outcome. The command runs with
 
     QEV_TEST_PG_ADMIN    libpq connection string of the superuser (the socket)
     QEV_TEST_PG_ADDRESS  postgresql://127.0.0.1:PORT (logins need a password)
 
-and the cluster is stopped and removed afterwards, whatever the outcome.
+With --serve those two are passed on as QEV_PG_SERVED_ADMIN and
+QEV_PG_SERVED_ADDRESS instead, so that only the commands run through this
+script inside it test against the server (and take that one rather than
+starting their own); every other test stays on SQLite.
 Missing PostgreSQL programs are an error, never a skip.
 """
 import contextlib
@@ -76,12 +80,21 @@ def cluster():
 
 
 def main():
-    if len(sys.argv) < 2:
+    serve = len(sys.argv) > 1 and sys.argv[1] == "--serve"
+    command = sys.argv[2:] if serve else sys.argv[1:]
+    if not command:
         sys.exit(__doc__)
-    if os.environ.get("QEV_TEST_PG_ADMIN") and os.environ.get("QEV_TEST_PG_ADDRESS"):
-        return subprocess.run(sys.argv[1:]).returncode
+    if serve:
+        with cluster() as env:
+            served = {"QEV_PG_SERVED_ADMIN": env["QEV_TEST_PG_ADMIN"],
+                      "QEV_PG_SERVED_ADDRESS": env["QEV_TEST_PG_ADDRESS"]}
+            return subprocess.run(command, env={**os.environ, **served}).returncode
+    if os.environ.get("QEV_PG_SERVED_ADMIN") and os.environ.get("QEV_PG_SERVED_ADDRESS"):
+        env = {"QEV_TEST_PG_ADMIN": os.environ["QEV_PG_SERVED_ADMIN"],
+               "QEV_TEST_PG_ADDRESS": os.environ["QEV_PG_SERVED_ADDRESS"]}
+        return subprocess.run(command, env={**os.environ, **env}).returncode
     with cluster() as env:
-        return subprocess.run(sys.argv[1:], env={**os.environ, **env}).returncode
+        return subprocess.run(command, env={**os.environ, **env}).returncode
 
 
 if __name__ == "__main__":
