@@ -472,6 +472,26 @@ TEST_F(KitTest, AFailedWriteInsideATransactionKeepsTheEarlierRows) {
               (std::vector<std::vector<std::string>>{{"1", "激光切割"}, {"2", "数控折弯"}}));
 }
 
+// On the server a statement of its own that loses a serialisation conflict
+// to another session runs again; inside a transaction the failure is the
+// caller's to roll back.
+TEST_F(KitTest, AConflictLostOutsideATransactionIsRunAgain) {
+    if (!ShopDb::OnPostgres()) GTEST_SKIP() << "a file's writers wait for its lock instead";
+    m_db.Sql("CREATE SEQUENCE conflicts; GRANT USAGE ON SEQUENCE conflicts TO cad;"
+             "CREATE FUNCTION lose_once() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "IF nextval('conflicts') % 2 = 1 THEN RAISE EXCEPTION 'conflict' USING ERRCODE = '40001'; END IF; "
+             "RETURN NEW; END $$;"
+             "CREATE TRIGGER lose_once BEFORE INSERT ON WbnProDes FOR EACH ROW EXECUTE FUNCTION lose_once();");
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    EXPECT_EQ(db.RunStatement(CADOStatement(L"INSERT INTO WbnProDes (id) VALUES (?)").Bind(7)), 1);
+    db.BeginTransaction();
+    EXPECT_NE(Failure([&] { db.RunStatement(CADOStatement(L"INSERT INTO WbnProDes (id) VALUES (?)").Bind(8)); }), L"");
+    db.RollbackTransaction();
+    EXPECT_EQ(m_db.Rows("SELECT id FROM WbnProDes WHERE id > 100 OR id < 10 ORDER BY id"),
+              (std::vector<std::vector<std::string>>{{"7"}, {"101"}, {"102"}}));
+}
+
 TEST_F(KitTest, TransactionsBalance) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());

@@ -272,12 +272,27 @@ private:
             params[i] = isNull ? nullptr : texts[i].c_str();
         }
         std::string name = Prepared(sql, static_cast<int>(values.size()));
-        PGresult* res = name.empty() ? PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                                    params.data(), nullptr, nullptr, 0)
-                                     : PQexecPrepared(m_conn, name.c_str(), static_cast<int>(values.size()),
-                                                      params.data(), nullptr, nullptr, 0);
-        Check(res, sql);
-        return res;
+        for (int attempt = 1;; ++attempt) {
+            PGresult* res = name.empty() ? PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                                        params.data(), nullptr, nullptr, 0)
+                                         : PQexecPrepared(m_conn, name.c_str(), static_cast<int>(values.size()),
+                                                          params.data(), nullptr, nullptr, 0);
+            // A statement of its own that lost a serialisation or deadlock
+            // conflict with another session changed nothing: it runs again.
+            // Inside a transaction the caller's rollback decides.
+            if (!m_inTransaction && attempt < 4 && Conflict(res)) {
+                PQclear(res);
+                continue;
+            }
+            Check(res, sql);
+            return res;
+        }
+    }
+
+    static bool Conflict(PGresult* res) {
+        if (PQresultStatus(res) != PGRES_FATAL_ERROR) return false;
+        const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
     }
 
     // The name of the prepared statement for sql, or "" to run it directly
