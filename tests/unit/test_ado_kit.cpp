@@ -216,6 +216,19 @@ TEST_F(KitTest, TheTranslatorRefusesWhatItWouldHaveToGuess) {
     }
 }
 
+// A connection keeps its statements prepared up to a limit; past it they are
+// prepared afresh, and the first ones still run.
+TEST_F(KitTest, ManyDistinctStatementsOnOneConnection) {
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) {
+            std::wstring text = L"SELECT " + std::to_wstring(i) + L" AS v FROM TbParameters WHERE KeyOrder = ?";
+            ASSERT_EQ(Column(db, CADOStatement(text.c_str()).Bind(1), L"v"),
+                      std::vector<CString>{CString(std::to_wstring(i).c_str())});
+        }
+}
+
 TEST_F(KitTest, BoundValuesMustMatchThePlaceholders) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());

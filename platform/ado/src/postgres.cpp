@@ -302,7 +302,9 @@ private:
         auto found = m_prepared.find(sql);
         if (found != m_prepared.end()) return found->second;
         if (m_prepared.size() >= 256) {
-            Command("DEALLOCATE ALL");
+            PGresult* res = PQexec(m_conn, "DEALLOCATE ALL");
+            Check(res, "DEALLOCATE ALL");
+            PQclear(res);
             m_prepared.clear();
         }
         std::string name = "qev" + std::to_string(++m_statementNumber);
@@ -313,6 +315,8 @@ private:
         return name;
     }
 
+    // Throws the server's message (and clears res) unless res succeeded;
+    // a success is left to the caller.
     void Check(PGresult* res, const std::string& sql) {
         ExecStatusType status = PQresultStatus(res);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
