@@ -85,6 +85,15 @@ TEST_F(KitTest, FailuresSayWhatAServerWouldAndNeverShowThePassword) {
         EXPECT_EQ(got.find(L"wrong-password"), std::wstring::npos);
         EXPECT_FALSE(db.IsOpen());
     }
+    if (ShopDb::OnPostgres()) {
+        // A server address where nothing listens is a server that does not answer.
+        adosim::SetServer("Closed", "postgresql://127.0.0.1:1");
+        CADODatabase db;
+        EXPECT_EQ(Failure([&] {
+                      db.Connect(ShopDb::ConnectionString(L"cad", L"qev-shop-2024", L"QevShop", L"Closed").c_str());
+                  }),
+                  L"Server 'Closed' does not exist or access denied.");
+    }
     EXPECT_EQ(adosim::LiveConnections(), 0);
     // Nothing was created by the attempts.
     EXPECT_FALSE(std::ifstream(m_db.Folder() + "/Missing.db").good());
