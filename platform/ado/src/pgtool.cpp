@@ -53,9 +53,7 @@ struct AdminDb {
     PGresult* Check(PGresult* res, bool keep = false) {
         ExecStatusType status = PQresultStatus(res);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
             std::string error = PQresultErrorMessage(res);
-            lastState = state ? state : "";
             PQclear(res);
             throw ToolError{"PostgreSQL: " + error};
         }
@@ -77,7 +75,6 @@ struct AdminDb {
         PQfreemem(quoted);
         return out;
     }
-    std::string lastState;
 };
 
 // Role and database changes of parallel sessions may clash; they are retried.

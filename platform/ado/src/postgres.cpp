@@ -321,11 +321,12 @@ private:
         ExecStatusType status = PQresultStatus(res);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
         const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-        const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        const char* code = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        std::string state = code ? code : "";  // res owns the field
         std::wstring text = win::FromUtf8(primary ? primary : PQerrorMessage(m_conn));
         while (!text.empty() && (text.back() == L'\n' || text.back() == L' ')) text.pop_back();
         PQclear(res);
-        if (state && std::strncmp(state, "42", 2) == 0)
+        if (state.rfind("42", 0) == 0)
             sim::Advisory("ado", "statement-refused",
                           "PostgreSQL refused \"" + sql + "\": " + win::ToUtf8(text));
         if (PQstatus(m_conn) == CONNECTION_BAD) Fail(L"Communication link failure: " + text);
