@@ -41,9 +41,6 @@ const ACHAR* const kUnfoldWidColumn = L"UnfoldWid";
 const ACHAR* const kCheckState = L"CheckState";
 const ACHAR* const kStepColumn = L"Step";
 
-// "\n%s属性值不能为空!" with DRAW'NO.: a part is never written without its number.
-void PrintMissingDrawingNo() { acutPrintf(L"\n%s属性值不能为空!", g_szTagDrawNo); }
-
 CString MapValue(const CMapStringToString& map, LPCTSTR key) {
     CString value;
     map.Lookup(key, value);  // missing counts as empty
@@ -86,6 +83,8 @@ void SaveDrawnTable(const RowTableInfo& info, AcDbObjectId frameId, const CStrin
 }
 
 }  // namespace
+
+void PrintMissingDrawingNo() { acutPrintf(L"\n%s属性值不能为空!", g_szTagDrawNo); }
 
 void ProcColumns(CStringArray& columns) {
     FillList(columns, {L"ProcedureIndex", L"ProcedureKind", L"ProcedureText", L"ProcMachine", L"FPrepTime",

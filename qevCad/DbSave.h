@@ -65,6 +65,9 @@ using ExtraFieldsFn = std::function<void(CADORecordset& record, int row)>;
 bool ReplaceTableRows(const RowTableInfo& info, const CString& label, const CString& drawingNo,
                       const CStringArray& values, int columns, const ExtraFieldsFn& extra = nullptr);
 
+// "\n%s属性值不能为空!" with DRAW'NO.: a part is never written without its number.
+void PrintMissingDrawingNo();
+
 // ---- writers -------------------------------------------------------------------------------
 
 // Writes the part's TbComponentInfo record from the frame's attribute map:

@@ -8,6 +8,7 @@
 #include "DbSave.h"
 #include "DialogRegistry.h"
 #include "FrameDialogs.h"
+#include "FrameDrawingCheck.h"
 #include "Public/Ini.h"
 #include "Public/PlugInFiles.h"
 #include "QueryPanel.h"
@@ -202,8 +203,7 @@ void CDiaModifyFrame::OnCollapse() {
 void CDiaModifyFrame::OnClose() { EndModelessDialog(g_pDiaModifyFrame); }
 
 bool CDiaModifyFrame::FrameIsInCurrentDrawing() const {
-    AcDbDatabase* current = acdbHostApplicationServices()->workingDatabase();
-    if (!current || m_idFrame.isNull() || m_idFrame.database() != current) return false;
+    if (!FrameIsOfCurrentDrawing(m_idFrame)) return false;
     AcDbObjectId id = m_idFrame;
     CArxObjectPtr<AcDbBlockReference> frame;
     return frame.Open(id, AcDb::kForRead) == 0;

@@ -140,11 +140,11 @@ void RunQueryStep(CWnd* dialog, CMyListCtrl& list, UINT autoQueryId, BOOL forced
     RunPartQuery(conditions, list);
 }
 
-void FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTable& table) {
+bool FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTable& table) {
     int row = list.GetSelectedRow();
     if (row < 0) {
         AfxMessageBox(L"请先查询零件信息!");
-        return;
+        return false;
     }
     CStringArray fields;
     ReadConfigList(kExportSection, L"FieldName", fields);
@@ -153,6 +153,7 @@ void FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTabl
         if (id < 0) continue;
         if (CWnd* control = dialog->GetDlgItem(id)) control->SetWindowText(list.GetItemText(row, static_cast<int>(i)));
     }
+    return true;
 }
 
 CRect GetFullDialogRect(CWnd* dialog) {

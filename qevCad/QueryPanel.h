@@ -83,8 +83,9 @@ void RunQueryStep(CWnd* dialog, CMyListCtrl& list, UINT autoQueryId, BOOL forced
 
 // Copies the selected result row into the dialog's fields by `table`. A
 // field without a list column, without a control in the table, or whose
-// control the dialog lacks, is skipped. No selected row: "请先查询零件信息!".
-void FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTable& table);
+// control the dialog lacks, is skipped. No selected row: "请先查询零件信息!"
+// and false.
+bool FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTable& table);
 
 // The dialog's whole window rectangle in its own client coordinates, as the
 // collapse keeps it from creation on.

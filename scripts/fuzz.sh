@@ -26,11 +26,7 @@ seeds() {
   return 0
 }
 
-# The read-write-read harness breaks its property on the plain seed
-# tests/fuzz/seeds/dxf/line.dxf since the drawing-file changes merged; it is
-# kept out of the test command's run (FUZZ_TARGETS names it to run it) until
-# that is mended. Its finding is kept in tests/fuzz/pending/dxf_roundtrip/.
-targets=${FUZZ_TARGETS:-"dxf_read ini connection translator script"}
+targets=${FUZZ_TARGETS:-"dxf_read dxf_roundtrip ini connection translator script"}
 failed=""
 for t in $targets; do
   dir="tests/fuzz/regressions/$t"

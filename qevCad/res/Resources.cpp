@@ -10,8 +10,14 @@ const afx::ResourceTable& PlugInResources() {
             DiaPlotTemplate(),
             DiaQueryInfoTemplate(),
             DiaQueryProcInfoTemplate(),
+            DiaInsertProcTemplate(),
+            DiaInsertDetailTemplate(),
+            DiaInsertWeldTemplate(),
+            DiaProcTemplate(),
         },
-        {},
+        {
+            TablePopupMenuTemplate(),
+        },
         {},
     };
     return table;

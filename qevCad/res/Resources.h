@@ -13,6 +13,13 @@ const afx::DialogTemplate& DiaDatasourceTemplate();
 const afx::DialogTemplate& DiaPlotTemplate();
 const afx::DialogTemplate& DiaQueryInfoTemplate();
 const afx::DialogTemplate& DiaQueryProcInfoTemplate();
+const afx::DialogTemplate& DiaInsertProcTemplate();
+const afx::DialogTemplate& DiaInsertDetailTemplate();
+const afx::DialogTemplate& DiaInsertWeldTemplate();
+const afx::DialogTemplate& DiaProcTemplate();
+
+// Menu 127 of the table dialogs.
+const afx::MenuTemplate& TablePopupMenuTemplate();
 
 // The filter boxes and the query button of the two lookup dialogs, the same
 // in both.
@@ -33,6 +40,12 @@ void AppendFrameFieldItems(std::vector<afx::DialogItem>& items, const FrameField
 // search boxes, the query button, the auto-query box, the result list 108
 // and the buttons that take a result over.
 void AppendFrameQueryPanelItems(std::vector<afx::DialogItem>& items, int left, UINT queryId, UINT autoQueryId);
+
+// The part-query panel of the parts-list and weld dialogs from (left, top):
+// the search boxes, the auto-query box, the query button, the result list
+// 109 of `listHeight` and "<--选用" under it.
+void AppendTableQueryPanelItems(std::vector<afx::DialogItem>& items, int left, int top, int listHeight,
+                                UINT autoQueryId);
 
 // The whole table; built once.
 const afx::ResourceTable& PlugInResources();

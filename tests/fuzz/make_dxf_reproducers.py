@@ -4,8 +4,8 @@
 make_dxf_reproducers.py FOLDER: hatches whose counts disagree with the
 groups present, blocks that insert themselves or each other, a chain of
 10,000 blocks each inserting the next, and non-finite coordinates. The small
-ones are kept in tests/fuzz/pending/dxf_read; the chain is made here, as it
-is large.
+ones are kept in tests/fuzz/regressions/dxf_read; the chain is made here, as
+it is large.
 """
 import os
 import sys

@@ -117,6 +117,8 @@ TEST_F(DxfHostileTest, DamagedFilesAreRefusedNamingTheLine) {
         {"a block inserting itself", File(Block("SELF", Insert("SELF")), Insert("SELF")), "(SELF -> SELF)"},
         {"two blocks inserting each other", File(Block("A", Insert("B")) + Block("B", Insert("a")), {}),
          "(A -> B -> A)"},
+        {"an entity without its 0 group", File({}, Groups(line.begin() + 1, line.end())),
+         "group 8 stands where an entity belongs"},
     };
     for (const Case& c : cases) {
         Acad::ErrorStatus es = Acad::eOk;

@@ -80,6 +80,7 @@ TEST_F(FrameCommandTest, FramePickAcceptsOnlyTheFrameBlocks) {
     Session(
         "command qev_InsertProc\n"
         "pick 110,100\n"   // the VOVI-A4P frame
+        "close #107\n"     // the dialog it opened; otherwise the next run only shows it again
         "command qev_InsertProc\n"
         "pick 210,100\n"   // another block
         "command qev_InsertProc\n"

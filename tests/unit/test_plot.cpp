@@ -5,14 +5,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "TestRun.h"
 #include "arx/acedads.h"
+#include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
 #include "arx/plotsim.h"
 #include "arx/session.h"
+#include "render/render.h"
+#include "win/unicode.h"
 #include "win/windows.h"
 
 namespace {
@@ -332,6 +336,73 @@ TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
     }
     EXPECT_EQ(png.inked(1200, 400, 1600, 800) > 0, true);        // the 3D polyline
     EXPECT_GT(png.inked(900, 100, 1100, 300), 200 * 200 * 0.9);  // the hatch is filled
+}
+
+TEST_F(PlotTest, ADimensionShowsFilledArrowheadsAndItsText) {
+    // 4 pixels a unit: the dimension line runs at y 100 (row 800) from x 100
+    // to 300; each arrowhead is 40 long (160 pixels) and a third as wide.
+    auto* dim = new AcDbRotatedDimension(0, AcGePoint3d(100, 150, 0), AcGePoint3d(300, 150, 0), AcGePoint3d(200, 100, 0));
+    ASSERT_EQ(dim->setDimasz(40), Acad::eOk);
+    ASSERT_EQ(dim->setDimtxt(20), Acad::eOk);
+    Add(dim);
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(400, 300), L"F:\\dim.png")), RTNORM);
+    Image png(m_folder.Linux() + "/dim.png");
+    ASSERT_TRUE(png.ok());
+    // Rows 6 to 16 pixels off the line, near the tails: solid where an
+    // outline would cross them only at its edges.
+    for (int x0 : {400 + 100, 1200 - 160}) {
+        EXPECT_GT(png.inked(x0, 806, x0 + 60, 816), 500) << "arrowhead at column " << x0;
+        EXPECT_GT(png.inked(x0, 784, x0 + 60, 794), 500) << "arrowhead at column " << x0;
+    }
+    // "200", 80 pixels high, centred on (800, 800): glyphs inside its box,
+    // clear of the box's edges and of the dimension line.
+    EXPECT_GT(png.inked(760, 750, 840, 795), 200);
+    // The extension lines rise from the dimension line towards their points.
+    EXPECT_GT(png.inked(396, 500, 404, 780), 200);
+    EXPECT_GT(png.inked(1196, 500, 1204, 780), 200);
+}
+
+// Dimensions as another program wrote them, each with the block that shows
+// it: the check with the independent reader (tests/dxf/check_dimension_plot.py)
+// writes the drawing and lists points of those blocks (lines, arrowheads,
+// texts) that a plot of ours must ink too.
+TEST(DimensionPlot, InkWhereTheOtherProgramsBlocksShowTheDimensions) {
+    const char* folder = std::getenv("QEV_DIMENSION_PLOT");
+    if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
+    sim::Run run;
+    auto* db = new AcDbDatabase(false, true);
+    std::string dir = folder;
+    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/dims.dxf").c_str()), Acad::eOk);
+    // The window (0,0)-(250,250) at 4 pixels a unit.
+    render::Sheet sheet{false, 1000, 1000};
+    render::Placement at;
+    at.windowMin = AcGePoint3d(0, 0, 0);
+    at.windowMax = AcGePoint3d(250, 250, 0);
+    at.scale = 4;
+    std::string error;
+    ASSERT_TRUE(render::RenderDrawing(db, sheet, at, render::Look{}, dir + "/dims.png", error)) << error;
+    delete db;
+    Image png(dir + "/dims.png");
+    ASSERT_TRUE(png.ok());
+    // Each point: a box of half sizes (rx, ry) round (x, y) in drawing units
+    // that holds ink, in at least the share `rows` of its rows (a text's
+    // glyphs cross every row of its middle, a line through it one or two).
+    std::ifstream probes(dir + "/probes.txt");
+    double x = 0, y = 0, rx = 0, ry = 0, rows = 0;
+    std::string what;
+    int count = 0;
+    while (probes >> x >> y >> rx >> ry >> rows && std::getline(probes, what)) {
+        int x0 = static_cast<int>(std::lround((x - rx) * 4)), x1 = static_cast<int>(std::lround((x + rx) * 4)) + 1;
+        int y0 = static_cast<int>(std::lround(1000 - (y + ry) * 4)), y1 = static_cast<int>(std::lround(1000 - (y - ry) * 4)) + 1;
+        int inkedRows = 0;
+        for (int row = y0; row < y1; ++row) inkedRows += png.inked(x0, row, x1, row + 1) > 0;
+        EXPECT_GT(inkedRows, 0) << what << " at (" << x << ", " << y << ")";
+        EXPECT_GE(inkedRows, rows * (y1 - y0)) << what << " at (" << x << ", " << y << ")";
+        ++count;
+    }
+    EXPECT_GT(count, 20);
+    // Not a sheet inked all over.
+    EXPECT_LT(png.inked(0, 0, 1000, 1000), 1000 * 1000 / 10);
 }
 
 TEST(PrintSpooler, PrintersAndTheirPapers) {

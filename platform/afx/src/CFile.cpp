@@ -25,10 +25,6 @@ std::map<std::string, OpenEntry>& Opens() {
     return opens;
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"cfile", [] { Opens().clear(); }, nullptr}); }
-} registration;
-
 void Fail(CFileException* error, int cause, LONG osError) {
     SetLastError(static_cast<DWORD>(osError));
     if (error) {
@@ -197,4 +193,9 @@ CArchive& CArchive::operator>>(CString& text) {
     }
     text = wide.c_str();
     return *this;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartCFile() {
+    sim::RegisterModuleHooks({"cfile", [] { Opens().clear(); }, nullptr});
 }

@@ -1,5 +1,6 @@
 // The module's start-up: what each of its files adds to the stand-in, in
 // the order of the file names.
+void StartCFile();
 void StartCWnd();
 void StartCollections();
 void StartDialog();
@@ -19,6 +20,7 @@ void StartUser();
 namespace afx {
 
 void StartModule() {
+    StartCFile();
     StartCWnd();
     StartCollections();
     StartDialog();

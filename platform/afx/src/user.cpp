@@ -53,7 +53,8 @@ UserState& U() {
 const char* const kInputVerbs[] = {"click",     "tick",         "type",         "settext",      "choose",
                                    "dropdown",  "closeup",      "dblclick-item", "key",         "click-cell",
                                    "dblclick-cell", "click-below", "check-row",   "scroll",       "resize-column",
-                                   "close",     "sendcommand",  "wait",         "focus-drawing", "also"};
+                                   "close",     "sendcommand",  "wait",         "focus-drawing", "also",
+                                   "hover-cell", "dblclick-below"};
 
 // ---- reading a step's argument ------------------------------------------------------------------
 
@@ -423,6 +424,19 @@ void ClickCell(const sim::Step& step, HWND h, Args& args, unsigned long long del
     wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
 }
 
+// The mouse passing over a cell: the cursor moves there and the list gets
+// a WM_MOUSEMOVE, which carries the new position as every message does.
+void HoverCell(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
+    if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
+    std::wstring cell;
+    int row = 0, column = 0;
+    if (!args.Token(cell) || !Cell(step, cell, row, column)) return;
+    POINT pt;
+    if (!CellPoint(step, h, row, column, pt)) return;
+    wnd::SetCursor(ScreenPoint(h, pt));
+    wnd::Enqueue(h, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), delay);
+}
+
 void ClickBelowRows(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
     if (!OfKind(step, h, {Kind::ListView}, "a list view")) return;
     Window* w = Find(h);
@@ -437,6 +451,12 @@ void ClickBelowRows(const sim::Step& step, HWND h, Args& args, unsigned long lon
     POINT pt{(cell.left + cell.right) / 2, wnd::kHeaderHeight + std::max(shown, 0) * rowHeight + rowHeight / 2};
     if (pt.y >= wnd::ClientRect(h).bottom) return Refuse(step, "the rows fill the list; there is no room below them");
     MouseClick(h, pt, delay);
+    if (step.verb != "dblclick-below") return;
+    std::wstring gapText;
+    long long gap = 100;
+    if (args.Token(gapText) && (!ParseInt(gapText, gap) || gap < 0)) return Refuse(step, "the gap is in milliseconds");
+    wnd::Enqueue(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
+    wnd::Enqueue(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y), delay + static_cast<unsigned long long>(gap));
 }
 
 void CheckRow(const sim::Step& step, HWND h, Args& args, unsigned long long delay) {
@@ -504,6 +524,8 @@ const DialogVerb kDialogVerbs[] = {
     {"click-cell", Reach::UsableControl, ClickCell},
     {"dblclick-cell", Reach::UsableControl, ClickCell},
     {"click-below", Reach::UsableControl, ClickBelowRows},
+    {"hover-cell", Reach::UsableControl, HoverCell},
+    {"dblclick-below", Reach::UsableControl, ClickBelowRows},
     {"check-row", Reach::UsableControl, CheckRow},
     {"scroll", Reach::UsableControl, ScrollList},
     {"resize-column", Reach::UsableControl, ResizeColumn},
@@ -682,7 +704,11 @@ void DoubleClickCell(HWND list, int row, int column, unsigned gapMs) {
     Push(L"dblclick-cell " + On(list) + L" " + std::to_wstring(row) + L"," + std::to_wstring(column) + L" " +
          std::to_wstring(gapMs));
 }
+void HoverCell(HWND list, int row, int column) {
+    Push(L"hover-cell " + On(list) + L" " + std::to_wstring(row) + L"," + std::to_wstring(column));
+}
 void ClickBelowRows(HWND list, int column) { Push(L"click-below " + On(list) + L" " + std::to_wstring(column)); }
+void DoubleClickBelowRows(HWND list, int column) { Push(L"dblclick-below " + On(list) + L" " + std::to_wstring(column)); }
 void CheckRow(HWND list, int row) { Push(L"check-row " + On(list) + L" " + std::to_wstring(row)); }
 void Scroll(HWND list, bool vertical, const std::wstring& code) {
     Push(L"scroll " + On(list) + (vertical ? L" v " : L" h ") + code);

@@ -18,14 +18,6 @@
 namespace arxsim {
 namespace {
 
-struct Registration {
-    Registration() {
-        // The real-time zoom: the user moves the view, then ends the command.
-        sim::RegisterVerb({"zoom-view", sim::ArgShape::Numbers, false, {}});
-        sim::RegisterVerb({"zoom-end", sim::ArgShape::None, false, {}});
-    }
-} registration;
-
 std::string Number(double v) {
     std::ostringstream out;
     out << v;
@@ -153,6 +145,13 @@ int RunZoom(AnswerWalk& walk) {
     }
     walk.misfit("ZOOM has no option " + DescribeAnswer(*option));
     return RTERROR;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartBuiltin() {
+    // The real-time zoom: the user moves the view, then ends the command.
+    sim::RegisterVerb({"zoom-view", sim::ArgShape::Numbers, false, {}});
+    sim::RegisterVerb({"zoom-end", sim::ArgShape::None, false, {}});
 }
 
 }  // namespace arxsim

@@ -350,7 +350,10 @@ Acad::ErrorStatus AcDbDatabase::setInsbase(const AcGePoint3d& base) {
 }
 
 namespace {
+// Kept until the drawing changes: a save asks for both corners.
 AcDbExtents ModelExtents(const AcDbDatabase* db) {
+    auto* impl = db->impl();
+    if (impl->extentsGeneration == impl->generation) return impl->extents;
     AcDbExtents ext;
     InternalAccess internal;
     auto* space = Peek<AcDbBlockTableRecord>(db->modelSpaceId());
@@ -361,6 +364,8 @@ AcDbExtents ModelExtents(const AcDbDatabase* db) {
         AcDbExtents e;
         if (entity->getGeomExtents(e) == Acad::eOk) ext.addExt(e);
     }
+    impl->extents = ext;
+    impl->extentsGeneration = impl->generation;
     return ext;
 }
 }  // namespace

@@ -30,6 +30,9 @@ struct AcDbDatabase::Impl {
     // open for write, an addition), so what is worked out from the objects
     // (selection extents) is known to be current while it stands still.
     unsigned long long generation = 0;
+    // The model space's extents, worked out at `extentsGeneration`.
+    AcDbExtents extents;
+    unsigned long long extentsGeneration = ~0ull;
 };
 
 // The check a member that changes an object starts with: the object must be
@@ -49,7 +52,8 @@ struct DbState {
     std::unordered_map<unsigned long long, IdEntry> ids;
     std::unordered_set<AcDbObject*> nonResident;
     // Open resident objects with their open count and who opened them.
-    std::map<AcDbObject*, std::string> openedBy;
+    // (the script line they were opened at, described when reported).
+    std::map<AcDbObject*, int> openedBy;
     std::unordered_set<AcDbDatabase*> databases;
     long iterators = 0;
     int internalDepth = 0;

@@ -52,11 +52,19 @@ bool NamesEqual(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && FoldCase(a) == FoldCase(b);
 }
 
+namespace {
+std::string Describe(const AcDbObject* obj, int line) {
+    std::string s = ClassName(obj) + " " + win::ToUtf8(obj->handle().text().GetString());
+    if (line > 0) s += " (opened at script line " + std::to_string(line) + ")";
+    return s;
+}
+}  // namespace
+
 size_t OpenObjectCount() { return Db().openedBy.size(); }
 
 std::vector<std::string> OpenObjectDescriptions() {
     std::vector<std::string> out;
-    for (auto& [obj, who] : Db().openedBy) out.push_back(who);
+    for (auto& [obj, line] : Db().openedBy) out.push_back(Describe(obj, line));
     return out;
 }
 
@@ -74,16 +82,10 @@ void SetDrawingFileHooks(const DrawingFileHooks& hooks) { Db().fileHooks = hooks
 
 namespace {
 
-std::string Describe(const AcDbObject* obj) {
-    std::string s = ClassName(obj) + " " + win::ToUtf8(obj->handle().text().GetString());
-    int line = sim::Script::Get().CurrentLine();
-    if (line > 0) s += " (opened at script line " + std::to_string(line) + ")";
-    return s;
-}
 
 void NoteOpen(AcDbObject* obj) {
-    auto& who = Db().openedBy;
-    if (!who.count(obj)) who[obj] = Describe(obj);
+    // Only the line is taken here: opens are many, reports few.
+    Db().openedBy.emplace(obj, sim::Script::Get().CurrentLine());
 }
 
 void NoteClose(AcDbObject* obj) {
@@ -97,17 +99,17 @@ size_t g_freeDbsAtStart = 0;
 
 void BeginChecks() {
     g_openAtStart.clear();
-    for (auto& [obj, who] : Db().openedBy) g_openAtStart[obj] = ObjectAccess::OpenCount(obj);
+    for (auto& [obj, line] : Db().openedBy) g_openAtStart[obj] = ObjectAccess::OpenCount(obj);
     g_iteratorsAtStart = Db().iterators;
     g_freeDbsAtStart = FreeDatabaseCount();
 }
 
 void EndChecks(const std::string& what) {
-    for (auto& [obj, who] : Db().openedBy) {
+    for (auto& [obj, line] : Db().openedBy) {
         auto it = g_openAtStart.find(obj);
         int before = it == g_openAtStart.end() ? 0 : it->second;
         if (ObjectAccess::OpenCount(obj) > before)
-            sim::Misuse("arx", "object-left-open", what + " left " + who + " open");
+            sim::Misuse("arx", "object-left-open", what + " left " + Describe(obj, line) + " open");
     }
     if (Db().iterators > g_iteratorsAtStart)
         sim::Misuse("arx", "iterator-left",
@@ -119,7 +121,8 @@ void EndChecks(const std::string& what) {
 }
 
 void FinishChecks() {
-    for (auto& [obj, who] : Db().openedBy) sim::Misuse("arx", "object-left-open", who + " still open at the end");
+    for (auto& [obj, line] : Db().openedBy)
+        sim::Misuse("arx", "object-left-open", Describe(obj, line) + " still open at the end");
     if (!Db().nonResident.empty()) {
         std::string names;
         for (AcDbObject* obj : Db().nonResident) names += (names.empty() ? "" : ", ") + ClassName(obj);

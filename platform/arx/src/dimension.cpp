@@ -303,11 +303,7 @@ void AcDbDimension::arxOutline(Outline& outline) const {
     DimensionPicture pic = arxPicture();
     for (const auto& l : pic.lines) outline.addPath({l.from, l.to});
     for (const auto& a : pic.arcs) outline.addPath(ArcPoints(a.center, pic.normal, a.radius, a.startAngle, a.endAngle));
-    for (const auto& a : pic.arrows) {
-        AcGeVector3d side(-a.along.y, a.along.x, 0);
-        AcGePoint3d tail = a.tip - a.along * a.size;
-        outline.addFace({a.tip, tail + side * (a.size / 6), tail - side * (a.size / 6)});
-    }
+    for (const auto& a : pic.arrows) outline.addFace(a.head());
     double w = acdbTextWidth(pic.text.c_str(), pic.textHeight, 1.0) / 2, h = pic.textHeight / 2;
     AcGeVector3d u(std::cos(pic.textRotation), std::sin(pic.textRotation), 0), v(-u.y, u.x, 0);
     AcGePoint3d c = pic.textPosition;

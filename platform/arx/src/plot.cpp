@@ -43,12 +43,6 @@ PlotState& P() {
     return *state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"arx-plot", [] { P().log.clear(); }, nullptr});
-    }
-} registration;
-
 std::string Num(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -347,5 +341,12 @@ std::string FormatPlotJob(const PlotJob& j) {
     if (!j.outputFile.empty()) o << "; file " << win::ToUtf8(j.outputFile);
     return o.str();
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartPlot() {
+    sim::RegisterModuleHooks({"arx-plot", [] { P().log.clear(); }, nullptr});
+}
+
+bool PlotRendererInstalled() { return static_cast<bool>(P().renderer); }
 
 }  // namespace arxsim

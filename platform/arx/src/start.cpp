@@ -7,18 +7,23 @@ void StartFilenav();
 void StartResbuf();
 void StartSysvars();
 namespace arxsim {
+void StartBuiltin();
 void StartDbobject();
 void StartEditor();
+void StartPlot();
 void StartSession();
+bool PlotRendererInstalled();
 }  // namespace arxsim
 
 namespace arxsim {
 
 void StartModule() {
+    StartBuiltin();
     StartDatabase();
     StartDbobject();
     StartEditor();
     StartFilenav();
+    StartPlot();
     StartResbuf();
     StartSession();
     StartSysvars();
@@ -27,6 +32,7 @@ void StartModule() {
 std::string MissingModules() {
     if (!Db().fileHooks.read || !Db().fileHooks.write || !Db().fileHooks.insert)
         return "no module reads and writes drawing files (dxf): opening, saving and inserting drawings would fail";
+    if (!PlotRendererInstalled()) return "no module draws plots (render): PLOT would write nothing";
     return "";
 }
 

@@ -8,22 +8,80 @@
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 
+namespace win {
+class CodePageDecoder;
+}
+
 namespace dxf {
 
 // Reals as the shortest text that reads back to the same double.
 std::string FormatReal(double value);
-bool ParseReal(const std::string& text, double& value);
-bool ParseInteger(const std::string& text, long long& value);
+// The same into `buf` (64 bytes at least); gives its length.
+size_t FormatReal(double value, char* buf);
+bool ParseReal(std::string_view text, double& value);
+bool ParseInteger(std::string_view text, long long& value);
 // Degrees for radians such that RadiansOf gives the radians back, when some
 // degree value does (`exact` tells).
 double DegreesFor(double radians, bool& exact);
 double RadiansOf(double degrees);
 
-// The file's groups with numbers checked and texts decoded (FileError).
-std::vector<Group> Tokenize(const std::string& bytes);
+// A file's groups as its lines hold them, one at a time up to 0/EOF, codes
+// checked, comments passed over (FileError for a damaged file).
+class GroupCursor {
+public:
+    struct Raw {
+        int code = 0;
+        int line = 0;  // of the code
+        std::string_view value;
+    };
+    explicit GroupCursor(std::string_view bytes);
+    bool next(Raw& group);
+    // Where the cursor stands, to come back to.
+    struct Mark {
+        const char* at = nullptr;
+        int line = 0;
+    };
+    Mark mark() const { return {m_p, m_line}; }
+    void seek(const Mark& m) {
+        m_p = m.at;
+        m_line = m.line;
+        m_ended = false;
+    }
+
+private:
+    bool line(std::string_view& out);
+    const char* m_p;
+    const char* m_end;
+    int m_line = 0;
+    bool m_ended = false;
+};
+
+// A file's groups with numbers checked and texts decoded, one at a time:
+// one converter for the file's code page, texts written into the group
+// given (its buffer reused).
+class GroupReader {
+public:
+    explicit GroupReader(std::string_view bytes);
+    ~GroupReader();
+    bool next(Group& group);
+    GroupCursor::Mark mark() const { return m_cursor.mark(); }
+    void seek(const GroupCursor::Mark& m) { m_cursor.seek(m); }
+    // Whether texts are decoded: a pass that only checks the file's form
+    // needs no texts but those of 0 groups.
+    void decodeTexts(bool decode) { m_texts = decode; }
+
+private:
+    GroupCursor m_cursor;
+    bool m_texts = true;
+    std::unique_ptr<win::CodePageDecoder> m_decoder;
+};
+
 // A count group of a record must give the number of `item` groups the record
 // holds (extended data aside); otherwise the file is damaged (FileError).
 void CheckCount(const Record& record, int countCode, int itemCode, const char* items);
+
+// The drawing as DXF text in pieces (WriteDrawing joins them).
+Writer::Pieces WriteDrawingPieces(AcDbDatabase* db);
 
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);
@@ -38,6 +96,9 @@ bool IsPlusZ(const AcGeVector3d& normal);
 // common groups; read with them.
 void WriteAttribute(const AcDbAttribute& attribute, Writer& w);
 AcDbAttribute* ReadAttribute(const Record& record, ReadContext& context);
+
+// ReadDrawing of bytes held elsewhere (a file read without a copy).
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes);
 
 // Registrations.
 const std::vector<EntityKind>& EntityKinds();
@@ -80,7 +141,9 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
 void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
-void WriteKeptObjects(Writer& w);
+// The kept objects in file order: only the one of handle `only` when given,
+// and never the one of `except`.
+void WriteKeptObjects(Writer& w, AcDbHandle only = AcDbHandle(), AcDbHandle except = AcDbHandle());
 
 // The stand-in's application name in extended data.
 inline constexpr const wchar_t* kStandinApp = L"STANDIN";

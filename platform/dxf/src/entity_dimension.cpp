@@ -213,23 +213,22 @@ void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
     }
 }
 
-struct Registration {
-    Registration() {
-        EntityKind kind{.dxfName = L"DIMENSION",
-                        .read = ReadDimension,
-                        .write = WriteDimension,
-                        .ownBlockPrefix = L"*D",
-                        .writeOwnBlock = WriteDimensionBlock};
-        for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
-                               AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),
-                               AcDb2LineAngularDimension::desc(), AcDb3PointAngularDimension::desc(),
-                               AcDbOrdinateDimension::desc()}) {
-            kind.cls = cls;
-            RegisterEntityKind(kind);
-        }
-    }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartEntityDimension() {
+    EntityKind kind{.dxfName = L"DIMENSION",
+                    .read = ReadDimension,
+                    .write = WriteDimension,
+                    .ownBlockPrefix = L"*D",
+                    .writeOwnBlock = WriteDimensionBlock};
+    for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
+                           AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),
+                           AcDb2LineAngularDimension::desc(), AcDb3PointAngularDimension::desc(),
+                           AcDbOrdinateDimension::desc()}) {
+        kind.cls = cls;
+        RegisterEntityKind(kind);
+    }
+}
 
 }  // namespace dxf

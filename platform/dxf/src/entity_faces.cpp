@@ -76,21 +76,20 @@ AcDbEntity* ReadQuadrilateral(const Record& r, const std::vector<Record>&, ReadC
     return q;
 }
 
-struct Registration {
-    Registration() {
-        RegisterEntityKind({.dxfName = L"POINT", .cls = AcDbPoint::desc(), .read = ReadPoint, .write = WritePoint});
-        RegisterEntityKind({.dxfName = L"3DFACE", .cls = AcDbFace::desc(), .read = ReadFace, .write = WriteFace});
-        RegisterEntityKind({.dxfName = L"SOLID",
-                            .cls = AcDbSolid::desc(),
-                            .read = ReadQuadrilateral<AcDbSolid>,
-                            .write = WriteQuadrilateral<AcDbSolid>});
-        RegisterEntityKind({.dxfName = L"TRACE",
-                            .cls = AcDbTrace::desc(),
-                            .read = ReadQuadrilateral<AcDbTrace>,
-                            .write = WriteQuadrilateral<AcDbTrace>});
-    }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartEntityFaces() {
+    RegisterEntityKind({.dxfName = L"POINT", .cls = AcDbPoint::desc(), .read = ReadPoint, .write = WritePoint});
+    RegisterEntityKind({.dxfName = L"3DFACE", .cls = AcDbFace::desc(), .read = ReadFace, .write = WriteFace});
+    RegisterEntityKind({.dxfName = L"SOLID",
+                        .cls = AcDbSolid::desc(),
+                        .read = ReadQuadrilateral<AcDbSolid>,
+                        .write = WriteQuadrilateral<AcDbSolid>});
+    RegisterEntityKind({.dxfName = L"TRACE",
+                        .cls = AcDbTrace::desc(),
+                        .read = ReadQuadrilateral<AcDbTrace>,
+                        .write = WriteQuadrilateral<AcDbTrace>});
+}
 
 }  // namespace dxf

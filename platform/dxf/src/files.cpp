@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -17,28 +18,24 @@ namespace dxf {
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
-    // Read once into one string: the file is not held twice.
-    std::string bytes;
+    // Read once, into memory nobody fills first: the file is not held twice.
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    return ReadDrawing(db, bytes);
+    std::unique_ptr<char[]> bytes(new char[size > 0 ? static_cast<size_t>(size) : 1]);
+    if (size > 0) in.read(bytes.get(), size);
+    return ReadDrawingBytes(db, std::string_view(bytes.get(), size > 0 ? static_cast<size_t>(in.gcount()) : 0));
 }
 
 // The new file replaces the old one only once it is written whole, so a
 // failed save leaves the earlier drawing file as it was.
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
-    std::string text = WriteDrawing(db);
+    Writer::Pieces text = WriteDrawingPieces(db);
     std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return Acad::eFilerError;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        for (const std::string& piece : text) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         out.flush();
         if (!out) {
             out.close();

@@ -1,5 +1,6 @@
 // Group codes, numbers as the file holds them, and the record view kinds
 // read their data through.
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,7 +10,8 @@
 
 namespace dxf {
 
-ValueType TypeOfCode(int code) {
+namespace {
+ValueType TypeOfCodeByRange(int code) {
     if (code < 0) return ValueType::Invalid;
     if (code <= 4 || (code >= 6 && code <= 9)) return ValueType::Text;
     if (code == 5) return ValueType::Handle;
@@ -41,42 +43,70 @@ ValueType TypeOfCode(int code) {
     if (code >= 1060 && code <= 1071) return ValueType::Integer;
     return ValueType::Invalid;
 }
+}  // namespace
+
+// Looked up for every group of a file: a table of every code.
+ValueType TypeOfCode(int code) {
+    static const auto* table = [] {
+        auto* t = new std::array<ValueType, 1072>();
+        for (int c = 0; c < 1072; ++c) (*t)[static_cast<size_t>(c)] = TypeOfCodeByRange(c);
+        return t;
+    }();
+    return code >= 0 && code < 1072 ? (*table)[static_cast<size_t>(code)] : ValueType::Invalid;
+}
 
 FileError::FileError(int line, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ": " + what), m_line(line) {}
 
 // ---- numbers ---------------------------------------------------------------------------------
 
-std::string FormatReal(double value) {
+size_t FormatReal(double value, char* buf) {
     if (value == 0) value = 0;  // no "-0.0"
+    auto [end, ec] = std::to_chars(buf, buf + 60, value);
+    if (ec != std::errc()) end = buf;
+    if (std::string_view(buf, static_cast<size_t>(end - buf)).find_first_of(".eni") == std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return static_cast<size_t>(end - buf);
+}
+
+std::string FormatReal(double value) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, ec == std::errc() ? end : buf);
-    if (s.find_first_of(".eni") == std::string::npos) s += ".0";
-    return s;
+    return std::string(buf, FormatReal(value, buf));
 }
 
 namespace {
-std::string Trimmed(const std::string& text) {
-    size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return "";
-    size_t b = text.find_last_not_of(" \t");
-    std::string s = text.substr(a, b - a + 1);
-    if (s.size() > 1 && s[0] == '+') s.erase(0, 1);
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (s.size() > 1 && s[0] == '+') s.remove_prefix(1);
     return s;
 }
 }  // namespace
 
-bool ParseReal(const std::string& text, double& value) {
-    std::string s = Trimmed(text);
+bool ParseReal(std::string_view text, double& value) {
+    std::string_view s = Trimmed(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     // NaN and infinities are no coordinates: a file holding them is damaged.
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
-bool ParseInteger(const std::string& text, long long& value) {
-    std::string s = Trimmed(text);
+bool ParseInteger(std::string_view text, long long& value) {
+    // Most values are short plain numbers, group codes right-aligned.
+    if (text.size() <= 9) {
+        size_t i = 0;
+        while (i < text.size() && text[i] == ' ') ++i;
+        long long v = 0;
+        size_t first = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+        if (i == text.size() && i > first) {
+            value = v;
+            return true;
+        }
+    }
+    std::string_view s = Trimmed(text);
     if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
@@ -96,7 +126,8 @@ double DegreesFor(double radians, bool& exact) {
     for (int i = 0; i < 16; ++i) {
         for (double d : {up, down}) {
             if (RadiansOf(d) != radians) continue;
-            size_t length = FormatReal(d).size();
+            char buf[64];
+            size_t length = FormatReal(d, buf);
             if (!exact || length < bestLength) {
                 best = d;
                 bestLength = length;

@@ -235,10 +235,11 @@ void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written) {
     }
 }
 
-void WriteKeptObjects(Writer& w) {
+void WriteKeptObjects(Writer& w, AcDbHandle only, AcDbHandle except) {
     KeptFileData* data = DataOf(w.database());
     if (!data) return;
     for (const KeptObject& o : data->objects) {
+        if ((!only.isNull() && o.handle != only) || (!except.isNull() && o.handle == except)) continue;
         w.text(0, o.type);
         WriteGroups(w, o.groups, o.handle, nullptr);
     }

@@ -92,11 +92,14 @@ void WriteObjects(Writer& w, const LayoutHandles& h) {
     }
     entries.push_back({L"ACAD_LAYOUT", h.layoutDictionary});
     Dictionary(w, h.root, AcDbHandle(), entries);
+    // The group dictionary stands after the root whether it is the drawing's
+    // own or kept from the file, so a file read and written again keeps its order.
     if (ownGroups) Dictionary(w, groups, h.root, {});
+    else WriteKeptObjects(w, groups);
     Dictionary(w, h.layoutDictionary, h.root, {{L"Layout1", h.paper}, {L"Model", h.model}});
     Layout(w, h.model, h.layoutDictionary, "Model", 0, db->modelSpaceId());
     Layout(w, h.paper, h.layoutDictionary, "Layout1", 1, db->paperSpaceId());
-    WriteKeptObjects(w);
+    WriteKeptObjects(w, AcDbHandle(), ownGroups ? AcDbHandle() : groups);
 }
 
 }  // namespace dxf

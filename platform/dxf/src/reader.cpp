@@ -1,8 +1,10 @@
-// Reading a drawing: first the whole file is split into sections, tables,
-// blocks and entities, which finds every fault of its form before the
-// drawing is touched; then the records become objects, each symbol record
-// and block when it is first needed (so inserting a drawing as a block
-// copies only what its entities use).
+// Reading a drawing: a first pass splits the file into sections, tables,
+// blocks and entities and finds every fault of its form before the drawing
+// is touched; the tables and blocks are held, the entities only checked.
+// Then the records become objects, each symbol record and block when it is
+// first needed (so inserting a drawing as a block copies only what its
+// entities use), and the ENTITIES section is read a second time, one entity
+// at a time, so a large drawing's groups are never all in memory.
 #include <map>
 #include <set>
 
@@ -31,75 +33,147 @@ struct Parsed {
     std::vector<Record> tableHeads;    // 0 TABLE with its name and handle
     std::vector<Record> tableRecords;  // every table's records, in file order
     std::vector<BlockDef> blocks;
-    std::vector<EntityRecord> entities;
     std::vector<Record> classes, objects;  // kept as read
+    // The ENTITIES section is not held: it is checked on the first pass and
+    // read again, one entity at a time, while the drawing is built.
+    std::shared_ptr<GroupReader> reader;
+    bool hasEntities = false;
+    GroupCursor::Mark entities;  // after its name
+    int entitiesLine = 0;
+    // Blocks that entities' own drawings fill (a dimension's), named by the
+    // ENTITIES section's entities.
+    std::set<std::wstring> ownBlockNames;
 };
 
 class Parser {
 public:
-    explicit Parser(std::shared_ptr<const std::vector<Group>> groups) : m_all(std::move(groups)), g(*m_all) {}
+    explicit Parser(std::shared_ptr<GroupReader> reader)
+        : m_reader(std::move(reader)), m_store(std::make_shared<std::vector<Group>>()),
+          m_scratch(std::make_shared<std::vector<Group>>()) {
+        Advance();
+    }
 
     Parsed Run() {
         Parsed p;
         for (;;) {
-            if (i >= g.size()) throw FileError(EndLine(), "the file ends without 0/EOF: it is cut off");
-            const Group& c = g[i];
+            if (!m_has) throw FileError(EndLine(), "the file ends without 0/EOF: it is cut off");
+            const Group& c = m_cur;
             if (c.code != 0) throw FileError(c.line, "group " + std::to_string(c.code) + " stands outside a section");
             if (c.text == L"EOF") break;
             if (c.text != L"SECTION")
                 throw FileError(c.line, "'" + win::ToUtf8(c.text) + "' stands where a section belongs");
-            ++i;
-            if (i >= g.size()) throw FileError(EndLine(), "the file ends after 0/SECTION: it is cut off");
-            if (g[i].code != 2)
-                throw FileError(g[i].line, "a section needs its name (group 2) here, not group " + std::to_string(g[i].code));
-            std::wstring name = g[i].text;
-            int line = g[i].line;
-            ++i;
+            Advance();
+            if (!m_has) throw FileError(EndLine(), "the file ends after 0/SECTION: it is cut off");
+            if (m_cur.code != 2)
+                throw FileError(m_cur.line, "a section needs its name (group 2) here, not group " + std::to_string(m_cur.code));
+            std::wstring name = m_cur.text;
+            int line = m_cur.line;
+            GroupCursor::Mark after = m_reader->mark();
+            Advance();
             if (name == L"HEADER") Header(p, line);
             else if (name == L"TABLES") Tables(p, line);
             else if (name == L"BLOCKS") Blocks(p, line);
-            else if (name == L"ENTITIES") p.entities = Entities(L"ENTITIES", line, L"ENDSEC");
-            else if (name == L"CLASSES") Records(p.classes, name, line);
+            else if (name == L"ENTITIES") {
+                p.hasEntities = true;
+                p.entities = after;
+                p.entitiesLine = line;
+                p.ownBlockNames.clear();
+                m_checkOnly = true;
+                Entities(L"ENTITIES", line, L"ENDSEC", [&](const EntityRecord& e) { NoteOwnBlock(e, p.ownBlockNames); });
+                m_checkOnly = false;
+                m_reader->decodeTexts(true);
+            } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
-            ++i;  // its ENDSEC
+            Advance();  // its ENDSEC
         }
+        p.reader = m_reader;
         return p;
     }
 
+    // The ENTITIES section again from `p.entities`, each entity (with its
+    // followers) given to `entity` as it is read.
+    static void ReadEntities(const Parsed& p, const std::function<void(const EntityRecord&)>& entity) {
+        if (!p.hasEntities) return;
+        p.reader->seek(p.entities);
+        Parser again(p.reader);
+        again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", entity);
+    }
+
+    // A dimension's own block, which writing makes anew.
+    static void NoteOwnBlock(const EntityRecord& e, std::set<std::wstring>& names) {
+        const EntityKind* kind = EntityKindOf(e.record.type());
+        if (kind && kind->writeOwnBlock && e.record.has(2)) names.insert(FoldBlockName(e.record.text(2)));
+    }
+
+    static std::wstring FoldBlockName(const std::wstring& name) {
+        std::wstring f = arxsim::FoldCase(name);
+        if (f == L"$model_space") return L"*model_space";
+        if (f == L"$paper_space") return L"*paper_space";
+        return f;
+    }
+
 private:
-    int EndLine() const { return g.empty() ? 1 : g.back().line + 2; }
-    bool AtZero() const { return i < g.size() && g[i].code == 0; }
-    bool At(const wchar_t* type) const { return AtZero() && g[i].text == type; }
+    void Advance() {
+        m_has = m_reader->next(m_cur);
+        if (m_has) m_lastLine = m_cur.line;
+    }
+    int EndLine() const { return m_lastLine ? m_lastLine + 2 : 1; }
+    bool AtZero() const { return m_has && m_cur.code == 0; }
+    bool At(std::wstring_view type) const { return AtZero() && std::wstring_view(m_cur.text) == type; }
     bool AtEndOfSection() const { return At(L"ENDSEC"); }
     // A 0 group that may not stand inside what is being read.
     bool AtStructure() const { return At(L"ENDSEC") || At(L"SECTION") || At(L"EOF"); }
 
     [[noreturn]] void Unended(const std::string& what, const std::string& end) const {
-        if (i >= g.size()) throw FileError(EndLine(), "the file ends inside " + what + ": it is cut off");
-        throw FileError(g[i].line, what + " has no end (" + end + ") before '" + win::ToUtf8(g[i].text) + "'");
+        if (!m_has) throw FileError(EndLine(), "the file ends inside " + what + ": it is cut off");
+        throw FileError(m_cur.line, what + " has no end (" + end + ") before '" + win::ToUtf8(m_cur.text) + "'");
     }
 
     static std::string Section(const std::wstring& name, int line) {
         return "the section " + win::ToUtf8(name) + " of line " + std::to_string(line);
     }
 
-    // The record at the cursor: a view of the file's groups, not a copy.
-    Record TakeRecord() {
-        size_t begin = i++;
-        while (i < g.size() && g[i].code != 0) ++i;
-        return Record(m_all, begin, i);
+    // The record at the cursor, its groups kept in `store`. The cursor's
+    // group changes places with a spare one, whose text buffer the next
+    // group reuses: reading entity after entity allocates nothing.
+    Record TakeRecord(const std::shared_ptr<std::vector<Group>>& store) {
+        size_t begin = store->size();
+        do {
+            Group spare;
+            if (!m_spare.empty()) {
+                spare = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            std::swap(spare, m_cur);
+            store->push_back(std::move(spare));
+            Advance();
+        } while (m_has && m_cur.code != 0);
+        return Record(store, begin, store->size());
+    }
+    // Empties the scratch store, its groups kept as spares.
+    void ClearScratch() {
+        for (Group& g : *m_scratch) m_spare.push_back(std::move(g));
+        m_scratch->clear();
+    }
+    Record TakeRecord() { return TakeRecord(m_store); }
+    void SkipRecord() {
+        do Advance();
+        while (m_has && m_cur.code != 0);
     }
 
     void Header(Parsed& p, int line) {
-        while (i < g.size() && g[i].code != 0) p.header.push_back(g[i++]);
+        while (m_has && m_cur.code != 0) {
+            p.header.push_back(m_cur);
+            Advance();
+        }
         if (!AtEndOfSection()) Unended(Section(L"HEADER", line), "0/ENDSEC");
     }
 
     void Records(std::vector<Record>& out, const std::wstring& name, int line) {
         while (!AtEndOfSection()) {
-            if (i >= g.size() || AtStructure()) Unended(Section(name, line), "0/ENDSEC");
-            if (!AtZero()) throw FileError(g[i].line, "group " + std::to_string(g[i].code) + " stands where a record belongs");
+            if (!m_has || AtStructure()) Unended(Section(name, line), "0/ENDSEC");
+            if (!AtZero()) throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where a record belongs");
             out.push_back(TakeRecord());
         }
     }
@@ -108,55 +182,84 @@ private:
         static const std::set<std::wstring> known = {L"THUMBNAILIMAGE", L"ACDSDATA"};
         if (!known.count(name))
             Note("unknown-section", line, "the section " + win::ToUtf8(name) + " is passed over");
-        while (i < g.size() && !(AtZero() && (At(L"ENDSEC") || At(L"SECTION") || At(L"EOF")))) ++i;
+        while (m_has && !(AtZero() && (At(L"ENDSEC") || At(L"SECTION") || At(L"EOF")))) Advance();
         if (!AtEndOfSection()) Unended(Section(name, line), "0/ENDSEC");
     }
 
     void Tables(Parsed& p, int line) {
         while (!AtEndOfSection()) {
-            if (i >= g.size() || AtStructure()) Unended(Section(L"TABLES", line), "0/ENDSEC");
-            if (!At(L"TABLE")) throw FileError(g[i].line, "'" + win::ToUtf8(g[i].text) + "' stands where a table belongs");
-            int tableLine = g[i].line;
-            if (i + 1 >= g.size() || g[i + 1].code != 2)
-                throw FileError(i + 1 < g.size() ? g[i + 1].line : EndLine(), "a table needs its name (group 2) here");
-            p.tableHeads.push_back(TakeRecord());
+            if (!m_has || AtStructure()) Unended(Section(L"TABLES", line), "0/ENDSEC");
+            if (!At(L"TABLE")) throw FileError(m_cur.line, "'" + win::ToUtf8(m_cur.text) + "' stands where a table belongs");
+            int tableLine = m_cur.line;
+            size_t begin = m_store->size();
+            m_store->push_back(m_cur);
+            Advance();
+            if (!m_has || m_cur.code != 2)
+                throw FileError(m_has ? m_cur.line : EndLine(), "a table needs its name (group 2) here");
+            while (m_has && m_cur.code != 0) {
+                m_store->push_back(m_cur);
+                Advance();
+            }
+            p.tableHeads.push_back(Record(m_store, begin, m_store->size()));
             std::wstring name = p.tableHeads.back().text(2);
             std::string what = "the table " + win::ToUtf8(name) + " of line " + std::to_string(tableLine);
             while (!At(L"ENDTAB")) {
-                if (i >= g.size() || AtStructure() || At(L"TABLE")) Unended(what, "0/ENDTAB");
+                if (!m_has || AtStructure() || At(L"TABLE")) Unended(what, "0/ENDTAB");
                 Record r = TakeRecord();
                 if (r.type() != name)
                     throw FileError(r.line(), "a " + win::ToUtf8(r.type()) + " record stands in " + what);
                 p.tableRecords.push_back(std::move(r));
             }
-            TakeRecord();  // ENDTAB
+            SkipRecord();  // ENDTAB
         }
     }
 
     void Blocks(Parsed& p, int line) {
         while (!AtEndOfSection()) {
-            if (i >= g.size() || AtStructure()) Unended(Section(L"BLOCKS", line), "0/ENDSEC");
-            if (!At(L"BLOCK")) throw FileError(g[i].line, "'" + win::ToUtf8(g[i].text) + "' stands where a block belongs");
+            if (!m_has || AtStructure()) Unended(Section(L"BLOCKS", line), "0/ENDSEC");
+            if (!At(L"BLOCK")) throw FileError(m_cur.line, "'" + win::ToUtf8(m_cur.text) + "' stands where a block belongs");
             BlockDef b;
             b.begin = TakeRecord();
-            b.entities = Entities(L"the block " + b.begin.text(2), b.begin.line(), L"ENDBLK");
-            TakeRecord();  // ENDBLK
+            Entities(L"the block " + b.begin.text(2), b.begin.line(), L"ENDBLK", [&](const EntityRecord& e) {
+                // A block's entities are held: the block is built when first needed.
+                EntityRecord kept{Record(), {}};
+                kept.record = Copy(e.record);
+                for (const Record& f : e.followers) kept.followers.push_back(Copy(f));
+                b.entities.push_back(std::move(kept));
+            });
+            SkipRecord();  // ENDBLK
             p.blocks.push_back(std::move(b));
         }
     }
 
-    // Entities up to `end`, each with its followers up to SEQEND.
-    std::vector<EntityRecord> Entities(const std::wstring& where, int line, const wchar_t* end) {
+    Record Copy(const Record& r) {
+        size_t begin = m_store->size();
+        m_store->insert(m_store->end(), r.begin(), r.end());
+        return Record(m_store, begin, m_store->size());
+    }
+
+    // Entities up to `end`, each with its followers up to SEQEND, given to
+    // `entity` one at a time (their groups are valid during the call).
+    void Entities(const std::wstring& where, int line, std::wstring_view end,
+                  const std::function<void(const EntityRecord&)>& entity) {
         std::string what = (where == L"ENTITIES" ? Section(where, line)
                                                  : win::ToUtf8(where) + " of line " + std::to_string(line));
-        std::vector<EntityRecord> out;
+        EntityRecord e;
         while (!At(end)) {
-            if (i >= g.size() || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
-                Unended(what, std::string("0/") + win::ToUtf8(end));
-            EntityRecord e;
-            e.record = TakeRecord();
-            if (e.record.type() == L"SEQEND") continue;  // the end of followers nobody read
-            const EntityKind* kind = EntityKindOf(e.record.type());
+            if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
+                Unended(what, "0/" + win::ToUtf8(std::wstring(end)));
+            if (!AtZero())
+                throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
+            ClearScratch();
+            e.followers.clear();
+            if (At(L"SEQEND")) {  // the end of followers nobody read
+                SkipRecord();
+                continue;
+            }
+            const EntityKind* kind = EntityKindOf(m_cur.text);
+            // Checking the form needs the texts only of what a kind checks or names.
+            m_reader->decodeTexts(!m_checkOnly || (kind && (kind->check || kind->writeOwnBlock)));
+            e.record = TakeRecord(m_scratch);
             bool follows = kind ? kind->followers == EntityKind::Followers::Always ||
                                       (kind->followers == EntityKind::Followers::WhenFlagged &&
                                        e.record.integer(66) == 1)
@@ -164,21 +267,25 @@ private:
             if (follows) {
                 std::string owner = "the " + win::ToUtf8(e.record.type()) + " of line " + std::to_string(e.record.line());
                 while (!At(L"SEQEND")) {
-                    if (i >= g.size() || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(end))
+                    if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(end))
                         Unended("the entities that follow " + owner, "0/SEQEND");
-                    e.followers.push_back(TakeRecord());
+                    e.followers.push_back(TakeRecord(m_scratch));
                 }
-                TakeRecord();  // SEQEND
+                SkipRecord();  // SEQEND
             }
             if (kind && kind->check) kind->check(e.record);
-            out.push_back(std::move(e));
+            entity(e);
         }
-        return out;
     }
 
-    std::shared_ptr<const std::vector<Group>> m_all;
-    const std::vector<Group>& g;
-    size_t i = 0;
+    std::shared_ptr<GroupReader> m_reader;
+    std::shared_ptr<std::vector<Group>> m_store;    // what is held: tables, blocks, objects
+    std::shared_ptr<std::vector<Group>> m_scratch;  // the entity being read
+    std::vector<Group> m_spare;
+    Group m_cur;
+    bool m_has = false;
+    bool m_checkOnly = false;  // the first pass over the ENTITIES section
+    int m_lastLine = 0;
 };
 
 // ---- the drawing --------------------------------------------------------------------------------
@@ -227,9 +334,9 @@ public:
         for (const BlockDef& b : parsed.blocks) {
             m_blocks.push_back({&b, AcDbObjectId::kNull});
             m_blockByName.emplace(Fold(b.begin.text(2)), m_blocks.size() - 1);
-            NoteOwnBlocks(b.entities);
+            for (const EntityRecord& e : b.entities) Parser::NoteOwnBlock(e, m_ownBlocks);
         }
-        NoteOwnBlocks(parsed.entities);
+        m_ownBlocks.insert(parsed.ownBlockNames.begin(), parsed.ownBlockNames.end());
     }
 
     void ReadAsDrawing() {
@@ -256,8 +363,9 @@ public:
         }
         for (const Record& record : m_blockRecordOrder) Block(record.text(2), record);
         for (const BlockDef& b : m_parsed.blocks) Block(b.begin.text(2), b.begin);
-        for (const EntityRecord& e : m_parsed.entities)
+        Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
             Entity(e.record.integer(67) == 1 ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
+        });
         FillBlocks();
         unsigned long long seed = ApplyHeader();
         RunLater();
@@ -287,8 +395,9 @@ public:
         auto space = m_blockByName.find(L"*model_space");
         if (space != m_blockByName.end())
             for (const EntityRecord& e : m_blocks[space->second].def->entities) Entity(blockId, e);
-        for (const EntityRecord& e : m_parsed.entities)
+        Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
             if (e.record.integer(67) != 1) Entity(blockId, e);
+        });
         FillBlocks();
         RunLater();
         return Acad::eOk;
@@ -299,9 +408,14 @@ public:
     AcDbDatabase* database() const override { return m_db; }
 
     AcDbObjectId layer(const std::wstring& name, const Record& user) override {
+        // Entity after entity names the same layer.
+        if (!m_lastLayer.id.isNull() && name == m_lastLayer.name) return m_lastLayer.id;
         std::wstring n = name.empty() ? L"0" : name;
         AcDbObjectId id = Lookup(L"LAYER", n);
-        if (!id.isNull()) return id;
+        if (!id.isNull()) {
+            m_lastLayer = {name, id};
+            return id;
+        }
         // As other programs do: a layer no table names is made.
         auto* layer = new AcDbLayerTableRecord();
         AcCmColor white;
@@ -323,7 +437,11 @@ public:
     }
 
     AcDbObjectId textStyle(const std::wstring& name, const Record& user) override {
-        return Named(L"STYLE", name, user, m_db->textstyle(), "text style", "the current one is used");
+        if (!m_lastStyle.id.isNull() && name == m_lastStyle.name) return m_lastStyle.id;
+        AcDbObjectId id = Named(L"STYLE", name, user, m_db->textstyle(), "text style", "the current one is used");
+        // Only what the file names is kept: a fallback gives its Advisory each time.
+        if (!name.empty() && !Lookup(L"STYLE", name).isNull()) m_lastStyle = {name, id};
+        return id;
     }
 
     AcDbObjectId dimStyle(const std::wstring& name, const Record& user) override {
@@ -381,12 +499,7 @@ private:
         bool done = false;
     };
 
-    static std::wstring Fold(const std::wstring& name) {
-        std::wstring f = arxsim::FoldCase(name);
-        if (f == L"$model_space") return L"*model_space";
-        if (f == L"$paper_space") return L"*paper_space";
-        return f;
-    }
+    static std::wstring Fold(const std::wstring& name) { return Parser::FoldBlockName(name); }
 
     static unsigned long long HandleOf(const Record& r) {
         if (!r.size()) return 0;
@@ -485,14 +598,6 @@ private:
         done.done = true;
         done.busy = false;
         return id;
-    }
-
-    // Blocks that entities' own drawings fill (a dimension's): writing makes them again.
-    void NoteOwnBlocks(const std::vector<EntityRecord>& entities) {
-        for (const EntityRecord& e : entities) {
-            const EntityKind* kind = EntityKindOf(e.record.type());
-            if (kind && kind->writeOwnBlock && e.record.has(2)) m_ownBlocks.insert(Fold(e.record.text(2)));
-        }
     }
 
     // A block definition by name, made from the file's BLOCK when first needed.
@@ -647,6 +752,11 @@ private:
     AcDbDatabase* m_db;
     Mode m_mode;
     const Parsed& m_parsed;
+    struct Found {
+        std::wstring name;
+        AcDbObjectId id;
+    };
+    Found m_lastLayer, m_lastStyle;
     std::vector<Pending> m_pending;
     std::map<const TableKind*, std::map<std::wstring, size_t>> m_pendingByName;
     std::map<unsigned long long, size_t> m_pendingByHandle;
@@ -713,8 +823,8 @@ void CheckBlockReferences(const Parsed& p) {
     }
 }
 
-Parsed Parse(const std::string& bytes) {
-    Parsed p = Parser(std::make_shared<const std::vector<Group>>(Tokenize(bytes))).Run();
+Parsed Parse(std::string_view bytes) {
+    Parsed p = Parser(std::make_shared<GroupReader>(bytes)).Run();
     CheckBlockReferences(p);
     return p;
 }
@@ -739,7 +849,7 @@ void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
 
 const std::string& LastReadError() { return g_lastError; }
 
-Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes) {
     g_lastError.clear();
     ClearNotes();
     if (!db || arxsim::HasDrawing(db)) return Acad::eInvalidInput;
@@ -754,6 +864,8 @@ Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) {
     Builder(db, Builder::Mode::Drawing, parsed).ReadAsDrawing();
     return Acad::eOk;
 }
+
+Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes) { return ReadDrawingBytes(db, bytes); }
 
 Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
                                 AcDbDatabase* source) {

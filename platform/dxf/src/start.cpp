@@ -4,6 +4,8 @@ namespace dxf {
 void StartEntityAreas();
 void StartEntityCurves();
 void StartEntityCurves2();
+void StartEntityDimension();
+void StartEntityFaces();
 void StartEntityInsert();
 void StartEntityText();
 void StartFiles();
@@ -18,6 +20,8 @@ void StartModule() {
     StartEntityAreas();
     StartEntityCurves();
     StartEntityCurves2();
+    StartEntityDimension();
+    StartEntityFaces();
     StartEntityInsert();
     StartEntityText();
     StartFiles();

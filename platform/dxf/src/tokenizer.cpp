@@ -1,6 +1,7 @@
 // A DXF file as groups: code lines and value lines, numbers checked, texts
 // decoded from the file's encoding with their escapes.
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -11,99 +12,43 @@ namespace dxf {
 
 namespace {
 
-// One line of the file: [begin, end) without its line end.
-struct Line {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    std::string str() const { return std::string(begin, end); }
-};
-
-// Walks the file line by line without copying it.
-class Lines {
-public:
-    explicit Lines(const std::string& bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {
-        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_p += 3;
-    }
-    bool next(Line& line) {
-        if (m_p >= m_end) return false;
-        const char* nl = static_cast<const char*>(std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p)));
-        const char* e = nl ? nl : m_end;
-        line.begin = m_p;
-        line.end = (e > m_p && e[-1] == '\r') ? e - 1 : e;
-        m_p = nl ? nl + 1 : m_end;
-        ++m_number;
-        return true;
-    }
-    int number() const { return m_number; }
-
-private:
-    const char* m_p;
-    const char* m_end;
-    int m_number = 0;
-};
-
-std::string Printable(const std::string& s) {
-    std::string out = s.size() > 40 ? s.substr(0, 40) + "..." : s;
+std::string Printable(std::string_view v) {
+    std::string out = v.size() > 40 ? std::string(v.substr(0, 40)) + "..." : std::string(v);
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20) c = '?';
     return out;
 }
 
-std::string_view Trim(const Line& l) {
-    std::string_view v(l.begin, static_cast<size_t>(l.end - l.begin));
-    size_t a = v.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    return v.substr(a, v.find_last_not_of(" \t") - a + 1);
-}
-
-// Calls `group(code, value, line of the code)` for each group up to 0/EOF;
-// what follows EOF is not the drawing's, as other programs hold.
-template <class F>
-void ForEachGroup(const std::string& bytes, F&& group) {
-    static const std::string kBinary = "AutoCAD Binary DXF";
-    if (bytes.compare(0, kBinary.size(), kBinary) == 0) throw FileError(1, "binary DXF files are not read");
-    Lines lines(bytes);
-    Line codeLine, value;
-    bool any = false;
-    while (lines.next(codeLine)) {
-        any = true;
-        int line = lines.number();
-        long long code = 0;
-        if (!ParseInteger(codeLine.str(), code)) {
-            if (Trim(codeLine).empty() && !lines.next(value)) break;
-            throw FileError(line, "'" + Printable(codeLine.str()) + "' stands where a group code belongs");
-        }
-        if (code > 100000 || TypeOfCode(static_cast<int>(code)) == ValueType::Invalid)
-            throw FileError(line, "group code " + std::to_string(code) + " does not exist");
-        if (!lines.next(value))
-            throw FileError(line + 1, "the file ends after group code " + std::to_string(code) + ", before its value");
-        if (!group(static_cast<int>(code), value, line)) return;
-    }
-    if (!any) throw FileError(1, "the file is empty");
+std::string_view Trim(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
 }
 
 // The code page a file's texts are in, from $ACADVER and $DWGCODEPAGE of
-// its header: 65001 for files from AC1021 on.
-unsigned CodePageOf(const std::string& bytes, unsigned& legacyPage) {
+// its header: 65001 for files from AC1021 on. Reads no further than the
+// first section's end.
+unsigned CodePageOf(std::string_view bytes, unsigned& legacyPage) {
     std::string version, page, variable;
-    ForEachGroup(bytes, [&](int code, const Line& value, int) {
-        if (code == 0 && Trim(value) == "ENDSEC") return false;
-        if (code == 9) variable = std::string(Trim(value));
-        else if (variable == "$ACADVER") version = std::string(Trim(value));
-        else if (variable == "$DWGCODEPAGE") page = std::string(Trim(value));
-        if (code != 9) variable.clear();
-        return true;
-    });
+    GroupCursor groups(bytes);
+    for (GroupCursor::Raw g; groups.next(g);) {
+        if (g.code == 0 && Trim(g.value) == "ENDSEC") break;
+        if (g.code == 9) variable = std::string(Trim(g.value));
+        else if (variable == "$ACADVER") version = std::string(Trim(g.value));
+        else if (variable == "$DWGCODEPAGE") page = std::string(Trim(g.value));
+        if (g.code != 9) variable.clear();
+        if (g.code == 0 && Trim(g.value) == "EOF") break;
+    }
     legacyPage = 1252;
     std::string p = win::AsciiUpper(page);
     if (p.rfind("ANSI_", 0) == 0) {
         long long n = 0;
-        if (ParseInteger(p.substr(5), n) && n > 0) legacyPage = static_cast<unsigned>(n);
+        if (ParseInteger(std::string_view(p).substr(5), n) && n > 0) legacyPage = static_cast<unsigned>(n);
     } else if (p == "UTF8" || p == "UTF-8") {
         legacyPage = 65001;
     } else if (p.rfind("DOS", 0) == 0) {
         long long n = 0;
-        if (ParseInteger(p.substr(3), n) && n > 0) legacyPage = static_cast<unsigned>(n);
+        if (ParseInteger(std::string_view(p).substr(3), n) && n > 0) legacyPage = static_cast<unsigned>(n);
     }
     return version >= "AC1021" ? 65001 : legacyPage;
 }
@@ -128,7 +73,7 @@ bool HexAt(const std::wstring& s, size_t pos, int digits, unsigned& value) {
 
 // \U+XXXX (UTF-16 units; a surrogate pair makes one character) and
 // \M+NXXXX (a double-byte character of an East Asian code page).
-std::wstring DecodeEscapes(const std::wstring& s) {
+std::wstring DecodeEscapes(std::wstring s) {
     if (s.find(L'\\') == std::wstring::npos) return s;
     std::wstring out;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -166,7 +111,7 @@ std::wstring DecodeEscapes(const std::wstring& s) {
 
 // Control characters travel as "^" and a letter, a caret before such a
 // letter or a blank as "^ ".
-std::wstring DecodeCarets(const std::wstring& s) {
+std::wstring DecodeCarets(std::wstring s) {
     if (s.find(L'^') == std::wstring::npos) return s;
     std::wstring out;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -188,6 +133,29 @@ std::wstring DecodeCarets(const std::wstring& s) {
     return out;
 }
 
+bool IsAscii(std::string_view v) {
+    for (char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Whether bytes are valid UTF-8, passing over runs of ASCII quickly.
+bool IsUtf8(std::string_view bytes) {
+    const char* s = bytes.data();
+    size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        size_t length = win::DecodeUtf8(s, n, i, c);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string EncodeText(const std::wstring& text) {
@@ -207,45 +175,116 @@ std::string EncodeText(const std::wstring& text) {
     return win::ToUtf8(s);
 }
 
-std::vector<Group> Tokenize(const std::string& bytes) {
+// ---- the file as groups ----------------------------------------------------------------------
+
+GroupCursor::GroupCursor(std::string_view bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {
+    static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
+    if (bytes.substr(0, kBinary.size()) == kBinary) throw FileError(1, "binary DXF files are not read");
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") m_p += 3;
+    if (m_p == m_end) throw FileError(1, "the file is empty");
+}
+
+bool GroupCursor::line(std::string_view& out) {
+    if (m_p >= m_end) return false;
+    // Lines are mostly short: eight bytes at a time, no call per line.
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    const char* nl = nullptr;
+    const char* q = m_p;
+    for (; m_end - q >= 8; q += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;  // a zero byte where a line ends
+        std::uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (found) {
+            nl = q + (__builtin_ctzll(found) >> 3);
+            break;
+        }
+    }
+    if (!nl)
+        for (; q < m_end; ++q)
+            if (*q == '\n') {
+                nl = q;
+                break;
+            }
+    const char* e = nl ? nl : m_end;
+    out = std::string_view(m_p, static_cast<size_t>(((e > m_p && e[-1] == '\r') ? e - 1 : e) - m_p));
+    m_p = nl ? nl + 1 : m_end;
+    ++m_line;
+    return true;
+}
+
+bool GroupCursor::next(Raw& g) {
+    for (;;) {
+        if (m_ended) return false;
+        std::string_view codeLine;
+        if (!line(codeLine)) return false;
+        int at = m_line;
+        long long code = 0;
+        if (!ParseInteger(codeLine, code)) {
+            std::string_view value;
+            if (Trim(codeLine).empty() && !line(value)) return false;
+            throw FileError(at, "'" + Printable(codeLine) + "' stands where a group code belongs");
+        }
+        if (code > 100000 || TypeOfCode(static_cast<int>(code)) == ValueType::Invalid)
+            throw FileError(at, "group code " + std::to_string(code) + " does not exist");
+        if (!line(g.value))
+            throw FileError(at + 1, "the file ends after group code " + std::to_string(code) + ", before its value");
+        if (code == 999) continue;  // a comment
+        g.code = static_cast<int>(code);
+        g.line = at;
+        // What follows 0/EOF is not the drawing's, as other programs hold.
+        if (g.code == 0 && g.value == "EOF") m_ended = true;
+        return true;
+    }
+}
+
+GroupReader::GroupReader(std::string_view bytes) : m_cursor(bytes) {
     unsigned legacyPage = 1252;
     unsigned page = CodePageOf(bytes, legacyPage);
     // A file that says UTF-8 but is not keeps the code page it names.
-    if (page == 65001 && !win::IsValidUtf8(bytes)) page = legacyPage == 65001 ? 1252 : legacyPage;
-    win::CodePageDecoder decoder(page);
+    if (page == 65001 && !IsUtf8(bytes)) page = legacyPage == 65001 ? 1252 : legacyPage;
+    m_decoder = std::make_unique<win::CodePageDecoder>(page);
+}
 
-    std::vector<Group> groups;
-    groups.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) / 2 + 1);
-    ForEachGroup(bytes, [&](int code, const Line& value, int line) {
-        if (code == 999) return true;  // comment
-        Group g;
-        g.code = code;
-        g.line = line;
-        std::string raw = value.str();
-        g.raw = std::string_view(value.begin, static_cast<size_t>(value.end - value.begin));
-        switch (TypeOfCode(code)) {
-        case ValueType::Real:
-            if (!ParseReal(raw, g.real))
-                throw FileError(line + 1, "group " + std::to_string(code) + " needs a number, not '" +
-                                              Printable(raw) + "'");
-            break;
-        case ValueType::Integer:
-            if (!ParseInteger(raw, g.integer))
-                throw FileError(line + 1, "group " + std::to_string(code) + " needs a whole number, not '" +
-                                              Printable(raw) + "'");
-            break;
-        case ValueType::Handle:
-            g.text = win::FromUtf8(std::string(Trim(value)));
-            break;
-        default:
-            g.text = DecodeCarets(DecodeEscapes(decoder.decode(raw)));
-            break;
-        }
-        bool eof = code == 0 && g.text == L"EOF";
-        groups.push_back(std::move(g));
-        return !eof;
-    });
-    return groups;
+GroupReader::~GroupReader() = default;
+
+bool GroupReader::next(Group& g) {
+    GroupCursor::Raw raw;
+    if (!m_cursor.next(raw)) return false;
+    g.code = raw.code;
+    g.line = raw.line;
+    g.raw = raw.value;
+    g.real = 0;
+    g.integer = 0;
+    g.text.clear();
+    switch (TypeOfCode(raw.code)) {
+    case ValueType::Real:
+        if (!ParseReal(raw.value, g.real))
+            throw FileError(raw.line + 1, "group " + std::to_string(raw.code) + " needs a number, not '" +
+                                              Printable(raw.value) + "'");
+        break;
+    case ValueType::Integer:
+        if (!ParseInteger(raw.value, g.integer))
+            throw FileError(raw.line + 1, "group " + std::to_string(raw.code) + " needs a whole number, not '" +
+                                              Printable(raw.value) + "'");
+        break;
+    case ValueType::Handle: {
+        if (!m_texts) break;
+        std::string_view v = Trim(raw.value);
+        if (IsAscii(v)) g.text.assign(v.begin(), v.end());
+        else g.text = win::FromUtf8(std::string(v));
+        break;
+    }
+    default:
+        if (!m_texts && raw.code != 0) break;
+        // Most texts are plain ASCII: they need neither the code page nor escapes.
+        if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
+            g.text.assign(raw.value.begin(), raw.value.end());
+        else
+            g.text = DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(raw.value))));
+        break;
+    }
+    return true;
 }
 
 }  // namespace dxf

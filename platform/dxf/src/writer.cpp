@@ -1,5 +1,7 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -11,24 +13,49 @@ namespace dxf {
 
 Writer::Writer(AcDbDatabase* db) : m_db(db), m_nextHandle(db->handseed().value()) {}
 
-void Writer::raw(int code, const std::string& value) {
+void Writer::raw(int code, std::string_view value) {
     if (code == 0 && !m_inExtended) flushExtendedData();
+    // The code right-aligned in three places, as other programs write it.
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%3d\n", code);
-    std::string& out = m_inExtended ? m_extended : m_out;
-    out += buf;
+    char* e = buf + sizeof buf;
+    char* b = e;
+    *--b = '\n';
+    unsigned c = static_cast<unsigned>(code < 0 ? -code : code);
+    do *--b = static_cast<char>('0' + c % 10);
+    while ((c /= 10) != 0);
+    if (code < 0) *--b = '-';
+    while (e - b < 4) *--b = ' ';
+    std::string& out = m_inExtended ? m_extended : piece(static_cast<size_t>(e - b) + value.size() + 1);
+    out.append(b, static_cast<size_t>(e - b));
     out += value;
     out += '\n';
 }
 
-void Writer::text(int code, const std::wstring& value) { raw(code, EncodeText(value)); }
+void Writer::text(int code, const std::wstring& value) {
+    // Plain ASCII needs no encoding: the common case of names and markers.
+    bool plain = true;
+    for (wchar_t c : value)
+        if (c < 0x20 || c >= 0x80 || c == L'^') {
+            plain = false;
+            break;
+        }
+    if (!plain) return raw(code, EncodeText(value));
+    raw(code, std::string(value.begin(), value.end()));
+}
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
 void Writer::verbatim(int code, const std::wstring& value) {
     ValueType type = TypeOfCode(code);
     raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
 }
-void Writer::real(int code, double value) { raw(code, FormatReal(value)); }
-void Writer::integer(int code, long long value) { raw(code, std::to_string(value)); }
+void Writer::real(int code, double value) {
+    char buf[64];
+    raw(code, std::string_view(buf, FormatReal(value, buf)));
+}
+void Writer::integer(int code, long long value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    raw(code, std::string_view(buf, static_cast<size_t>(end - buf)));
+}
 
 void Writer::point(int code, const AcGePoint3d& p) {
     real(code, p.x);
@@ -54,7 +81,16 @@ void Writer::normal(const AcGeVector3d& n) {
     real(230, n.z);
 }
 
-void Writer::handle(int code, AcDbHandle h) { raw(code, win::ToUtf8(h.text().GetString())); }
+void Writer::handle(int code, AcDbHandle h) {
+    // Upper-case hexadecimal without leading zeros.
+    char buf[24];
+    char* e = buf + sizeof buf;
+    char* b = e;
+    unsigned long long v = h.value();
+    do *--b = "0123456789ABCDEF"[v & 15];
+    while ((v >>= 4) != 0);
+    raw(code, std::string_view(b, static_cast<size_t>(e - b)));
+}
 
 void Writer::handle(int code, AcDbObjectId id) {
     AcDbObject* obj = arxsim::PeekObject(id);
@@ -99,28 +135,43 @@ void Writer::flushExtendedData() {
         });
     }
     if (m_extended.empty()) return;
-    m_out += "1001\n";
-    m_out += win::ToUtf8(kStandinApp);
-    m_out += '\n';
-    m_out += m_extended;
+    std::string head = "1001\n" + win::ToUtf8(kStandinApp) + "\n";
+    piece(head.size() + m_extended.size()).append(head).append(m_extended);
     m_extended.clear();
 }
 
-std::string Writer::capture(const std::function<void()>& body) {
+// The last piece when `room` more bytes fit in it, else a new one.
+std::string& Writer::piece(size_t room) {
+    constexpr size_t kPiece = 1 << 20;
+    if (m_out.empty() || m_out.back().size() + room > m_out.back().capacity()) {
+        m_out.emplace_back();
+        m_out.back().reserve(std::max(kPiece, room));
+    }
+    return m_out.back();
+}
+
+Writer::Pieces Writer::capture(const std::function<void()>& body) {
     flushExtendedData();
-    std::string saved;
+    Pieces saved;
     saved.swap(m_out);
     body();
     flushExtendedData();
-    std::string captured;
+    Pieces captured;
     captured.swap(m_out);
     m_out.swap(saved);
     return captured;
 }
 
-const std::string& Writer::output() {
+void Writer::append(Pieces&& written) {
+    for (std::string& p : written)
+        if (!p.empty()) m_out.push_back(std::move(p));
+}
+
+Writer::Pieces Writer::take() {
     flushExtendedData();
-    return m_out;
+    Pieces out;
+    out.swap(m_out);
+    return out;
 }
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
@@ -146,10 +197,18 @@ void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     AcDbObjectId space = e.ownerId();
     if (auto* owner = arxsim::Peek<AcDbEntity>(space)) space = owner->ownerId();
     if (!space.isNull() && space == m_db->paperSpaceId()) integer(67, 1);
-    std::wstring layer = NameOf(e.layerId());
-    text(8, layer.empty() ? L"0" : layer);
-    std::wstring linetype = NameOf(e.linetypeId());
-    if (!linetype.empty() && e.linetypeId() != m_db->byLayerLinetype()) text(6, linetype);
+    // Entity after entity is on the same layer: its name is encoded once.
+    AcDbObjectId layerId = e.layerId();
+    if (layerId != m_lastLayer || m_lastLayerText.empty()) {
+        std::wstring layer = NameOf(layerId);
+        m_lastLayer = layerId;
+        m_lastLayerText = EncodeText(layer.empty() ? L"0" : layer);
+    }
+    raw(8, m_lastLayerText);
+    if (AcDbObjectId linetypeId = e.linetypeId(); linetypeId != m_db->byLayerLinetype()) {
+        std::wstring linetype = NameOf(linetypeId);
+        if (!linetype.empty()) text(6, linetype);
+    }
     if (!e.color().isByLayer()) integer(62, e.colorIndex());
     if (e.lineWeight() != AcDb::kLnWtByLayer) integer(370, e.lineWeight());
     if (e.linetypeScale() != 1.0) real(48, e.linetypeScale());
@@ -196,7 +255,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
     AcDbObjectId tableId = kind.table(db);
     auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
     int count = 0;
-    std::string records = w.capture([&] {
+    Writer::Pieces records = w.capture([&] {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
@@ -236,7 +295,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         w.subclass("AcDbDimStyleTable");
         w.integer(71, 0);
     }
-    w.append(records);
+    w.append(std::move(records));
     w.text(0, "ENDTAB");
 }
 
@@ -321,7 +380,7 @@ void Section(Writer& w, const char* name, const std::function<void()>& body) {
 
 }  // namespace
 
-std::string WriteDrawing(AcDbDatabase* db) {
+Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
     arxsim::InternalAccess internal;
     Writer w(db);
     LayoutHandles layouts = PlanObjects(w);
@@ -331,7 +390,7 @@ std::string WriteDrawing(AcDbDatabase* db) {
 
     // Everything after the header first: the header's handle seed must lie
     // above the handles the rest of the file takes.
-    std::string body = w.capture([&] {
+    Writer::Pieces body = w.capture([&] {
         Section(w, "CLASSES", [&] {
             w.text(0, "CLASS");
             w.text(1, "LAYOUT");
@@ -374,8 +433,18 @@ std::string WriteDrawing(AcDbDatabase* db) {
         w.text(9, "$HANDSEED");
         w.handle(5, w.newHandle());
     });
-    w.append(body);
-    return w.output();
+    w.append(std::move(body));
+    return w.take();
+}
+
+std::string WriteDrawing(AcDbDatabase* db) {
+    Writer::Pieces pieces = WriteDrawingPieces(db);
+    size_t size = 0;
+    for (const std::string& p : pieces) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string& p : pieces) out += p;
+    return out;
 }
 
 }  // namespace dxf

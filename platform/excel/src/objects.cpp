@@ -28,12 +28,6 @@ State& S() {
     return state;
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"excel", [] { S() = State(); }, [] {}});
-    }
-} registration;
-
 // A range this large is more than the stand-in keeps cell by cell.
 constexpr long long kMaxCellsPerCall = 1000000;
 
@@ -530,6 +524,11 @@ IDispatch* StartApplication() {
     IDispatch* app = new ApplicationObject(std::make_shared<Application>());
     app->AddRef();
     return app;
+}
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartObjects() {
+    sim::RegisterModuleHooks({"excel", [] { S() = State(); }, nullptr});
 }
 
 }  // namespace excel

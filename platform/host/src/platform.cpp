@@ -11,11 +11,13 @@
 namespace win { void StartModule(); }
 namespace afx { void StartModule(); }
 namespace ado { void StartModule(); }
+namespace excel { void StartModule(); }
 namespace arxsim {
 void StartModule();
 std::string MissingModules();
 }  // namespace arxsim
 namespace dxf { void StartModule(); }
+namespace render { void StartModule(); }
 
 namespace host {
 
@@ -26,8 +28,10 @@ void StartPlatform() {
         {"win", win::StartModule, nullptr},    // Windows services, the run, the script, the transcript
         {"afx", afx::StartModule, nullptr},    // windows, dialogs, controls, the dialog verbs
         {"ado", ado::StartModule, nullptr},    // the database kit over SQLite
+        {"excel", excel::StartModule, nullptr},  // the spreadsheet application's automation objects
         {"arx", arxsim::StartModule, arxsim::MissingModules},  // drawings, editor, commands
         {"dxf", dxf::StartModule, nullptr},    // drawing files
+        {"render", render::StartModule, nullptr},  // PLOT's devices and snapshots
         {"host", host::StartModule, nullptr},  // the host's own verbs
     });
 }

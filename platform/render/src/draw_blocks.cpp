@@ -34,12 +34,12 @@ void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     for (const auto& path : outline.paths) page.polyline(path, toWorld);
 }
 
-struct Registration {
-    Registration() {
-        RegisterDrawer(AcDbBlockReference::desc(), DrawBlockReference);
-        RegisterDrawer(AcDbHatch::desc(), DrawHatch);
-    }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDrawBlocks() {
+    RegisterDrawer(AcDbBlockReference::desc(), DrawBlockReference);
+    RegisterDrawer(AcDbHatch::desc(), DrawHatch);
+}
+
 }  // namespace render

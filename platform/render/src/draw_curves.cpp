@@ -40,14 +40,14 @@ void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) 
     page.polyline(points, toWorld, pl.isClosed());
 }
 
-struct Registration {
-    Registration() {
-        RegisterDrawer(AcDbLine::desc(), DrawLine);
-        RegisterDrawer(AcDbCircle::desc(), DrawCircle);
-        RegisterDrawer(AcDbArc::desc(), DrawArc);
-        RegisterDrawer(AcDbPolyline::desc(), DrawPolyline);
-    }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDrawCurves() {
+    RegisterDrawer(AcDbLine::desc(), DrawLine);
+    RegisterDrawer(AcDbCircle::desc(), DrawCircle);
+    RegisterDrawer(AcDbArc::desc(), DrawArc);
+    RegisterDrawer(AcDbPolyline::desc(), DrawPolyline);
+}
+
 }  // namespace render

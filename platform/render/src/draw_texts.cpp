@@ -54,12 +54,12 @@ void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     }
 }
 
-struct Registration {
-    Registration() {
-        RegisterDrawer(AcDbText::desc(), DrawText);  // attributes and their definitions too
-        RegisterDrawer(AcDbMText::desc(), DrawMText);
-    }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartDrawTexts() {
+    RegisterDrawer(AcDbText::desc(), DrawText);  // attributes and their definitions too
+    RegisterDrawer(AcDbMText::desc(), DrawMText);
+}
+
 }  // namespace render

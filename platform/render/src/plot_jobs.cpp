@@ -24,9 +24,9 @@ bool RenderJob(const arxsim::PlotJob& job, AcDbDatabase* db, std::string& error)
     return RenderDrawing(db, sheet, at, look, job.outputLinux, error);
 }
 
-struct Registration {
-    Registration() { arxsim::SetPlotRenderer(RenderJob); }
-} registration;
-
 }  // namespace
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartPlotJobs() { arxsim::SetPlotRenderer(RenderJob); }
+
 }  // namespace render

@@ -1,8 +1,6 @@
 // The forms library in session scripts: its input verbs (tabs, right clicks,
 // links), the save dialog's answer, windows named by component name, and the
 // records the tests read.
-#include <mutex>
-
 #include "afx/user.h"
 #include "sim/diag.h"
 #include "sim/run.h"
@@ -16,15 +14,6 @@ std::vector<vclsim::BalloonRecord>& BalloonLog() {
     static auto* log = new std::vector<vclsim::BalloonRecord>();
     return *log;
 }
-
-void Register();
-
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"vcl", [] { BalloonLog().clear(); }, nullptr});
-        Register();
-    }
-} registration;
 
 TComponent* FindByName(const TComponent* scope, const std::wstring& name) {
     for (int i = 0; i < scope->ComponentCount(); ++i) {
@@ -98,22 +87,9 @@ void ClickLinkStep(const sim::Step& step, unsigned long long delay) {
     afx::user::QueueInput(h, vclimpl::WM_VCL_CLICKLINK, static_cast<WPARAM>(index), 0, delay);
 }
 
-void Register() { vclimpl::RegisterScripting(); }
-
 }  // namespace
 
 namespace vclimpl {
-
-void RegisterScripting() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        afx::user::RegisterInputVerb("click-tab", ClickTabStep);
-        afx::user::RegisterInputVerb("right-click", RightClickStep);
-        afx::user::RegisterInputVerb("click-link", ClickLinkStep);
-        sim::RegisterVerb({"savedialog", sim::ArgShape::Text, false, {}});
-        afx::user::SetWindowNamer(NameWindow);
-    });
-}
 
 int AddBalloon(const vclsim::BalloonRecord& record) {
     BalloonLog().push_back(record);
@@ -146,19 +122,15 @@ std::wstring On(HWND h) { return afx::user::Ref(h) + L" -"; }
 }  // namespace
 
 void ClickTab(HWND pageControl, int index) {
-    vclimpl::RegisterScripting();
     Push(L"click-tab " + On(pageControl) + L" #" + std::to_wstring(index));
 }
 void RightClick(HWND control) {
-    vclimpl::RegisterScripting();
     Push(L"right-click " + On(control));
 }
 void ClickLink(HWND richEdit, int index) {
-    vclimpl::RegisterScripting();
     Push(L"click-link " + On(richEdit) + L" " + std::to_wstring(index));
 }
 void SaveDialogAnswer(const std::wstring& path) {
-    vclimpl::RegisterScripting();
     Push(L"savedialog " + path);
 }
 
@@ -169,3 +141,15 @@ void EndWorkers() {
 }
 
 }  // namespace vclsim
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace vcl {
+void StartScripting() {
+    sim::RegisterModuleHooks({"vcl", [] { BalloonLog().clear(); }, nullptr});
+    afx::user::RegisterInputVerb("click-tab", ClickTabStep);
+    afx::user::RegisterInputVerb("right-click", RightClickStep);
+    afx::user::RegisterInputVerb("click-link", ClickLinkStep);
+    sim::RegisterVerb({"savedialog", sim::ArgShape::Text, false, {}});
+    afx::user::SetWindowNamer(NameWindow);
+}
+}  // namespace vcl

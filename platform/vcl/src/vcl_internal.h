@@ -24,8 +24,6 @@ namespace vclimpl {
 // Messages of the simulated user that have no window message of their own.
 constexpr UINT WM_VCL_CLICKTAB = 0xB201;   // wParam: page index
 constexpr UINT WM_VCL_CLICKLINK = 0xB202;  // wParam: link index
-// Registers the forms library's script verbs and window names (once).
-void RegisterScripting();
 }  // namespace vclimpl
 
 // A rich edit's text: one character per position, '\n' for a line break,

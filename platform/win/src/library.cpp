@@ -28,10 +28,6 @@ void ResetLibraries() {
     L() = LibraryState();
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"libraries", ResetLibraries, nullptr}); }
-} registration;
-
 std::wstring Ansi(LPCSTR text) { return text ? win::FromCodePage(text, sim::Settings().ansiCodePage) : std::wstring(); }
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
@@ -112,3 +108,10 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
     std::wstring v = Ansi(verb), f = Ansi(file), p = Ansi(parameters), d = Ansi(directory);
     return ShellExecuteW(owner, verb ? v.c_str() : nullptr, f.c_str(), p.c_str(), d.c_str(), show);
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace win {
+void StartLibrary() {
+    sim::RegisterModuleHooks({"libraries", ResetLibraries, nullptr});
+}
+}  // namespace win

@@ -48,12 +48,6 @@ void ResetState() {
     s = NetworkState();
 }
 
-struct Registration {
-    Registration() {
-        sim::RegisterModuleHooks({"network", ResetState, FinishChecks});
-    }
-} registration;
-
 // Copies `text` into a buffer of `size` characters: its length when it fits,
 // else the size needed with the terminating NUL.
 DWORD CopyOut(const std::wstring& text, LPWSTR buffer, DWORD size) {
@@ -301,4 +295,11 @@ bool ResolveUncPath(const std::wstring& uncPath, std::wstring& windowsPath) {
     return false;
 }
 
+}  // namespace win
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace win {
+void StartNetwork() {
+    sim::RegisterModuleHooks({"network", ResetState, FinishChecks});
+}
 }  // namespace win

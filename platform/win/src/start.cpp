@@ -8,17 +8,23 @@ void StartTranscript();
 void StartMsgbox();
 void StartServices();
 namespace win {
+void StartLibrary();
+void StartNetwork();
 void StartPaths();
+void StartThreads();
 }  // namespace win
 
 namespace win {
 
 void StartModule() {
     sim::StartDiag();
+    StartLibrary();
     StartMsgbox();
+    StartNetwork();
     StartPaths();
     sim::StartScript();
     StartServices();
+    StartThreads();
     sim::StartTranscript();
 }
 

@@ -108,10 +108,6 @@ void ResetWorkers() {
     s.workers.clear();
 }
 
-struct Registration {
-    Registration() { sim::RegisterModuleHooks({"threads", ResetWorkers, FinishWorkers}); }
-} registration;
-
 Worker* FindWorker(HANDLE h) {
     for (auto& w : S().workers)
         if (w->handle == h) return w.get();
@@ -206,3 +202,10 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     }
     return w->state == Worker::State::Done ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+namespace win {
+void StartThreads() {
+    sim::RegisterModuleHooks({"threads", ResetWorkers, FinishWorkers});
+}
+}  // namespace win

@@ -80,6 +80,8 @@ void Key(HWND window, const std::wstring& key);       // "enter", "escape", "tab
 void ClickCell(HWND list, int row, int column, bool ctrl = false);
 void DoubleClickCell(HWND list, int row, int column, unsigned gapMs = 100);
 void ClickBelowRows(HWND list, int column);
+void HoverCell(HWND list, int row, int column);         // the mouse passes over a cell
+void DoubleClickBelowRows(HWND list, int column);
 void CheckRow(HWND list, int row);
 void Scroll(HWND list, bool vertical, const std::wstring& code);  // "linedown", "pageup", ...
 void ResizeColumn(HWND list, int column, int width);

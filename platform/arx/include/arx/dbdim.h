@@ -25,6 +25,13 @@ struct DimensionPicture {
         AcGePoint3d tip;
         AcGeVector3d along;  // unit direction from the tail to the tip
         double size = 0;
+        // The filled head: the tip and the two corners of its tail, a third
+        // of its length wide.
+        std::vector<AcGePoint3d> head() const {
+            AcGeVector3d side(-along.y, along.x, 0);
+            AcGePoint3d tail = tip - along * size;
+            return {tip, tail + side * (size / 6), tail - side * (size / 6)};
+        }
     };
     std::vector<Line> lines;
     std::vector<Arc> arcs;

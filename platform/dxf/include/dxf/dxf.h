@@ -212,17 +212,23 @@ public:
     // The name of an entity's own block ("" when it has none).
     std::wstring ownBlockName(AcDbObjectId entity) const;
 
+    // The output is a list of pieces, so a large drawing is never moved as it grows.
+    using Pieces = std::vector<std::string>;
     // Runs `body` with its output set aside and returns that output (a
     // table's records, counted before the table's head is written).
-    std::string capture(const std::function<void()>& body);
-    void append(const std::string& written) { m_out += written; }
-    const std::string& output();
+    Pieces capture(const std::function<void()>& body);
+    void append(Pieces&& written);
+    // What was written so far, taken out of the writer.
+    Pieces take();
 
 private:
-    void raw(int code, const std::string& value);
+    void raw(int code, std::string_view value);
     void flushExtendedData();
+    std::string& piece(size_t room);
     AcDbDatabase* m_db;
-    std::string m_out;
+    AcDbObjectId m_lastLayer;
+    std::string m_lastLayerText;
+    Pieces m_out;
     std::string m_extended;                          // the pending record's stand-in data
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
     unsigned long long m_nextHandle;

@@ -2,14 +2,14 @@
 // extension point of entity kinds.
 //
 // EXTENSION POINT. Each entity kind is drawn by one function registered for
-// its class (RegisterDrawer, a static object in draw_*.cpp); a kind without
+// its class (RegisterDrawer, in the Start function of its draw_*.cpp); a kind without
 // one is drawn by the nearest registered base class, and in the end by its
 // outline (AcDbEntity::arxOutline), so a new kind shows at once and a drawer
 // of its own is one function in one new file. A drawer gets the page and
 // the placement of the entity (the product of the block transforms around
-// it); everything it adds goes through the Page. A kind that keeps its
-// drawn geometry in a block of its own (dimensions) draws that block with
-// Page::blockContents under `toWorld`, and its outline when it has none.
+// it); everything it adds goes through the Page. Dimensions draw their
+// picture (arxsim::DimensionPicture), what their block in a drawing file
+// holds: the drawing keeps no such block.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,0 +1,148 @@
+// Drawing files stay what they were: a generated drawing and the sample
+// drawings are written exactly as recorded (the digests below were taken
+// from the writer before the reader and writer were made faster), and a
+// file read and written again keeps its groups, only handles renumbered.
+// A mismatch leaves the file written in the build folder for a diff.
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "TestRun.h"
+#include "arx/arx.h"
+#include "arx/drawingsim.h"
+#include "dxf/dxf.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// FNV-1a: enough to tell one written file from another.
+unsigned long long Digest(const std::string& bytes) {
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+bool IsHandleCode(int code) {
+    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+           code == 480 || code == 481 || code == 1005;
+}
+
+// The first group where two written files differ other than in a handle ("" when none).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::vector<std::string> x = Lines(a), y = Lines(b);
+    if (x.size() != y.size()) return "line counts " + std::to_string(x.size()) + " and " + std::to_string(y.size());
+    for (size_t i = 0; i + 1 < x.size(); i += 2) {
+        if (x[i] != y[i]) return "line " + std::to_string(i + 1) + ": code " + x[i] + " against " + y[i];
+        if (x[i + 1] != y[i + 1] && !IsHandleCode(std::atoi(x[i].c_str())))
+            return "line " + std::to_string(i + 2) + " (group " + x[i] + "): '" + x[i + 1] + "' against '" + y[i + 1] + "'";
+    }
+    return "";
+}
+
+// Awkward doubles from fixed bits, the same on every machine.
+class Numbers {
+public:
+    double next(double scale) {
+        return std::ldexp(static_cast<double>(m_bits() >> 11), -53) * scale - scale / 2;
+    }
+
+private:
+    std::mt19937_64 m_bits{20261214};
+};
+
+// Every entity kind the shop's drawings are made of, a block with
+// attributes and references to it, on two layers.
+void Generate(AcDbDatabase* db) {
+    Numbers n;
+    AcDbObjectId cut = arxsim::AddLayer(db, L"切割", 1);
+    AcDbObjectId block = arxsim::AddBlock(db, L"PART", AcGePoint3d(1.5, -2.25, 0));
+    arxsim::AddToBlock(block, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    for (const wchar_t* tag : {L"NO", L"QTY"}) {
+        auto* def = new AcDbAttributeDefinition(AcGePoint3d(0, 2, 0), L"1", tag, tag);
+        def->setHeight(2.5);
+        arxsim::AddToBlock(block, def);
+    }
+    for (int i = 0; i < 120; ++i) {
+        AcGePoint3d p(n.next(1e4), n.next(1e4), 0);
+        AcDbEntity* e = nullptr;
+        switch (i % 8) {
+        case 0: e = new AcDbLine(p, AcGePoint3d(n.next(1e4), n.next(1e4), n.next(1))); break;
+        case 1: e = new AcDbCircle(p, AcGeVector3d::kZAxis, std::abs(n.next(100)) + 0.1); break;
+        case 2: e = new AcDbArc(p, std::abs(n.next(50)) + 0.1, n.next(6), n.next(6) + 3.5); break;
+        case 3: {
+            auto* pl = new AcDbPolyline();
+            for (unsigned k = 0; k < 4; ++k) pl->addVertexAt(k, AcGePoint2d(p.x + n.next(20), p.y + n.next(20)), k == 1 ? n.next(2) : 0);
+            pl->setClosed(i % 16 == 3);
+            e = pl;
+            break;
+        }
+        case 4: e = new AcDbText(p, i % 3 ? L"PART-0042 t=1.5" : L"中文 %%C20 ^J", AcDbObjectId::kNull, 2.5, n.next(6)); break;
+        case 5: e = new AcDbEllipse(p, AcGeVector3d::kZAxis, AcGeVector3d(n.next(30) + 40, n.next(10), 0), 0.5); break;
+        case 6: e = new AcDbRotatedDimension(0, p, AcGePoint3d(p.x + 25.4, p.y, 0), AcGePoint3d(p.x, p.y + 8, 0)); break;
+        default: arxsim::InsertBlock(db, block, p, 1.0, n.next(6)); break;
+        }
+        if (!e) continue;
+        if (i % 5 == 0) e->setLayer(cut);
+        arxsim::AddToModelSpace(db, e);
+    }
+}
+
+class DxfStableTest : public RunTest {
+protected:
+    // Checks `written` against its recorded digest, and that reading and
+    // writing it again changes nothing but handles.
+    void Check(const std::string& name, const std::string& written, unsigned long long digest) {
+        SCOPED_TRACE(name);
+        if (Digest(written) != digest) {
+            std::string kept = std::string(QEV_BINARY_DIR) + "/dxf-stable-" + name + ".dxf";
+            std::ofstream(kept, std::ios::binary) << written;
+            ADD_FAILURE() << "the file written differs from before (digest " << Digest(written) << "); it is in " << kept;
+        }
+        auto* again = new AcDbDatabase(false, true);
+        ASSERT_EQ(dxf::ReadDrawing(again, written), Acad::eOk) << dxf::LastReadError();
+        EXPECT_EQ(FirstDifference(written, dxf::WriteDrawing(again)), "");
+        delete again;
+    }
+};
+
+TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
+    auto* db = new AcDbDatabase(true, true);
+    Generate(db);
+    Check("generated", dxf::WriteDrawing(db), 13805569551070534635ull);
+    delete db;
+
+    const struct {
+        const char* file;
+        unsigned long long digest;
+    } samples[] = {
+        {"examples/part.dxf", 12153330926017647545ull},
+        {"examples/bracket.dxf", 1985519685239180253ull},
+        {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
+    };
+    for (const auto& sample : samples) {
+        auto* read = new AcDbDatabase(false, true);
+        ASSERT_EQ(dxf::ReadDrawing(read, ReadFile(std::string(QEV_SOURCE_DIR) + "/" + sample.file)), Acad::eOk)
+            << sample.file << ": " << dxf::LastReadError();
+        std::string name = sample.file;
+        name = name.substr(name.rfind('/') + 1);
+        name.erase(name.rfind('.'));
+        Check(name, dxf::WriteDrawing(read), sample.digest);
+        delete read;
+    }
+}
+
+}  // namespace
