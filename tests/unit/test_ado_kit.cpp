@@ -663,3 +663,34 @@ TEST(VariantTest, ConversionsFollowTheUsualRules) {
 }
 
 }  // namespace
+
+// ---- the server's dialect ---------------------------------------------------------------
+
+#include "../../platform/ado/src/internal.h"
+
+namespace {
+
+TEST(PostgresDialectTest, TheTranslatorWritesWhatPostgreSQLReadsAlike) {
+    struct Case {
+        const wchar_t* text;
+        const char* sql;
+    } cases[] = {
+        {L"SELECT TOP 200 * FROM VwPartInfoForCAD where 1=1 and isnull(PartName,'') like ?",
+         "SELECT  * FROM VwPartInfoForCAD where 1=1 and lower(coalesce(CAST(PartName AS text),'') ) ~ $1 LIMIT 200"},
+        {L"SELECT [FName] FROM Tb_QDZProc WHERE fnameindex = ? AND FName NOT LIKE 'a[_]%'",
+         "SELECT FName FROM Tb_QDZProc WHERE fnameindex = $1 AND lower(FName  ) !~ '^a[\\_].*$'"},
+        // DISTINCT rows sorted by what their select list lacks are sorted outside them.
+        {L"select distinct ProcedureKind,Kindindex from VwStdProc where ProcedureKind = ? order by "
+         L"isnull(Kindindex,9999999)",
+         "SELECT * FROM (select distinct ProcedureKind,Kindindex from VwStdProc where ProcedureKind = $1 ) "
+         "qev_distinct order by coalesce(Kindindex,9999999)"},
+        {L"SELECT DISTINCT(FName),isnull(fnameindex,9999999) FROM Tb_QDZProc ty order by isnull(fnameindex,9999999)",
+         "SELECT DISTINCT(FName),coalesce(fnameindex,9999999) FROM Tb_QDZProc ty order by coalesce(fnameindex,9999999)"},
+        {L"SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = ? order by Thick desc",
+         "SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = $1 order by Thick desc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ado::Translate(c.text, ado::Dialect::Postgres).sql, c.sql);
+    EXPECT_EQ(win::ToUtf8(ado::LikeToRegex(L"50[%]_[^a-c]x!%", L'!')), "^50[\\%].[^a-c]x\\%$");
+}
+
+}  // namespace

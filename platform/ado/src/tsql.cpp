@@ -2,6 +2,8 @@
 // PostgreSQL's: TOP n, isnull(, the dbo. prefix, N'' and (for PostgreSQL)
 // placeholders, LIKE and quoted names are rewritten; constructs that would
 // need any other rewriting are refused rather than guessed.
+#include <algorithm>
+
 #include "internal.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
@@ -258,6 +260,63 @@ std::wstring LikeToRegex(const std::wstring& p, wchar_t escape) {
     return out + L"$";
 }
 
+namespace {
+
+// The items of a list at depth 0, each as its text without blanks, lower case.
+std::vector<std::wstring> ListItems(const std::vector<Token>& t, size_t from, size_t to, bool dropDirection) {
+    std::vector<std::wstring> items(1);
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (!Significant(t[i])) continue;
+        if (t[i].kind == Tok::Punct && t[i].text == L"(") ++depth;
+        if (t[i].kind == Tok::Punct && t[i].text == L")") --depth;
+        if (depth == 0 && t[i].kind == Tok::Punct && t[i].text == L",") {
+            items.emplace_back();
+            continue;
+        }
+        std::wstring up = Upper(t[i].text);
+        if (dropDirection && depth == 0 && t[i].kind == Tok::Word && (up == L"ASC" || up == L"DESC")) continue;
+        items.back() += win::AsciiFold(t[i].text);
+    }
+    return items;
+}
+
+// SELECT DISTINCT ... ORDER BY an expression the select list lacks: the
+// shop's statements sort the distinct rows by it, PostgreSQL refuses it;
+// sorted outside the distinct rows, whose columns it names, it reads the same.
+std::wstring DistinctOrder(const std::vector<Token>& t, const std::wstring& sql) {
+    size_t first = Next(t, static_cast<size_t>(-1));
+    if (first >= t.size() || Upper(t[first].text) != L"SELECT") return sql;
+    size_t distinct = Next(t, first);
+    if (distinct >= t.size() || Upper(t[distinct].text) != L"DISTINCT") return sql;
+    size_t from = t.size(), order = t.size(), end = t.size();
+    int depth = 0;
+    for (size_t i = distinct; i < t.size(); ++i) {
+        if (t[i].kind == Tok::Punct && t[i].text == L"(") ++depth;
+        if (t[i].kind == Tok::Punct && t[i].text == L")") --depth;
+        if (depth != 0) continue;
+        std::wstring up = Upper(t[i].text);
+        if (t[i].kind == Tok::Punct && t[i].text == L";") return sql;
+        if (t[i].kind == Tok::Word && (up == L"UNION" || up == L"EXCEPT" || up == L"INTERSECT")) return sql;
+        if (t[i].kind == Tok::Word && up == L"FROM" && from == t.size()) from = i;
+        if (t[i].kind == Tok::Word && up == L"ORDER" && Next(t, i) < t.size() && Upper(t[Next(t, i)].text) == L"BY")
+            order = i;
+        if (t[i].kind == Tok::Word && up.rfind(L" LIMIT ", 0) == 0) end = i;
+    }
+    if (from == t.size() || order == t.size()) return sql;
+    std::vector<std::wstring> selected = ListItems(t, distinct + 1, from, false);
+    bool missing = false;
+    for (const std::wstring& item : ListItems(t, Next(t, order) + 1, end, true))
+        missing = missing || std::find(selected.begin(), selected.end(), item) == selected.end();
+    if (!missing) return sql;
+    std::wstring inner, outer;
+    for (size_t i = 0; i < order; ++i) inner += t[i].text;
+    for (size_t i = order; i < t.size(); ++i) outer += t[i].text;
+    return L"SELECT * FROM (" + inner + L") qev_distinct " + outer;
+}
+
+}  // namespace
+
 Translation Translate(const std::wstring& text, Dialect dialect) {
     const bool pg = dialect == Dialect::Postgres;
     std::vector<Token> t = Tokenize(text);
@@ -392,6 +451,7 @@ Translation Translate(const std::wstring& text, Dialect dialect) {
     flushLimit();
     std::wstring sql;
     for (const Token& tok : out) sql += tok.text;
+    if (pg) sql = DistinctOrder(out, sql);
     result.sql = win::ToUtf8(sql);
     result.placeholders = placeholder;
     return result;
