@@ -23,6 +23,12 @@ NAME.expect beside NAME.script says how to run it and what else must hold:
   absent: TEXT     TEXT must not appear in the transcript
   any other line   must appear in the transcript, in this order (the lines
                    that matter most, kept also when a golden is rewritten)
+
+With --postgres a session that names the sample database
+(ShopServer={build}/data/ShopServer) runs against a PostgreSQL server instead
+(QEV_TEST_PG_ADMIN and QEV_TEST_PG_ADDRESS, as tests/db/pg_cluster.py sets
+them), on a QevShop made afresh there from the same sample data by qevdb; its
+transcript must equal the same golden one.
 """
 import argparse
 import os
@@ -85,12 +91,31 @@ def read_expect(script, host, module, tmp):
     return spec
 
 
-def run_one(host, module, script, update):
+SAMPLE_SERVER = "ShopServer={build}/data/ShopServer"
+
+
+def postgres_sample(host):
+    """Makes QevShop afresh on the test server; the server's address."""
+    address = os.environ["QEV_TEST_PG_ADDRESS"]
+    qevdb = Path(host).resolve().parent / "qevdb"
+    subprocess.run([str(qevdb), "create", f"{address}/QevShop", "--admin", os.environ["QEV_TEST_PG_ADMIN"],
+                    "--sql", str(ROOT / "db/postgresql/schema.sql"), str(ROOT / "db/sample-data.sql"),
+                    "--procedure", *sorted(str(p) for p in (ROOT / "db/postgresql/procedures").glob("*.sql")),
+                    "--login", "cad", "--password-file", str(ROOT / "db/sample-password.txt")], check=True)
+    return address
+
+
+def run_one(host, module, script, update, postgres=False):
     script = Path(script).resolve()
     golden = script.with_suffix(".golden")
     tmp = tempfile.mkdtemp(prefix="qeve2e-")
     try:
         spec = read_expect(script, host, module, tmp)
+        if postgres:
+            build = str(Path(host).resolve().parent.parent)
+            sample = SAMPLE_SERVER.replace("{build}", build)
+            address = postgres_sample(host)
+            spec["args"] = [a.replace(sample, f"ShopServer={address}") for a in spec["args"]]
         for name in spec["readonly"]:
             os.chmod(Path(spec["module"]).parent / name, 0o444)
         run = subprocess.run([host, "--module", spec["module"], *spec["args"], str(script)],
@@ -150,12 +175,13 @@ def main():
     parser.add_argument("--update", action="store_true", help="write the golden transcripts anew")
     parser.add_argument("--host", default=str(ROOT / "build/bin/qevhost"))
     parser.add_argument("--module", default=str(ROOT / "build/plugin/UdqevCad.arx"))
+    parser.add_argument("--postgres", action="store_true", help="run against the PostgreSQL test server")
     parser.add_argument("scripts", nargs="*", help="session scripts (default: every e2e and example session)")
     args = parser.parse_args()
     scripts = args.scripts or sorted(str(p) for d in (ROOT / "tests/e2e", ROOT / "examples") for p in d.glob("*.script"))
     ok = True
     for script in scripts:
-        ok = run_one(args.host, args.module, script, args.update) and ok
+        ok = run_one(args.host, args.module, script, args.update and not args.postgres, args.postgres) and ok
     sys.exit(0 if ok else 1)
 
 

@@ -52,7 +52,7 @@ TEST_F(KitTest, ConnectsWithTheDatabasesLogin) {
 }
 
 TEST_F(KitTest, FailuresSayWhatAServerWouldAndNeverShowThePassword) {
-    adosim::SetServer("Silent", m_db.Folder());
+    adosim::SetServer("Silent", m_db.Location());
     adosim::SetServerUnreachable("Silent", true);
     struct Case {
         std::wstring connection;
@@ -85,6 +85,15 @@ TEST_F(KitTest, FailuresSayWhatAServerWouldAndNeverShowThePassword) {
         EXPECT_EQ(got.find(L"wrong-password"), std::wstring::npos);
         EXPECT_FALSE(db.IsOpen());
     }
+    if (ShopDb::OnPostgres()) {
+        // A server address where nothing listens is a server that does not answer.
+        adosim::SetServer("Closed", "postgresql://127.0.0.1:1");
+        CADODatabase db;
+        EXPECT_EQ(Failure([&] {
+                      db.Connect(ShopDb::ConnectionString(L"cad", L"qev-shop-2024", L"QevShop", L"Closed").c_str());
+                  }),
+                  L"Server 'Closed' does not exist or access denied.");
+    }
     EXPECT_EQ(adosim::LiveConnections(), 0);
     // Nothing was created by the attempts.
     EXPECT_FALSE(std::ifstream(m_db.Folder() + "/Missing.db").good());
@@ -106,14 +115,14 @@ TEST_F(KitTest, AnUnreachableServerCostsTheConnectionTimeOut) {
 }
 
 TEST_F(KitTest, QuotedValuesKeepSemicolonsQuotesAndEquals) {
-    adosim::AddLogin(m_db.Path(), L"shop", "p;w\"d=1", 1000);
+    m_db.AddLogin(L"shop", "p;w\"d=1");
     CADODatabase db;
     EXPECT_TRUE(db.Connect(L"Provider=SQLOLEDB.1;Initial Catalog=QevShop;Data Source=ShopServer;User ID=shop;"
                            L"PASSWORD=\"p;w\"\"d=1\""));
     EXPECT_TRUE(db.Connect(L"provider = sqloledb ; initial catalog='QevShop'; DATA SOURCE=ShopServer; "
                            L"Unknown Key=1; user id=shop; pwd='p;w\"d=1'"));
     // A quoted catalog that holds another attribute stays one name.
-    adosim::SetServer("Other", m_db.Folder());
+    adosim::SetServer("Other", m_db.Location());
     EXPECT_EQ(Failure([&] {
                   db.Connect(L"Provider=SQLOLEDB.1;Initial Catalog=\"x;Data Source=Other\";Data Source=Nowhere;"
                              L"User ID=cad;PASSWORD=qev-shop-2024");
@@ -122,6 +131,7 @@ TEST_F(KitTest, QuotedValuesKeepSemicolonsQuotesAndEquals) {
 }
 
 TEST_F(KitTest, ADatabaseWithoutLoginsRefusesEveryone) {
+    if (ShopDb::OnPostgres()) GTEST_SKIP() << "a server's logins are its roles, not a table of the database";
     std::string path = m_db.Folder() + "/Bare.db";
     adosim::CreateDatabase(path, "CREATE TABLE t (a TEXT);");
     CADODatabase db;
@@ -130,6 +140,18 @@ TEST_F(KitTest, ADatabaseWithoutLoginsRefusesEveryone) {
 }
 
 TEST_F(KitTest, LoginsKeepOnlyASaltedHash) {
+    if (ShopDb::OnPostgres()) {
+        // The server keeps the role's SCRAM verifier, never the password.
+        m_db.AddLogin(L"cad2", ShopDb::kPassword);
+        auto rows = m_db.Rows("SELECT rolname, rolpassword FROM pg_authid WHERE rolname IN ('cad', 'cad2') ORDER BY 1");
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto& row : rows) {
+            EXPECT_EQ(row[1].rfind("SCRAM-SHA-256$", 0), 0u) << row[0];
+            EXPECT_EQ(row[1].find(ShopDb::kPassword), std::string::npos);
+        }
+        EXPECT_NE(rows[0][1], rows[1][1]);
+        return;
+    }
     auto rows = m_db.Rows("SELECT user_name, length(salt), length(hash), hex(hash) FROM qev_logins");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "cad");
@@ -203,6 +225,19 @@ TEST_F(KitTest, TheTranslatorRefusesWhatItWouldHaveToGuess) {
     }
 }
 
+// A connection keeps its statements prepared up to a limit; past it they are
+// prepared afresh, and the first ones still run.
+TEST_F(KitTest, ManyDistinctStatementsOnOneConnection) {
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) {
+            std::wstring text = L"SELECT " + std::to_wstring(i) + L" AS v FROM TbParameters WHERE KeyOrder = ?";
+            ASSERT_EQ(Column(db, CADOStatement(text.c_str()).Bind(1), L"v"),
+                      std::vector<CString>{CString(std::to_wstring(i).c_str())});
+        }
+}
+
 TEST_F(KitTest, BoundValuesMustMatchThePlaceholders) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
@@ -265,8 +300,10 @@ TEST_F(KitTest, LikeIgnoresCaseAndKnowsTheServersClasses) {
 TEST_F(KitTest, KeyColumnsCompareAsTheShopsServer) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
-    // Case and trailing blanks are ignored on the key columns.
-    EXPECT_EQ(Column(db, CADOStatement(L"SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo = ?").Bind(L"qev-1001  "),
+    // Case and trailing blanks are ignored on the key columns (on PostgreSQL
+    // only case: citext keeps trailing blanks).
+    EXPECT_EQ(Column(db, CADOStatement(L"SELECT ComponentNo FROM TbComponentInfo WHERE ComponentNo = ?")
+                             .Bind(ShopDb::OnPostgres() ? L"qev-1001" : L"qev-1001  "),
                      L"ComponentNo"),
               std::vector<CString>{L"QEV-1001"});
     EXPECT_EQ(Column(db, CADOStatement(L"SELECT SetName FROM TbPartProcessMatching WHERE SetName = ?").Bind(L"焊接组件"),
@@ -275,6 +312,7 @@ TEST_F(KitTest, KeyColumnsCompareAsTheShopsServer) {
 }
 
 TEST_F(KitTest, TheCollationFoldsCaseAndIgnoresOnlyTrailingBlanks) {
+    if (ShopDb::OnPostgres()) GTEST_SKIP() << "SQLite's collation; the server's key columns are citext";
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     struct Case {
@@ -328,17 +366,21 @@ TEST_F(KitTest, PinyinInitialsOfCommonCharacters) {
 // ---- values as text -----------------------------------------------------------------
 
 TEST_F(KitTest, ValuesReadAsTextTheWayTheServerGivesThem) {
-    m_db.Sql("CREATE TABLE Formats (i INTEGER, r REAL, d DECIMAL(10,2), dt DATETIME, t TEXT, n TEXT);"
-             "INSERT INTO Formats VALUES (300, 1200.5, 1.5, '2024-03-05 09:07:02', '00123', NULL);"
-             "INSERT INTO Formats VALUES (-7, 300.0, 2, '2024/03/05', '', NULL);"
-             "INSERT INTO Formats VALUES (0, 0.1, 'thick', '2024-03-05T09:07', ' x ', NULL);");
+    const char* rows = "INSERT INTO Formats VALUES (300, 1200.5, 1.5, '2024-03-05 09:07:02', '00123', NULL);"
+                       "INSERT INTO Formats VALUES (-7, 300.0, 2, '2024/03/05', '', NULL);";
+    // A decimal column holds only numbers on PostgreSQL.
+    m_db.Sql(std::string("CREATE TABLE Formats (i INTEGER, r REAL, d DECIMAL(10,2), dt DATETIME, t TEXT, n TEXT);") +
+                 rows + "INSERT INTO Formats VALUES (0, 0.1, 'thick', '2024-03-05T09:07', ' x ', NULL);",
+             std::string("CREATE TABLE Formats (i integer, r double precision, d numeric(10,2), dt timestamp(0), "
+                         "t text, n text);") +
+                 rows + "INSERT INTO Formats VALUES (0, 0.1, 0, '2024-03-05T09:07', ' x ', NULL);");
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     const wchar_t* fields[] = {L"I", L"r", L"D", L"dt", L"t", L"n"};
     std::vector<std::vector<std::wstring>> want = {
         {L"300", L"1200.5", L"1.50", L"2024-03-05 09:07:02", L"00123", L""},
         {L"-7", L"300", L"2.00", L"2024-03-05 00:00:00", L"", L""},
-        {L"0", L"0.1", L"thick", L"2024-03-05 09:07:00", L" x ", L""},
+        {L"0", L"0.1", ShopDb::OnPostgres() ? L"0.00" : L"thick", L"2024-03-05 09:07:00", L" x ", L""},
     };
     CADORecordset rs(&db);
     rs.OpenSelect(L"SELECT * FROM Formats", 0);
@@ -387,9 +429,9 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
         EXPECT_NE(Failure([&] { rs.BeginNewRecord(); rs.PutFieldText(L"NoSuchColumn", L"x"); }), L"");
         rs.CloseSelect();
     }
-    EXPECT_EQ(m_db.Rows("SELECT Fcode, ifnull(MatName,'<null>'), quote(MatVer), ifnull(Qty,'<null>'), Step "
+    EXPECT_EQ(m_db.Rows("SELECT Fcode, coalesce(MatName,'<null>'), '[' || MatVer || ']', coalesce(Qty,'<null>'), Step "
                         "FROM TbMaterial WHERE PartNo = 'QEV-2001'"),
-              (std::vector<std::vector<std::string>>{{"second", "<null>", "''", "<null>", "3"}}));
+              (std::vector<std::vector<std::string>>{{"second", "<null>", "[]", "<null>", "3"}}));
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "pending-record-discarded"), 1u);
 
     CADORecordset rs(&db);
@@ -404,7 +446,7 @@ TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
     rs.ReadFieldAsText(L"UnfoldWid", wid);
     EXPECT_EQ(len + L"/" + wid, L"1200.5/160");
     EXPECT_TRUE(rs.IsFieldNull(L"FBuff"));
-    EXPECT_EQ(m_db.Rows("SELECT ifnull(FBuff,'<null>'), UnfoldLen, UnfoldWid, ComponentName FROM TbComponentInfo"),
+    EXPECT_EQ(m_db.Rows("SELECT coalesce(FBuff,'<null>'), UnfoldLen, UnfoldWid, ComponentName FROM TbComponentInfo"),
               (std::vector<std::vector<std::string>>{{"<null>", "1200.5", "160.0", "安装支架"}}));
 }
 
@@ -431,7 +473,7 @@ TEST_F(KitTest, OnlyASingleTableSelectionIsUpdatable) {
 // ---- transactions ------------------------------------------------------------------------
 
 TEST_F(KitTest, AFailedWriteInsideATransactionKeepsTheEarlierRows) {
-    adosim::FailInsertsFrom(m_db.Path(), "TbProcedure", 2);
+    m_db.FailInsertsFrom("TbProcedure", 2);
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());
     db.BeginTransaction();
@@ -450,6 +492,26 @@ TEST_F(KitTest, AFailedWriteInsideATransactionKeepsTheEarlierRows) {
     db.RollbackTransaction();
     EXPECT_EQ(m_db.Rows("SELECT ProcedureIndex, ProcedureText FROM TbProcedure WHERE PartNo = 'QEV-1001' ORDER BY 1"),
               (std::vector<std::vector<std::string>>{{"1", "激光切割"}, {"2", "数控折弯"}}));
+}
+
+// On the server a statement of its own that loses a serialisation conflict
+// to another session runs again; inside a transaction the failure is the
+// caller's to roll back.
+TEST_F(KitTest, AConflictLostOutsideATransactionIsRunAgain) {
+    if (!ShopDb::OnPostgres()) GTEST_SKIP() << "a file's writers wait for its lock instead";
+    m_db.Sql("CREATE SEQUENCE conflicts; GRANT USAGE ON SEQUENCE conflicts TO cad;"
+             "CREATE FUNCTION lose_once() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+             "IF nextval('conflicts') % 2 = 1 THEN RAISE EXCEPTION 'conflict' USING ERRCODE = '40001'; END IF; "
+             "RETURN NEW; END $$;"
+             "CREATE TRIGGER lose_once BEFORE INSERT ON WbnProDes FOR EACH ROW EXECUTE FUNCTION lose_once();");
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    EXPECT_EQ(db.RunStatement(CADOStatement(L"INSERT INTO WbnProDes (id) VALUES (?)").Bind(7)), 1);
+    db.BeginTransaction();
+    EXPECT_NE(Failure([&] { db.RunStatement(CADOStatement(L"INSERT INTO WbnProDes (id) VALUES (?)").Bind(8)); }), L"");
+    db.RollbackTransaction();
+    EXPECT_EQ(m_db.Rows("SELECT id FROM WbnProDes WHERE id > 100 OR id < 10 ORDER BY id"),
+              (std::vector<std::vector<std::string>>{{"7"}, {"101"}, {"102"}}));
 }
 
 TEST_F(KitTest, TransactionsBalance) {
@@ -527,7 +589,9 @@ TEST_F(KitTest, ProcedureFailuresArriveAsComErrors) {
         EXPECT_EQ(e.Description().Str(), L"Could not find stored procedure 'SP_NoSuchProcedure'.");
     }
     // A body whose statement fails rolls back what it did.
-    adosim::InstallProcedure(m_db.Path(), L"SP_Broken", "DELETE FROM WbnProDes; INSERT INTO NoSuchTable VALUES (1);");
+    m_db.InstallProcedure(L"SP_Broken", "DELETE FROM WbnProDes; INSERT INTO NoSuchTable VALUES (1);",
+                          "CREATE FUNCTION SP_Broken() RETURNS void LANGUAGE plpgsql AS $$ BEGIN DELETE FROM WbnProDes; "
+                          "INSERT INTO NoSuchTable VALUES (1); END $$;");
     cmd->CommandText = L"SP_Broken";
     EXPECT_THROW(cmd->Execute(nullptr, nullptr, adCmdStoredProc), _com_error);
     EXPECT_EQ(m_db.Count("SELECT count(*) FROM WbnProDes"), 2);
@@ -596,6 +660,37 @@ TEST(VariantTest, ConversionsFollowTheUsualRules) {
         EXPECT_EQ(adosim::LiveBstrs(), 1);
     }
     EXPECT_TRUE(run.Finish().empty());
+}
+
+}  // namespace
+
+// ---- the server's dialect ---------------------------------------------------------------
+
+#include "../../platform/ado/src/internal.h"
+
+namespace {
+
+TEST(PostgresDialectTest, TheTranslatorWritesWhatPostgreSQLReadsAlike) {
+    struct Case {
+        const wchar_t* text;
+        const char* sql;
+    } cases[] = {
+        {L"SELECT TOP 200 * FROM VwPartInfoForCAD where 1=1 and isnull(PartName,'') like ?",
+         "SELECT  * FROM VwPartInfoForCAD where 1=1 and lower(coalesce(CAST(PartName AS text),'') ) ~ $1 LIMIT 200"},
+        {L"SELECT [FName] FROM Tb_QDZProc WHERE fnameindex = ? AND FName NOT LIKE 'a[_]%'",
+         "SELECT FName FROM Tb_QDZProc WHERE fnameindex = $1 AND lower(FName  ) !~ '^a[\\_].*$'"},
+        // DISTINCT rows sorted by what their select list lacks are sorted outside them.
+        {L"select distinct ProcedureKind,Kindindex from VwStdProc where ProcedureKind = ? order by "
+         L"isnull(Kindindex,9999999)",
+         "SELECT * FROM (select distinct ProcedureKind,Kindindex from VwStdProc where ProcedureKind = $1 ) "
+         "qev_distinct order by coalesce(Kindindex,9999999)"},
+        {L"SELECT DISTINCT(FName),isnull(fnameindex,9999999) FROM Tb_QDZProc ty order by isnull(fnameindex,9999999)",
+         "SELECT DISTINCT(FName),coalesce(fnameindex,9999999) FROM Tb_QDZProc ty order by coalesce(fnameindex,9999999)"},
+        {L"SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = ? order by Thick desc",
+         "SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = $1 order by Thick desc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ado::Translate(c.text, ado::Dialect::Postgres).sql, c.sql);
+    EXPECT_EQ(win::ToUtf8(ado::LikeToRegex(L"50[%]_[^a-c]x!%", L'!')), "^50[\\%].[^a-c]x\\%$");
 }
 
 }  // namespace

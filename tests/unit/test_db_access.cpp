@@ -1,6 +1,8 @@
 // Connection, queries, the approval test, the statement write, the
 // part-library procedure and the write report, against a real database
 // file and the plug-in's own DataSource.ini.
+#include <memory>
+
 #include "DbAccess.h"
 #include "DbFixture.h"
 #include "Public/PlugInFiles.h"
@@ -79,15 +81,18 @@ TEST_F(DbAccessTest, TestConnectionWithRightAndWrongSettings) {
 }
 
 TEST_F(DbAccessTest, APasswordWithSeparatorsConnectsAndACatalogCannotNameAnotherServer) {
-    adosim::AddLogin(m_db.Path(), L"shop", "p;w\"d=1", 1000);
+    m_db.AddLogin(L"shop", "p;w\"d=1");
     WriteDataSource(L"ShopServer", L"QevShop", L"shop", L"p;w\"d=1");
     Script(L"msgbox ok");
     EXPECT_TRUE(TestConnection());
 
     // Another server that would accept the login: the name must not reach it.
-    ShopDb other;
-    adosim::SetServer("Other", other.Folder());
-    adosim::SetServer("ShopServer", m_db.Folder());
+    std::unique_ptr<ShopDb> other;
+    if (!ShopDb::OnPostgres()) {  // a server's databases are all one name space there
+        other = std::make_unique<ShopDb>();
+        adosim::SetServer("Other", other->Folder());
+        adosim::SetServer("ShopServer", m_db.Folder());
+    }
     WriteDataSource(L"ShopServer", L"x;Data Source=Other;Initial Catalog=QevShop", L"cad", L"qev-shop-2024");
     Script(L"msgbox ok");
     EXPECT_FALSE(TestConnection());
@@ -184,17 +189,24 @@ TEST_F(DbAccessTest, ThePartLibraryUpdateReportsWithTheDrawingNumberFirst) {
     EXPECT_EQ(LastBox(), L"\nNO-SUCH料号基本信息更新失败:图号NO-SUCH没有图框数据 写入数据库失败(ShopServer/QevShop)");
 
     // The database decides; a procedure that reports a reason of its own.
-    adosim::InstallProcedure(m_db.Path(), L"SP_UpdatePartLibraryByCad",
-                             "SELECT 1 AS OutFlag, '价格未维护' AS OutMsg WHERE @ComponentNo IS NOT NULL;");
+    m_db.InstallProcedure(L"SP_UpdatePartLibraryByCad",
+                          "SELECT 1 AS OutFlag, '价格未维护' AS OutMsg WHERE @ComponentNo IS NOT NULL;",
+                          "CREATE OR REPLACE FUNCTION SP_UpdatePartLibraryByCad(ComponentNo text, OUT OutFlag integer, "
+                          "OUT OutMsg text) LANGUAGE sql AS $$ SELECT 1, '价格未维护' $$;");
     Script(L"msgbox ok");
     EXPECT_FALSE(RunPartLibraryUpdate(L"QEV-1001"));
     EXPECT_EQ(LastBox(), L"\nQEV-1001料号基本信息更新失败:价格未维护 写入数据库失败(ShopServer/QevShop)");
 
     // A body that fails while running: the database's message is the reason.
-    adosim::InstallProcedure(m_db.Path(), L"SP_UpdatePartLibraryByCad", "INSERT INTO NoSuchTable VALUES (@ComponentNo);");
+    m_db.InstallProcedure(L"SP_UpdatePartLibraryByCad", "INSERT INTO NoSuchTable VALUES (@ComponentNo);",
+                          "CREATE OR REPLACE FUNCTION SP_UpdatePartLibraryByCad(ComponentNo text, OUT OutFlag integer, "
+                          "OUT OutMsg text) LANGUAGE plpgsql AS $$ BEGIN INSERT INTO NoSuchTable VALUES (ComponentNo); "
+                          "END $$;");
     Script(L"msgbox ok");
     EXPECT_FALSE(RunPartLibraryUpdate(L"QEV-1001"));
-    EXPECT_EQ(LastBox(), L"\nQEV-1001料号基本信息更新失败:no such table: NoSuchTable 写入数据库失败(ShopServer/QevShop)");
+    EXPECT_EQ(LastBox(), ShopDb::OnPostgres()
+                             ? L"\nQEV-1001料号基本信息更新失败:relation \"nosuchtable\" does not exist 写入数据库失败(ShopServer/QevShop)"
+                             : L"\nQEV-1001料号基本信息更新失败:no such table: NoSuchTable 写入数据库失败(ShopServer/QevShop)");
 }
 
 TEST_F(DbAccessTest, APartLibraryUpdateThatCannotConnectShowsWhy) {

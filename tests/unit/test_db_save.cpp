@@ -157,15 +157,20 @@ TEST_F(DbSaveTest, AFailureAtAnyStepOfATableWriteKeepsTheEarlierRows) {
         const char* step;
         std::function<void()> inject, lift;
     };
-    const std::string path = m_shop.Path();
+    auto dropFailTrigger = [&] {
+        m_shop.Sql("DROP TRIGGER qev_fail_TbMaterial;", "DROP TRIGGER qev_fail_TbMaterial ON TbMaterial;");
+    };
     const Case cases[] = {
         {"delete",
-         [&] { m_shop.Sql("CREATE TRIGGER no_delete BEFORE DELETE ON TbMaterial BEGIN SELECT RAISE(ABORT, 'no'); END;"); },
-         [&] { m_shop.Sql("DROP TRIGGER no_delete;"); }},
-        {"first insert", [&] { adosim::FailInsertsFrom(path, "TbMaterial", 1); },
-         [&] { m_shop.Sql("DROP TRIGGER qev_fail_TbMaterial;"); }},
-        {"middle insert", [&] { adosim::FailInsertsFrom(path, "TbMaterial", 2); },
-         [&] { m_shop.Sql("DROP TRIGGER qev_fail_TbMaterial;"); }},
+         [&] {
+             m_shop.Sql("CREATE TRIGGER no_delete BEFORE DELETE ON TbMaterial BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                        "CREATE FUNCTION no_delete() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no'; "
+                        "END $$; CREATE TRIGGER no_delete BEFORE DELETE ON TbMaterial FOR EACH ROW EXECUTE FUNCTION "
+                        "no_delete();");
+         },
+         [&] { m_shop.Sql("DROP TRIGGER no_delete;", "DROP TRIGGER no_delete ON TbMaterial;"); }},
+        {"first insert", [&] { m_shop.FailInsertsFrom("TbMaterial", 1); }, dropFailTrigger},
+        {"middle insert", [&] { m_shop.FailInsertsFrom("TbMaterial", 2); }, dropFailTrigger},
         {"commit", [] { adosim::FailCommits(true); }, [] { adosim::FailCommits(false); }},
     };
     for (const Case& c : cases) {
@@ -245,7 +250,7 @@ TEST_F(DbSaveTest, TheFrameRecordAndItsColumns) {
     // A frame whose HOLEQTY is empty empties the column.
     map.SetAt(L"HOLEQTY", L"");
     EXPECT_TRUE(SaveFrameToDb(map));
-    EXPECT_EQ(m_shop.Value("SELECT ifnull(HoleQty, '<null>') FROM TbComponentInfo WHERE ComponentNo = 'QV-100-01'"),
+    EXPECT_EQ(m_shop.Value("SELECT coalesce(HoleQty, '<null>') FROM TbComponentInfo WHERE ComponentNo = 'QV-100-01'"),
               "<null>");
 
     struct Sizes {

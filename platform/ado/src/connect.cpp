@@ -148,17 +148,14 @@ std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& t
 DbConnection::~DbConnection() { CloseConnection(*this); }
 
 void CloseConnection(DbConnection& c) {
-    if (!c.db) return;
-    for (auto& [sql, prepared] : c.prepared) sqlite3_finalize(prepared.stmt);
-    c.prepared.clear();
+    if (!c.backend) return;
     c.translations.clear();
     if (c.inTransaction) {
         sim::Advisory("ado", "transaction-rolled-back", "a connection closed inside a transaction: rolled back");
-        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
         c.inTransaction = false;
     }
-    sqlite3_close_v2(c.db);
-    c.db = nullptr;
+    c.backend->Close();  // rolls back what is open
+    c.backend.reset();
     State().live.erase(&c);
 }
 
@@ -176,31 +173,39 @@ std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionStrin
     long timeout = TimeoutOf(keys, timeoutSeconds);
 
     std::string name = win::ToUtf8(server);
-    std::string folder = adosim::ServerFolder(name);
-    if (folder.empty() || Trim(server).empty() || !sim::InjectedFailure(UnreachablePoint(name)).empty()) {
+    std::string where = adosim::ServerFolder(name);
+    std::wstring unknownServer = L"Server '" + server + L"' does not exist or access denied.";
+    if (where.empty() || Trim(server).empty() || !sim::InjectedFailure(UnreachablePoint(name)).empty()) {
         win::AdvanceClock(static_cast<unsigned long long>(timeout) * 1000);
-        Fail(L"Server '" + server + L"' does not exist or access denied.");
+        Fail(unknownServer);
     }
     std::wstring cannotOpen = L"Cannot open database '" + catalog + L"' requested by the login.";
     if (!PlainName(catalog)) Fail(cannotOpen);
-    std::string path = FindCatalogFile(folder, catalog);
-    if (path.empty()) Fail(cannotOpen);
 
     auto c = std::make_shared<DbConnection>();
-    if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(c->db);
-        c->db = nullptr;
+    if (IsPostgresAddress(where)) {
+        c->backend = OpenPostgres(where, server, catalog, user, password, timeout);
+    } else {
+        std::string path = FindCatalogFile(where, catalog);
+        if (path.empty()) Fail(cannotOpen);
+        c->backend = OpenSqlite(path, user, password, timeout, cannotOpen);
+    }
+    State().live.insert(c.get());
+    return c;
+}
+
+std::unique_ptr<Backend> OpenSqlite(const std::string& path, const std::wstring& user, const std::wstring& password,
+                                    long timeout, const std::wstring& cannotOpen) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
         Fail(cannotOpen);
     }
-    c->path = path;
-    State().live.insert(c.get());
-    sqlite3_busy_timeout(c->db, static_cast<int>(timeout * 1000));
-    RegisterFunctions(c->db);
-    if (!CheckLogin(c->db, user, win::ToUtf8(password))) {
-        CloseConnection(*c);
-        Fail(L"Login failed for user '" + user + L"'.");
-    }
-    return c;
+    auto backend = std::make_unique<SqliteBackend>(db);
+    sqlite3_busy_timeout(db, static_cast<int>(timeout * 1000));
+    RegisterFunctions(db);
+    if (!CheckLogin(db, user, win::ToUtf8(password))) Fail(L"Login failed for user '" + user + L"'.");
+    return backend;
 }
 
 // ---- logins ------------------------------------------------------------------------------
@@ -258,7 +263,7 @@ namespace {
 const size_t kPreparedLimit = 128;
 }
 
-Statement::Statement(DbConnection& connection, const std::string& sql) : m_db(connection.db), m_sql(sql) {
+Statement::Statement(SqliteBackend& connection, const std::string& sql) : m_db(connection.Db()), m_sql(sql) {
     auto found = connection.prepared.find(sql);
     if (found != connection.prepared.end() && !found->second.inUse) {
         m_stmt = found->second.stmt;
@@ -370,19 +375,23 @@ Row ReadRow(Statement& stmt, int first) {
     return row;
 }
 
+void SetFields(ResultSet& rs, std::vector<Field> fields) {
+    rs.fields = std::move(fields);
+    rs.foldedFields.clear();
+    rs.askedFields.clear();
+    for (size_t i = 0; i < rs.fields.size(); ++i) rs.foldedFields.emplace(Fold(rs.fields[i].name), i);
+}
+
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId) {
     sqlite3_stmt* st = stmt.Raw();
     int n = sqlite3_column_count(st);
     int first = withRowId ? 1 : 0;
-    rs.fields.clear();
-    rs.foldedFields.clear();
-    rs.askedFields.clear();
+    std::vector<Field> fields;
     for (int i = first; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
-        std::string d = win::AsciiUpper(std::string(decl ? decl : ""));
-        rs.fields.push_back({win::FromUtf8(sqlite3_column_name(st, i)), d});
-        rs.foldedFields.emplace(Fold(rs.fields.back().name), rs.fields.size() - 1);
+        fields.push_back({win::FromUtf8(sqlite3_column_name(st, i)), win::AsciiUpper(std::string(decl ? decl : ""))});
     }
+    SetFields(rs, std::move(fields));
     while (stmt.Step()) {
         if (withRowId) rs.rowIds.push_back(sqlite3_column_int64(st, 0));
         rs.rows.push_back(ReadRow(stmt, first));

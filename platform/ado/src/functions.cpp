@@ -197,20 +197,6 @@ int CompareCi(void*, int n1, const void* s1, int n2, const void* s2) {
     return a.AtEnd() ? (b.AtEnd() ? 0 : -1) : 1;
 }
 
-// GB2312 level-1 characters are ordered by their reading, so the first code
-// of each initial bounds its run.
-struct InitialStart {
-    unsigned code;
-    char initial;
-};
-const InitialStart kInitials[] = {
-    {0xB0A1, 'A'}, {0xB0C5, 'B'}, {0xB2C1, 'C'}, {0xB4EE, 'D'}, {0xB6EA, 'E'}, {0xB7A2, 'F'},
-    {0xB8C1, 'G'}, {0xB9FE, 'H'}, {0xBBF7, 'J'}, {0xBFA6, 'K'}, {0xC0AC, 'L'}, {0xC2E8, 'M'},
-    {0xC4C3, 'N'}, {0xC5B6, 'O'}, {0xC5BE, 'P'}, {0xC6DA, 'Q'}, {0xC8BB, 'R'}, {0xC8F6, 'S'},
-    {0xCBFA, 'T'}, {0xCDDA, 'W'}, {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'},
-};
-const unsigned kLevel1End = 0xD7F9;
-
 void GetPyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     std::string out;
@@ -222,9 +208,10 @@ void GetPyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
         std::string gb = win::ToCodePage(std::wstring(1, c), 936);
         if (gb.size() != 2) continue;
         unsigned code = static_cast<unsigned char>(gb[0]) << 8 | static_cast<unsigned char>(gb[1]);
-        if (code < kInitials[0].code || code > kLevel1End) continue;
+        const std::vector<InitialStart>& starts = PinyinInitialStarts();
+        if (code < starts[0].code || code > PinyinLevel1End()) continue;
         char initial = 0;
-        for (const InitialStart& s : kInitials)
+        for (const InitialStart& s : starts)
             if (code >= s.code) initial = s.initial;
         out += initial;
     }
@@ -232,6 +219,20 @@ void GetPyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+// GB2312 level-1 characters are ordered by their reading, so the first code
+// of each initial bounds its run.
+const std::vector<InitialStart>& PinyinInitialStarts() {
+    static const std::vector<InitialStart> starts = {
+        {0xB0A1, 'A'}, {0xB0C5, 'B'}, {0xB2C1, 'C'}, {0xB4EE, 'D'}, {0xB6EA, 'E'}, {0xB7A2, 'F'},
+        {0xB8C1, 'G'}, {0xB9FE, 'H'}, {0xBBF7, 'J'}, {0xBFA6, 'K'}, {0xC0AC, 'L'}, {0xC2E8, 'M'},
+        {0xC4C3, 'N'}, {0xC5B6, 'O'}, {0xC5BE, 'P'}, {0xC6DA, 'Q'}, {0xC8BB, 'R'}, {0xC8F6, 'S'},
+        {0xCBFA, 'T'}, {0xCDDA, 'W'}, {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'},
+    };
+    return starts;
+}
+
+unsigned PinyinLevel1End() { return 0xD7F9; }
 
 std::wstring Fold(const std::wstring& text) {
     std::wstring out = text;

@@ -1,6 +1,7 @@
 // What the kit, ADO's objects and the tool share inside the module.
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -33,58 +34,136 @@ using Value = CADOStatement::Value;
 std::map<std::wstring, std::wstring> ParseConnectionString(const std::wstring& text);
 
 // ---- connections -------------------------------------------------------------------
-// A statement of the kit translated once: SQLite's text and the number of
-// placeholders the original holds.
+// A statement of the kit translated once: the engine's text, the number of
+// placeholders the original holds, and which of them are LIKE patterns
+// (an engine without the server's LIKE gets them rewritten).
 struct Translation {
     std::string sql;
     size_t placeholders = 0;
+    std::vector<size_t> likePatterns;
+    std::vector<wchar_t> likeEscapes;  // of each pattern, 0 for none
+};
+
+// The engines the kit runs on: SQLite files (the embedded default) and a
+// PostgreSQL server (a shop's shared database).
+enum class Dialect { Sqlite, Postgres };
+
+struct Field {
+    std::wstring name;
+    std::string declType;  // upper case, "" for expressions
+};
+using Row = std::vector<Value>;
+using RowId = long long;
+struct ResultSet;
+struct ProcParameter;
+using ColumnValues = std::vector<std::pair<std::wstring, Value>>;
+
+// One open database of one engine. Statements reach it in its own dialect,
+// values always bound. Every failure is a DbError whose text holds neither
+// the password nor the connection string.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Dialect Kind() const = 0;
+    // Closes; an open transaction is rolled back first.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Runs a statement without a result; the rows it changed.
+    virtual long Execute(const std::string& sql, const std::vector<Value>& values) = 0;
+    // Reads the whole result into rs (fields and rows). With `withRowId` the
+    // statement selects * from one base table and every row keeps its id.
+    virtual void Query(const std::string& sql, const std::vector<Value>& values, ResultSet& rs, bool withRowId) = 0;
+    // The table's name as the database keeps it, or "" when `name` is not a
+    // base table (a view, or nothing).
+    virtual std::wstring BaseTable(const std::wstring& name) = 0;
+    virtual std::vector<std::wstring> TableColumns(const std::wstring& table) = 0;
+    // Writes one record; the id of the stored row.
+    virtual RowId Insert(const std::wstring& table, const ColumnValues& values) = 0;
+    virtual RowId Update(const std::wstring& table, const ColumnValues& values, RowId id) = 0;
+    // The stored row (all columns of the table, in order); false when gone.
+    virtual bool ReadRecord(const std::wstring& table, RowId id, Row& row) = 0;
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    // Held while an updatable result is open outside a transaction, so that
+    // two workstations reading then writing the same record take turns.
+    virtual void HoldWriteTurn(bool) {}
+    virtual void RunProcedure(const std::wstring& name, std::vector<ProcParameter>& parameters) = 0;
 };
 
 struct DbConnection {
-    sqlite3* db = nullptr;
-    std::string path;
+    std::unique_ptr<Backend> backend;
     bool inTransaction = false;
-    // Prepared statements by their SQLite text, reset and reused; one in use
-    // is never handed out twice.
-    struct Prepared {
-        sqlite3_stmt* stmt = nullptr;
-        bool inUse = false;
-    };
-    std::unordered_map<std::string, Prepared> prepared;
     // Translations by the statement text the caller gave.
     std::unordered_map<std::wstring, Translation> translations;
+    bool IsOpen() const { return backend && backend->IsOpen(); }
+    Dialect Kind() const { return backend ? backend->Kind() : Dialect::Sqlite; }
     ~DbConnection();
 };
-// Opens the database the string names (server folder, catalog file, login),
-// or throws DbError. `timeoutSeconds` 0 takes the string's Connect Timeout.
+// Opens the database the string names (server, catalog, login), or throws
+// DbError. `timeoutSeconds` 0 takes the string's Connect Timeout.
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& user,
                                              const std::wstring& password, long timeoutSeconds);
 void CloseConnection(DbConnection& connection);
+
+// ---- SQLite ----------------------------------------------------------------------------
 // Registers like(), the SQLSERVER_CI collation and f_VTH_GetPy; SQLite's
 // result code.
 int RegisterFunctions(sqlite3* db);
 bool CheckLogin(sqlite3* db, const std::wstring& user, const std::string& password);
 std::string HashPassword(const std::string& password, const std::string& salt, int iterations);
+// Opens a database file and checks the login against its logins table.
+std::unique_ptr<Backend> OpenSqlite(const std::string& path, const std::wstring& user, const std::wstring& password,
+                                    long timeoutSeconds, const std::wstring& cannotOpen);
+
+// ---- PostgreSQL --------------------------------------------------------------------------
+// `address` is the server's registered "postgresql://host:port"; the catalog
+// is the database and the login a role of the server.
+std::unique_ptr<Backend> OpenPostgres(const std::string& address, const std::wstring& server,
+                                      const std::wstring& catalog, const std::wstring& user,
+                                      const std::wstring& password, long timeoutSeconds);
+bool IsPostgresAddress(const std::string& address);
+// A pattern of the server's LIKE ("%", "_", "[a-z]", "[^...]", an optional
+// escape character) as an anchored regular expression of PostgreSQL's.
+std::wstring LikeToRegex(const std::wstring& pattern, wchar_t escape = 0);
+// The GB2312 code at which each pinyin initial starts (level-1 characters
+// are ordered by reading), and the last level-1 code: the data of
+// f_VTH_GetPy, shared with the database's own copy of the function.
+struct InitialStart {
+    unsigned code;
+    char initial;
+};
+const std::vector<InitialStart>& PinyinInitialStarts();
+unsigned PinyinLevel1End();
 
 // ---- the dialect ---------------------------------------------------------------------
 // Number of "?" outside literals, quoted names and comments.
 size_t CountPlaceholders(const std::wstring& text);
-// The statement in SQLite's dialect. Throws DbError (and records the
+// The statement in the engine's dialect. Throws DbError (and records the
 // Misuse or Advisory) on a construct the translator refuses.
-std::string Translate(const std::wstring& text);
+Translation Translate(const std::wstring& text, Dialect dialect = Dialect::Sqlite);
 // Checks the placeholder count against the values (Misuse and throw).
 void CheckBinding(const CADOStatement& statement);
 void CheckBinding(const CADOStatement& statement, size_t placeholders);
 // The statement checked against its values and translated, through the
 // connection's cache of translations.
 const Translation& TranslateFor(DbConnection& connection, const CADOStatement& statement);
+// The statement's values as the engine takes them (LIKE patterns rewritten
+// where the engine lacks the server's LIKE).
+std::vector<Value> EngineValues(const DbConnection& connection, const Translation& translation,
+                                const std::vector<Value>& values);
 
-// ---- statements -----------------------------------------------------------------------
+// ---- SQLite statements -----------------------------------------------------------------
+class SqliteBackend;
+struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+};
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql);  // one statement only
     // Taken from (and given back to) the connection's prepared statements.
-    Statement(DbConnection& connection, const std::string& sql);
+    Statement(SqliteBackend& connection, const std::string& sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -98,38 +177,67 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_sql;
-    DbConnection::Prepared* m_cached = nullptr;
+    Prepared* m_cached = nullptr;
+};
+
+class SqliteBackend : public Backend {
+public:
+    explicit SqliteBackend(sqlite3* db) : m_db(db) {}
+    ~SqliteBackend() override { Close(); }
+    Dialect Kind() const override { return Dialect::Sqlite; }
+    void Close() override;
+    bool IsOpen() const override { return m_db != nullptr; }
+    long Execute(const std::string& sql, const std::vector<Value>& values) override;
+    void Query(const std::string& sql, const std::vector<Value>& values, ResultSet& rs, bool withRowId) override;
+    std::wstring BaseTable(const std::wstring& name) override;
+    std::vector<std::wstring> TableColumns(const std::wstring& table) override;
+    RowId Insert(const std::wstring& table, const ColumnValues& values) override;
+    RowId Update(const std::wstring& table, const ColumnValues& values, RowId id) override;
+    bool ReadRecord(const std::wstring& table, RowId id, Row& row) override;
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+    void RunProcedure(const std::wstring& name, std::vector<ProcParameter>& parameters) override;
+
+    sqlite3* Db() const { return m_db; }
+    // Prepared statements by their SQLite text, reset and reused; one in use
+    // is never handed out twice.
+    std::unordered_map<std::string, Prepared> prepared;
+
+private:
+    sqlite3* m_db;
+    bool m_inTransaction = false;
 };
 // Runs a statement of plain SQLite text with no values (set-up, the tool).
 void Exec(sqlite3* db, const std::string& sql);
 std::wstring LastError(sqlite3* db);
+// Runs a procedure stored in the database file.
+void RunSqliteProcedure(sqlite3* db, const std::wstring& name, std::vector<ProcParameter>& parameters);
 
 // ---- results --------------------------------------------------------------------------
-struct Field {
-    std::wstring name;
-    std::string declType;  // upper case, "" for expressions
-};
-using Row = std::vector<Value>;
 struct ResultSet {
     std::shared_ptr<DbConnection> connection;
     std::vector<Field> fields;
     std::unordered_map<std::wstring, size_t> foldedFields;  // folded name -> first field of that name
     std::unordered_map<std::wstring, size_t> askedFields;   // names asked for, as spelt -> field
     std::vector<Row> rows;
-    std::vector<long long> rowIds;  // updatable results only
+    std::vector<RowId> rowIds;  // updatable results only
     // Records saved through this recordset whose stored values are read only
     // when asked for (indexes past the end: read already).
     std::vector<char> unread;
     size_t position = 0;
     std::wstring table;             // updatable results only
+    bool holdsWriteTurn = false;
     std::map<std::wstring, std::wstring> tableColumns;  // folded name -> column
     enum class Pending { None, New, Edit } pending = Pending::None;
     std::vector<std::pair<std::wstring, Value>> pendingValues;  // column, value; later puts win
 };
-// Reads the whole result of a statement.
+// Reads the whole result of a SQLite statement.
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId);
-// The current row of a stepped statement from column `first` on.
+// The current row of a stepped SQLite statement from column `first` on.
 Row ReadRow(Statement& stmt, int first);
+// Fills rs's fields from names and declared types.
+void SetFields(ResultSet& rs, std::vector<Field> fields);
 std::wstring FieldText(const Value& value, const std::string& declType);
 std::wstring Fold(const std::wstring& text);
 
@@ -141,9 +249,11 @@ struct ProcParameter {
     long size;
     Value value;
 };
-// Runs a procedure stored in the database in one transaction; fills the
-// output parameters from the last result row.
+// Runs a procedure stored in the database in one unit; fills the output
+// parameters from its result.
 void RunProcedure(DbConnection& connection, const std::wstring& name, std::vector<ProcParameter>& parameters);
+// A procedure's name without "dbo.", brackets or "@".
+std::wstring ProcedureName(const std::wstring& name);
 
 // ---- run state ----------------------------------------------------------------------------
 void ConnectionOpened();

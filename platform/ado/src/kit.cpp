@@ -1,6 +1,4 @@
 // The wrapper kit over the module's connections, statements and results.
-#include <sqlite3.h>
-
 #include "internal.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
@@ -25,11 +23,8 @@ void BindValue(CADOStatement& statement, const Value& v) {
 }
 
 long ExecuteStatement(DbConnection& connection, const CADOStatement& statement) {
-    Statement st(connection, TranslateFor(connection, statement).sql);
-    st.Bind(statement.Values());
-    while (st.Step()) {
-    }
-    return sqlite3_changes(connection.db);
+    const Translation& t = TranslateFor(connection, statement);
+    return connection.backend->Execute(t.sql, EngineValues(connection, t, statement.Values()));
 }
 
 namespace {
@@ -45,7 +40,7 @@ auto Kit(F&& f) -> decltype(f()) {
 }
 
 DbConnection& Open(const std::shared_ptr<DbConnection>& db) {
-    if (!db || !db->db) Fail(L"Operation is not allowed when the object is closed.");
+    if (!db || !db->IsOpen()) Fail(L"Operation is not allowed when the object is closed.");
     return *db;
 }
 
@@ -101,18 +96,8 @@ std::wstring UpdatableTable(const std::string& sql) {
     return table;
 }
 
-bool IsBaseTable(DbConnection& db, const std::wstring& table) {
-    Statement st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
-    st.Bind({table});
-    return st.Step();
-}
-
 void LoadTableColumns(DbConnection& db, ResultSet& rs) {
-    Statement st(db, "SELECT name FROM pragma_table_info(?)");
-    st.Bind({rs.table});
-    while (st.Step())
-        rs.tableColumns[Fold(win::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Raw(), 0))))] =
-            win::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.Raw(), 0)));
+    for (const std::wstring& column : db.backend->TableColumns(rs.table)) rs.tableColumns[Fold(column)] = column;
 }
 
 }  // namespace
@@ -157,7 +142,7 @@ BOOL CADODatabase::Connect(const CString& connection, const CString& user, const
     });
 }
 
-BOOL CADODatabase::IsOpen() const { return m_db && m_db->db; }
+BOOL CADODatabase::IsOpen() const { return m_db && m_db->IsOpen(); }
 
 void CADODatabase::Disconnect() {
     if (m_db) CloseConnection(*m_db);
@@ -172,7 +157,7 @@ void CADODatabase::BeginTransaction() {
     Kit([&] {
         DbConnection& c = Open(m_db);
         if (c.inTransaction) Fail(L"Only one transaction can be open on a connection.");
-        Exec(c.db, "BEGIN IMMEDIATE");
+        c.backend->Begin();
         c.inTransaction = true;
     });
 }
@@ -182,7 +167,7 @@ void CADODatabase::CommitTransaction() {
         DbConnection& c = Open(m_db);
         if (!c.inTransaction) Fail(L"No transaction is open.");
         if (CommitsFail()) Fail(L"injected commit failure");
-        Exec(c.db, "COMMIT");
+        c.backend->Commit();
         c.inTransaction = false;
     });
 }
@@ -192,7 +177,7 @@ void CADODatabase::RollbackTransaction() {
         DbConnection& c = Open(m_db);
         if (!c.inTransaction) Fail(L"No transaction is open.");
         c.inTransaction = false;
-        Exec(c.db, "ROLLBACK");
+        c.backend->Rollback();
     });
 }
 
@@ -209,28 +194,28 @@ BOOL CADORecordset::OpenSelect(const CADOStatement& statement, int mode) {
     return Kit([&] {
         std::shared_ptr<DbConnection> db = m_database ? m_database->Db() : nullptr;
         DbConnection& c = Open(db);
-        const std::string& sql = TranslateFor(c, statement).sql;
+        const Translation& t = TranslateFor(c, statement);
+        const std::string& sql = t.sql;
+        std::vector<Value> values = EngineValues(c, t, statement.Values());
         auto rs = std::make_unique<ResultSet>();
         rs->connection = db;
         std::wstring table;
         if (mode == 1) {
             table = UpdatableTable(sql);
-            if (!table.empty() && !IsBaseTable(c, table)) table.clear();
+            if (!table.empty()) table = c.backend->BaseTable(table);
             if (table.empty())
                 sim::Advisory("ado", "recordset-read-only", "opened read-only: \"" + sql + "\"");
         }
         if (!table.empty()) {
-            // Each row keeps its row id, for editing it later.
-            std::string head = "SELECT";
-            Statement st(c, "SELECT _rowid_," + sql.substr(sql.find_first_not_of(" \t\r\n") + head.size()));
-            st.Bind(statement.Values());
+            if (!c.inTransaction) {
+                c.backend->HoldWriteTurn(true);
+                rs->holdsWriteTurn = true;
+            }
             rs->table = table;
-            Materialise(st, *rs, true);
+            c.backend->Query(sql, values, *rs, true);
             LoadTableColumns(c, *rs);
         } else {
-            Statement st(c, sql);
-            st.Bind(statement.Values());
-            Materialise(st, *rs, false);
+            c.backend->Query(sql, values, *rs, false);
         }
         m_rs = std::move(rs);
         return TRUE;
@@ -240,6 +225,13 @@ BOOL CADORecordset::OpenSelect(const CADOStatement& statement, int mode) {
 void CADORecordset::CloseSelect() {
     if (m_rs && m_rs->pending != ResultSet::Pending::None)
         sim::Advisory("ado", "pending-record-discarded", "a new or edited record was closed without SaveRecord");
+    if (m_rs && m_rs->holdsWriteTurn && m_rs->connection && m_rs->connection->IsOpen()) {
+        try {
+            m_rs->connection->backend->HoldWriteTurn(false);
+        } catch (const DbError&) {
+            // the turn ends with the connection at the latest
+        }
+    }
     m_rs.reset();
 }
 
@@ -254,11 +246,9 @@ ResultSet& Need(const std::unique_ptr<ResultSet>& rs) {
 // back from its table first, so defaults and conversions show as stored.
 const Row& CurrentRow(ResultSet& rs) {
     size_t at = rs.position;
-    if (at < rs.unread.size() && rs.unread[at] && rs.connection && rs.connection->db) {
-        DbConnection& c = *rs.connection;
-        Statement st(c, "SELECT * FROM " + QuoteName(win::ToUtf8(rs.table)) + " WHERE _rowid_ = ?");
-        st.Bind({rs.rowIds[at]});
-        if (st.Step()) rs.rows[at] = ReadRow(st, 0);
+    if (at < rs.unread.size() && rs.unread[at] && rs.connection && rs.connection->IsOpen()) {
+        Row row;
+        if (rs.connection->backend->ReadRecord(rs.table, rs.rowIds[at], row)) rs.rows[at] = std::move(row);
         rs.unread[at] = 0;
     }
     return rs.rows[at];
@@ -385,31 +375,12 @@ void CADORecordset::SaveRecord() {
         rs.pending = ResultSet::Pending::None;  // discarded on failure too
         rs.pendingValues.clear();
         DbConnection& c = Open(rs.connection);
-        std::vector<Value> bound;
-        std::string sql;
+        RowId id = 0;
         if (pending == ResultSet::Pending::New) {
-            std::string names, marks;
-            for (auto& [column, v] : values) {
-                names += (names.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column));
-                marks += marks.empty() ? "?" : ", ?";
-                bound.push_back(v);
-            }
-            sql = "INSERT INTO " + QuoteName(win::ToUtf8(rs.table)) +
-                  (values.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
+            id = c.backend->Insert(rs.table, values);
         } else {
             if (values.empty()) return;
-            std::string sets;
-            for (auto& [column, v] : values) {
-                sets += (sets.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column)) + " = ?";
-                bound.push_back(v);
-            }
-            bound.emplace_back(rs.rowIds[rs.position]);
-            sql = "UPDATE " + QuoteName(win::ToUtf8(rs.table)) + " SET " + sets + " WHERE _rowid_ = ?";
-        }
-        {
-            Statement st(c, sql);
-            st.Bind(bound);
-            st.Step();
+            id = rs.rowIds[rs.position] = c.backend->Update(rs.table, values, rs.rowIds[rs.position]);
         }
         // The stored values are read when first asked for: a saver that only
         // adds records never pays for reading them back. Until then the record
@@ -422,7 +393,7 @@ void CADORecordset::SaveRecord() {
                 if (field != rs.foldedFields.end()) row[field->second] = v;
             }
             rs.rows.push_back(std::move(row));
-            rs.rowIds.push_back(sqlite3_last_insert_rowid(c.db));
+            rs.rowIds.push_back(id);
             at = rs.position = rs.rows.size() - 1;
         }
         if (rs.unread.size() < rs.rows.size()) rs.unread.resize(rs.rows.size(), 0);

@@ -36,13 +36,23 @@ bool IsCharType(int type) { return type == adChar || type == adWChar || type == 
 
 }  // namespace
 
+std::wstring ProcedureName(const std::wstring& name) { return Bare(name); }
+
 void RunProcedure(DbConnection& c, const std::wstring& name, std::vector<ProcParameter>& parameters) {
-    if (!c.db) Fail(L"Operation is not allowed when the object is closed.");
+    if (!c.IsOpen()) Fail(L"Operation is not allowed when the object is closed.");
+    for (ProcParameter& p : parameters)
+        if ((p.direction == adParamInput || p.direction == adParamInputOutput) && IsCharType(p.type) && p.size > 0)
+            if (const auto* s = std::get_if<std::wstring>(&p.value); s && static_cast<long>(s->size()) > p.size)
+                Fail(L"The value of parameter '" + p.name + L"' is longer than its size.", E_INVALIDARG);
+    c.backend->RunProcedure(name, parameters);
+}
+
+void RunSqliteProcedure(sqlite3* db, const std::wstring& name, std::vector<ProcParameter>& parameters) {
     std::wstring bare = Bare(name);
     std::string body;
     {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, "SELECT body FROM qev_procedures WHERE name = ?1 COLLATE NOCASE", -1, &st,
+        if (sqlite3_prepare_v2(db, "SELECT body FROM qev_procedures WHERE name = ?1 COLLATE NOCASE", -1, &st,
                                nullptr) == SQLITE_OK) {
             std::string n = win::ToUtf8(bare);
             sqlite3_bind_text(st, 1, n.c_str(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
@@ -51,20 +61,16 @@ void RunProcedure(DbConnection& c, const std::wstring& name, std::vector<ProcPar
         sqlite3_finalize(st);
         if (body.empty()) Fail(L"Could not find stored procedure '" + name + L"'.");
     }
-    for (ProcParameter& p : parameters)
-        if ((p.direction == adParamInput || p.direction == adParamInputOutput) && IsCharType(p.type) && p.size > 0)
-            if (const auto* s = std::get_if<std::wstring>(&p.value); s && static_cast<long>(s->size()) > p.size)
-                Fail(L"The value of parameter '" + p.name + L"' is longer than its size.", E_INVALIDARG);
 
     // The body runs in one unit: a savepoint works inside or outside a transaction.
-    Exec(c.db, "SAVEPOINT qev_procedure");
+    Exec(db, "SAVEPOINT qev_procedure");
     std::map<std::wstring, Value> lastRow;  // folded column -> value
     try {
         const char* sql = body.c_str();
         while (sql && *sql) {
             sqlite3_stmt* raw = nullptr;
             const char* tail = nullptr;
-            if (sqlite3_prepare_v2(c.db, sql, -1, &raw, &tail) != SQLITE_OK) Fail(LastError(c.db));
+            if (sqlite3_prepare_v2(db, sql, -1, &raw, &tail) != SQLITE_OK) Fail(LastError(db));
             sql = tail;
             if (!raw) continue;  // blanks or a comment
             for (int i = 1; i <= sqlite3_bind_parameter_count(raw); ++i) {
@@ -104,13 +110,13 @@ void RunProcedure(DbConnection& c, const std::wstring& name, std::vector<ProcPar
                     lastRow[Fold(win::FromUtf8(sqlite3_column_name(raw, i)))] = v;
                 }
             }
-            std::wstring error = rc == SQLITE_DONE ? L"" : LastError(c.db);
+            std::wstring error = rc == SQLITE_DONE ? L"" : LastError(db);
             sqlite3_finalize(raw);
             if (rc != SQLITE_DONE) Fail(error);
         }
-        Exec(c.db, "RELEASE qev_procedure");
+        Exec(db, "RELEASE qev_procedure");
     } catch (const DbError&) {
-        sqlite3_exec(c.db, "ROLLBACK TO qev_procedure; RELEASE qev_procedure", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK TO qev_procedure; RELEASE qev_procedure", nullptr, nullptr, nullptr);
         throw;
     }
     for (ProcParameter& p : parameters) {
@@ -200,7 +206,8 @@ _ParameterPtr _Command::CreateParameter(const _bstr_t& name, DataTypeEnum type, 
 
 _RecordsetPtr _Command::Execute(_variant_t* recordsAffected, _variant_t*, long options) {
     return Com([&] {
-        if (!ActiveConnection || ActiveConnection->State != adStateOpen || !ActiveConnection->Db())
+        if (!ActiveConnection || ActiveConnection->State != adStateOpen || !ActiveConnection->Db() ||
+            !ActiveConnection->Db()->IsOpen())
             Fail(L"Operation is not allowed when the object is closed.");
         DbConnection& c = *ActiveConnection->Db();
         const auto& items = Parameters->Items();

@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
                 sim::DriveMapping{spec.substr(eq + 1), true, win::FromUtf8(spec.substr(2, eq - 2))};
         } else if (arg == "--server" && i + 1 < argc) {
-            // The databases of server NAME are the files DIR/<catalog>.db.
+            // The databases of server NAME are the files DIR/<catalog>.db, or
+            // those of the PostgreSQL server postgresql://HOST:PORT.
             std::string spec = argv[++i];
             size_t eq = spec.find('=');
             if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) return Usage();

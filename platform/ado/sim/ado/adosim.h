@@ -35,6 +35,27 @@ void FailInsertsFrom(const std::string& path, const std::string& table, int n);
 // Reads rows as texts (NULL as "<null>"), for tests and the tool.
 std::vector<std::vector<std::string>> Rows(const std::string& path, const std::string& sql);
 
+// The same for a database on a PostgreSQL server. `admin` is a libpq
+// connection string of a role that may create databases and roles (what it
+// leaves out, libpq's environment gives); `catalog` is the database.
+// CreatePgDatabase replaces an existing database of that name, made from
+// `templateName` when given (else empty), then runs `sql` in one transaction.
+void CreatePgDatabase(const std::string& admin, const std::string& catalog, const std::string& sql,
+                      const std::string& templateName = "");
+void RunPgScript(const std::string& admin, const std::string& catalog, const std::string& sql);
+void DropPgDatabase(const std::string& admin, const std::string& catalog);
+bool PgDatabaseExists(const std::string& admin, const std::string& catalog);
+// Creates the role (or sets its password) and lets it read and write the
+// catalog's tables. Only the password's SCRAM verifier reaches the server.
+void AddPgLogin(const std::string& admin, const std::string& catalog, const std::wstring& user,
+                const std::string& password);
+// Numbers read as Rows gives them from a SQLite file ("300.0", "1.5").
+std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std::string& catalog,
+                                             const std::string& sql);
+// The rows of the table qev_pinyin_initials that the PostgreSQL schema's
+// f_VTH_GetPy reads, as INSERT statements: the kit's own data.
+std::string PinyinInitialsSql();
+
 // Failure switches of the run.
 void FailOleInit(bool fail);
 void FailCreateInstance(bool fail);
