@@ -684,6 +684,11 @@ TEST(PostgresDialectTest, TheTranslatorWritesWhatPostgreSQLReadsAlike) {
          L"isnull(Kindindex,9999999)",
          "SELECT * FROM (select distinct ProcedureKind,Kindindex from VwStdProc where ProcedureKind = $1 ) "
          "qev_distinct order by coalesce(Kindindex,9999999)"},
+        // ... also when a LIKE before the ORDER BY was rewritten.
+        {L"select distinct ProcedureKind,Kindindex from VwStdProc where (ProcedureKind like ? or "
+         L"dbo.f_VTH_GetPy(ProcedureKind) like ?) order by isnull(Kindindex,9999999)",
+         "SELECT * FROM (select distinct ProcedureKind,Kindindex from VwStdProc where (lower(ProcedureKind ) ~ $1 or "
+         "lower(f_VTH_GetPy(ProcedureKind) ) ~ $2) ) qev_distinct order by coalesce(Kindindex,9999999)"},
         {L"SELECT DISTINCT(FName),isnull(fnameindex,9999999) FROM Tb_QDZProc ty order by isnull(fnameindex,9999999)",
          "SELECT DISTINCT(FName),coalesce(fnameindex,9999999) FROM Tb_QDZProc ty order by coalesce(fnameindex,9999999)"},
         {L"SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = ? order by Thick desc",

@@ -293,10 +293,13 @@ TEST_F(ProcMenusTest, TheProcessMenuHoldsTheStandardProcessesByKindInTheirOrder)
 
 TEST_F(ProcMenusTest, AProcessMenuStopsBeforeTheSetMenusIds) {
     // 3001 contents, a hundred to a kind (k30 holds the last one alone).
+    const std::string rows = " INSERT INTO TbStdProc (ProcedureKind, KindIndex, ProcedureText, TextIndex)";
     m_shop.Sql("DELETE FROM TbStdProc;"
-               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-               " INSERT INTO TbStdProc (ProcedureKind, KindIndex, ProcedureText, TextIndex)"
-               " SELECT printf('k%02d', i / 100), i / 100, printf('t%04d', i), i FROM n");
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)" + rows +
+                   " SELECT printf('k%02d', i / 100), i / 100, printf('t%04d', i), i FROM n",
+               "DELETE FROM TbStdProc;" + rows +
+                   " SELECT 'k' || lpad((i / 100)::text, 2, '0'), i / 100, 't' || lpad(i::text, 4, '0'), i"
+                   " FROM generate_series(0, 3000) AS n(i)");
     DrawSteps({Step(L"1", L"", L"")});
     Session(Opened() + "click-cell #107 108 0,1\nmenu 4999\n");
     const std::vector<std::wstring> items = LastMenu();

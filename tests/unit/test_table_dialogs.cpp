@@ -87,7 +87,8 @@ protected:
         std::string sql = "SELECT " + columns + " FROM " + c.table + " WHERE PartNo = '" + partNo + "'";
         if (c.step) sql += " AND Step = " + std::to_string(c.step);
         std::string text;
-        for (const auto& row : m_shop.Rows(sql + " ORDER BY rowid")) {
+        // In the order written: each table's identity column counts up.
+        for (const auto& row : m_shop.Rows(sql + (c.step ? " ORDER BY MaterialID" : " ORDER BY Procedureid"))) {
             for (const auto& cell : row) text += cell + ",";
             text += "|";
         }

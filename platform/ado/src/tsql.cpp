@@ -438,7 +438,9 @@ Translation Translate(const std::wstring& text, Dialect dialect) {
                     Refuse(text, "tsql-refused", false, L"LIKE without a pattern value");
                 }
                 size_t start = OperandStart(out);
-                out.insert(out.begin() + static_cast<long>(start), Token{Tok::Word, L"lower("});
+                // Its own "(" token: what reads the output later counts the
+                // parentheses (the DISTINCT rewrite finds its ORDER BY at depth 0).
+                out.insert(out.begin() + static_cast<long>(start), {Token{Tok::Word, L"lower"}, Token{Tok::Punct, L"("}});
                 out.push_back({Tok::Punct, L")"});
                 out.push_back({Tok::Word, negated ? L" !~" : L" ~"});
                 prev = &tok;
