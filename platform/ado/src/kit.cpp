@@ -319,7 +319,7 @@ void CADORecordset::BeginNewRecord() {
         ResultSet& rs = Need(m_rs);
         if (rs.table.empty()) Fail(L"The recordset does not support updating.");
         rs.pending = ResultSet::Pending::New;
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
     });
 }
 
@@ -329,7 +329,7 @@ void CADORecordset::BeginEditRecord() {
         if (rs.table.empty()) Fail(L"The recordset does not support updating.");
         if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
         rs.pending = ResultSet::Pending::Edit;
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
     });
 }
 
@@ -337,15 +337,29 @@ void CADORecordset::Put(const CString& name, Value value) {
     Kit([&] {
         ResultSet& rs = Need(m_rs);
         if (rs.pending == ResultSet::Pending::None) Fail(L"No record is being added or edited.");
-        auto col = rs.tableColumns.find(Fold(name.Str()));
-        if (col == rs.tableColumns.end())
-            Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
-        for (auto& [column, v] : rs.pendingValues)
-            if (column == col->second) {
-                v = std::move(value);  // a later put of the same column wins
+        auto put = rs.putColumns.find(name.Str());
+        if (put == rs.putColumns.end()) {
+            auto col = rs.tableColumns.find(Fold(name.Str()));
+            if (col == rs.tableColumns.end())
+                Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            auto field = rs.foldedFields.find(col->first);
+            size_t at = field == rs.foldedFields.end() ? std::wstring::npos : field->second;
+            put = rs.putColumns.emplace(name.Str(), ResultSet::PutColumn{col->second, at}).first;
+        }
+        const std::wstring& column = put->second.column;
+        for (size_t i = 0; i < rs.pendingCount; ++i)
+            if (rs.pendingValues[i].first == column) {
+                rs.pendingValues[i].second = std::move(value);  // a later put of the same column wins
                 return;
             }
-        rs.pendingValues.emplace_back(col->second, std::move(value));
+        if (rs.pendingCount == rs.pendingValues.size()) {
+            rs.pendingValues.emplace_back();
+            rs.pendingFields.emplace_back();
+        }
+        auto& [pendingColumn, pendingValue] = rs.pendingValues[rs.pendingCount];
+        if (pendingColumn != column) pendingColumn = column;
+        pendingValue = std::move(value);
+        rs.pendingFields[rs.pendingCount++] = put->second.field;
     });
 }
 
@@ -371,9 +385,12 @@ void CADORecordset::SaveRecord() {
         ResultSet& rs = Need(m_rs);
         if (rs.pending == ResultSet::Pending::None) return;
         auto pending = rs.pending;
-        auto values = std::move(rs.pendingValues);
+        size_t count = rs.pendingCount;
         rs.pending = ResultSet::Pending::None;  // discarded on failure too
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
+        rs.pendingValues.resize(count);
+        rs.pendingFields.resize(count);
+        ColumnValues& values = rs.pendingValues;
         DbConnection& c = Open(rs.connection);
         RowId id = 0;
         if (pending == ResultSet::Pending::New) {
@@ -388,10 +405,8 @@ void CADORecordset::SaveRecord() {
         size_t at = rs.position;
         if (pending == ResultSet::Pending::New) {
             Row row(rs.fields.size());
-            for (auto& [column, v] : values) {
-                auto field = rs.foldedFields.find(Fold(column));
-                if (field != rs.foldedFields.end()) row[field->second] = v;
-            }
+            for (size_t i = 0; i < count; ++i)
+                if (rs.pendingFields[i] != std::wstring::npos) row[rs.pendingFields[i]] = std::move(values[i].second);
             rs.rows.push_back(std::move(row));
             rs.rowIds.push_back(id);
             at = rs.position = rs.rows.size() - 1;
