@@ -237,10 +237,12 @@ struct ResultSet {
     std::wstring table;             // updatable results only
     bool holdsWriteTurn = false;
     std::map<std::wstring, std::wstring> tableColumns;  // folded name -> column
-    // Names put, as spelt: the column and its field (npos: not in the result).
-    // A saver puts the same names record after record.
+    // Names put, as spelt: the column, its place among the table's columns
+    // and its field (npos: not in the result). A saver puts the same names
+    // record after record.
     struct PutColumn {
         std::wstring column;
+        size_t ordinal;
         size_t field;
     };
     std::unordered_map<std::wstring, PutColumn> putColumns;
@@ -248,7 +250,7 @@ struct ResultSet {
     // Column, value; later puts win. Only the first pendingCount entries are
     // the record's: the rest keep their storage for the next record.
     ColumnValues pendingValues;
-    std::vector<size_t> pendingFields;  // of each pending value
+    std::vector<const PutColumn*> pendingColumns;  // of each pending value
     size_t pendingCount = 0;
 };
 // Reads the whole result of a SQLite statement.

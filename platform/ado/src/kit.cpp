@@ -344,22 +344,24 @@ void CADORecordset::Put(const CString& name, Value value) {
                 Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
             auto field = rs.foldedFields.find(col->first);
             size_t at = field == rs.foldedFields.end() ? std::wstring::npos : field->second;
-            put = rs.putColumns.emplace(name.Str(), ResultSet::PutColumn{col->second, at}).first;
+            size_t ordinal = static_cast<size_t>(std::distance(rs.tableColumns.begin(), col));
+            put = rs.putColumns.emplace(name.Str(), ResultSet::PutColumn{col->second, ordinal, at}).first;
         }
-        const std::wstring& column = put->second.column;
+        const ResultSet::PutColumn& column = put->second;
         for (size_t i = 0; i < rs.pendingCount; ++i)
-            if (rs.pendingValues[i].first == column) {
+            if (rs.pendingColumns[i]->ordinal == column.ordinal) {
                 rs.pendingValues[i].second = std::move(value);  // a later put of the same column wins
                 return;
             }
         if (rs.pendingCount == rs.pendingValues.size()) {
             rs.pendingValues.emplace_back();
-            rs.pendingFields.emplace_back();
+            rs.pendingColumns.emplace_back(nullptr);
         }
-        auto& [pendingColumn, pendingValue] = rs.pendingValues[rs.pendingCount];
-        if (pendingColumn != column) pendingColumn = column;
-        pendingValue = std::move(value);
-        rs.pendingFields[rs.pendingCount++] = put->second.field;
+        size_t slot = rs.pendingCount++;
+        const ResultSet::PutColumn*& before = rs.pendingColumns[slot];
+        if (!before || before->ordinal != column.ordinal) rs.pendingValues[slot].first = column.column;
+        before = &column;
+        rs.pendingValues[slot].second = std::move(value);
     });
 }
 
@@ -389,7 +391,7 @@ void CADORecordset::SaveRecord() {
         rs.pending = ResultSet::Pending::None;  // discarded on failure too
         rs.pendingCount = 0;
         rs.pendingValues.resize(count);
-        rs.pendingFields.resize(count);
+        rs.pendingColumns.resize(count);
         ColumnValues& values = rs.pendingValues;
         DbConnection& c = Open(rs.connection);
         RowId id = 0;
@@ -406,7 +408,8 @@ void CADORecordset::SaveRecord() {
         if (pending == ResultSet::Pending::New) {
             Row row(rs.fields.size());
             for (size_t i = 0; i < count; ++i)
-                if (rs.pendingFields[i] != std::wstring::npos) row[rs.pendingFields[i]] = std::move(values[i].second);
+                if (size_t field = rs.pendingColumns[i]->field; field != std::wstring::npos)
+                    row[field] = std::move(values[i].second);
             rs.rows.push_back(std::move(row));
             rs.rowIds.push_back(id);
             at = rs.position = rs.rows.size() - 1;
