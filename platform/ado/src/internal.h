@@ -233,6 +233,12 @@ struct ResultSet {
     // Records saved through this recordset whose stored values are read only
     // when asked for (indexes past the end: read already).
     std::vector<char> unread;
+    // What was put into each added record, packed, for when its stored values
+    // cannot be read: where each record's values start in `putArchive`
+    // (npos: not added here). Packed, a saver adding thousands of records
+    // keeps one buffer instead of a row of strings for each.
+    std::vector<size_t> putAt;
+    std::string putArchive;
     size_t position = 0;
     std::wstring table;             // updatable results only
     bool holdsWriteTurn = false;

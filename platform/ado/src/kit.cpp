@@ -1,4 +1,6 @@
 // The wrapper kit over the module's connections, statements and results.
+#include <cstring>
+
 #include "internal.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
@@ -242,14 +244,71 @@ ResultSet& Need(const std::unique_ptr<ResultSet>& rs) {
     if (!rs) Fail(L"Operation is not allowed when the object is closed.");
     return *rs;
 }
+// An added record's put values: its field, kind and value each.
+void PackPut(ResultSet& rs, const ColumnValues& values, const std::vector<const ResultSet::PutColumn*>& columns) {
+    std::string& out = rs.putArchive;
+    auto raw = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+    size_t count = 0;
+    for (const ResultSet::PutColumn* c : columns) count += c->field != std::wstring::npos;
+    raw(&count, sizeof count);
+    for (size_t i = 0; i < values.size(); ++i) {
+        size_t field = columns[i]->field;
+        if (field == std::wstring::npos) continue;
+        raw(&field, sizeof field);
+        const Value& v = values[i].second;
+        out += static_cast<char>(v.index());
+        if (const auto* text = std::get_if<std::wstring>(&v)) {
+            size_t n = text->size();
+            raw(&n, sizeof n);
+            raw(text->data(), n * sizeof(wchar_t));
+        } else if (const auto* number = std::get_if<long long>(&v)) {
+            raw(number, sizeof *number);
+        } else if (const auto* real = std::get_if<double>(&v)) {
+            raw(real, sizeof *real);
+        }
+    }
+}
+
+Row UnpackPut(const ResultSet& rs, size_t at) {
+    Row row(rs.fields.size());
+    const char* p = rs.putArchive.data() + at;
+    auto take = [&p](void* to, size_t n) { std::memcpy(to, p, n); p += n; };
+    size_t count = 0;
+    take(&count, sizeof count);
+    for (size_t k = 0; k < count; ++k) {
+        size_t field = 0;
+        take(&field, sizeof field);
+        Value& v = row[field];
+        switch (*p++) {
+        case 1: {
+            size_t n = 0;
+            take(&n, sizeof n);
+            std::wstring text(n, L'\0');
+            take(text.data(), n * sizeof(wchar_t));
+            v = std::move(text);
+            break;
+        }
+        case 2: { long long number; take(&number, sizeof number); v = number; break; }
+        case 3: { double real; take(&real, sizeof real); v = real; break; }
+        default: v = std::monostate();
+        }
+    }
+    return row;
+}
+
 // The current record's values; one saved through the recordset is read
 // back from its table first, so defaults and conversions show as stored.
+// An added record that cannot be read shows what was put.
 const Row& CurrentRow(ResultSet& rs) {
     size_t at = rs.position;
-    if (at < rs.unread.size() && rs.unread[at] && rs.connection && rs.connection->IsOpen()) {
+    if (at < rs.unread.size() && rs.unread[at]) {
         Row row;
-        if (rs.connection->backend->ReadRecord(rs.table, rs.rowIds[at], row)) rs.rows[at] = std::move(row);
+        if (rs.connection && rs.connection->IsOpen() && rs.connection->backend->ReadRecord(rs.table, rs.rowIds[at], row))
+            rs.rows[at] = std::move(row);
+        else if (at < rs.putAt.size() && rs.putAt[at] != std::wstring::npos)
+            rs.rows[at] = UnpackPut(rs, rs.putAt[at]);
         rs.unread[at] = 0;
+        if (at < rs.putAt.size()) rs.putAt[at] = std::wstring::npos;
     }
     return rs.rows[at];
 }
@@ -406,13 +465,12 @@ void CADORecordset::SaveRecord() {
         // holds what was put.
         size_t at = rs.position;
         if (pending == ResultSet::Pending::New) {
-            Row row(rs.fields.size());
-            for (size_t i = 0; i < count; ++i)
-                if (size_t field = rs.pendingColumns[i]->field; field != std::wstring::npos)
-                    row[field] = std::move(values[i].second);
-            rs.rows.push_back(std::move(row));
+            rs.rows.emplace_back();
             rs.rowIds.push_back(id);
             at = rs.position = rs.rows.size() - 1;
+            rs.putAt.resize(rs.rows.size(), std::wstring::npos);
+            rs.putAt[at] = rs.putArchive.size();
+            PackPut(rs, values, rs.pendingColumns);
         }
         if (rs.unread.size() < rs.rows.size()) rs.unread.resize(rs.rows.size(), 0);
         rs.unread[at] = 1;
