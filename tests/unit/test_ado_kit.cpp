@@ -404,6 +404,44 @@ TEST_F(KitTest, ValuesReadAsTextTheWayTheServerGivesThem) {
 
 // ---- updatable results ------------------------------------------------------------------
 
+// Records added one after another keep what was put in each, shown when
+// their stored values can no longer be read.
+TEST_F(KitTest, AddedRecordsShowWhatWasPutOnceTheConnectionIsClosed) {
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    CADORecordset rs(&db);
+    rs.OpenSelect(L"SELECT * FROM TbMaterial WHERE 1 = 2", 1);
+    struct Put {
+        const wchar_t* partNo;
+        long step;
+        double qty;
+        const wchar_t* fcode;
+    } puts[] = {{L"QEV-3001", 1, 2.5, L"压铆"}, {L"QEV-3002", 7, 0.25, L""}};
+    for (const Put& p : puts) {
+        rs.BeginNewRecord();
+        rs.PutFieldText(L"PartNo", p.partNo);
+        rs.PutFieldText(L"FCODE", L"replaced");
+        rs.PutFieldLong(L"Step", p.step);
+        rs.PutFieldDouble(L"Qty", p.qty);
+        rs.PutFieldText(L"Fcode", p.fcode);  // a later put of the same column wins, empty text is NULL
+        rs.SaveRecord();
+    }
+    db.Disconnect();
+    rs.MoveFirst();
+    std::vector<std::vector<std::wstring>> shown;
+    for (; !rs.AtEnd(); rs.Advance()) {
+        std::vector<std::wstring> row;
+        for (const wchar_t* field : {L"PartNo", L"Step", L"Qty", L"Fcode", L"MatName"}) {
+            CString text;
+            rs.ReadFieldAsText(field, text);
+            row.push_back(rs.IsFieldNull(field) ? L"<null>" : text.Str());
+        }
+        shown.push_back(row);
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<std::wstring>>{{L"QEV-3001", L"1", L"2.5", L"压铆", L"<null>"},
+                                                             {L"QEV-3002", L"7", L"0.25", L"<null>", L"<null>"}}));
+}
+
 TEST_F(KitTest, RecordsAreAddedAndEditedThroughASelection) {
     CADODatabase db;
     db.Connect(ShopDb::ConnectionString().c_str());

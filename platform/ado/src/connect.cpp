@@ -92,9 +92,15 @@ long TimeoutOf(const std::map<std::wstring, std::wstring>& keys, long timeoutSec
 void Fail(const std::wstring& text, HRESULT hr) { throw DbError{hr, text}; }
 
 std::string QuoteName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '"';
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
 }
 
 
@@ -341,6 +347,12 @@ void Statement::Bind(const std::vector<Value>& values) {
     if (static_cast<size_t>(sqlite3_bind_parameter_count(m_stmt)) != values.size())
         Fail(L"The statement's parameters do not match its values.");
     for (size_t i = 0; i < values.size(); ++i) BindAt(m_stmt, static_cast<int>(i + 1), values[i]);
+}
+
+void Statement::BindColumns(const ColumnValues& values) {
+    if (static_cast<size_t>(sqlite3_bind_parameter_count(m_stmt)) != values.size())
+        Fail(L"The statement's parameters do not match its values.");
+    for (size_t i = 0; i < values.size(); ++i) BindAt(m_stmt, static_cast<int>(i + 1), values[i].second);
 }
 
 void Statement::BindNamed(const std::string& name, const Value& value) {

@@ -168,6 +168,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     void Bind(const std::vector<Value>& values);
+    void BindColumns(const ColumnValues& values);  // the values, in order
     void BindNamed(const std::string& name, const Value& value);
     bool Step();  // true while a row is there
     sqlite3_stmt* Raw() const { return m_stmt; }
@@ -207,6 +208,13 @@ public:
 private:
     sqlite3* m_db;
     bool m_inTransaction = false;
+    // The last INSERT's text and what it was built from: a saver adds record
+    // after record of the same shape.
+    struct InsertShape {
+        std::wstring table;
+        std::vector<std::wstring> columns;
+        std::string sql;
+    } m_lastInsert;
 };
 // Runs a statement of plain SQLite text with no values (set-up, the tool).
 void Exec(sqlite3* db, const std::string& sql);
@@ -225,12 +233,31 @@ struct ResultSet {
     // Records saved through this recordset whose stored values are read only
     // when asked for (indexes past the end: read already).
     std::vector<char> unread;
+    // What was put into each added record, packed, for when its stored values
+    // cannot be read: where each record's values start in `putArchive`
+    // (npos: not added here). Packed, a saver adding thousands of records
+    // keeps one buffer instead of a row of strings for each.
+    std::vector<size_t> putAt;
+    std::string putArchive;
     size_t position = 0;
     std::wstring table;             // updatable results only
     bool holdsWriteTurn = false;
     std::map<std::wstring, std::wstring> tableColumns;  // folded name -> column
+    // Names put, as spelt: the column, its place among the table's columns
+    // and its field (npos: not in the result). A saver puts the same names
+    // record after record.
+    struct PutColumn {
+        std::wstring column;
+        size_t ordinal;
+        size_t field;
+    };
+    std::unordered_map<std::wstring, PutColumn> putColumns;
     enum class Pending { None, New, Edit } pending = Pending::None;
-    std::vector<std::pair<std::wstring, Value>> pendingValues;  // column, value; later puts win
+    // Column, value; later puts win. Only the first pendingCount entries are
+    // the record's: the rest keep their storage for the next record.
+    ColumnValues pendingValues;
+    std::vector<const PutColumn*> pendingColumns;  // of each pending value
+    size_t pendingCount = 0;
 };
 // Reads the whole result of a SQLite statement.
 void Materialise(Statement& stmt, ResultSet& rs, bool withRowId);

@@ -1,4 +1,6 @@
 // The wrapper kit over the module's connections, statements and results.
+#include <cstring>
+
 #include "internal.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
@@ -242,14 +244,71 @@ ResultSet& Need(const std::unique_ptr<ResultSet>& rs) {
     if (!rs) Fail(L"Operation is not allowed when the object is closed.");
     return *rs;
 }
+// An added record's put values: its field, kind and value each.
+void PackPut(ResultSet& rs, const ColumnValues& values, const std::vector<const ResultSet::PutColumn*>& columns) {
+    std::string& out = rs.putArchive;
+    auto raw = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+    size_t count = 0;
+    for (const ResultSet::PutColumn* c : columns) count += c->field != std::wstring::npos;
+    raw(&count, sizeof count);
+    for (size_t i = 0; i < values.size(); ++i) {
+        size_t field = columns[i]->field;
+        if (field == std::wstring::npos) continue;
+        raw(&field, sizeof field);
+        const Value& v = values[i].second;
+        out += static_cast<char>(v.index());
+        if (const auto* text = std::get_if<std::wstring>(&v)) {
+            size_t n = text->size();
+            raw(&n, sizeof n);
+            raw(text->data(), n * sizeof(wchar_t));
+        } else if (const auto* number = std::get_if<long long>(&v)) {
+            raw(number, sizeof *number);
+        } else if (const auto* real = std::get_if<double>(&v)) {
+            raw(real, sizeof *real);
+        }
+    }
+}
+
+Row UnpackPut(const ResultSet& rs, size_t at) {
+    Row row(rs.fields.size());
+    const char* p = rs.putArchive.data() + at;
+    auto take = [&p](void* to, size_t n) { std::memcpy(to, p, n); p += n; };
+    size_t count = 0;
+    take(&count, sizeof count);
+    for (size_t k = 0; k < count; ++k) {
+        size_t field = 0;
+        take(&field, sizeof field);
+        Value& v = row[field];
+        switch (*p++) {
+        case 1: {
+            size_t n = 0;
+            take(&n, sizeof n);
+            std::wstring text(n, L'\0');
+            take(text.data(), n * sizeof(wchar_t));
+            v = std::move(text);
+            break;
+        }
+        case 2: { long long number; take(&number, sizeof number); v = number; break; }
+        case 3: { double real; take(&real, sizeof real); v = real; break; }
+        default: v = std::monostate();
+        }
+    }
+    return row;
+}
+
 // The current record's values; one saved through the recordset is read
 // back from its table first, so defaults and conversions show as stored.
+// An added record that cannot be read shows what was put.
 const Row& CurrentRow(ResultSet& rs) {
     size_t at = rs.position;
-    if (at < rs.unread.size() && rs.unread[at] && rs.connection && rs.connection->IsOpen()) {
+    if (at < rs.unread.size() && rs.unread[at]) {
         Row row;
-        if (rs.connection->backend->ReadRecord(rs.table, rs.rowIds[at], row)) rs.rows[at] = std::move(row);
+        if (rs.connection && rs.connection->IsOpen() && rs.connection->backend->ReadRecord(rs.table, rs.rowIds[at], row))
+            rs.rows[at] = std::move(row);
+        else if (at < rs.putAt.size() && rs.putAt[at] != std::wstring::npos)
+            rs.rows[at] = UnpackPut(rs, rs.putAt[at]);
         rs.unread[at] = 0;
+        if (at < rs.putAt.size()) rs.putAt[at] = std::wstring::npos;
     }
     return rs.rows[at];
 }
@@ -319,7 +378,7 @@ void CADORecordset::BeginNewRecord() {
         ResultSet& rs = Need(m_rs);
         if (rs.table.empty()) Fail(L"The recordset does not support updating.");
         rs.pending = ResultSet::Pending::New;
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
     });
 }
 
@@ -329,7 +388,7 @@ void CADORecordset::BeginEditRecord() {
         if (rs.table.empty()) Fail(L"The recordset does not support updating.");
         if (AtEnd()) Fail(L"Either BOF or EOF is True, or the current record has been deleted.");
         rs.pending = ResultSet::Pending::Edit;
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
     });
 }
 
@@ -337,15 +396,31 @@ void CADORecordset::Put(const CString& name, Value value) {
     Kit([&] {
         ResultSet& rs = Need(m_rs);
         if (rs.pending == ResultSet::Pending::None) Fail(L"No record is being added or edited.");
-        auto col = rs.tableColumns.find(Fold(name.Str()));
-        if (col == rs.tableColumns.end())
-            Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
-        for (auto& [column, v] : rs.pendingValues)
-            if (column == col->second) {
-                v = std::move(value);  // a later put of the same column wins
+        auto put = rs.putColumns.find(name.Str());
+        if (put == rs.putColumns.end()) {
+            auto col = rs.tableColumns.find(Fold(name.Str()));
+            if (col == rs.tableColumns.end())
+                Fail(L"Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            auto field = rs.foldedFields.find(col->first);
+            size_t at = field == rs.foldedFields.end() ? std::wstring::npos : field->second;
+            size_t ordinal = static_cast<size_t>(std::distance(rs.tableColumns.begin(), col));
+            put = rs.putColumns.emplace(name.Str(), ResultSet::PutColumn{col->second, ordinal, at}).first;
+        }
+        const ResultSet::PutColumn& column = put->second;
+        for (size_t i = 0; i < rs.pendingCount; ++i)
+            if (rs.pendingColumns[i]->ordinal == column.ordinal) {
+                rs.pendingValues[i].second = std::move(value);  // a later put of the same column wins
                 return;
             }
-        rs.pendingValues.emplace_back(col->second, std::move(value));
+        if (rs.pendingCount == rs.pendingValues.size()) {
+            rs.pendingValues.emplace_back();
+            rs.pendingColumns.emplace_back(nullptr);
+        }
+        size_t slot = rs.pendingCount++;
+        const ResultSet::PutColumn*& before = rs.pendingColumns[slot];
+        if (!before || before->ordinal != column.ordinal) rs.pendingValues[slot].first = column.column;
+        before = &column;
+        rs.pendingValues[slot].second = std::move(value);
     });
 }
 
@@ -371,9 +446,12 @@ void CADORecordset::SaveRecord() {
         ResultSet& rs = Need(m_rs);
         if (rs.pending == ResultSet::Pending::None) return;
         auto pending = rs.pending;
-        auto values = std::move(rs.pendingValues);
+        size_t count = rs.pendingCount;
         rs.pending = ResultSet::Pending::None;  // discarded on failure too
-        rs.pendingValues.clear();
+        rs.pendingCount = 0;
+        rs.pendingValues.resize(count);
+        rs.pendingColumns.resize(count);
+        ColumnValues& values = rs.pendingValues;
         DbConnection& c = Open(rs.connection);
         RowId id = 0;
         if (pending == ResultSet::Pending::New) {
@@ -387,14 +465,12 @@ void CADORecordset::SaveRecord() {
         // holds what was put.
         size_t at = rs.position;
         if (pending == ResultSet::Pending::New) {
-            Row row(rs.fields.size());
-            for (auto& [column, v] : values) {
-                auto field = rs.foldedFields.find(Fold(column));
-                if (field != rs.foldedFields.end()) row[field->second] = v;
-            }
-            rs.rows.push_back(std::move(row));
+            rs.rows.emplace_back();
             rs.rowIds.push_back(id);
             at = rs.position = rs.rows.size() - 1;
+            rs.putAt.resize(rs.rows.size(), std::wstring::npos);
+            rs.putAt[at] = rs.putArchive.size();
+            PackPut(rs, values, rs.pendingColumns);
         }
         if (rs.unread.size() < rs.rows.size()) rs.unread.resize(rs.rows.size(), 0);
         rs.unread[at] = 1;

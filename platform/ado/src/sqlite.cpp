@@ -54,16 +54,25 @@ std::vector<std::wstring> SqliteBackend::TableColumns(const std::wstring& table)
 }
 
 RowId SqliteBackend::Insert(const std::wstring& table, const ColumnValues& values) {
-    std::string names, marks;
-    std::vector<Value> bound;
-    for (auto& [column, v] : values) {
-        names += (names.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column));
-        marks += marks.empty() ? "?" : ", ?";
-        bound.push_back(v);
+    InsertShape& last = m_lastInsert;
+    bool same = !last.sql.empty() && last.table == table && last.columns.size() == values.size();
+    for (size_t i = 0; same && i < values.size(); ++i) same = last.columns[i] == values[i].first;
+    if (!same) {
+        std::string names, marks;
+        last.columns.clear();
+        for (auto& [column, v] : values) {
+            names += (names.empty() ? "" : ", ") + QuoteName(win::ToUtf8(column));
+            marks += marks.empty() ? "?" : ", ?";
+            last.columns.push_back(column);
+        }
+        last.table = table;
+        last.sql = "INSERT INTO " + QuoteName(win::ToUtf8(table)) +
+                   (values.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
     }
-    Execute("INSERT INTO " + QuoteName(win::ToUtf8(table)) +
-                (values.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")"),
-            bound);
+    Statement st(*this, last.sql);
+    st.BindColumns(values);
+    while (st.Step()) {
+    }
     return sqlite3_last_insert_rowid(m_db);
 }
 
