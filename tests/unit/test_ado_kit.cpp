@@ -731,6 +731,8 @@ TEST(PostgresDialectTest, TheTranslatorWritesWhatPostgreSQLReadsAlike) {
          "SELECT DISTINCT(FName),coalesce(fnameindex,9999999) FROM Tb_QDZProc ty order by coalesce(fnameindex,9999999)"},
         {L"SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = ? order by Thick desc",
          "SELECT DISTINCT Thick FROM VwPartLibraryLite where Mat = $1 order by Thick desc"},
+        // A digit right after a placeholder must not make it another one.
+        {L"SELECT a FROM t WHERE b = ?0", "SELECT a FROM t WHERE b = $1 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(ado::Translate(c.text, ado::Dialect::Postgres).sql, c.sql);
     EXPECT_EQ(win::ToUtf8(ado::LikeToRegex(L"50[%]_[^a-c]x!%", L'!')), "^50[\\%].[^a-c]x\\%$");

@@ -2,6 +2,7 @@
 // PostgreSQL's: TOP n, isnull(, the dbo. prefix, N'' and (for PostgreSQL)
 // placeholders, LIKE and quoted names are rewritten; constructs that would
 // need any other rewriting are refused rather than guessed.
+#include <cwctype>
 #include <algorithm>
 
 #include "internal.h"
@@ -341,7 +342,11 @@ Translation Translate(const std::wstring& text, Dialect dialect) {
         if (tok.kind == Tok::Param) {
             ++placeholder;
             if (pg) {
-                out.push_back({Tok::Param, L"$" + std::to_wstring(placeholder)});
+                // "?0" must not become "$10": a digit or letter right after
+                // the placeholder is set apart.
+                bool joined = i + 1 < t.size() && !t[i + 1].text.empty() &&
+                              (std::iswalnum(t[i + 1].text[0]) || t[i + 1].text[0] == L'_');
+                out.push_back({Tok::Param, L"$" + std::to_wstring(placeholder) + (joined ? L" " : L"")});
                 prev = &tok;
                 continue;
             }
