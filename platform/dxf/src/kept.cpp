@@ -86,7 +86,18 @@ void WriteKeptEntity(const arxsim::KeptEntity& e, Writer& w) {
     w.text(0, e.typeName());
     AcDbHandle owner = arxsim::PeekObject(e.ownerId()) ? arxsim::PeekObject(e.ownerId())->handle() : AcDbHandle();
     WriteGroups(w, e.groups(), e.handle(), &owner);
-    if (e.followers().empty()) return;
+    // The reader takes an entity it does not know, flagged by 66, as owning
+    // what follows up to SEQEND: that end is written even when nothing came
+    // before it, or the file would not read again.
+    bool flagged = false;
+    for (const auto& [code, value] : e.groups()) {
+        if (code == 1001) break;  // extended data is not the entity's own
+        if (code != 66) continue;
+        long long n = 0;
+        flagged = ParseInteger(win::ToUtf8(value), n) && n == 1;
+        break;
+    }
+    if (e.followers().empty() && !flagged) return;
     // Followers take new handles: a copy of the entity must not repeat them.
     AcDbHandle self = e.handle();
     for (const KeptGroups& f : e.followers()) {
