@@ -249,11 +249,19 @@ AcDbExtents UcsExtents(const AcDbEntity* e, const Ucs& ucs) {
     return o.extents();
 }
 
+// An entity a selection chose, with its id kept beside it: a warm selection
+// of a large drawing then never reaches into the entities themselves.
+struct Chosen {
+    AcDbEntity* entity;
+    AcDbObjectId id;
+};
+Chosen ChosenOf(AcDbEntity* e) { return {e, e->objectId()}; }
+
 // The selectable entities of a space, with their world extents once a
 // window needs them (ok false: none); kept while nothing in the drawing
 // changes, for the spaces of the drawing last selected from.
 struct Measured {
-    AcDbEntity* entity;
+    Chosen chosen;
     AcDbExtents extents;
     bool ok;
 };
@@ -270,26 +278,26 @@ const std::vector<Measured>& SpaceEntities(AcDbDatabase* db, AcDbObjectId space,
         if (it == kept->end() && kept->size() >= 2) kept->clear();
         Kept& k = (*kept)[space];
         k = Kept{generation, false, {}};
-        for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back({e, AcDbExtents(), false});
+        for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back({ChosenOf(e), AcDbExtents(), false});
         it = kept->find(space);
     }
     Kept& k = it->second;
     if (measure && !k.measured) {
-        for (Measured& m : k.entities) m.ok = m.entity->getGeomExtents(m.extents) == Acad::eOk;
+        for (Measured& m : k.entities) m.ok = m.chosen.entity->getGeomExtents(m.extents) == Acad::eOk;
         k.measured = true;
     }
     return k.entities;
 }
 
 // Entities inside (window) or touching (crossing) a rectangle of UCS coordinates.
-std::vector<AcDbEntity*> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
-    std::vector<AcDbEntity*> out;
+std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
+    std::vector<Chosen> out;
     Ucs ucs = GetUcs(db);
     Rect view = ViewRect(db);
     bool moved = ucs.xAxis.isEqualTo(AcGeVector3d::kXAxis) && ucs.yAxis.isEqualTo(AcGeVector3d::kYAxis);
     for (const Measured& m : SpaceEntities(db, db->modelSpaceId(), true)) {
         if (!m.ok) continue;
-        AcDbEntity* e = m.entity;
+        AcDbEntity* e = m.chosen.entity;
         const AcDbExtents& worldExt = m.extents;
         if (Ed().viewRule && !view.contains(worldExt, kWindowTolerance)) continue;
         AcDbExtents ucsExt;
@@ -316,7 +324,7 @@ std::vector<AcDbEntity*> InWindow(AcDbDatabase* db, const Rect& r, bool crossing
             for (const auto& face : o.faces)
                 for (size_t i = 0; i < face.size() && !hit; ++i) hit = r.touches(face[i], face[(i + 1) % face.size()]);
         }
-        if (hit) out.push_back(e);
+        if (hit) out.push_back(m.chosen);
     }
     return out;
 }
@@ -463,7 +471,7 @@ int acedSSFree(const ads_name set) {
 namespace {
 
 // The entities a scripted interactive selection chooses, in script order.
-int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbEntity*>& chosen) {
+int InteractiveChoice(AcDbDatabase* db, std::vector<Chosen>& chosen) {
     HostLogWrite(L"Select objects:");
     NoteApplicationPrompt("a selection");
     std::optional<sim::Step> step = sim::Script::Get().TakeAnswer(
@@ -472,7 +480,7 @@ int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbEntity*>& chosen) {
     const std::vector<double>& n = step->nums;
     if (step->verb == "select-empty") return RTERROR;
     if (step->verb == "select-all") {
-        chosen = SelectableEntities(db->modelSpaceId());
+        for (AcDbEntity* e : SelectableEntities(db->modelSpaceId())) chosen.push_back(ChosenOf(e));
     } else if (step->verb == "select-window") {
         if (n.size() != 4) {
             sim::Misuse("arx", "bad-answer", "select-window at script line " + std::to_string(step->line) +
@@ -492,7 +500,7 @@ int InteractiveChoice(AcDbDatabase* db, std::vector<AcDbEntity*>& chosen) {
         }
         for (size_t i = 0; i + 1 < n.size(); i += 2) {
             AcDbObjectId id = EntityAt(AcGePoint3d(n[i], n[i + 1], 0));
-            if (auto* e = Peek<AcDbEntity>(id)) chosen.push_back(e);
+            if (auto* e = Peek<AcDbEntity>(id)) chosen.push_back(ChosenOf(e));
         }
     }
     return RTNORM;
@@ -511,7 +519,7 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
         return RTERROR;
     }
     InternalAccess internal;
-    std::vector<AcDbEntity*> chosen;
+    std::vector<Chosen> chosen;
     std::wstring m = mode ? FoldCase(mode) : L"";
     if (!mode) {
         int r = InteractiveChoice(db, chosen);
@@ -525,7 +533,7 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
         chosen = InWindow(db, r, m == L"c");
     } else if (m == L"x") {
         for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-            for (const Measured& e : SpaceEntities(db, space, false)) chosen.push_back(e.entity);
+            for (const Measured& e : SpaceEntities(db, space, false)) chosen.push_back(e.chosen);
     } else {
         sim::Advisory("arx", "selection-mode", "acedSSGet mode \"" + win::ToUtf8(mode) + "\" is not provided");
         return RTERROR;
@@ -534,9 +542,9 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
     std::vector<AcDbObjectId> result;
     result.reserve(chosen.size());
     std::unordered_set<const AcDbEntity*> seen;
-    for (AcDbEntity* e : chosen) {
-        if (!mode && !seen.insert(e).second) continue;
-        if (!filter || f.matches(e)) result.push_back(e->objectId());
+    for (const Chosen& c : chosen) {
+        if (!mode && !seen.insert(c.entity).second) continue;
+        if (!filter || f.matches(c.entity)) result.push_back(c.id);
     }
     if (result.empty()) return RTERROR;
     return NewSet(set, std::move(result)) ? RTNORM : RTERROR;
