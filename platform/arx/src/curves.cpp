@@ -206,12 +206,16 @@ void ArcExtents(AcDbExtents& ext, const AcGePoint3d& c, const AcGeVector3d& n, d
         for (const AcGePoint3d& p : ArcPoints(c, n, r, a0, a1)) ext.addPoint(p);
         return;
     }
-    ext.addPoint(PointOnCircle(c, n, r, a0));
-    ext.addPoint(PointOnCircle(c, n, r, a1));
+    // PointOnCircle's steps, with the plane's axes worked out once.
+    AcGeVector3d x, y;
+    PlaneAxes(n, x, y);
+    auto at = [&](double a) { return c + x * (r * std::cos(a)) + y * (r * std::sin(a)); };
+    ext.addPoint(at(a0));
+    ext.addPoint(at(a1));
     for (int k = 0; k < 8; ++k) {
         double a = k * PI / 2;
         double rel = Norm2Pi(a - a0);
-        if (rel < a1 - a0) ext.addPoint(PointOnCircle(c, n, r, a));
+        if (rel < a1 - a0) ext.addPoint(at(a));
     }
 }
 }  // namespace

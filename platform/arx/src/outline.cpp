@@ -64,6 +64,13 @@ AcDbExtents Outline::extents() const {
 }
 
 void PlaneAxes(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis) {
+    // The usual normal, exactly +Z, has the world's axes: what the steps
+    // below give it, bit for bit (a negative zero takes the steps).
+    if (normal.z == 1 && normal.x == 0 && normal.y == 0 && !std::signbit(normal.x) && !std::signbit(normal.y)) {
+        xAxis = AcGeVector3d::kXAxis;
+        yAxis = AcGeVector3d::kYAxis;
+        return;
+    }
     AcGeVector3d n = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
     xAxis = n.perpVector();
     yAxis = n.crossProduct(xAxis).normal();
