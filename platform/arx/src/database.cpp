@@ -1,5 +1,6 @@
 // The database of a drawing: its tables, header variables and objects, one
 // per document, and the helpers that build drawings for tests.
+#include <algorithm>
 #include <cmath>
 
 #include "arx/session.h"
@@ -32,6 +33,14 @@ AcDbObjectId AddTable(AcDbDatabase* db) {
     AcDbObjectId id;
     db->addAcDbObject(id, table, AcDbObjectId::kNull);
     return id;
+}
+
+// Whether any object added to the database is still there.
+bool HoldsObjects(const AcDbDatabase* db) {
+    return std::any_of(db->impl()->order.begin(), db->impl()->order.end(), [](unsigned long long serial) {
+        const IdEntry* e = Db().ids.find(serial);
+        return e && e->object;
+    });
 }
 
 bool Usable(const AcDbDatabase* db) {
@@ -218,16 +227,13 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_impl(s
 
 AcDbDatabase::~AcDbDatabase() {
     DbState& s = Db();
-    for (unsigned long long serial : m_impl->order) {
-        auto it = m_impl->objects.find(serial);
-        if (it != m_impl->objects.end()) ObjectAccess::MarkDestroying(it->second);
-    }
+    for (unsigned long long serial : m_impl->order)
+        if (IdEntry* e = s.ids.find(serial); e && e->object) ObjectAccess::MarkDestroying(e->object);
     for (auto it = m_impl->order.rbegin(); it != m_impl->order.rend(); ++it) {
-        auto obj = m_impl->objects.find(*it);
-        if (obj != m_impl->objects.end()) delete obj->second;
+        if (IdEntry* e = s.ids.find(*it)) delete e->object;
         s.ids.erase(*it);  // ids of this drawing are stale from now on
     }
-    m_impl->objects.clear();
+    m_impl->order.clear();
     s.databases.erase(this);
     if (s.working == this) s.working = nullptr;
 }
@@ -238,9 +244,8 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     if (object->database()) return Acad::eAlreadyInDb;
     unsigned long long serial = sim::NewHandleValue();
     AcDbHandle handle(m_impl->handseed++);
-    m_impl->objects[serial] = object;
     m_impl->order.push_back(serial);
-    Db().ids[serial] = IdEntry{this, object};
+    Db().ids.add(serial, IdEntry{this, object});
     ObjectAccess::MakeResident(object, this, serial, owner, handle);
     id = AcDbObjectId::fromSerial(serial);
     return Acad::eOk;
@@ -252,11 +257,13 @@ void AcDbDatabase::setHandseed(AcDbHandle next) {
 }
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool, const AcDbHandle& handle) const {
     id = AcDbObjectId::kNull;
-    for (auto& [serial, obj] : m_impl->objects)
-        if (obj->handle() == handle) {
+    for (unsigned long long serial : m_impl->order) {
+        const IdEntry* e = Db().ids.find(serial);
+        if (e && e->object && e->object->handle() == handle) {
             id = AcDbObjectId::fromSerial(serial);
             return Acad::eOk;
         }
+    }
     return Acad::eUnknownHandle;
 }
 
@@ -376,7 +383,7 @@ AcGePoint3d AcDbDatabase::extmax() const { return ModelExtents(this).maxPoint();
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
     if (!fileName) return Acad::eInvalidInput;
     if (!Db().fileHooks.read) return Acad::eNotImplementedYet;
-    if (m_impl->built || !m_impl->objects.empty()) {
+    if (m_impl->built || HoldsObjects(this)) {
         sim::Misuse("arx", "read-into-drawing",
                     "readDwgFile into a database that already holds a drawing (make it with buildDefaultDrawing false)");
         return Acad::eInvalidInput;

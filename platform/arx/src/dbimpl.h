@@ -1,8 +1,9 @@
 // Internals of the drawing database shared by its source files.
 #pragma once
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,8 +13,9 @@
 struct AcDbDatabase::Impl {
     bool noDocument = false;
     bool built = false;  // has tables (default drawing or read from a file)
-    std::unordered_map<unsigned long long, AcDbObject*> objects;  // resident objects, owned
-    std::vector<unsigned long long> order;                        // creation order
+    // Serials of the drawing's objects in creation order; the objects, owned,
+    // are found through the run's id table.
+    std::vector<unsigned long long> order;
     AcDbObjectId blockTable, layerTable, textStyleTable, linetypeTable, dimStyleTable, regAppTable, ucsTable,
         viewTable, viewportTable;
     AcDbObjectId modelSpace, paperSpace, layerZero, ltByLayer, ltByBlock, ltContinuous;
@@ -48,12 +50,53 @@ struct IdEntry {
     AcDbObject* object = nullptr;  // null once deleted against the rules
 };
 
+// Ids by serial. Serials come from the run's counter, which only grows and
+// hands out mostly object ids, so a table indexed by serial finds an id
+// without hashing. It is cut into pages made when first needed and freed
+// with their last id, as other handles take serials too.
+class IdTable {
+public:
+    IdEntry* find(unsigned long long serial) {
+        unsigned long long page = serial >> kPageBits;
+        if (page >= m_pages.size() || !m_pages[page]) return nullptr;
+        IdEntry& e = m_pages[page]->entries[serial & kPageMask];
+        return e.db ? &e : nullptr;
+    }
+    void add(unsigned long long serial, const IdEntry& entry);
+    void erase(unsigned long long serial);
+
+private:
+    static constexpr unsigned kPageBits = 12;
+    static constexpr unsigned long long kPageMask = (1ull << kPageBits) - 1;
+    struct Page {
+        IdEntry entries[1u << kPageBits];
+        unsigned live = 0;
+    };
+    std::vector<std::unique_ptr<Page>> m_pages;
+};
+
+// Objects listed by the slot each keeps (AcDbObject::m_slot), so adding and
+// removing one costs no allocation; the order is not kept.
+class SlotList {
+public:
+    void add(AcDbObject* obj);
+    void remove(AcDbObject* obj);
+    // Forgets every object, leaving each free for another list.
+    void clear();
+    size_t size() const { return m_objects.size(); }
+    bool empty() const { return m_objects.empty(); }
+    const std::vector<AcDbObject*>& objects() const { return m_objects; }
+
+private:
+    std::vector<AcDbObject*> m_objects;
+};
+
 struct DbState {
-    std::unordered_map<unsigned long long, IdEntry> ids;
-    std::unordered_set<AcDbObject*> nonResident;
-    // Open resident objects with their open count and who opened them.
-    // (the script line they were opened at, described when reported).
-    std::map<AcDbObject*, int> openedBy;
+    IdTable ids;
+    // Objects in no drawing, made and not yet added or deleted.
+    SlotList nonResident;
+    // Open resident objects (their open line kept in the object).
+    SlotList open;
     std::unordered_set<AcDbDatabase*> databases;
     long iterators = 0;
     int internalDepth = 0;
@@ -75,11 +118,17 @@ struct ObjectAccess {
     static bool Erased(const AcDbObject* obj) { return obj->m_erased; }
     static void SetErased(AcDbObject* obj, bool erased) { obj->m_erased = erased; }
     static Acad::ErrorStatus Open(AcDbObject* obj, AcDb::OpenMode mode);
+    static int& Slot(AcDbObject* obj) { return obj->m_slot; }
+    static int OpenLine(const AcDbObject* obj) { return obj->m_openLine; }
+    static void SetOpenLine(AcDbObject* obj, int line) { obj->m_openLine = line; }
 };
 
 // In application context, writing needs a lock on the object's document:
 // false (and a Misuse) when it is missing.
 bool WriteAllowed(AcDbDatabase* db, const char* what);
+// The same with the text of the report made only when it is reported: opens
+// for write are many.
+bool WriteAllowed(AcDbDatabase* db, const std::function<std::string()>& what);
 // The document a database belongs to, or null.
 AcApDocument* DocumentOf(const AcDbDatabase* db);
 

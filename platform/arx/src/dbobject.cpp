@@ -20,11 +20,45 @@ DbState& Db() {
     return *state;
 }
 
-const IdEntry* FindId(AcDbObjectId id) {
-    if (id.isNull()) return nullptr;
-    auto it = Db().ids.find(id.serial());
-    return it == Db().ids.end() ? nullptr : &it->second;
+void IdTable::add(unsigned long long serial, const IdEntry& entry) {
+    unsigned long long page = serial >> kPageBits;
+    if (page >= m_pages.size()) m_pages.resize(page + 1);
+    if (!m_pages[page]) m_pages[page] = std::make_unique<Page>();
+    IdEntry& e = m_pages[page]->entries[serial & kPageMask];
+    if (!e.db) ++m_pages[page]->live;
+    e = entry;
 }
+
+void IdTable::erase(unsigned long long serial) {
+    IdEntry* e = find(serial);
+    if (!e) return;
+    *e = IdEntry();
+    unsigned long long page = serial >> kPageBits;
+    if (--m_pages[page]->live == 0) m_pages[page].reset();
+}
+
+void SlotList::add(AcDbObject* obj) {
+    ObjectAccess::Slot(obj) = static_cast<int>(m_objects.size());
+    m_objects.push_back(obj);
+}
+
+void SlotList::remove(AcDbObject* obj) {
+    int& slot = ObjectAccess::Slot(obj);
+    if (slot < 0 || static_cast<size_t>(slot) >= m_objects.size() || m_objects[slot] != obj) return;
+    // The last object takes the freed place.
+    AcDbObject* last = m_objects.back();
+    m_objects[slot] = last;
+    ObjectAccess::Slot(last) = slot;
+    m_objects.pop_back();
+    slot = -1;
+}
+
+void SlotList::clear() {
+    for (AcDbObject* obj : m_objects) ObjectAccess::Slot(obj) = -1;
+    m_objects.clear();
+}
+
+const IdEntry* FindId(AcDbObjectId id) { return id.isNull() ? nullptr : Db().ids.find(id.serial()); }
 
 AcDbObject* PeekObject(AcDbObjectId id) {
     const IdEntry* e = FindId(id);
@@ -39,13 +73,16 @@ std::string ClassName(const AcRxObject* obj) { return obj ? win::ToUtf8(obj->isA
 
 AcApDocument* DocumentOf(const AcDbDatabase* db) { return db ? acDocManager->document(db) : nullptr; }
 
-bool WriteAllowed(AcDbDatabase* db, const char* what) {
+bool WriteAllowed(AcDbDatabase* db, const std::function<std::string()>& what) {
     if (CurrentContext() != Context::Application) return true;
     AcApDocument* doc = DocumentOf(db);
     if (!doc || doc->m_lockCount > 0) return true;
-    sim::Misuse("arx", "lock-violation",
-                std::string(what) + " in a drawing that is not locked, from application context");
+    sim::Misuse("arx", "lock-violation", what() + " in a drawing that is not locked, from application context");
     return false;
+}
+
+bool WriteAllowed(AcDbDatabase* db, const char* what) {
+    return WriteAllowed(db, [what] { return std::string(what); });
 }
 
 bool NamesEqual(const std::wstring& a, const std::wstring& b) {
@@ -53,18 +90,26 @@ bool NamesEqual(const std::wstring& a, const std::wstring& b) {
 }
 
 namespace {
-std::string Describe(const AcDbObject* obj, int line) {
+std::string Describe(const AcDbObject* obj) {
+    int line = ObjectAccess::OpenLine(obj);
     std::string s = ClassName(obj) + " " + win::ToUtf8(obj->handle().text().GetString());
     if (line > 0) s += " (opened at script line " + std::to_string(line) + ")";
     return s;
 }
+
+// The open objects in the order they are reported: by address.
+std::vector<AcDbObject*> OpenObjects() {
+    std::vector<AcDbObject*> out = Db().open.objects();
+    std::sort(out.begin(), out.end(), std::less<AcDbObject*>());
+    return out;
+}
 }  // namespace
 
-size_t OpenObjectCount() { return Db().openedBy.size(); }
+size_t OpenObjectCount() { return Db().open.size(); }
 
 std::vector<std::string> OpenObjectDescriptions() {
     std::vector<std::string> out;
-    for (auto& [obj, line] : Db().openedBy) out.push_back(Describe(obj, line));
+    for (AcDbObject* obj : OpenObjects()) out.push_back(Describe(obj));
     return out;
 }
 
@@ -85,11 +130,13 @@ namespace {
 
 void NoteOpen(AcDbObject* obj) {
     // Only the line is taken here: opens are many, reports few.
-    Db().openedBy.emplace(obj, sim::Script::Get().CurrentLine());
+    if (ObjectAccess::Slot(obj) >= 0) return;
+    Db().open.add(obj);
+    ObjectAccess::SetOpenLine(obj, sim::Script::Get().CurrentLine());
 }
 
 void NoteClose(AcDbObject* obj) {
-    if (ObjectAccess::OpenCount(obj) == 0) Db().openedBy.erase(obj);
+    if (ObjectAccess::OpenCount(obj) == 0) Db().open.remove(obj);
 }
 
 // Open counts at the start of the current dispatch.
@@ -99,17 +146,17 @@ size_t g_freeDbsAtStart = 0;
 
 void BeginChecks() {
     g_openAtStart.clear();
-    for (auto& [obj, line] : Db().openedBy) g_openAtStart[obj] = ObjectAccess::OpenCount(obj);
+    for (AcDbObject* obj : Db().open.objects()) g_openAtStart[obj] = ObjectAccess::OpenCount(obj);
     g_iteratorsAtStart = Db().iterators;
     g_freeDbsAtStart = FreeDatabaseCount();
 }
 
 void EndChecks(const std::string& what) {
-    for (auto& [obj, line] : Db().openedBy) {
+    for (AcDbObject* obj : OpenObjects()) {
         auto it = g_openAtStart.find(obj);
         int before = it == g_openAtStart.end() ? 0 : it->second;
         if (ObjectAccess::OpenCount(obj) > before)
-            sim::Misuse("arx", "object-left-open", what + " left " + Describe(obj, line) + " open");
+            sim::Misuse("arx", "object-left-open", what + " left " + Describe(obj) + " open");
     }
     if (Db().iterators > g_iteratorsAtStart)
         sim::Misuse("arx", "iterator-left",
@@ -121,11 +168,11 @@ void EndChecks(const std::string& what) {
 }
 
 void FinishChecks() {
-    for (auto& [obj, line] : Db().openedBy)
-        sim::Misuse("arx", "object-left-open", Describe(obj, line) + " still open at the end");
+    for (AcDbObject* obj : OpenObjects())
+        sim::Misuse("arx", "object-left-open", Describe(obj) + " still open at the end");
     if (!Db().nonResident.empty()) {
         std::string names;
-        for (AcDbObject* obj : Db().nonResident) names += (names.empty() ? "" : ", ") + ClassName(obj);
+        for (AcDbObject* obj : Db().nonResident.objects()) names += (names.empty() ? "" : ", ") + ClassName(obj);
         sim::Misuse("arx", "object-leak",
                     std::to_string(Db().nonResident.size()) + " object(s) neither added to a drawing nor deleted: " +
                         names);
@@ -141,10 +188,10 @@ void ResetState() {
     std::vector<AcDbDatabase*> dbs(s.databases.begin(), s.databases.end());
     for (AcDbDatabase* db : dbs)
         if (!DocumentOf(db)) delete db;
-    std::vector<AcDbObject*> loose(s.nonResident.begin(), s.nonResident.end());
+    std::vector<AcDbObject*> loose = s.nonResident.objects();
     for (AcDbObject* obj : loose) delete obj;
     s.nonResident.clear();
-    s.openedBy.clear();
+    s.open.clear();
     s.iterators = 0;
     s.internalDepth = 0;
     s.working = nullptr;
@@ -157,7 +204,7 @@ void ResetState() {
 
 void ObjectAccess::MakeResident(AcDbObject* obj, AcDbDatabase* db, unsigned long long serial, AcDbObjectId owner,
                                 AcDbHandle handle) {
-    Db().nonResident.erase(obj);
+    Db().nonResident.remove(obj);
     obj->m_db = db;
     obj->m_serial = serial;
     obj->m_owner = owner;
@@ -173,7 +220,8 @@ Acad::ErrorStatus ObjectAccess::Open(AcDbObject* obj, AcDb::OpenMode mode) {
     if (mode == AcDb::kForWrite) {
         if (obj->m_writer) return Acad::eWasOpenForWrite;
         if (obj->m_readers > 0) return Acad::eWasOpenForRead;
-        if (!WriteAllowed(obj->m_db, ("opening " + ClassName(obj) + " for write").c_str())) return Acad::eLockViolation;
+        if (!WriteAllowed(obj->m_db, [obj] { return "opening " + ClassName(obj) + " for write"; }))
+            return Acad::eLockViolation;
         obj->m_writer = true;
         ++obj->m_db->impl()->generation;
     } else {
@@ -310,23 +358,21 @@ void AcDbExtents::transformBy(const AcGeMatrix3d& m) {
 
 ACRX_DEFINE_MEMBERS(AcDbObject, AcRxObject, L"")
 
-AcDbObject::AcDbObject() { Db().nonResident.insert(this); }
+AcDbObject::AcDbObject() { Db().nonResident.add(this); }
 
-AcDbObject::AcDbObject(const AcDbObject& other) : AcRxObject(other) { Db().nonResident.insert(this); }
+AcDbObject::AcDbObject(const AcDbObject& other) : AcRxObject(other) { Db().nonResident.add(this); }
 
 AcDbObject::~AcDbObject() {
     DbState& s = Db();
     if (!m_db) {
-        s.nonResident.erase(this);
+        s.nonResident.remove(this);
         return;
     }
-    s.openedBy.erase(this);
+    s.open.remove(this);
     if (m_dbDestroying) return;
     // Deleting a resident object: the drawing forgets it, its id reads as erased.
     sim::Misuse("arx", "delete-resident", "delete of " + ClassName(this) + ", which belongs to a drawing");
-    auto it = s.ids.find(m_serial);
-    if (it != s.ids.end()) it->second.object = nullptr;
-    if (AcDbDatabase::Impl* impl = m_db->impl()) impl->objects.erase(m_serial);
+    if (IdEntry* e = s.ids.find(m_serial)) e->object = nullptr;
 }
 
 AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId::fromSerial(m_serial); }
@@ -376,7 +422,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eInvalidOpenState;
     }
     if (m_readers > 1) return Acad::eWasOpenForRead;
-    if (!WriteAllowed(m_db, ("upgrading " + ClassName(this) + " to write").c_str())) return Acad::eLockViolation;
+    if (!WriteAllowed(m_db, [this] { return "upgrading " + ClassName(this) + " to write"; }))
+        return Acad::eLockViolation;
     m_readers = 0;
     m_writer = true;
     return Acad::eOk;
@@ -392,7 +439,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
 
 Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     QEV_CHECK_WRITE();
-    if (m_db && !WriteAllowed(m_db, ("erasing " + ClassName(this)).c_str())) return Acad::eLockViolation;
+    if (m_db && !WriteAllowed(m_db, [this] { return "erasing " + ClassName(this); })) return Acad::eLockViolation;
     if (erasing && m_erased) return Acad::eWasErased;
     if (!m_db) return erasing ? Acad::eNotInDatabase : Acad::eOk;
     m_erased = erasing;
@@ -417,7 +464,7 @@ Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
     return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
 }
 
-AcDbObjectIdArray AcDbObject::getPersistentReactors() const {
+const AcDbObjectIdArray& AcDbObject::getPersistentReactors() const {
     assertReadEnabled();
     return m_reactors;
 }

@@ -210,7 +210,8 @@ public:
     // Persistent reactors: ids of objects told about changes (kept, not called).
     Acad::ErrorStatus addPersistentReactor(AcDbObjectId reactor);
     Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactor);
-    AcDbObjectIdArray getPersistentReactors() const;
+    // The object's own array: callers that keep it copy it.
+    const AcDbObjectIdArray& getPersistentReactors() const;
 
     // A non-resident copy of the object's own data.
     virtual AcDbObject* clone() const;
@@ -240,6 +241,11 @@ private:
     bool m_erased = false;
     bool m_new = false;
     bool m_dbDestroying = false;
+    // The object's place in the stand-in's list of loose objects while it is
+    // in no drawing, in its list of open objects while it is open (-1: none),
+    // and the script line of the open that started the current one.
+    int m_slot = -1;
+    int m_openLine = 0;
     AcDbObjectIdArray m_reactors;
 };
 
