@@ -6,6 +6,7 @@
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "win/unicode.h"
 
 namespace {
 
@@ -135,6 +136,42 @@ TEST_F(DbTest, IdsOfAClosedDrawingFailCleanlyAndAreNeverReused) {
                                                  new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
     EXPECT_GT(fresh.serial(), line.serial());
     EXPECT_EQ(acdbOpenObject(p, line, AcDb::kForRead), Acad::eInvalidObjectId);
+
+    // Serials no object ever had, far past any handed out, fail the same way.
+    for (unsigned long long serial : {fresh.serial() + 1, fresh.serial() + 100000, 1ull << 40, ~0ull >> 1}) {
+        AcDbObjectId made = AcDbObjectId::fromSerial(serial);
+        EXPECT_FALSE(made.isValid()) << serial;
+        EXPECT_EQ(acdbOpenObject(p, made, AcDb::kForRead), Acad::eInvalidObjectId) << serial;
+        ads_name forged = {static_cast<Adesk::IntPtr>(serial), name[1]};
+        EXPECT_EQ(acdbGetObjectId(back, forged), Acad::eInvalidAdsName) << serial;
+    }
+}
+
+TEST_F(DbTest, OpenAndLooseObjectsAreCountedInWhateverOrderTheyEnd) {
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(Line(0, 0, i + 1, 0));
+    std::vector<AcDbLine*> lines(4);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(acdbOpenObject(lines[i], ids[i], AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenObject(lines[3], ids[3], AcDb::kForRead), Acad::eOk);  // twice: one entry
+    EXPECT_EQ(arxsim::OpenObjectCount(), 4u);
+    for (int i : {1, 3, 0}) lines[i]->close();
+    EXPECT_EQ(arxsim::OpenObjectCount(), 2u);
+    lines[3]->close();
+    EXPECT_EQ(arxsim::OpenObjectCount(), 1u);
+    ASSERT_EQ(arxsim::OpenObjectDescriptions().size(), 1u);
+    EXPECT_EQ(arxsim::OpenObjectDescriptions()[0], "AcDbLine " + win::ToUtf8(ids[2].handle().text().GetString()));
+    lines[2]->close();
+    EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
+
+    size_t before = arxsim::NonResidentObjectCount();
+    std::vector<AcDbLine*> loose;
+    for (int i = 0; i < 3; ++i) loose.push_back(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(i + 1, 0, 0)));
+    delete loose[0];
+    EXPECT_EQ(arxsim::NonResidentObjectCount(), before + 2);
+    EXPECT_FALSE(arxsim::AddToModelSpace(m_db, loose[2]).isNull());
+    delete loose[1];
+    EXPECT_EQ(arxsim::NonResidentObjectCount(), before);
+    EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
 }
 
 TEST_F(DbTest, HandlesFindTheirObjectsAndKeepTheirFileValue) {
