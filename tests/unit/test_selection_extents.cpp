@@ -49,7 +49,7 @@ protected:
         for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) {
             auto* e = arxsim::Peek<AcDbEntity>(id);
             AcDbExtents ext;
-            if (e->isErased() || e->getGeomExtents(ext) != Acad::eOk) continue;
+            if (!e || e->isErased() || e->getGeomExtents(ext) != Acad::eOk) continue;
             const double tol = 1e-6;
             if (ext.minPoint().x >= x0 - tol && ext.minPoint().y >= y0 - tol && ext.maxPoint().x <= x1 + tol &&
                 ext.maxPoint().y <= y1 + tol)
@@ -99,6 +99,13 @@ TEST_F(SelectionExtentsTest, WindowsFindWhatMeasuringFindsBeforeAndAfterChanges)
     e->close();
     arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(500, 500, 0), AcGePoint3d(501, 501, 0)));
     same("after an erase and an addition");
+
+    // An entity deleted against the rules is gone from the next selection.
+    ASSERT_GE(inside.size(), 3u);
+    ASSERT_EQ(acdbOpenObject(e, inside[1], AcDb::kForRead), Acad::eOk);  // a read open changes nothing
+    sim::ExpectMisuse("delete-resident");
+    delete e;
+    same("after a delete of a resident entity");
 
     // "X" gives every entity once, in drawing order.
     ads_name ss;

@@ -370,9 +370,11 @@ AcDbObject::~AcDbObject() {
     }
     s.open.remove(this);
     if (m_dbDestroying) return;
-    // Deleting a resident object: the drawing forgets it, its id reads as erased.
+    // Deleting a resident object: the drawing forgets it, its id reads as erased,
+    // and what was worked out from the drawing (selection, extents) is stale.
     sim::Misuse("arx", "delete-resident", "delete of " + ClassName(this) + ", which belongs to a drawing");
     if (IdEntry* e = s.ids.find(m_serial)) e->object = nullptr;
+    ++m_db->impl()->generation;
 }
 
 AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId::fromSerial(m_serial); }

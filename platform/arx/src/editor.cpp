@@ -257,36 +257,39 @@ struct Chosen {
 };
 Chosen ChosenOf(AcDbEntity* e) { return {e, e->objectId()}; }
 
-// The selectable entities of a space, with their world extents once a
-// window needs them (ok false: none); kept while nothing in the drawing
-// changes, for the spaces of the drawing last selected from.
+// The selectable entities of a space, and beside them (apart, so a window
+// scans only boxes) their world extents once a window needs them (ok false:
+// none); kept while nothing in the drawing changes, for the spaces of the
+// drawing last selected from.
 struct Measured {
-    Chosen chosen;
     AcDbExtents extents;
     bool ok;
 };
-const std::vector<Measured>& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measure) {
-    struct Kept {
-        unsigned long long generation = 0;
-        bool measured = false;
-        std::vector<Measured> entities;
-    };
-    static auto* kept = new std::map<AcDbObjectId, Kept>();
+struct SpaceKept {
+    unsigned long long generation = 0;
+    bool measured = false;
+    std::vector<Chosen> entities;
+    std::vector<Measured> extents;
+};
+const SpaceKept& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measure) {
+    static auto* kept = new std::map<AcDbObjectId, SpaceKept>();
     unsigned long long generation = DrawingGeneration(db);
     auto it = kept->find(space);
     if (it == kept->end() || it->second.generation != generation) {
         if (it == kept->end() && kept->size() >= 2) kept->clear();
-        Kept& k = (*kept)[space];
-        k = Kept{generation, false, {}};
-        for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back({ChosenOf(e), AcDbExtents(), false});
+        SpaceKept& k = (*kept)[space];
+        k = SpaceKept{generation, false, {}, {}};
+        for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back(ChosenOf(e));
         it = kept->find(space);
     }
-    Kept& k = it->second;
+    SpaceKept& k = it->second;
     if (measure && !k.measured) {
-        for (Measured& m : k.entities) m.ok = m.chosen.entity->getGeomExtents(m.extents) == Acad::eOk;
+        k.extents.resize(k.entities.size());
+        for (size_t i = 0; i < k.entities.size(); ++i)
+            k.extents[i].ok = k.entities[i].entity->getGeomExtents(k.extents[i].extents) == Acad::eOk;
         k.measured = true;
     }
-    return k.entities;
+    return k;
 }
 
 // Entities inside (window) or touching (crossing) a rectangle of UCS coordinates.
@@ -295,16 +298,23 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
     Ucs ucs = GetUcs(db);
     Rect view = ViewRect(db);
     bool moved = ucs.xAxis.isEqualTo(AcGeVector3d::kXAxis) && ucs.yAxis.isEqualTo(AcGeVector3d::kYAxis);
-    for (const Measured& m : SpaceEntities(db, db->modelSpaceId(), true)) {
+    bool viewRule = Ed().viewRule;
+    std::optional<AcGeMatrix3d> toUcs;  // made when an outline needs it
+    const SpaceKept& space = SpaceEntities(db, db->modelSpaceId(), true);
+    for (size_t i = 0; i < space.extents.size(); ++i) {
+        const Measured& m = space.extents[i];
         if (!m.ok) continue;
-        AcDbEntity* e = m.chosen.entity;
+        AcDbEntity* e = space.entities[i].entity;
         const AcDbExtents& worldExt = m.extents;
-        if (Ed().viewRule && !view.contains(worldExt, kWindowTolerance)) continue;
+        if (viewRule && !view.contains(worldExt, kWindowTolerance)) continue;
         AcDbExtents ucsExt;
         if (moved) {
-            // A UCS that is only moved: the world extents, shifted.
+            // A UCS that is only moved: the world extents, shifted (empty if
+            // the shifted corners are out of order, as AcDbExtents::set has it).
             const AcGePoint3d &lo = worldExt.minPoint(), &hi = worldExt.maxPoint(), &o = ucs.origin;
-            ucsExt.set(AcGePoint3d(lo.x - o.x, lo.y - o.y, lo.z - o.z), AcGePoint3d(hi.x - o.x, hi.y - o.y, hi.z - o.z));
+            AcDbExtents shifted(AcGePoint3d(lo.x - o.x, lo.y - o.y, lo.z - o.z),
+                                AcGePoint3d(hi.x - o.x, hi.y - o.y, hi.z - o.z));
+            if (!shifted.isEmpty()) ucsExt = shifted;
         } else {
             ucsExt = UcsExtents(e, ucs);
         }
@@ -315,16 +325,19 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
         if (!hit && crossing) {
             Outline o;
             e->arxOutline(o);
-            AcGeMatrix3d toUcs;
-            toUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
-            o.transformBy(toUcs.inverse());
+            if (!toUcs) {
+                AcGeMatrix3d fromUcs;
+                fromUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
+                toUcs = fromUcs.inverse();
+            }
+            o.transformBy(*toUcs);
             for (const auto& path : o.paths)
                 for (size_t i = 0; i < path.size() && !hit; ++i)
                     hit = path.size() == 1 ? r.containsPoint(path[0]) : i > 0 && r.touches(path[i - 1], path[i]);
             for (const auto& face : o.faces)
                 for (size_t i = 0; i < face.size() && !hit; ++i) hit = r.touches(face[i], face[(i + 1) % face.size()]);
         }
-        if (hit) out.push_back(m.chosen);
+        if (hit) out.push_back(space.entities[i]);
     }
     return out;
 }
@@ -533,7 +546,7 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
         chosen = InWindow(db, r, m == L"c");
     } else if (m == L"x") {
         for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-            for (const Measured& e : SpaceEntities(db, space, false)) chosen.push_back(e.chosen);
+            for (const Chosen& e : SpaceEntities(db, space, false).entities) chosen.push_back(e);
     } else {
         sim::Advisory("arx", "selection-mode", "acedSSGet mode \"" + win::ToUtf8(mode) + "\" is not provided");
         return RTERROR;
