@@ -149,6 +149,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     Acad::ErrorStatus es = database()->addAcDbObject(id, entity, objectId());
     if (es != Acad::eOk) return es;
     m_entities.append(id);
+    if (entity->isKindOf(AcDbAttributeDefinition::desc())) m_attdefAppended = true;
     return Acad::eOk;
 }
 
@@ -161,6 +162,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
 
 bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
     assertReadEnabled();
+    if (!m_attdefAppended) return false;
     for (AcDbObjectId id : m_entities) {
         AcDbObject* obj = PeekObject(id);
         if (obj && !obj->isErased() && obj->isKindOf(AcDbAttributeDefinition::desc())) return true;

@@ -74,6 +74,9 @@ protected:
 private:
     AcGePoint3d m_origin;
     AcDbObjectIdArray m_entities;
+    // Whether an attribute definition was ever appended: spares a save the
+    // walk over every entity of a space that has none.
+    bool m_attdefAppended = false;
     std::wstring m_comments;
 };
 
