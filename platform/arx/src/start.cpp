@@ -10,6 +10,7 @@ namespace arxsim {
 void StartBuiltin();
 void StartDbobject();
 void StartEditor();
+void StartHeap();
 void StartPlot();
 void StartSession();
 bool PlotRendererInstalled();
@@ -23,6 +24,7 @@ void StartModule() {
     StartDbobject();
     StartEditor();
     StartFilenav();
+    StartHeap();
     StartPlot();
     StartResbuf();
     StartSession();
