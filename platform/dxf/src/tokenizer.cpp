@@ -133,17 +133,31 @@ std::wstring DecodeCarets(std::wstring s) {
     return out;
 }
 
+// Whether eight bytes from `s` are all ASCII (no high bit set).
+bool AsciiWord(const char* s) {
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
 bool IsAscii(std::string_view v) {
-    for (char c : v)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    size_t i = 0;
+    for (; i + 8 <= v.size(); i += 8)
+        if (!AsciiWord(v.data() + i)) return false;
+    for (; i < v.size(); ++i)
+        if (static_cast<unsigned char>(v[i]) >= 0x80) return false;
     return true;
 }
 
-// Whether bytes are valid UTF-8, passing over runs of ASCII quickly.
+// Whether bytes are valid UTF-8, passing over runs of ASCII eight bytes at a time.
 bool IsUtf8(std::string_view bytes) {
     const char* s = bytes.data();
     size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
+        if (i + 8 <= n && AsciiWord(s + i)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
