@@ -19,6 +19,8 @@ std::string FormatReal(double value);
 // The same into `buf` (64 bytes at least); gives its length.
 size_t FormatReal(double value, char* buf);
 bool ParseReal(std::string_view text, double& value);
+// Whether ParseReal takes the text, without its value.
+bool IsReal(std::string_view text);
 bool ParseInteger(std::string_view text, long long& value);
 // Degrees for radians such that RadiansOf gives the radians back, when some
 // degree value does (`exact` tells).
@@ -66,13 +68,14 @@ public:
     bool next(Group& group);
     GroupCursor::Mark mark() const { return m_cursor.mark(); }
     void seek(const GroupCursor::Mark& m) { m_cursor.seek(m); }
-    // Whether texts are decoded: a pass that only checks the file's form
-    // needs no texts but those of 0 groups.
-    void decodeTexts(bool decode) { m_texts = decode; }
+    // Whether only the form is read: a pass that checks the file's form
+    // needs no texts but those of 0 groups, and of reals only that they are
+    // numbers (their values are left 0). Whole numbers are read either way.
+    void formOnly(bool only) { m_formOnly = only; }
 
 private:
     GroupCursor m_cursor;
-    bool m_texts = true;
+    bool m_formOnly = false;
     std::unique_ptr<win::CodePageDecoder> m_decoder;
 };
 

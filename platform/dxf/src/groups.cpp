@@ -93,6 +93,24 @@ bool ParseReal(std::string_view text, double& value) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
+bool IsReal(std::string_view text) {
+    // Most reals are short plain decimals, which are always finite doubles:
+    // a sign, digits and at most one point, no exponent.
+    std::string_view s = Trimmed(text);
+    if (!s.empty() && s.size() <= 20) {
+        size_t i = s[0] == '-' ? 1 : 0;
+        size_t digits = 0, points = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] >= '0' && s[i] <= '9') ++digits;
+            else if (s[i] == '.' && points == 0) ++points;
+            else break;
+        }
+        if (i == s.size() && digits > 0) return true;
+    }
+    double value;
+    return ParseReal(text, value);
+}
+
 bool ParseInteger(std::string_view text, long long& value) {
     // Most values are short plain numbers, group codes right-aligned.
     if (text.size() <= 9) {

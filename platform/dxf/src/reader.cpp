@@ -78,10 +78,7 @@ public:
                 p.entities = after;
                 p.entitiesLine = line;
                 p.ownBlockNames.clear();
-                m_checkOnly = true;
-                Entities(L"ENTITIES", line, L"ENDSEC", [&](const EntityRecord& e) { NoteOwnBlock(e, p.ownBlockNames); });
-                m_checkOnly = false;
-                m_reader->decodeTexts(true);
+                CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames);
             } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
@@ -135,18 +132,16 @@ private:
     }
 
     // The record at the cursor, its groups kept in `store`. The cursor's
-    // group changes places with a spare one, whose text buffer the next
-    // group reuses: reading entity after entity allocates nothing.
+    // group moves there and a spare one takes its place, whose text buffer
+    // the next group reuses: reading entity after entity allocates nothing.
     Record TakeRecord(const std::shared_ptr<std::vector<Group>>& store) {
         size_t begin = store->size();
         do {
-            Group spare;
+            store->push_back(std::move(m_cur));
             if (!m_spare.empty()) {
-                spare = std::move(m_spare.back());
+                m_cur = std::move(m_spare.back());
                 m_spare.pop_back();
             }
-            std::swap(spare, m_cur);
-            store->push_back(std::move(spare));
             Advance();
         } while (m_has && m_cur.code != 0);
         return Record(store, begin, store->size());
@@ -160,6 +155,19 @@ private:
     void SkipRecord() {
         do Advance();
         while (m_has && m_cur.code != 0);
+    }
+    // Passes over the record at the cursor; gives whether its group 66 (the
+    // first one, before any extended data) is 1, as the record's integer(66).
+    bool SkipRecordFlagged() {
+        bool flagged = false, decided = false;
+        do {
+            if (!decided && (m_cur.code == 66 || m_cur.code == 1001)) {
+                flagged = m_cur.code == 66 && m_cur.integer == 1;
+                decided = true;
+            }
+            Advance();
+        } while (m_has && m_cur.code != 0);
+        return flagged;
     }
 
     void Header(Parsed& p, int line) {
@@ -242,12 +250,27 @@ private:
     // `entity` one at a time (their groups are valid during the call).
     void Entities(const std::wstring& where, int line, std::wstring_view end,
                   const std::function<void(const EntityRecord&)>& entity) {
-        std::string what = (where == L"ENTITIES" ? Section(where, line)
-                                                 : win::ToUtf8(where) + " of line " + std::to_string(line));
+        EntitiesOf(where, line, end, &entity, nullptr);
+    }
+
+    // The same entities only checked, for a section read again later: their
+    // form and what their kinds check; the own blocks they name go to
+    // `ownBlocks`. Only the records a kind checks or names a block in are
+    // held, and their followers not at all.
+    void CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks) {
+        EntitiesOf(where, line, end, nullptr, &ownBlocks);
+        m_reader->formOnly(false);
+    }
+
+    void EntitiesOf(const std::wstring& where, int line, std::wstring_view end,
+                    const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks) {
+        auto what = [&] {
+            return where == L"ENTITIES" ? Section(where, line) : win::ToUtf8(where) + " of line " + std::to_string(line);
+        };
         EntityRecord e;
         while (!At(end)) {
             if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
-                Unended(what, "0/" + win::ToUtf8(std::wstring(end)));
+                Unended(what(), "0/" + win::ToUtf8(std::wstring(end)));
             if (!AtZero())
                 throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
             ClearScratch();
@@ -257,24 +280,37 @@ private:
                 continue;
             }
             const EntityKind* kind = EntityKindOf(m_cur.text);
-            // Checking the form needs the texts only of what a kind checks or names.
-            m_reader->decodeTexts(!m_checkOnly || (kind && (kind->check || kind->writeOwnBlock)));
-            e.record = TakeRecord(m_scratch);
+            // Checking the form needs the groups only of what a kind checks or names.
+            bool held = entity || (kind && (kind->check || kind->writeOwnBlock));
+            if (!entity) m_reader->formOnly(!held);
+            std::wstring type;  // of a record not held, for a message
+            int typeLine = m_cur.line;
+            bool flagged;
+            if (held) {
+                e.record = TakeRecord(m_scratch);
+                flagged = e.record.integer(66) == 1;
+            } else {
+                type = m_cur.text;
+                flagged = SkipRecordFlagged();
+            }
             bool follows = kind ? kind->followers == EntityKind::Followers::Always ||
-                                      (kind->followers == EntityKind::Followers::WhenFlagged &&
-                                       e.record.integer(66) == 1)
-                                : e.record.integer(66) == 1;
+                                      (kind->followers == EntityKind::Followers::WhenFlagged && flagged)
+                                : flagged;
             if (follows) {
-                std::string owner = "the " + win::ToUtf8(e.record.type()) + " of line " + std::to_string(e.record.line());
                 while (!At(L"SEQEND")) {
                     if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(end))
-                        Unended("the entities that follow " + owner, "0/SEQEND");
-                    e.followers.push_back(TakeRecord(m_scratch));
+                        Unended("the entities that follow the " + win::ToUtf8(held ? e.record.type() : type) +
+                                    " of line " + std::to_string(typeLine),
+                                "0/SEQEND");
+                    if (entity) e.followers.push_back(TakeRecord(m_scratch));
+                    else SkipRecord();
                 }
                 SkipRecord();  // SEQEND
             }
+            if (!held) continue;
             if (kind && kind->check) kind->check(e.record);
-            entity(e);
+            if (entity) (*entity)(e);
+            else NoteOwnBlock(e, *ownBlocks);
         }
     }
 
@@ -284,7 +320,6 @@ private:
     std::vector<Group> m_spare;
     Group m_cur;
     bool m_has = false;
-    bool m_checkOnly = false;  // the first pass over the ENTITIES section
     int m_lastLine = 0;
 };
 

@@ -273,7 +273,7 @@ bool GroupReader::next(Group& g) {
     g.text.clear();
     switch (TypeOfCode(raw.code)) {
     case ValueType::Real:
-        if (!ParseReal(raw.value, g.real))
+        if (m_formOnly ? !IsReal(raw.value) : !ParseReal(raw.value, g.real))
             throw FileError(raw.line + 1, "group " + std::to_string(raw.code) + " needs a number, not '" +
                                               Printable(raw.value) + "'");
         break;
@@ -283,14 +283,14 @@ bool GroupReader::next(Group& g) {
                                               Printable(raw.value) + "'");
         break;
     case ValueType::Handle: {
-        if (!m_texts) break;
+        if (m_formOnly) break;
         std::string_view v = Trim(raw.value);
         if (IsAscii(v)) g.text.assign(v.begin(), v.end());
         else g.text = win::FromUtf8(std::string(v));
         break;
     }
     default:
-        if (!m_texts && raw.code != 0) break;
+        if (m_formOnly && raw.code != 0) break;
         // Most texts are plain ASCII: they need neither the code page nor escapes.
         if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
             g.text.assign(raw.value.begin(), raw.value.end());
