@@ -1,7 +1,10 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
+#include <algorithm>
+#include <bit>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arx/dbkept.h"
@@ -132,6 +135,76 @@ void WriteObjects(Writer& w, const LayoutHandles& handles);
 void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
 
+// A file's handles to what they name, for the hundreds of thousands of
+// objects of a large drawing: one flat table with no node per handle (open
+// addressing, linear probing; the key 0 marks an empty slot, so handle 0 is
+// never put in).
+template <class Value>
+class HandleTable {
+public:
+    void reserve(size_t count) {
+        if (count * 2 > m_slots.size()) Rehash(std::bit_ceil(count * 2));
+    }
+    // Null when absent.
+    const Value* find(unsigned long long h) const {
+        if (m_slots.empty() || h == 0) return nullptr;
+        for (size_t i = Slot(h);; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i].key == h) return &m_slots[i].value;
+            if (m_slots[i].key == 0) return nullptr;
+        }
+    }
+    // False (and nothing changes) when `h` is in already.
+    bool emplace(unsigned long long h, const Value& value) {
+        if ((m_size + 1) * 2 > m_slots.size()) Rehash(std::max<size_t>(16, m_slots.size() * 2));
+        size_t i = Slot(h);
+        for (; m_slots[i].key != 0; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].key == h) return false;
+        m_slots[i] = {h, value};
+        ++m_size;
+        return true;
+    }
+
+private:
+    struct Entry {
+        unsigned long long key = 0;
+        Value value{};
+    };
+    // Handles are mostly counted up one by one: mixed, so runs of them spread.
+    size_t Slot(unsigned long long h) const {
+        return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    }
+    void Rehash(size_t slots) {
+        std::vector<Entry> old(slots);
+        old.swap(m_slots);
+        m_size = 0;
+        for (const Entry& e : old)
+            if (e.key != 0) emplace(e.key, e.value);
+    }
+    std::vector<Entry> m_slots;
+    size_t m_size = 0;
+};
+
+// The handles a read gives out, each once; new ones go above them all.
+class UsedHandles {
+public:
+    void reserve(size_t count) { m_table.reserve(count); }
+    bool contains(unsigned long long h) const { return h == 0 ? m_zero : m_table.find(h) != nullptr; }
+    // False when `h` was given out already.
+    bool insert(unsigned long long h) {
+        if (h == 0) return !std::exchange(m_zero, true);
+        if (!m_table.emplace(h, true)) return false;
+        m_max = std::max(m_max, h);
+        return true;
+    }
+    // The first handle above every one given out (1 when none was).
+    unsigned long long next() const { return m_max + 1; }
+
+private:
+    HandleTable<bool> m_table;
+    bool m_zero = false;
+    unsigned long long m_max = 0;
+};
+
 // Entities and objects kept as read (kept.cpp).
 AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers);
 void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
@@ -139,7 +212,7 @@ void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
 // drawing does not write anew, with the database. Their handles are taken
 // into `usedHandles`; one in use gives way to a new one above them all.
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
-                     std::set<unsigned long long>& usedHandles, ReadContext& context);
+                     UsedHandles& usedHandles, ReadContext& context);
 // The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);

@@ -182,7 +182,10 @@ AcGePoint3d FromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) {
 Record::Record(std::vector<Group> groups)
     : m_all(std::make_shared<const std::vector<Group>>(std::move(groups))), m_begin(0), m_end(m_all->size()) {}
 
-std::wstring Record::type() const { return size() ? (*this)[0].text : L""; }
+const std::wstring& Record::type() const {
+    static const std::wstring none;
+    return size() ? (*this)[0].text : none;
+}
 int Record::line() const { return size() ? (*this)[0].line : 0; }
 
 const Group* Record::find(int code) const {

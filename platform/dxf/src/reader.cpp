@@ -40,6 +40,7 @@ struct Parsed {
     bool hasEntities = false;
     GroupCursor::Mark entities;  // after its name
     int entitiesLine = 0;
+    size_t entityRecords = 0;  // its entities and their followers
     // Blocks that entities' own drawings fill (a dimension's), named by the
     // ENTITIES section's entities.
     std::set<std::wstring> ownBlockNames;
@@ -78,7 +79,7 @@ public:
                 p.entities = after;
                 p.entitiesLine = line;
                 p.ownBlockNames.clear();
-                CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames);
+                p.entityRecords = CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames);
             } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
@@ -256,14 +257,16 @@ private:
     // The same entities only checked, for a section read again later: their
     // form and what their kinds check; the own blocks they name go to
     // `ownBlocks`. Only the records a kind checks or names a block in are
-    // held, and their followers not at all.
-    void CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks) {
-        EntitiesOf(where, line, end, nullptr, &ownBlocks);
+    // held, and their followers not at all. Gives how many records it passed.
+    size_t CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks) {
+        size_t records = EntitiesOf(where, line, end, nullptr, &ownBlocks);
         m_reader->formOnly(false);
+        return records;
     }
 
-    void EntitiesOf(const std::wstring& where, int line, std::wstring_view end,
-                    const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks) {
+    size_t EntitiesOf(const std::wstring& where, int line, std::wstring_view end,
+                      const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks) {
+        size_t records = 0;
         auto what = [&] {
             return where == L"ENTITIES" ? Section(where, line) : win::ToUtf8(where) + " of line " + std::to_string(line);
         };
@@ -279,6 +282,7 @@ private:
                 SkipRecord();
                 continue;
             }
+            ++records;
             const EntityKind* kind = EntityKindOf(m_cur.text);
             // Checking the form needs the groups only of what a kind checks or names.
             bool held = entity || (kind && (kind->check || kind->writeOwnBlock));
@@ -304,6 +308,7 @@ private:
                                 "0/SEQEND");
                     if (entity) e.followers.push_back(TakeRecord(m_scratch));
                     else SkipRecord();
+                    ++records;
                 }
                 SkipRecord();  // SEQEND
             }
@@ -312,6 +317,7 @@ private:
             if (entity) (*entity)(e);
             else NoteOwnBlock(e, *ownBlocks);
         }
+        return records;
     }
 
     std::shared_ptr<GroupReader> m_reader;
@@ -372,6 +378,11 @@ public:
             for (const EntityRecord& e : b.entities) Parser::NoteOwnBlock(e, m_ownBlocks);
         }
         m_ownBlocks.insert(parsed.ownBlockNames.begin(), parsed.ownBlockNames.end());
+        // Nearly every record of the file takes its handle.
+        size_t records = parsed.entityRecords + parsed.tableRecords.size() + parsed.objects.size();
+        for (const BlockDef& b : parsed.blocks) records += 1 + b.entities.size();
+        m_handles.reserve(records);
+        m_usedHandles.reserve(records);
     }
 
     void ReadAsDrawing() {
@@ -407,7 +418,7 @@ public:
 
         // Objects the file gave no usable handle get new ones above the file's.
         KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, m_usedHandles, *this);
-        unsigned long long next = m_usedHandles.empty() ? 1 : *m_usedHandles.rbegin() + 1;
+        unsigned long long next = m_usedHandles.next();
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
         for (AcDbObjectId id : m_withoutHandle)
@@ -496,9 +507,8 @@ public:
             if (h) m_handles.emplace(h, id);
             return;
         }
-        if (h && !m_usedHandles.count(h)) {
+        if (h && m_usedHandles.insert(h)) {
             arxsim::SetObjectHandle(object, AcDbHandle(h));
-            m_usedHandles.insert(h);
             m_handles.emplace(h, id);
         } else {
             m_withoutHandle.push_back(id);
@@ -510,8 +520,7 @@ public:
     AcDbObjectId objectOfHandle(const std::wstring& hex) override {
         unsigned long long h = AcDbHandle(hex.c_str()).value();
         if (!h) return AcDbObjectId::kNull;
-        auto it = m_handles.find(h);
-        if (it != m_handles.end()) return it->second;
+        if (const AcDbObjectId* id = m_handles.find(h)) return *id;
         auto pending = m_pendingByHandle.find(h);
         if (pending == m_pendingByHandle.end()) return AcDbObjectId::kNull;
         return Instantiate(pending->second);
@@ -537,9 +546,9 @@ private:
     static std::wstring Fold(const std::wstring& name) { return Parser::FoldBlockName(name); }
 
     static unsigned long long HandleOf(const Record& r) {
-        if (!r.size()) return 0;
-        std::wstring hex = r.text(5, r.text(105));
-        return AcDbHandle(hex.c_str()).value();
+        const Group* g = r.find(5);
+        if (!g) g = r.find(105);
+        return g ? AcDbHandle(g->text.c_str()).value() : 0;
     }
 
     AcGePoint3d HeaderPoint(const wchar_t* name) const {
@@ -802,8 +811,8 @@ private:
     std::set<std::wstring> m_ownBlocks;
     std::vector<PendingBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
-    std::map<unsigned long long, AcDbObjectId> m_handles;
-    std::set<unsigned long long> m_usedHandles;
+    HandleTable<AcDbObjectId> m_handles;
+    UsedHandles m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
     std::set<AcDbObjectId> m_claimed;
     std::vector<std::function<void()>> m_later;

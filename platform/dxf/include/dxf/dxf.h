@@ -88,7 +88,7 @@ public:
     Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
         : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     // The value of the first group (the 0 group of a whole record).
-    std::wstring type() const;
+    const std::wstring& type() const;
     int line() const;
     size_t size() const { return m_end - m_begin; }
     const Group& operator[](size_t i) const { return (*m_all)[m_begin + i]; }
