@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "arx/dbkept.h"
@@ -138,12 +139,12 @@ void ClearNotes();
 // A file's handles to what they name, for the hundreds of thousands of
 // objects of a large drawing: one flat table with no node per handle (open
 // addressing, linear probing; the key 0 marks an empty slot, so handle 0 is
-// never put in).
+// never put in). HandleTable<std::monostate> is a set.
 template <class Value>
 class HandleTable {
 public:
     void reserve(size_t count) {
-        if (count * 2 > m_slots.size()) Rehash(std::bit_ceil(count * 2));
+        if (count * 4 > m_slots.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
     }
     // Null when absent.
     const Value* find(unsigned long long h) const {
@@ -154,8 +155,8 @@ public:
         }
     }
     // False (and nothing changes) when `h` is in already.
-    bool emplace(unsigned long long h, const Value& value) {
-        if ((m_size + 1) * 2 > m_slots.size()) Rehash(std::max<size_t>(16, m_slots.size() * 2));
+    bool emplace(unsigned long long h, const Value& value = Value()) {
+        if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(16, m_slots.size() * 2));
         size_t i = Slot(h);
         for (; m_slots[i].key != 0; i = (i + 1) & (m_slots.size() - 1))
             if (m_slots[i].key == h) return false;
@@ -167,7 +168,7 @@ public:
 private:
     struct Entry {
         unsigned long long key = 0;
-        Value value{};
+        [[no_unique_address]] Value value{};
     };
     // Handles are mostly counted up one by one: mixed, so runs of them spread.
     size_t Slot(unsigned long long h) const {
@@ -188,11 +189,10 @@ private:
 class UsedHandles {
 public:
     void reserve(size_t count) { m_table.reserve(count); }
-    bool contains(unsigned long long h) const { return h == 0 ? m_zero : m_table.find(h) != nullptr; }
     // False when `h` was given out already.
     bool insert(unsigned long long h) {
         if (h == 0) return !std::exchange(m_zero, true);
-        if (!m_table.emplace(h, true)) return false;
+        if (!m_table.emplace(h)) return false;
         m_max = std::max(m_max, h);
         return true;
     }
@@ -200,7 +200,7 @@ public:
     unsigned long long next() const { return m_max + 1; }
 
 private:
-    HandleTable<bool> m_table;
+    HandleTable<std::monostate> m_table;
     bool m_zero = false;
     unsigned long long m_max = 0;
 };

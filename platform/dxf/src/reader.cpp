@@ -381,7 +381,7 @@ public:
         // Nearly every record of the file takes its handle.
         size_t records = parsed.entityRecords + parsed.tableRecords.size() + parsed.objects.size();
         for (const BlockDef& b : parsed.blocks) records += 1 + b.entities.size();
-        m_handles.reserve(records);
+        m_adopted.reserve(records);
         m_usedHandles.reserve(records);
     }
 
@@ -504,12 +504,12 @@ public:
         AcDbObjectId id = object->objectId();
         unsigned long long h = HandleOf(from);
         if (m_mode == Mode::Block) {
-            if (h) m_handles.emplace(h, id);
+            if (h) m_adopted.push_back({h, id});
             return;
         }
         if (h && m_usedHandles.insert(h)) {
             arxsim::SetObjectHandle(object, AcDbHandle(h));
-            m_handles.emplace(h, id);
+            m_adopted.push_back({h, id});
         } else {
             m_withoutHandle.push_back(id);
         }
@@ -520,6 +520,9 @@ public:
     AcDbObjectId objectOfHandle(const std::wstring& hex) override {
         unsigned long long h = AcDbHandle(hex.c_str()).value();
         if (!h) return AcDbObjectId::kNull;
+        // Most reads look nothing up by handle: the table is made when asked.
+        for (; m_indexed < m_adopted.size(); ++m_indexed)
+            m_handles.emplace(m_adopted[m_indexed].first, m_adopted[m_indexed].second);
         if (const AcDbObjectId* id = m_handles.find(h)) return *id;
         auto pending = m_pendingByHandle.find(h);
         if (pending == m_pendingByHandle.end()) return AcDbObjectId::kNull;
@@ -811,7 +814,9 @@ private:
     std::set<std::wstring> m_ownBlocks;
     std::vector<PendingBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
-    HandleTable<AcDbObjectId> m_handles;
+    std::vector<std::pair<unsigned long long, AcDbObjectId>> m_adopted;  // in the order read
+    HandleTable<AcDbObjectId> m_handles;  // the first of m_indexed of them by handle
+    size_t m_indexed = 0;
     UsedHandles m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
     std::set<AcDbObjectId> m_claimed;
