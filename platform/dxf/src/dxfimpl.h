@@ -1,11 +1,8 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
 #include <algorithm>
-#include <bit>
 #include <set>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "arx/dbkept.h"
@@ -136,73 +133,28 @@ void WriteObjects(Writer& w, const LayoutHandles& handles);
 void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
 
-// A file's handles to what they name, for the hundreds of thousands of
-// objects of a large drawing: one flat table with no node per handle (open
-// addressing, linear probing; the key 0 marks an empty slot, so handle 0 is
-// never put in). HandleTable<std::monostate> is a set.
-template <class Value>
-class HandleTable {
-public:
-    void reserve(size_t count) {
-        if (count * 4 > m_slots.size() * 3) Rehash(std::bit_ceil(count * 4 / 3 + 1));
-    }
-    // Null when absent.
-    const Value* find(unsigned long long h) const {
-        if (m_slots.empty() || h == 0) return nullptr;
-        for (size_t i = Slot(h);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i].key == h) return &m_slots[i].value;
-            if (m_slots[i].key == 0) return nullptr;
-        }
-    }
-    // False (and nothing changes) when `h` is in already.
-    bool emplace(unsigned long long h, const Value& value = Value()) {
-        if ((m_size + 1) * 4 > m_slots.size() * 3) Rehash(std::max<size_t>(16, m_slots.size() * 2));
-        size_t i = Slot(h);
-        for (; m_slots[i].key != 0; i = (i + 1) & (m_slots.size() - 1))
-            if (m_slots[i].key == h) return false;
-        m_slots[i] = {h, value};
-        ++m_size;
-        return true;
-    }
-
-private:
-    struct Entry {
-        unsigned long long key = 0;
-        [[no_unique_address]] Value value{};
-    };
-    // Handles are mostly counted up one by one: mixed, so runs of them spread.
-    size_t Slot(unsigned long long h) const {
-        return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
-    }
-    void Rehash(size_t slots) {
-        std::vector<Entry> old(slots);
-        old.swap(m_slots);
-        m_size = 0;
-        for (const Entry& e : old)
-            if (e.key != 0) emplace(e.key, e.value);
-    }
-    std::vector<Entry> m_slots;
-    size_t m_size = 0;
-};
-
-// The handles a read gives out, each once; new ones go above them all.
+// The handles a read gives out, each once; new ones go above them all. A
+// file's handles mostly rise record by record: those are kept in a list in
+// order, found by bisection; the few others in a tree.
 class UsedHandles {
 public:
-    void reserve(size_t count) { m_table.reserve(count); }
+    void reserve(size_t count) { m_rising.reserve(count); }
     // False when `h` was given out already.
     bool insert(unsigned long long h) {
-        if (h == 0) return !std::exchange(m_zero, true);
-        if (!m_table.emplace(h)) return false;
-        m_max = std::max(m_max, h);
-        return true;
+        if (h > max()) {
+            m_rising.push_back(h);
+            return true;
+        }
+        if (std::binary_search(m_rising.begin(), m_rising.end(), h)) return false;
+        return m_others.insert(h).second;
     }
     // The first handle above every one given out (1 when none was).
-    unsigned long long next() const { return m_max + 1; }
+    unsigned long long next() const { return max() + 1; }
 
 private:
-    HandleTable<std::monostate> m_table;
-    bool m_zero = false;
-    unsigned long long m_max = 0;
+    unsigned long long max() const { return m_rising.empty() ? 0 : m_rising.back(); }
+    std::vector<unsigned long long> m_rising;
+    std::set<unsigned long long> m_others;  // each below the greatest when given out
 };
 
 // Entities and objects kept as read (kept.cpp).

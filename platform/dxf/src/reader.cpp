@@ -520,10 +520,10 @@ public:
     AcDbObjectId objectOfHandle(const std::wstring& hex) override {
         unsigned long long h = AcDbHandle(hex.c_str()).value();
         if (!h) return AcDbObjectId::kNull;
-        // Most reads look nothing up by handle: the table is made when asked.
-        for (; m_indexed < m_adopted.size(); ++m_indexed)
-            m_handles.emplace(m_adopted[m_indexed].first, m_adopted[m_indexed].second);
-        if (const AcDbObjectId* id = m_handles.find(h)) return *id;
+        // Most reads look nothing up by handle: the map is made when asked.
+        for (; m_indexed < m_adopted.size(); ++m_indexed) m_handles.insert(m_adopted[m_indexed]);
+        auto it = m_handles.find(h);
+        if (it != m_handles.end()) return it->second;
         auto pending = m_pendingByHandle.find(h);
         if (pending == m_pendingByHandle.end()) return AcDbObjectId::kNull;
         return Instantiate(pending->second);
@@ -815,7 +815,7 @@ private:
     std::vector<PendingBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
     std::vector<std::pair<unsigned long long, AcDbObjectId>> m_adopted;  // in the order read
-    HandleTable<AcDbObjectId> m_handles;  // the first of m_indexed of them by handle
+    std::map<unsigned long long, AcDbObjectId> m_handles;  // the first m_indexed of them by handle
     size_t m_indexed = 0;
     UsedHandles m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
