@@ -196,6 +196,12 @@ const Group* Record::find(int code) const {
     return nullptr;
 }
 
+const std::wstring& Record::text(int code) const {
+    static const std::wstring none;
+    const Group* g = find(code);
+    return g ? g->text : none;
+}
+
 std::wstring Record::text(int code, const std::wstring& fallback) const {
     const Group* g = find(code);
     return g ? g->text : fallback;
@@ -267,7 +273,7 @@ Record Record::withoutExtendedData() const {
 // The stand-in's extended data: "1001 STANDIN", then per key "1000 key",
 // "1002 {", its values, "1002 }". It belongs to the whole record, also when
 // reached through a subclass view.
-std::vector<Group> Record::standin(const std::wstring& key) const {
+std::vector<Group> Record::standin(std::wstring_view key) const {
     std::vector<Group> out;
     if (!m_all) return out;
     bool inApp = false;
@@ -293,7 +299,7 @@ std::vector<Group> Record::standin(const std::wstring& key) const {
     return out;
 }
 
-bool Record::hasStandin(const std::wstring& key) const {
+bool Record::hasStandin(std::wstring_view key) const {
     if (!m_all) return false;
     bool inApp = false;
     for (size_t i = m_begin; i < m_all->size(); ++i) {

@@ -883,7 +883,9 @@ Parsed Parse(std::string_view bytes) {
 void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
     Record r = record.subclass(L"AcDbEntity");
     if (!r.size()) r = record.withoutExtendedData();
-    AcDbObjectId layer = c.layer(r.text(8, L"0"), record);
+    static const std::wstring layerZero = L"0";
+    const Group* layerName = r.find(8);
+    AcDbObjectId layer = c.layer(layerName ? layerName->text : layerZero, record);
     if (!layer.isNull()) e->setLayer(layer);
     if (r.has(6)) e->setLinetype(c.linetype(r.text(6), record));
     if (r.has(62)) {

@@ -149,6 +149,13 @@ bool IsAscii(std::string_view v) {
     return true;
 }
 
+// ASCII text into `out`, its buffer reused (assigning from char iterators
+// would build a temporary string).
+void Widen(std::string_view ascii, std::wstring& out) {
+    out.resize(ascii.size());
+    for (size_t i = 0; i < ascii.size(); ++i) out[i] = static_cast<wchar_t>(ascii[i]);
+}
+
 // Whether bytes are valid UTF-8, passing over runs of ASCII eight bytes at a time.
 bool IsUtf8(std::string_view bytes) {
     const char* s = bytes.data();
@@ -285,7 +292,7 @@ bool GroupReader::next(Group& g) {
     case ValueType::Handle: {
         if (m_formOnly) break;
         std::string_view v = Trim(raw.value);
-        if (IsAscii(v)) g.text.assign(v.begin(), v.end());
+        if (IsAscii(v)) Widen(v, g.text);
         else g.text = win::FromUtf8(std::string(v));
         break;
     }
@@ -293,7 +300,7 @@ bool GroupReader::next(Group& g) {
         if (m_formOnly && raw.code != 0) break;
         // Most texts are plain ASCII: they need neither the code page nor escapes.
         if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
-            g.text.assign(raw.value.begin(), raw.value.end());
+            Widen(raw.value, g.text);
         else
             g.text = DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(raw.value))));
         break;
