@@ -1,6 +1,7 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,27 +135,31 @@ void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
 
 // The handles a read gives out, each once; new ones go above them all. A
-// file's handles mostly rise record by record: those are kept in a list in
-// order, found by bisection; the few others in a tree.
+// file's handles mostly rise record by record, with a few high ones given
+// early: a handle that belongs among the last few of an ordered list goes
+// there (a short move), any other into a tree.
 class UsedHandles {
 public:
-    void reserve(size_t count) { m_rising.reserve(count); }
+    void reserve(size_t count) { m_ordered.reserve(count); }
     // False when `h` was given out already.
     bool insert(unsigned long long h) {
-        if (h > max()) {
-            m_rising.push_back(h);
+        auto window = m_ordered.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(m_ordered.size(), kWindow));
+        auto at = std::lower_bound(window, m_ordered.end(), h);
+        if (at != m_ordered.end() && *at == h) return false;
+        if (at != window || window == m_ordered.begin()) {
+            m_ordered.insert(at, h);
             return true;
         }
-        if (std::binary_search(m_rising.begin(), m_rising.end(), h)) return false;
+        if (std::binary_search(m_ordered.begin(), window, h)) return false;
         return m_others.insert(h).second;
     }
     // The first handle above every one given out (1 when none was).
-    unsigned long long next() const { return max() + 1; }
+    unsigned long long next() const { return (m_ordered.empty() ? 0 : m_ordered.back()) + 1; }
 
 private:
-    unsigned long long max() const { return m_rising.empty() ? 0 : m_rising.back(); }
-    std::vector<unsigned long long> m_rising;
-    std::set<unsigned long long> m_others;  // each below the greatest when given out
+    static constexpr size_t kWindow = 64;
+    std::vector<unsigned long long> m_ordered;
+    std::set<unsigned long long> m_others;  // each below kWindow of the ordered ones
 };
 
 // Entities and objects kept as read (kept.cpp).
