@@ -36,6 +36,7 @@ public:
     struct Raw {
         int code = 0;
         int line = 0;  // of the code
+        ValueType type = ValueType::Invalid;  // of the code
         std::string_view value;
     };
     explicit GroupCursor(std::string_view bytes);
@@ -54,6 +55,7 @@ public:
 
 private:
     bool line(std::string_view& out);
+    bool plainCode(int& code);
     const char* m_p;
     const char* m_end;
     int m_line = 0;

@@ -149,6 +149,14 @@ bool IsAscii(std::string_view v) {
     return true;
 }
 
+// ASCII without escapes (\\) or carets.
+bool IsPlain(std::string_view v) {
+    if (!IsAscii(v)) return false;
+    for (char c : v)
+        if (c == '\\' || c == '^') return false;
+    return true;
+}
+
 // ASCII text into `out`, its buffer reused (assigning from char iterators
 // would build a temporary string).
 void Widen(std::string_view ascii, std::wstring& out) {
@@ -234,25 +242,50 @@ bool GroupCursor::line(std::string_view& out) {
     return true;
 }
 
+// A code line of blanks and a few digits, read as it is passed over; false
+// (nothing passed) for any other, which the general path reads.
+bool GroupCursor::plainCode(int& code) {
+    const char* p = m_p;
+    while (p < m_end && *p == ' ') ++p;
+    const char* digits = p;
+    int value = 0;
+    while (p < m_end && p - digits < 6 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+    if (p == digits || p == m_end) return false;
+    if (*p == '\r' && p + 1 < m_end) ++p;
+    if (*p != '\n') return false;
+    m_p = p + 1;
+    ++m_line;
+    code = value;
+    return true;
+}
+
 bool GroupCursor::next(Raw& g) {
     for (;;) {
         if (m_ended) return false;
-        std::string_view codeLine;
-        if (!line(codeLine)) return false;
-        int at = m_line;
         long long code = 0;
-        if (!ParseInteger(codeLine, code)) {
-            std::string_view value;
-            if (Trim(codeLine).empty() && !line(value)) return false;
-            throw FileError(at, "'" + Printable(codeLine) + "' stands where a group code belongs");
+        int plain = 0;
+        if (plainCode(plain)) {
+            code = plain;
+        } else {
+            std::string_view codeLine;
+            if (!line(codeLine)) return false;
+            if (!ParseInteger(codeLine, code)) {
+                int at = m_line;
+                std::string_view value;
+                if (Trim(codeLine).empty() && !line(value)) return false;
+                throw FileError(at, "'" + Printable(codeLine) + "' stands where a group code belongs");
+            }
         }
-        if (code > 100000 || TypeOfCode(static_cast<int>(code)) == ValueType::Invalid)
+        int at = m_line;
+        ValueType type = code > 100000 ? ValueType::Invalid : TypeOfCode(static_cast<int>(code));
+        if (type == ValueType::Invalid)
             throw FileError(at, "group code " + std::to_string(code) + " does not exist");
         if (!line(g.value))
             throw FileError(at + 1, "the file ends after group code " + std::to_string(code) + ", before its value");
         if (code == 999) continue;  // a comment
         g.code = static_cast<int>(code);
         g.line = at;
+        g.type = type;
         // What follows 0/EOF is not the drawing's, as other programs hold.
         if (g.code == 0 && g.value == "EOF") m_ended = true;
         return true;
@@ -278,7 +311,7 @@ bool GroupReader::next(Group& g) {
     g.real = 0;
     g.integer = 0;
     g.text.clear();
-    switch (TypeOfCode(raw.code)) {
+    switch (raw.type) {
     case ValueType::Real:
         if (m_formOnly ? !IsReal(raw.value) : !ParseReal(raw.value, g.real))
             throw FileError(raw.line + 1, "group " + std::to_string(raw.code) + " needs a number, not '" +
@@ -299,7 +332,7 @@ bool GroupReader::next(Group& g) {
     default:
         if (m_formOnly && raw.code != 0) break;
         // Most texts are plain ASCII: they need neither the code page nor escapes.
-        if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
+        if (IsPlain(raw.value))
             Widen(raw.value, g.text);
         else
             g.text = DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(raw.value))));
