@@ -1,5 +1,7 @@
 // Internals of the drawing-file module shared by its source files.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ std::string FormatReal(double value);
 // The same into `buf` (64 bytes at least); gives its length.
 size_t FormatReal(double value, char* buf);
 bool ParseReal(std::string_view text, double& value);
+// Whether ParseReal takes the text, without its value.
+bool IsReal(std::string_view text);
 bool ParseInteger(std::string_view text, long long& value);
 // Degrees for radians such that RadiansOf gives the radians back, when some
 // degree value does (`exact` tells).
@@ -32,6 +36,7 @@ public:
     struct Raw {
         int code = 0;
         int line = 0;  // of the code
+        ValueType type = ValueType::Invalid;  // of the code
         std::string_view value;
     };
     explicit GroupCursor(std::string_view bytes);
@@ -50,6 +55,7 @@ public:
 
 private:
     bool line(std::string_view& out);
+    bool plainCode(int& code);
     const char* m_p;
     const char* m_end;
     int m_line = 0;
@@ -66,13 +72,14 @@ public:
     bool next(Group& group);
     GroupCursor::Mark mark() const { return m_cursor.mark(); }
     void seek(const GroupCursor::Mark& m) { m_cursor.seek(m); }
-    // Whether texts are decoded: a pass that only checks the file's form
-    // needs no texts but those of 0 groups.
-    void decodeTexts(bool decode) { m_texts = decode; }
+    // Whether only the form is read: a pass that checks the file's form
+    // needs no texts but those of 0 groups, and of reals only that they are
+    // numbers (their values are left 0). Whole numbers are read either way.
+    void formOnly(bool only) { m_formOnly = only; }
 
 private:
     GroupCursor m_cursor;
-    bool m_texts = true;
+    bool m_formOnly = false;
     std::unique_ptr<win::CodePageDecoder> m_decoder;
 };
 
@@ -129,6 +136,34 @@ void WriteObjects(Writer& w, const LayoutHandles& handles);
 void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
 
+// The handles a read gives out, each once; new ones go above them all. A
+// file's handles mostly rise record by record, with a few high ones given
+// early: a handle that belongs among the last few of an ordered list goes
+// there (a short move), any other into a tree.
+class UsedHandles {
+public:
+    void reserve(size_t count) { m_ordered.reserve(count); }
+    // False when `h` was given out already.
+    bool insert(unsigned long long h) {
+        auto window = m_ordered.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(m_ordered.size(), kWindow));
+        auto at = std::lower_bound(window, m_ordered.end(), h);
+        if (at != m_ordered.end() && *at == h) return false;
+        if (at != window || window == m_ordered.begin()) {
+            m_ordered.insert(at, h);
+            return true;
+        }
+        if (std::binary_search(m_ordered.begin(), window, h)) return false;
+        return m_others.insert(h).second;
+    }
+    // The first handle above every one given out (1 when none was).
+    unsigned long long next() const { return (m_ordered.empty() ? 0 : m_ordered.back()) + 1; }
+
+private:
+    static constexpr size_t kWindow = 64;
+    std::vector<unsigned long long> m_ordered;
+    std::set<unsigned long long> m_others;  // each below kWindow of the ordered ones
+};
+
 // Entities and objects kept as read (kept.cpp).
 AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers);
 void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
@@ -136,7 +171,7 @@ void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
 // drawing does not write anew, with the database. Their handles are taken
 // into `usedHandles`; one in use gives way to a new one above them all.
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
-                     std::set<unsigned long long>& usedHandles, ReadContext& context);
+                     UsedHandles& usedHandles, ReadContext& context);
 // The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);

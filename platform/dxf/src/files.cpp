@@ -5,6 +5,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dxfimpl.h"
@@ -15,7 +18,43 @@
 
 namespace dxf {
 
+namespace {
+
+// A regular file's bytes mapped into memory, read-only: no copy, and the
+// pages come from the page cache in one go. Empty when it cannot be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_data = static_cast<const char*>(p);
+                m_size = static_cast<size_t>(st.st_size);
+            }
+        }
+        close(fd);
+    }
+    ~MappedFile() {
+        if (m_data) munmap(const_cast<char*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool mapped() const { return m_data != nullptr; }
+    std::string_view bytes() const { return {m_data, m_size}; }
+
+private:
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+};
+
+}  // namespace
+
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    if (MappedFile mapped(linuxPath); mapped.mapped()) return ReadDrawingBytes(db, mapped.bytes());
+    // Anything else (an empty file, a directory, a pipe) as a stream.
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
     // Read once, into memory nobody fills first: the file is not held twice.

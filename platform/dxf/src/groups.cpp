@@ -93,6 +93,24 @@ bool ParseReal(std::string_view text, double& value) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
+bool IsReal(std::string_view text) {
+    // Most reals are short plain decimals, which are always finite doubles:
+    // a sign, digits and at most one point, no exponent.
+    std::string_view s = Trimmed(text);
+    if (!s.empty() && s.size() <= 20) {
+        size_t i = s[0] == '-' ? 1 : 0;
+        size_t digits = 0, points = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] >= '0' && s[i] <= '9') ++digits;
+            else if (s[i] == '.' && points == 0) ++points;
+            else break;
+        }
+        if (i == s.size() && digits > 0) return true;
+    }
+    double value;
+    return ParseReal(text, value);
+}
+
 bool ParseInteger(std::string_view text, long long& value) {
     // Most values are short plain numbers, group codes right-aligned.
     if (text.size() <= 9) {
@@ -164,7 +182,10 @@ AcGePoint3d FromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) {
 Record::Record(std::vector<Group> groups)
     : m_all(std::make_shared<const std::vector<Group>>(std::move(groups))), m_begin(0), m_end(m_all->size()) {}
 
-std::wstring Record::type() const { return size() ? (*this)[0].text : L""; }
+const std::wstring& Record::type() const {
+    static const std::wstring none;
+    return size() ? (*this)[0].text : none;
+}
 int Record::line() const { return size() ? (*this)[0].line : 0; }
 
 const Group* Record::find(int code) const {
@@ -173,6 +194,12 @@ const Group* Record::find(int code) const {
         if (g.code == code) return &g;
     }
     return nullptr;
+}
+
+const std::wstring& Record::text(int code) const {
+    static const std::wstring none;
+    const Group* g = find(code);
+    return g ? g->text : none;
 }
 
 std::wstring Record::text(int code, const std::wstring& fallback) const {
@@ -246,7 +273,7 @@ Record Record::withoutExtendedData() const {
 // The stand-in's extended data: "1001 STANDIN", then per key "1000 key",
 // "1002 {", its values, "1002 }". It belongs to the whole record, also when
 // reached through a subclass view.
-std::vector<Group> Record::standin(const std::wstring& key) const {
+std::vector<Group> Record::standin(std::wstring_view key) const {
     std::vector<Group> out;
     if (!m_all) return out;
     bool inApp = false;
@@ -272,7 +299,7 @@ std::vector<Group> Record::standin(const std::wstring& key) const {
     return out;
 }
 
-bool Record::hasStandin(const std::wstring& key) const {
+bool Record::hasStandin(std::wstring_view key) const {
     if (!m_all) return false;
     bool inApp = false;
     for (size_t i = m_begin; i < m_all->size(); ++i) {

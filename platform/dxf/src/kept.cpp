@@ -133,7 +133,7 @@ KeptFileData* DataOf(AcDbDatabase* db) {
 }  // namespace
 
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
-                     std::set<unsigned long long>& usedHandles, ReadContext& context) {
+                     UsedHandles& usedHandles, ReadContext& context) {
     auto data = std::make_shared<KeptFileData>();
     for (const Record& c : classes) data->classes.push_back(GroupsOf(c, true));
 
@@ -203,16 +203,16 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
         data->objects.push_back({std::move(g), o.type(), h, AcDbHandle()});
     }
     for (KeptObject& o : data->objects) {
-        if (o.fileHandle && usedHandles.insert(o.fileHandle).second) {
+        if (o.fileHandle && usedHandles.insert(o.fileHandle)) {
             o.handle = AcDbHandle(o.fileHandle);
             written.emplace(o.fileHandle, o.handle);
         } else {
             needHandle.push_back(&o);
         }
     }
-    if (rootHandle && usedHandles.insert(rootHandle).second) data->root = AcDbHandle(rootHandle);
+    if (rootHandle && usedHandles.insert(rootHandle)) data->root = AcDbHandle(rootHandle);
     for (KeptObject* o : needHandle) {
-        unsigned long long fresh = usedHandles.empty() ? 1 : *usedHandles.rbegin() + 1;
+        unsigned long long fresh = usedHandles.next();
         usedHandles.insert(fresh);
         o->handle = AcDbHandle(fresh);
         if (o->fileHandle) written.emplace(o->fileHandle, o->handle);

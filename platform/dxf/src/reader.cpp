@@ -40,6 +40,7 @@ struct Parsed {
     bool hasEntities = false;
     GroupCursor::Mark entities;  // after its name
     int entitiesLine = 0;
+    size_t entityRecords = 0;  // its entities and their followers
     // Blocks that entities' own drawings fill (a dimension's), named by the
     // ENTITIES section's entities.
     std::set<std::wstring> ownBlockNames;
@@ -78,10 +79,7 @@ public:
                 p.entities = after;
                 p.entitiesLine = line;
                 p.ownBlockNames.clear();
-                m_checkOnly = true;
-                Entities(L"ENTITIES", line, L"ENDSEC", [&](const EntityRecord& e) { NoteOwnBlock(e, p.ownBlockNames); });
-                m_checkOnly = false;
-                m_reader->decodeTexts(true);
+                p.entityRecords = CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames);
             } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
@@ -135,18 +133,16 @@ private:
     }
 
     // The record at the cursor, its groups kept in `store`. The cursor's
-    // group changes places with a spare one, whose text buffer the next
-    // group reuses: reading entity after entity allocates nothing.
+    // group moves there and a spare one takes its place, whose text buffer
+    // the next group reuses: reading entity after entity allocates nothing.
     Record TakeRecord(const std::shared_ptr<std::vector<Group>>& store) {
         size_t begin = store->size();
         do {
-            Group spare;
+            store->push_back(std::move(m_cur));
             if (!m_spare.empty()) {
-                spare = std::move(m_spare.back());
+                m_cur = std::move(m_spare.back());
                 m_spare.pop_back();
             }
-            std::swap(spare, m_cur);
-            store->push_back(std::move(spare));
             Advance();
         } while (m_has && m_cur.code != 0);
         return Record(store, begin, store->size());
@@ -160,6 +156,19 @@ private:
     void SkipRecord() {
         do Advance();
         while (m_has && m_cur.code != 0);
+    }
+    // Passes over the record at the cursor; gives whether its group 66 (the
+    // first one, before any extended data) is 1, as the record's integer(66).
+    bool SkipRecordFlagged() {
+        bool flagged = false, decided = false;
+        do {
+            if (!decided && (m_cur.code == 66 || m_cur.code == 1001)) {
+                flagged = m_cur.code == 66 && m_cur.integer == 1;
+                decided = true;
+            }
+            Advance();
+        } while (m_has && m_cur.code != 0);
+        return flagged;
     }
 
     void Header(Parsed& p, int line) {
@@ -242,12 +251,29 @@ private:
     // `entity` one at a time (their groups are valid during the call).
     void Entities(const std::wstring& where, int line, std::wstring_view end,
                   const std::function<void(const EntityRecord&)>& entity) {
-        std::string what = (where == L"ENTITIES" ? Section(where, line)
-                                                 : win::ToUtf8(where) + " of line " + std::to_string(line));
+        EntitiesOf(where, line, end, &entity, nullptr);
+    }
+
+    // The same entities only checked, for a section read again later: their
+    // form and what their kinds check; the own blocks they name go to
+    // `ownBlocks`. Only the records a kind checks or names a block in are
+    // held, and their followers not at all. Gives how many records it passed.
+    size_t CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks) {
+        size_t records = EntitiesOf(where, line, end, nullptr, &ownBlocks);
+        m_reader->formOnly(false);
+        return records;
+    }
+
+    size_t EntitiesOf(const std::wstring& where, int line, std::wstring_view end,
+                      const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks) {
+        size_t records = 0;
+        auto what = [&] {
+            return where == L"ENTITIES" ? Section(where, line) : win::ToUtf8(where) + " of line " + std::to_string(line);
+        };
         EntityRecord e;
         while (!At(end)) {
             if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(L"TABLE"))
-                Unended(what, "0/" + win::ToUtf8(std::wstring(end)));
+                Unended(what(), "0/" + win::ToUtf8(std::wstring(end)));
             if (!AtZero())
                 throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
             ClearScratch();
@@ -256,26 +282,42 @@ private:
                 SkipRecord();
                 continue;
             }
+            ++records;
             const EntityKind* kind = EntityKindOf(m_cur.text);
-            // Checking the form needs the texts only of what a kind checks or names.
-            m_reader->decodeTexts(!m_checkOnly || (kind && (kind->check || kind->writeOwnBlock)));
-            e.record = TakeRecord(m_scratch);
+            // Checking the form needs the groups only of what a kind checks or names.
+            bool held = entity || (kind && (kind->check || kind->writeOwnBlock));
+            if (!entity) m_reader->formOnly(!held);
+            std::wstring type;  // of a record not held, for a message
+            int typeLine = m_cur.line;
+            bool flagged;
+            if (held) {
+                e.record = TakeRecord(m_scratch);
+                flagged = e.record.integer(66) == 1;
+            } else {
+                type = m_cur.text;
+                flagged = SkipRecordFlagged();
+            }
             bool follows = kind ? kind->followers == EntityKind::Followers::Always ||
-                                      (kind->followers == EntityKind::Followers::WhenFlagged &&
-                                       e.record.integer(66) == 1)
-                                : e.record.integer(66) == 1;
+                                      (kind->followers == EntityKind::Followers::WhenFlagged && flagged)
+                                : flagged;
             if (follows) {
-                std::string owner = "the " + win::ToUtf8(e.record.type()) + " of line " + std::to_string(e.record.line());
                 while (!At(L"SEQEND")) {
                     if (!m_has || AtStructure() || At(L"BLOCK") || At(L"ENDBLK") || At(end))
-                        Unended("the entities that follow " + owner, "0/SEQEND");
-                    e.followers.push_back(TakeRecord(m_scratch));
+                        Unended("the entities that follow the " + win::ToUtf8(held ? e.record.type() : type) +
+                                    " of line " + std::to_string(typeLine),
+                                "0/SEQEND");
+                    if (entity) e.followers.push_back(TakeRecord(m_scratch));
+                    else SkipRecord();
+                    ++records;
                 }
                 SkipRecord();  // SEQEND
             }
+            if (!held) continue;
             if (kind && kind->check) kind->check(e.record);
-            entity(e);
+            if (entity) (*entity)(e);
+            else NoteOwnBlock(e, *ownBlocks);
         }
+        return records;
     }
 
     std::shared_ptr<GroupReader> m_reader;
@@ -284,7 +326,6 @@ private:
     std::vector<Group> m_spare;
     Group m_cur;
     bool m_has = false;
-    bool m_checkOnly = false;  // the first pass over the ENTITIES section
     int m_lastLine = 0;
 };
 
@@ -337,6 +378,11 @@ public:
             for (const EntityRecord& e : b.entities) Parser::NoteOwnBlock(e, m_ownBlocks);
         }
         m_ownBlocks.insert(parsed.ownBlockNames.begin(), parsed.ownBlockNames.end());
+        // Nearly every record of the file takes its handle.
+        size_t records = parsed.entityRecords + parsed.tableRecords.size() + parsed.objects.size();
+        for (const BlockDef& b : parsed.blocks) records += 1 + b.entities.size();
+        m_adopted.reserve(records);
+        m_usedHandles.reserve(records);
     }
 
     void ReadAsDrawing() {
@@ -372,7 +418,7 @@ public:
 
         // Objects the file gave no usable handle get new ones above the file's.
         KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, m_usedHandles, *this);
-        unsigned long long next = m_usedHandles.empty() ? 1 : *m_usedHandles.rbegin() + 1;
+        unsigned long long next = m_usedHandles.next();
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
         for (AcDbObjectId id : m_withoutHandle)
@@ -458,13 +504,12 @@ public:
         AcDbObjectId id = object->objectId();
         unsigned long long h = HandleOf(from);
         if (m_mode == Mode::Block) {
-            if (h) m_handles.emplace(h, id);
+            if (h) m_adopted.push_back({h, id});
             return;
         }
-        if (h && !m_usedHandles.count(h)) {
+        if (h && m_usedHandles.insert(h)) {
             arxsim::SetObjectHandle(object, AcDbHandle(h));
-            m_usedHandles.insert(h);
-            m_handles.emplace(h, id);
+            m_adopted.push_back({h, id});
         } else {
             m_withoutHandle.push_back(id);
         }
@@ -475,6 +520,8 @@ public:
     AcDbObjectId objectOfHandle(const std::wstring& hex) override {
         unsigned long long h = AcDbHandle(hex.c_str()).value();
         if (!h) return AcDbObjectId::kNull;
+        // Most reads look nothing up by handle: the map is made when asked.
+        for (; m_indexed < m_adopted.size(); ++m_indexed) m_handles.insert(m_adopted[m_indexed]);
         auto it = m_handles.find(h);
         if (it != m_handles.end()) return it->second;
         auto pending = m_pendingByHandle.find(h);
@@ -502,9 +549,9 @@ private:
     static std::wstring Fold(const std::wstring& name) { return Parser::FoldBlockName(name); }
 
     static unsigned long long HandleOf(const Record& r) {
-        if (!r.size()) return 0;
-        std::wstring hex = r.text(5, r.text(105));
-        return AcDbHandle(hex.c_str()).value();
+        const Group* g = r.find(5);
+        if (!g) g = r.find(105);
+        return g ? AcDbHandle(g->text.c_str()).value() : 0;
     }
 
     AcGePoint3d HeaderPoint(const wchar_t* name) const {
@@ -767,8 +814,10 @@ private:
     std::set<std::wstring> m_ownBlocks;
     std::vector<PendingBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
-    std::map<unsigned long long, AcDbObjectId> m_handles;
-    std::set<unsigned long long> m_usedHandles;
+    std::vector<std::pair<unsigned long long, AcDbObjectId>> m_adopted;  // in the order read
+    std::map<unsigned long long, AcDbObjectId> m_handles;  // the first m_indexed of them by handle
+    size_t m_indexed = 0;
+    UsedHandles m_usedHandles;
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
     std::set<AcDbObjectId> m_claimed;
     std::vector<std::function<void()>> m_later;
@@ -834,7 +883,9 @@ Parsed Parse(std::string_view bytes) {
 void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
     Record r = record.subclass(L"AcDbEntity");
     if (!r.size()) r = record.withoutExtendedData();
-    AcDbObjectId layer = c.layer(r.text(8, L"0"), record);
+    static const std::wstring layerZero = L"0";
+    const Group* layerName = r.find(8);
+    AcDbObjectId layer = c.layer(layerName ? layerName->text : layerZero, record);
     if (!layer.isNull()) e->setLayer(layer);
     if (r.has(6)) e->setLinetype(c.linetype(r.text(6), record));
     if (r.has(62)) {

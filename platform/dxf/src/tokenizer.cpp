@@ -133,17 +133,46 @@ std::wstring DecodeCarets(std::wstring s) {
     return out;
 }
 
+// Whether eight bytes from `s` are all ASCII (no high bit set).
+bool AsciiWord(const char* s) {
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
 bool IsAscii(std::string_view v) {
-    for (char c : v)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    size_t i = 0;
+    for (; i + 8 <= v.size(); i += 8)
+        if (!AsciiWord(v.data() + i)) return false;
+    for (; i < v.size(); ++i)
+        if (static_cast<unsigned char>(v[i]) >= 0x80) return false;
     return true;
 }
 
-// Whether bytes are valid UTF-8, passing over runs of ASCII quickly.
+// ASCII without escapes (\\) or carets.
+bool IsPlain(std::string_view v) {
+    if (!IsAscii(v)) return false;
+    for (char c : v)
+        if (c == '\\' || c == '^') return false;
+    return true;
+}
+
+// ASCII text into `out`, its buffer reused (assigning from char iterators
+// would build a temporary string).
+void Widen(std::string_view ascii, std::wstring& out) {
+    out.resize(ascii.size());
+    for (size_t i = 0; i < ascii.size(); ++i) out[i] = static_cast<wchar_t>(ascii[i]);
+}
+
+// Whether bytes are valid UTF-8, passing over runs of ASCII eight bytes at a time.
 bool IsUtf8(std::string_view bytes) {
     const char* s = bytes.data();
     size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
+        if (i + 8 <= n && AsciiWord(s + i)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
@@ -213,25 +242,50 @@ bool GroupCursor::line(std::string_view& out) {
     return true;
 }
 
+// A code line of blanks and a few digits, read as it is passed over; false
+// (nothing passed) for any other, which the general path reads.
+bool GroupCursor::plainCode(int& code) {
+    const char* p = m_p;
+    while (p < m_end && *p == ' ') ++p;
+    const char* digits = p;
+    int value = 0;
+    while (p < m_end && p - digits < 6 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+    if (p == digits || p == m_end) return false;
+    if (*p == '\r' && p + 1 < m_end) ++p;
+    if (*p != '\n') return false;
+    m_p = p + 1;
+    ++m_line;
+    code = value;
+    return true;
+}
+
 bool GroupCursor::next(Raw& g) {
     for (;;) {
         if (m_ended) return false;
-        std::string_view codeLine;
-        if (!line(codeLine)) return false;
-        int at = m_line;
         long long code = 0;
-        if (!ParseInteger(codeLine, code)) {
-            std::string_view value;
-            if (Trim(codeLine).empty() && !line(value)) return false;
-            throw FileError(at, "'" + Printable(codeLine) + "' stands where a group code belongs");
+        int plain = 0;
+        if (plainCode(plain)) {
+            code = plain;
+        } else {
+            std::string_view codeLine;
+            if (!line(codeLine)) return false;
+            if (!ParseInteger(codeLine, code)) {
+                int at = m_line;
+                std::string_view value;
+                if (Trim(codeLine).empty() && !line(value)) return false;
+                throw FileError(at, "'" + Printable(codeLine) + "' stands where a group code belongs");
+            }
         }
-        if (code > 100000 || TypeOfCode(static_cast<int>(code)) == ValueType::Invalid)
+        int at = m_line;
+        ValueType type = code > 100000 ? ValueType::Invalid : TypeOfCode(static_cast<int>(code));
+        if (type == ValueType::Invalid)
             throw FileError(at, "group code " + std::to_string(code) + " does not exist");
         if (!line(g.value))
             throw FileError(at + 1, "the file ends after group code " + std::to_string(code) + ", before its value");
         if (code == 999) continue;  // a comment
         g.code = static_cast<int>(code);
         g.line = at;
+        g.type = type;
         // What follows 0/EOF is not the drawing's, as other programs hold.
         if (g.code == 0 && g.value == "EOF") m_ended = true;
         return true;
@@ -257,9 +311,9 @@ bool GroupReader::next(Group& g) {
     g.real = 0;
     g.integer = 0;
     g.text.clear();
-    switch (TypeOfCode(raw.code)) {
+    switch (raw.type) {
     case ValueType::Real:
-        if (!ParseReal(raw.value, g.real))
+        if (m_formOnly ? !IsReal(raw.value) : !ParseReal(raw.value, g.real))
             throw FileError(raw.line + 1, "group " + std::to_string(raw.code) + " needs a number, not '" +
                                               Printable(raw.value) + "'");
         break;
@@ -269,17 +323,17 @@ bool GroupReader::next(Group& g) {
                                               Printable(raw.value) + "'");
         break;
     case ValueType::Handle: {
-        if (!m_texts) break;
+        if (m_formOnly) break;
         std::string_view v = Trim(raw.value);
-        if (IsAscii(v)) g.text.assign(v.begin(), v.end());
+        if (IsAscii(v)) Widen(v, g.text);
         else g.text = win::FromUtf8(std::string(v));
         break;
     }
     default:
-        if (!m_texts && raw.code != 0) break;
+        if (m_formOnly && raw.code != 0) break;
         // Most texts are plain ASCII: they need neither the code page nor escapes.
-        if (IsAscii(raw.value) && raw.value.find_first_of("\\^") == std::string_view::npos)
-            g.text.assign(raw.value.begin(), raw.value.end());
+        if (IsPlain(raw.value))
+            Widen(raw.value, g.text);
         else
             g.text = DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(raw.value))));
         break;

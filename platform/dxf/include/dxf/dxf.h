@@ -88,7 +88,7 @@ public:
     Record(std::shared_ptr<const std::vector<Group>> all, size_t begin, size_t end)
         : m_all(std::move(all)), m_begin(begin), m_end(end) {}
     // The value of the first group (the 0 group of a whole record).
-    std::wstring type() const;
+    const std::wstring& type() const;
     int line() const;
     size_t size() const { return m_end - m_begin; }
     const Group& operator[](size_t i) const { return (*m_all)[m_begin + i]; }
@@ -98,7 +98,9 @@ public:
     // The first group of a code (null when absent).
     const Group* find(int code) const;
     bool has(int code) const { return find(code) != nullptr; }
-    std::wstring text(int code, const std::wstring& fallback = L"") const;
+    // The text of the first group of a code ("" when absent), not copied.
+    const std::wstring& text(int code) const;
+    std::wstring text(int code, const std::wstring& fallback) const;
     double real(int code, double fallback = 0) const;
     long long integer(int code, long long fallback = 0) const;
     // x at `code`, y at code + 10, z at code + 20 (missing ones from `fallback`).
@@ -114,8 +116,8 @@ public:
     Record withoutExtendedData() const;
     // The values the stand-in's extended data holds under `key` (the groups
     // after "1000 key" up to the next key); empty when absent.
-    std::vector<Group> standin(const std::wstring& key) const;
-    bool hasStandin(const std::wstring& key) const;
+    std::vector<Group> standin(std::wstring_view key) const;
+    bool hasStandin(std::wstring_view key) const;
 
 private:
     std::shared_ptr<const std::vector<Group>> m_all;
