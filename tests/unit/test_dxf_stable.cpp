@@ -3,6 +3,7 @@
 // from the writer before the reader and writer were made faster), and a
 // file read and written again keeps its groups, only handles renumbered.
 // A mismatch leaves the file written in the build folder for a diff.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -161,6 +162,38 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         name.erase(name.rfind('.'));
         Check(name, dxf::WriteDrawing(read), sample.digest);
         delete read;
+    }
+}
+
+// A file is written straight to disk with its header's handle seed filled
+// in at the end; it must hold what WriteDrawing gives, also where the
+// handles the file takes past the header make the seed one digit longer.
+TEST_F(DxfStableTest, AFileHoldsTheTextAndASeedAboveEveryHandle) {
+    TempFolder folder{L'D'};
+    auto* sized = new AcDbDatabase(true, true);
+    sized->setHandseed(AcDbHandle(0x100));
+    Generate(sized);
+    const unsigned long long taken = sized->handseed().value() - 0x100;
+    delete sized;
+    // Starts such that the seed passes 0x1000 before, during and after the body.
+    for (unsigned long long start = 0x1000 - taken - 24; start <= 0x1000 - taken; ++start) {
+        SCOPED_TRACE(start);
+        auto* db = new AcDbDatabase(true, true);
+        db->setHandseed(AcDbHandle(start));
+        Generate(db);
+        std::string text = dxf::WriteDrawing(db);
+        ASSERT_EQ(dxf::WriteDrawingFile(db, folder.Linux() + "/seed.dxf"), Acad::eOk);
+        delete db;
+        ASSERT_EQ(folder.ReadBytes("seed.dxf"), text);
+
+        std::vector<std::string> lines = Lines(text);
+        unsigned long long seed = 0, highest = 0;
+        for (size_t i = 0; i + 3 < lines.size(); i += 2)
+            if (lines[i + 1] == "$HANDSEED") seed = std::stoull(lines[i + 3], nullptr, 16);
+        for (size_t i = 2; i + 1 < lines.size(); i += 2)
+            if (int code = std::atoi(lines[i].c_str()); (code == 5 || code == 105) && lines[i - 1] != "$HANDSEED")
+                highest = std::max(highest, std::stoull(lines[i + 1], nullptr, 16));
+        EXPECT_GT(seed, highest);
     }
 }
 

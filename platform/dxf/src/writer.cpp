@@ -11,7 +11,13 @@
 
 namespace dxf {
 
-Writer::Writer(AcDbDatabase* db) : m_db(db), m_nextHandle(db->handseed().value()) {}
+// Output is handed to the sink in pieces of about this size.
+constexpr size_t kFlushAt = 1 << 16;
+
+Writer::Writer(AcDbDatabase* db, Sink sink)
+    : m_db(db), m_sink(std::move(sink)), m_nextHandle(db->handseed().value()) {
+    if (m_sink) m_out.reserve(kFlushAt + 4096);
+}
 
 void Writer::raw(int code, std::string_view value) {
     if (code == 0 && !m_inExtended) flushExtendedData();
@@ -25,22 +31,28 @@ void Writer::raw(int code, std::string_view value) {
     while ((c /= 10) != 0);
     if (code < 0) *--b = '-';
     while (e - b < 4) *--b = ' ';
-    std::string& out = m_inExtended ? m_extended : piece(static_cast<size_t>(e - b) + value.size() + 1);
+    std::string& out = m_inExtended ? m_extended : *m_target;
     out.append(b, static_cast<size_t>(e - b));
     out += value;
     out += '\n';
+    if (m_sink && m_out.size() >= kFlushAt) {
+        m_sink(m_out);
+        m_flushed += m_out.size();
+        m_out.clear();
+    }
 }
 
-void Writer::text(int code, const std::wstring& value) {
+void Writer::text(int code, std::wstring_view value) {
     // Plain ASCII needs no encoding: the common case of names and markers.
-    bool plain = true;
-    for (wchar_t c : value)
-        if (c < 0x20 || c >= 0x80 || c == L'^') {
-            plain = false;
-            break;
-        }
-    if (!plain) return raw(code, EncodeText(value));
-    raw(code, std::string(value.begin(), value.end()));
+    char buf[256];
+    bool plain = value.size() <= sizeof buf;
+    for (size_t i = 0; plain && i < value.size(); ++i) {
+        wchar_t c = value[i];
+        if (c < 0x20 || c >= 0x80 || c == L'^') plain = false;
+        buf[i] = static_cast<char>(c);
+    }
+    if (plain) return raw(code, std::string_view(buf, value.size()));
+    raw(code, EncodeText(std::wstring(value)));
 }
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
 void Writer::verbatim(int code, const std::wstring& value) {
@@ -81,15 +93,26 @@ void Writer::normal(const AcGeVector3d& n) {
     real(230, n.z);
 }
 
-void Writer::handle(int code, AcDbHandle h) {
-    // Upper-case hexadecimal without leading zeros.
-    char buf[24];
-    char* e = buf + sizeof buf;
-    char* b = e;
+namespace {
+// Upper-case hexadecimal without leading zeros, ending at `end`; gives its start.
+char* FormatHandle(AcDbHandle h, char* end) {
+    char* b = end;
     unsigned long long v = h.value();
     do *--b = "0123456789ABCDEF"[v & 15];
     while ((v >>= 4) != 0);
-    raw(code, std::string_view(b, static_cast<size_t>(e - b)));
+    return b;
+}
+}  // namespace
+
+std::string HandleText(AcDbHandle h) {
+    char buf[24];
+    return std::string(FormatHandle(h, buf + sizeof buf), buf + sizeof buf);
+}
+
+void Writer::handle(int code, AcDbHandle h) {
+    char buf[24];
+    char* b = FormatHandle(h, buf + sizeof buf);
+    raw(code, std::string_view(b, static_cast<size_t>(buf + sizeof buf - b)));
 }
 
 void Writer::handle(int code, AcDbObjectId id) {
@@ -109,9 +132,10 @@ std::wstring Writer::ownBlockName(AcDbObjectId entity) const {
     return it == m_ownBlockOf.end() ? L"" : m_ownBlocks[it->second].name;
 }
 
-std::wstring Writer::NameOf(AcDbObjectId record) {
+const std::wstring& Writer::NameOf(AcDbObjectId record) {
+    static const std::wstring none;
     auto* r = arxsim::Peek<AcDbSymbolTableRecord>(record);
-    return r ? r->arxName() : L"";
+    return r ? r->arxName() : none;
 }
 
 void Writer::standin(const std::wstring& key, const std::function<void(Writer&)>& values) {
@@ -135,43 +159,34 @@ void Writer::flushExtendedData() {
         });
     }
     if (m_extended.empty()) return;
-    std::string head = "1001\n" + win::ToUtf8(kStandinApp) + "\n";
-    piece(head.size() + m_extended.size()).append(head).append(m_extended);
+    std::string& out = *m_target;
+    out += "1001\n";
+    out += win::ToUtf8(kStandinApp);
+    out += '\n';
+    out += m_extended;
     m_extended.clear();
 }
 
-// The last piece when `room` more bytes fit in it, else a new one.
-std::string& Writer::piece(size_t room) {
-    constexpr size_t kPiece = 1 << 20;
-    if (m_out.empty() || m_out.back().size() + room > m_out.back().capacity()) {
-        m_out.emplace_back();
-        m_out.back().reserve(std::max(kPiece, room));
-    }
-    return m_out.back();
-}
-
-Writer::Pieces Writer::capture(const std::function<void()>& body) {
+std::string Writer::capture(const std::function<void()>& body) {
     flushExtendedData();
-    Pieces saved;
-    saved.swap(m_out);
+    std::string captured;
+    std::string* saved = m_target;
+    m_target = &captured;
     body();
     flushExtendedData();
-    Pieces captured;
-    captured.swap(m_out);
-    m_out.swap(saved);
+    m_target = saved;
     return captured;
 }
 
-void Writer::append(Pieces&& written) {
-    for (std::string& p : written)
-        if (!p.empty()) m_out.push_back(std::move(p));
-}
+void Writer::append(std::string_view written) { m_target->append(written); }
 
-Writer::Pieces Writer::take() {
+std::string Writer::finish() {
     flushExtendedData();
-    Pieces out;
-    out.swap(m_out);
-    return out;
+    if (!m_sink) return std::move(m_out);
+    if (!m_out.empty()) m_sink(m_out);
+    m_flushed += m_out.size();
+    m_out.clear();
+    return {};
 }
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
@@ -255,7 +270,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
     AcDbObjectId tableId = kind.table(db);
     auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
     int count = 0;
-    Writer::Pieces records = w.capture([&] {
+    std::string records = w.capture([&] {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
@@ -295,7 +310,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         w.subclass("AcDbDimStyleTable");
         w.integer(71, 0);
     }
-    w.append(std::move(records));
+    w.append(records);
     w.text(0, "ENDTAB");
 }
 
@@ -380,46 +395,15 @@ void Section(Writer& w, const char* name, const std::function<void()>& body) {
 
 }  // namespace
 
-Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
+SeedPlace WriteDrawingTo(Writer& w) {
+    AcDbDatabase* db = w.database();
     arxsim::InternalAccess internal;
-    Writer w(db);
     LayoutHandles layouts = PlanObjects(w);
     w.modelLayout = layouts.model;
     w.paperLayout = layouts.paper;
     PlanOwnBlocks(w);
 
-    // Everything after the header first: the header's handle seed must lie
-    // above the handles the rest of the file takes.
-    Writer::Pieces body = w.capture([&] {
-        Section(w, "CLASSES", [&] {
-            w.text(0, "CLASS");
-            w.text(1, "LAYOUT");
-            w.text(2, "AcDbLayout");
-            w.text(3, "ObjectDBX Classes");
-            w.integer(90, 0);
-            w.integer(91, 0);
-            w.integer(280, 0);
-            w.integer(281, 0);
-            WriteKeptClasses(w, {L"LAYOUT"});
-        });
-        Section(w, "TABLES", [&] {
-            for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
-        });
-        Section(w, "BLOCKS", [&] {
-            if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
-                for (AcDbObjectId id : blocks->arxRecordIds())
-                    if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
-                        WriteBlock(w, *block);
-            for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
-        });
-        Section(w, "ENTITIES", [&] {
-            for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
-        });
-        Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
-        w.text(0, "EOF");
-    });
-
+    SeedPlace seed;
     Section(w, "HEADER", [&] {
         // From AC1021 on a file is UTF-8 whatever code page it names.
         w.text(9, "$ACADVER");
@@ -431,19 +415,46 @@ Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
             v.write(db, w);
         }
         w.text(9, "$HANDSEED");
-        w.handle(5, w.newHandle());
+        seed.offset = w.written() + 4;  // past the group's code
+        seed.written = HandleText(w.nextHandle());
+        w.handle(5, w.nextHandle());
     });
-    w.append(std::move(body));
-    return w.take();
+    Section(w, "CLASSES", [&] {
+        w.text(0, "CLASS");
+        w.text(1, "LAYOUT");
+        w.text(2, "AcDbLayout");
+        w.text(3, "ObjectDBX Classes");
+        w.integer(90, 0);
+        w.integer(91, 0);
+        w.integer(280, 0);
+        w.integer(281, 0);
+        WriteKeptClasses(w, {L"LAYOUT"});
+    });
+    Section(w, "TABLES", [&] {
+        for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
+    });
+    Section(w, "BLOCKS", [&] {
+        if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
+            for (AcDbObjectId id : blocks->arxRecordIds())
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
+                    WriteBlock(w, *block);
+        for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
+    });
+    Section(w, "ENTITIES", [&] {
+        for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
+            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
+    });
+    Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
+    w.text(0, "EOF");
+    seed.final = HandleText(w.nextHandle());
+    return seed;
 }
 
 std::string WriteDrawing(AcDbDatabase* db) {
-    Writer::Pieces pieces = WriteDrawingPieces(db);
-    size_t size = 0;
-    for (const std::string& p : pieces) size += p.size();
-    std::string out;
-    out.reserve(size);
-    for (const std::string& p : pieces) out += p;
+    Writer w(db);
+    SeedPlace seed = WriteDrawingTo(w);
+    std::string out = w.finish();
+    out.replace(seed.offset, seed.written.size(), seed.final);
     return out;
 }
 
