@@ -4,6 +4,7 @@
 // file read and written again keeps its groups, only handles renumbered.
 // A mismatch leaves the file written in the build folder for a diff.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -163,6 +164,30 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         Check(name, dxf::WriteDrawing(read), sample.digest);
         delete read;
     }
+}
+
+// Reals are written as the shortest text that reads back to the same double
+// (with ".0" where that text has no point), whichever way the writer finds
+// it: drawing-grid values near the edges of the short way, and others.
+TEST_F(DxfStableTest, RealsAreTheShortestTextThatReadsBack) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0625, 0.0625 - 1.0 / 1024, 0.1, 1.0 / 3, 1e-3,
+                                  99999.0, 99999.9990234375, 1e5, -1e5, 123456.0, 1e15, 4.75, -12.5, 2e-310};
+    for (double start : {0.0, 0.0625 - 0.01, 1.0 - 0.01, 99999.0, 4096.0})
+        for (int k = -20; k <= 20; ++k) values.push_back(start + k / 1024.0);
+    Numbers n;
+    for (int i = 0; i < 2000; ++i) values.push_back(n.next(i % 2 ? 1e5 : 2e5));
+    for (int i = 0; i < 2000; ++i) values.push_back(std::round(n.next(1e6)) / 1024);
+    auto* db = new AcDbDatabase(true, true);
+    for (double v : values) {
+        char buf[64];
+        char* end = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v).ptr;
+        std::string shortest(buf, end);
+        if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
+        dxf::Writer w(db);
+        w.real(40, v);
+        EXPECT_EQ(w.finish(), " 40\n" + shortest + "\n") << v;
+    }
+    delete db;
 }
 
 // A file is written straight to disk with its header's handle seed filled
