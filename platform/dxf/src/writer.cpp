@@ -202,16 +202,22 @@ void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int hand
         handle(330, id);
     }
     if (any) text(102, "}");
-    handle(330, object.ownerId());
+    if (AcDbObjectId owner = object.ownerId(); owner != m_lastOwner) {
+        AcDbObject* o = arxsim::PeekObject(owner);
+        m_lastOwner = owner;
+        m_lastOwnerHandle = o && o->database() == m_db && !o->isErased() ? o->handle() : AcDbHandle();
+        // An attribute lives in its reference's space.
+        AcDbObjectId space = owner;
+        if (auto* reference = AcDbEntity::cast(o)) space = reference->ownerId();
+        m_lastOwnerPaper = !space.isNull() && space == m_db->paperSpaceId();
+    }
+    handle(330, m_lastOwnerHandle);
 }
 
 void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     beginObject(type, e);
     subclass("AcDbEntity");
-    // An attribute lives in its reference's space.
-    AcDbObjectId space = e.ownerId();
-    if (auto* owner = arxsim::Peek<AcDbEntity>(space)) space = owner->ownerId();
-    if (!space.isNull() && space == m_db->paperSpaceId()) integer(67, 1);
+    if (m_lastOwnerPaper) integer(67, 1);
     // Entity after entity is on the same layer: its name is encoded once.
     AcDbObjectId layerId = e.layerId();
     if (layerId != m_lastLayer || m_lastLayerText.empty()) {
@@ -258,11 +264,20 @@ void WriteEntity(Writer& w, AcDbEntity* e) {
     kind->write(*e, w);
 }
 
-void WriteEntities(Writer& w, const AcDbBlockTableRecord& block) {
-    for (AcDbObjectId id : block.arxEntityIds()) {
-        auto* e = arxsim::Peek<AcDbEntity>(id);
-        if (e && !e->isErased()) WriteEntity(w, e);
-    }
+// The entities of each block that are written (erased ones left out),
+// looked up once for planning and writing.
+using BlockEntities = std::map<AcDbObjectId, std::vector<AcDbEntity*>>;
+
+const std::vector<AcDbEntity*>& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
+    auto [it, added] = known.try_emplace(block.objectId());
+    if (added)
+        for (AcDbObjectId id : block.arxEntityIds())
+            if (auto* e = arxsim::Peek<AcDbEntity>(id); e && !e->isErased()) it->second.push_back(e);
+    return it->second;
+}
+
+void WriteEntities(Writer& w, const std::vector<AcDbEntity*>& entities) {
+    for (AcDbEntity* e : entities) WriteEntity(w, e);
 }
 
 void WriteTable(Writer& w, const TableKind& kind) {
@@ -314,7 +329,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
     w.text(0, "ENDTAB");
 }
 
-void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
+void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     bool paper = block.objectId() == db->paperSpaceId();
     bool layout = paper || block.objectId() == db->modelSpaceId();
@@ -337,7 +352,7 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
     w.text(3, block.arxName());
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
-    if (!layout) WriteEntities(w, block);
+    if (!layout) WriteEntities(w, EntitiesOf(entities, block));
     start("ENDBLK", "AcDbBlockEnd");
 }
 
@@ -365,7 +380,7 @@ void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
 
 // Names and handles for the own blocks of every entity that has one,
 // numbered past the drawing's own anonymous blocks of the same prefix.
-void PlanOwnBlocks(Writer& w) {
+void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
     if (!blocks) return;
@@ -373,15 +388,14 @@ void PlanOwnBlocks(Writer& w) {
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
-        for (AcDbObjectId id : block->arxEntityIds()) {
-            auto* e = arxsim::Peek<AcDbEntity>(id);
-            const EntityKind* kind = e && !e->isErased() ? EntityKindFor(e->isA()) : nullptr;
+        for (AcDbEntity* e : EntitiesOf(entities, *block)) {
+            const EntityKind* kind = EntityKindFor(e->isA());
             if (!kind || !kind->writeOwnBlock) continue;
             int& n = next[kind->ownBlockPrefix];
             std::wstring name;
             do name = kind->ownBlockPrefix + std::to_wstring(++n);
             while (blocks->has(name.c_str()));
-            w.addOwnBlock({id, name, w.newHandle()});
+            w.addOwnBlock({e->objectId(), name, w.newHandle()});
         }
     }
 }
@@ -401,7 +415,8 @@ SeedPlace WriteDrawingTo(Writer& w) {
     LayoutHandles layouts = PlanObjects(w);
     w.modelLayout = layouts.model;
     w.paperLayout = layouts.paper;
-    PlanOwnBlocks(w);
+    BlockEntities entities;
+    PlanOwnBlocks(w, entities);
 
     SeedPlace seed;
     Section(w, "HEADER", [&] {
@@ -437,12 +452,12 @@ SeedPlace WriteDrawingTo(Writer& w) {
         if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
             for (AcDbObjectId id : blocks->arxRecordIds())
                 if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
-                    WriteBlock(w, *block);
+                    WriteBlock(w, *block, entities);
         for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
     });
     Section(w, "ENTITIES", [&] {
         for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
+            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, EntitiesOf(entities, *block));
     });
     Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
     w.text(0, "EOF");
