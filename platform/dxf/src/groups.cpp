@@ -1,6 +1,7 @@
 // Group codes, numbers as the file holds them, and the record view kinds
 // read their data through.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -162,10 +163,15 @@ double DegreesFor(double radians, bool& exact) {
         }
     };
     consider(d0);
+    // Neighbours by their bits, as nextafter gives them, where no step
+    // crosses zero or reaches an infinity.
+    bool byBits = std::fabs(d0) > 1e-300 && std::fabs(d0) < 1e300;
+    auto bits = std::bit_cast<long long>(d0);
+    long long towardsPlus = d0 > 0 ? 1 : -1;
     double up = d0, down = d0;
-    for (int i = 1; i < 16; ++i) {
-        up = std::nextafter(up, HUGE_VAL);
-        down = std::nextafter(down, -HUGE_VAL);
+    for (long long i = 1; i < 16; ++i) {
+        up = byBits ? std::bit_cast<double>(bits + i * towardsPlus) : std::nextafter(up, HUGE_VAL);
+        down = byBits ? std::bit_cast<double>(bits - i * towardsPlus) : std::nextafter(down, -HUGE_VAL);
         consider(up);
         consider(down);
     }

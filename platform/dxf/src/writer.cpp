@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "dxfimpl.h"
@@ -21,20 +22,27 @@ Writer::Writer(AcDbDatabase* db, Sink sink)
 
 void Writer::raw(int code, std::string_view value) {
     if (code == 0 && !m_inExtended) flushExtendedData();
-    // The code right-aligned in three places, as other programs write it.
-    char buf[16];
-    char* e = buf + sizeof buf;
-    char* b = e;
+    // The code right-aligned in three places, as other programs write it,
+    // and a short value after it: the group goes out in one append.
+    char buf[256];
+    char* codeEnd = buf + 16;
+    char* b = codeEnd;
     *--b = '\n';
     unsigned c = static_cast<unsigned>(code < 0 ? -code : code);
     do *--b = static_cast<char>('0' + c % 10);
     while ((c /= 10) != 0);
     if (code < 0) *--b = '-';
-    while (e - b < 4) *--b = ' ';
+    while (codeEnd - b < 4) *--b = ' ';
     std::string& out = m_inExtended ? m_extended : *m_target;
-    out.append(b, static_cast<size_t>(e - b));
-    out += value;
-    out += '\n';
+    if (value.size() < sizeof buf - 16) {
+        std::memcpy(codeEnd, value.data(), value.size());
+        codeEnd[value.size()] = '\n';
+        out.append(b, static_cast<size_t>(codeEnd + value.size() + 1 - b));
+    } else {
+        out.append(b, static_cast<size_t>(codeEnd - b));
+        out += value;
+        out += '\n';
+    }
     if (m_sink && m_out.size() >= kFlushAt) {
         m_sink(m_out);
         m_flushed += m_out.size();
@@ -270,9 +278,11 @@ using BlockEntities = std::map<AcDbObjectId, std::vector<AcDbEntity*>>;
 
 const std::vector<AcDbEntity*>& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
     auto [it, added] = known.try_emplace(block.objectId());
-    if (added)
+    if (added) {
+        it->second.reserve(static_cast<size_t>(block.arxEntityIds().length()));
         for (AcDbObjectId id : block.arxEntityIds())
             if (auto* e = arxsim::Peek<AcDbEntity>(id); e && !e->isErased()) it->second.push_back(e);
+    }
     return it->second;
 }
 
@@ -346,13 +356,16 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
     w.text(2, block.arxName());
     int flags = 0;
     if (block.isAnonymous()) flags |= 1;
-    if (block.hasAttributeDefinitions()) flags |= 2;
+    // From the entities looked up already: a space holds many.
+    const std::vector<AcDbEntity*>& held = EntitiesOf(entities, block);
+    if (std::any_of(held.begin(), held.end(), [](AcDbEntity* e) { return e->isKindOf(AcDbAttributeDefinition::desc()); }))
+        flags |= 2;
     w.integer(70, flags);
     w.point(10, block.origin());
     w.text(3, block.arxName());
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
-    if (!layout) WriteEntities(w, EntitiesOf(entities, block));
+    if (!layout) WriteEntities(w, held);
     start("ENDBLK", "AcDbBlockEnd");
 }
 
