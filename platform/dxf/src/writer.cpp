@@ -257,37 +257,52 @@ void Writer::endSequence(const AcDbEntity& owner) {
 
 namespace {
 
-void WriteEntity(Writer& w, AcDbEntity* e) {
+// An entity that is written, with the kind that writes it (null for none).
+struct Held {
+    AcDbEntity* entity;
+    const EntityKind* kind;
+};
+
+// The entities of a block that are written (erased ones left out), each
+// looked up once for planning and writing, while it is at hand.
+struct BlockHolds {
+    std::vector<Held> entities;
+    bool attributeDefinitions = false;
+};
+using BlockEntities = std::map<AcDbObjectId, BlockHolds>;
+
+const BlockHolds& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
+    auto [it, added] = known.try_emplace(block.objectId());
+    BlockHolds& holds = it->second;
+    if (added) {
+        holds.entities.reserve(static_cast<size_t>(block.arxEntityIds().length()));
+        for (AcDbObjectId id : block.arxEntityIds()) {
+            auto* e = arxsim::Peek<AcDbEntity>(id);
+            if (!e || e->isErased()) continue;
+            holds.entities.push_back({e, EntityKindFor(e->isA())});
+            if (e->isKindOf(AcDbAttributeDefinition::desc())) holds.attributeDefinitions = true;
+        }
+    }
+    return holds;
+}
+
+void WriteEntity(Writer& w, const Held& held) {
+    AcDbEntity* e = held.entity;
     if (auto* kept = arxsim::KeptEntity::cast(e)) {
         WriteKeptEntity(*kept, w);
         return;
     }
-    const EntityKind* kind = EntityKindFor(e->isA());
-    if (!kind) {
+    if (!held.kind) {
         sim::Advisory("dxf", "entity-not-written",
                       "a " + win::ToUtf8(e->isA()->name()) + " has no form in drawing files and is left out");
         return;
     }
-    w.beginEntity(kind->dxfName.c_str(), *e);
-    kind->write(*e, w);
+    w.beginEntity(held.kind->dxfName.c_str(), *e);
+    held.kind->write(*e, w);
 }
 
-// The entities of each block that are written (erased ones left out),
-// looked up once for planning and writing.
-using BlockEntities = std::map<AcDbObjectId, std::vector<AcDbEntity*>>;
-
-const std::vector<AcDbEntity*>& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
-    auto [it, added] = known.try_emplace(block.objectId());
-    if (added) {
-        it->second.reserve(static_cast<size_t>(block.arxEntityIds().length()));
-        for (AcDbObjectId id : block.arxEntityIds())
-            if (auto* e = arxsim::Peek<AcDbEntity>(id); e && !e->isErased()) it->second.push_back(e);
-    }
-    return it->second;
-}
-
-void WriteEntities(Writer& w, const std::vector<AcDbEntity*>& entities) {
-    for (AcDbEntity* e : entities) WriteEntity(w, e);
+void WriteEntities(Writer& w, const BlockHolds& holds) {
+    for (const Held& held : holds.entities) WriteEntity(w, held);
 }
 
 void WriteTable(Writer& w, const TableKind& kind) {
@@ -356,16 +371,14 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
     w.text(2, block.arxName());
     int flags = 0;
     if (block.isAnonymous()) flags |= 1;
-    // From the entities looked up already: a space holds many.
-    const std::vector<AcDbEntity*>& held = EntitiesOf(entities, block);
-    if (std::any_of(held.begin(), held.end(), [](AcDbEntity* e) { return e->isKindOf(AcDbAttributeDefinition::desc()); }))
-        flags |= 2;
+    const BlockHolds& holds = EntitiesOf(entities, block);
+    if (holds.attributeDefinitions) flags |= 2;
     w.integer(70, flags);
     w.point(10, block.origin());
     w.text(3, block.arxName());
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
-    if (!layout) WriteEntities(w, held);
+    if (!layout) WriteEntities(w, holds);
     start("ENDBLK", "AcDbBlockEnd");
 }
 
@@ -401,8 +414,7 @@ void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
-        for (AcDbEntity* e : EntitiesOf(entities, *block)) {
-            const EntityKind* kind = EntityKindFor(e->isA());
+        for (const auto& [e, kind] : EntitiesOf(entities, *block).entities) {
             if (!kind || !kind->writeOwnBlock) continue;
             int& n = next[kind->ownBlockPrefix];
             std::wstring name;
