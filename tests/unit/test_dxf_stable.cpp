@@ -190,6 +190,22 @@ TEST_F(DxfStableTest, RealsAreTheShortestTextThatReadsBack) {
     delete db;
 }
 
+// Texts of every length go out whole, each group on its two lines: short
+// ones are put together with their code, long ones are not.
+TEST_F(DxfStableTest, TextsOfEveryLengthAreWrittenWhole) {
+    auto* db = new AcDbDatabase(true, true);
+    for (size_t length : {0, 1, 200, 238, 239, 240, 241, 255, 256, 257, 5000}) {
+        std::string ascii(length, 'a'), chinese;
+        for (size_t i = 0; i < length; ++i) chinese += "中";
+        dxf::Writer w(db);
+        w.text(1, std::wstring(length, L'a'));
+        w.text(1000, std::wstring(length, L'中'));
+        w.text(-3, ascii.c_str());
+        EXPECT_EQ(w.finish(), "  1\n" + ascii + "\n1000\n" + chinese + "\n -3\n" + ascii + "\n") << length;
+    }
+    delete db;
+}
+
 // A file is written straight to disk with its header's handle seed filled
 // in at the end; it must hold what WriteDrawing gives, also where the
 // handles the file takes past the header make the seed one digit longer.

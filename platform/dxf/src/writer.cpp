@@ -1,6 +1,7 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -20,29 +21,23 @@ Writer::Writer(AcDbDatabase* db, Sink sink)
     if (m_sink) m_out.reserve(kFlushAt + 4096);
 }
 
-void Writer::raw(int code, std::string_view value) {
+char* Writer::codeLine(int code, char* buf) {
     if (code == 0 && !m_inExtended) flushExtendedData();
-    // The code right-aligned in three places, as other programs write it,
-    // and a short value after it: the group goes out in one append.
-    char buf[256];
-    char* codeEnd = buf + 16;
-    char* b = codeEnd;
+    // The code right-aligned in three places, as other programs write it.
+    char* end = buf + kValueAt;
+    char* b = end;
     *--b = '\n';
     unsigned c = static_cast<unsigned>(code < 0 ? -code : code);
     do *--b = static_cast<char>('0' + c % 10);
     while ((c /= 10) != 0);
     if (code < 0) *--b = '-';
-    while (codeEnd - b < 4) *--b = ' ';
-    std::string& out = m_inExtended ? m_extended : *m_target;
-    if (value.size() < sizeof buf - 16) {
-        std::memcpy(codeEnd, value.data(), value.size());
-        codeEnd[value.size()] = '\n';
-        out.append(b, static_cast<size_t>(codeEnd + value.size() + 1 - b));
-    } else {
-        out.append(b, static_cast<size_t>(codeEnd - b));
-        out += value;
-        out += '\n';
-    }
+    while (end - b < 4) *--b = ' ';
+    return b;
+}
+
+void Writer::putLine(const char* begin, char* valueEnd) {
+    *valueEnd = '\n';
+    (m_inExtended ? m_extended : *m_target).append(begin, static_cast<size_t>(valueEnd + 1 - begin));
     if (m_sink && m_out.size() >= kFlushAt) {
         m_sink(m_out);
         m_flushed += m_out.size();
@@ -50,16 +45,34 @@ void Writer::raw(int code, std::string_view value) {
     }
 }
 
+void Writer::raw(int code, std::string_view value) {
+    char buf[256];
+    char* b = codeLine(code, buf);
+    if (value.size() < sizeof buf - kValueAt) {
+        std::memcpy(buf + kValueAt, value.data(), value.size());
+        return putLine(b, buf + kValueAt + value.size());
+    }
+    std::string group(b, buf + kValueAt);
+    group += value;
+    group += '\n';
+    putLine(group.data(), &group.back());
+}
+
 void Writer::text(int code, std::wstring_view value) {
     // Plain ASCII needs no encoding: the common case of names and markers.
     char buf[256];
-    bool plain = value.size() <= sizeof buf;
-    for (size_t i = 0; plain && i < value.size(); ++i) {
-        wchar_t c = value[i];
-        if (c < 0x20 || c >= 0x80 || c == L'^') plain = false;
-        buf[i] = static_cast<char>(c);
+    if (value.size() < sizeof buf - kValueAt) {
+        bool plain = true;
+        char* v = buf + kValueAt;
+        for (wchar_t c : value) {
+            if (c < 0x20 || c >= 0x80 || c == L'^') {
+                plain = false;
+                break;
+            }
+            *v++ = static_cast<char>(c);
+        }
+        if (plain) return putLine(codeLine(code, buf), v);
     }
-    if (plain) return raw(code, std::string_view(buf, value.size()));
     raw(code, EncodeText(std::wstring(value)));
 }
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
@@ -68,13 +81,14 @@ void Writer::verbatim(int code, const std::wstring& value) {
     raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
 }
 void Writer::real(int code, double value) {
-    char buf[64];
-    raw(code, std::string_view(buf, FormatReal(value, buf)));
+    char buf[kValueAt + 64 + 1];
+    char* b = codeLine(code, buf);
+    putLine(b, buf + kValueAt + FormatReal(value, buf + kValueAt));
 }
 void Writer::integer(int code, long long value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    raw(code, std::string_view(buf, static_cast<size_t>(end - buf)));
+    char buf[kValueAt + 32];
+    char* b = codeLine(code, buf);
+    putLine(b, std::to_chars(buf + kValueAt, buf + sizeof buf - 1, value).ptr);
 }
 
 void Writer::point(int code, const AcGePoint3d& p) {
@@ -118,9 +132,12 @@ std::string HandleText(AcDbHandle h) {
 }
 
 void Writer::handle(int code, AcDbHandle h) {
-    char buf[24];
-    char* b = FormatHandle(h, buf + sizeof buf);
-    raw(code, std::string_view(b, static_cast<size_t>(buf + sizeof buf - b)));
+    char buf[kValueAt + 24];
+    char* b = codeLine(code, buf);
+    unsigned long long v = h.value();
+    char* end = buf + kValueAt + (v == 0 ? 1 : (std::bit_width(v) + 3) / 4);
+    FormatHandle(h, end);  // back to buf + kValueAt
+    putLine(b, end);
 }
 
 void Writer::handle(int code, AcDbObjectId id) {

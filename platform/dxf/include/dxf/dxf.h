@@ -232,6 +232,13 @@ public:
 
 private:
     void raw(int code, std::string_view value);
+    // A group's two lines are built in a buffer and go out in one append:
+    // codeLine writes the code line to end at buf + kValueAt, where the value
+    // is put, and gives where it starts; putLine ends the value at
+    // `valueEnd` (room for a newline after it) and appends the group.
+    static constexpr size_t kValueAt = 16;
+    char* codeLine(int code, char* buf);
+    void putLine(const char* begin, char* valueEnd);
     void flushExtendedData();
     AcDbDatabase* m_db;
     AcDbObjectId m_lastLayer;
