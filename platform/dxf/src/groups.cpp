@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "arx/outline.h"
 #include "dxfimpl.h"
@@ -62,12 +63,16 @@ FileError::FileError(int line, const std::string& what)
 // ---- numbers ---------------------------------------------------------------------------------
 
 namespace {
-// Reals on a grid of 1/1024 below 1e5 in size, as drawings are full of
-// (12.5, 0.25, 90): their exact decimal has at most 15 significant digits,
+// Zero, and reals on a grid of 1/1024 below 1e5 in size, as drawings are
+// full of (12.5, 0.25, 90): their exact decimal has at most 15 significant digits,
 // so no shorter text reads back to them, and it is no longer in fixed
 // notation than with an exponent. Written without the general search;
 // 0 when the value is no such real.
 size_t FormatGridReal(double value, char* buf) {
+    if (value == 0) {  // every flat point's z
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
     double size = std::fabs(value);
     if (!(size >= 0.0625 && size < 1e5)) return 0;
     double scaled = size * 1024;  // exact: a power of two
@@ -77,6 +82,10 @@ size_t FormatGridReal(double value, char* buf) {
     if (value < 0) *p++ = '-';
     p = std::to_chars(p, p + 8, units >> 10).ptr;
     *p++ = '.';
+    if ((units & 1023) == 0) {
+        *p = '0';
+        return static_cast<size_t>(p + 1 - buf);
+    }
     // The fraction in ten decimals: 10^10 / 2^10 is 5^10.
     unsigned long fraction = (units & 1023) * 9765625ul;
     int digits = 10;
