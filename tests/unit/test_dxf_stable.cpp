@@ -3,6 +3,8 @@
 // from the writer before the reader and writer were made faster), and a
 // file read and written again keeps its groups, only handles renumbered.
 // A mismatch leaves the file written in the build folder for a diff.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -161,6 +163,78 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         name.erase(name.rfind('.'));
         Check(name, dxf::WriteDrawing(read), sample.digest);
         delete read;
+    }
+}
+
+// Reals are written as the shortest text that reads back to the same double
+// (with ".0" where that text has no point), whichever way the writer finds
+// it: drawing-grid values near the edges of the short way, and others.
+TEST_F(DxfStableTest, RealsAreTheShortestTextThatReadsBack) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0625, 0.0625 - 1.0 / 1024, 0.1, 1.0 / 3, 1e-3,
+                                  99999.0, 99999.9990234375, 1e5, -1e5, 123456.0, 1e15, 4.75, -12.5, 2e-310};
+    for (double start : {0.0, 0.0625 - 0.01, 1.0 - 0.01, 99999.0, 4096.0})
+        for (int k = -20; k <= 20; ++k) values.push_back(start + k / 1024.0);
+    Numbers n;
+    for (int i = 0; i < 2000; ++i) values.push_back(n.next(i % 2 ? 1e5 : 2e5));
+    for (int i = 0; i < 2000; ++i) values.push_back(std::round(n.next(1e6)) / 1024);
+    auto* db = new AcDbDatabase(true, true);
+    for (double v : values) {
+        char buf[64];
+        char* end = std::to_chars(buf, buf + sizeof buf, v == 0 ? 0.0 : v).ptr;
+        std::string shortest(buf, end);
+        if (shortest.find_first_of(".e") == std::string::npos) shortest += ".0";
+        dxf::Writer w(db);
+        w.real(40, v);
+        EXPECT_EQ(w.finish(), " 40\n" + shortest + "\n") << v;
+    }
+    delete db;
+}
+
+// Texts of every length go out whole, each group on its two lines: short
+// ones are put together with their code, long ones are not.
+TEST_F(DxfStableTest, TextsOfEveryLengthAreWrittenWhole) {
+    auto* db = new AcDbDatabase(true, true);
+    for (size_t length : {0, 1, 200, 238, 239, 240, 241, 255, 256, 257, 5000}) {
+        std::string ascii(length, 'a'), chinese;
+        for (size_t i = 0; i < length; ++i) chinese += "中";
+        dxf::Writer w(db);
+        w.text(1, std::wstring(length, L'a'));
+        w.text(1000, std::wstring(length, L'中'));
+        w.text(-3, ascii.c_str());
+        EXPECT_EQ(w.finish(), "  1\n" + ascii + "\n1000\n" + chinese + "\n -3\n" + ascii + "\n") << length;
+    }
+    delete db;
+}
+
+// A file is written straight to disk with its header's handle seed filled
+// in at the end; it must hold what WriteDrawing gives, also where the
+// handles the file takes past the header make the seed one digit longer.
+TEST_F(DxfStableTest, AFileHoldsTheTextAndASeedAboveEveryHandle) {
+    TempFolder folder{L'D'};
+    auto* sized = new AcDbDatabase(true, true);
+    sized->setHandseed(AcDbHandle(0x100));
+    Generate(sized);
+    const unsigned long long taken = sized->handseed().value() - 0x100;
+    delete sized;
+    // Starts such that the seed passes 0x1000 before, during and after the body.
+    for (unsigned long long start = 0x1000 - taken - 24; start <= 0x1000 - taken; ++start) {
+        SCOPED_TRACE(start);
+        auto* db = new AcDbDatabase(true, true);
+        db->setHandseed(AcDbHandle(start));
+        Generate(db);
+        std::string text = dxf::WriteDrawing(db);
+        ASSERT_EQ(dxf::WriteDrawingFile(db, folder.Linux() + "/seed.dxf"), Acad::eOk);
+        delete db;
+        ASSERT_EQ(folder.ReadBytes("seed.dxf"), text);
+
+        std::vector<std::string> lines = Lines(text);
+        unsigned long long seed = 0, highest = 0;
+        for (size_t i = 0; i + 3 < lines.size(); i += 2)
+            if (lines[i + 1] == "$HANDSEED") seed = std::stoull(lines[i + 3], nullptr, 16);
+        for (size_t i = 2; i + 1 < lines.size(); i += 2)
+            if (int code = std::atoi(lines[i].c_str()); (code == 5 || code == 105) && lines[i - 1] != "$HANDSEED")
+                highest = std::max(highest, std::stoull(lines[i + 1], nullptr, 16));
+        EXPECT_GT(seed, highest);
     }
 }
 

@@ -87,8 +87,17 @@ private:
 // holds (extended data aside); otherwise the file is damaged (FileError).
 void CheckCount(const Record& record, int countCode, int itemCode, const char* items);
 
-// The drawing as DXF text in pieces (WriteDrawing joins them).
-Writer::Pieces WriteDrawingPieces(AcDbDatabase* db);
+// Writes the drawing through `w`. The header comes first, but its handle
+// seed must lie above the handles the rest of the file takes, known only once
+// that is written: the header holds the seed as it stood then, and the
+// caller replaces that text (`written` at `offset`) with `final`.
+struct SeedPlace {
+    size_t offset = 0;
+    std::string written, final;
+};
+SeedPlace WriteDrawingTo(Writer& w);
+// A handle as files hold it: upper-case hexadecimal.
+std::string HandleText(AcDbHandle h);
 
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);

@@ -1,5 +1,8 @@
 // Drawing files on disk, and the hooks that make AcDbDatabase::readDwgFile,
 // saveAs and insert use this module.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,25 +69,59 @@ Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath
     return ReadDrawingBytes(db, std::string_view(bytes.get(), size > 0 ? static_cast<size_t>(in.gcount()) : 0));
 }
 
-// The new file replaces the old one only once it is written whole, so a
-// failed save leaves the earlier drawing file as it was.
-Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
-    Writer::Pieces text = WriteDrawingPieces(db);
-    std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return Acad::eFilerError;
-        for (const std::string& piece : text) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return Acad::eFilerError;
-        }
+namespace {
+
+// All of `bytes` at `offset` of the file (false when the file takes them not).
+bool WriteAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        ssize_t n = pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+        offset += n;
     }
+    return true;
+}
+
+// The handle seed into the header written ahead of it: in place when its
+// text is as long as the one written; else the file is written anew, once
+// (the seed gains a digit only where the file's handles pass a power of 16).
+bool MendSeed(int fd, const SeedPlace& seed, off_t size) {
+    if (seed.final.size() == seed.written.size())
+        return WriteAt(fd, seed.final, static_cast<off_t>(seed.offset));
+    std::string all(static_cast<size_t>(size), '\0');
+    for (size_t got = 0; got < all.size();) {
+        ssize_t n = pread(fd, all.data() + got, all.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    all.replace(seed.offset, seed.written.size(), seed.final);
+    return ftruncate(fd, 0) == 0 && WriteAt(fd, all, 0);
+}
+
+}  // namespace
+
+// The new file replaces the old one only once it is written whole, so a
+// failed save leaves the earlier drawing file as it was. The text goes to
+// the file as it is written; the drawing is never held whole in memory.
+Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
+    int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Acad::eFilerError;
+    off_t size = 0;
+    bool ok = true;
+    Writer w(db, [&](std::string_view bytes) {
+        if (ok) ok = WriteAt(fd, bytes, size);
+        size += static_cast<off_t>(bytes.size());
+    });
+    SeedPlace seed = WriteDrawingTo(w);
+    w.finish();
+    ok = ok && MendSeed(fd, seed, size);
+    if (close(fd) != 0) ok = false;
     std::error_code ec;
-    std::filesystem::rename(temporary, linuxPath, ec);
-    if (ec) {
+    if (ok) std::filesystem::rename(temporary, linuxPath, ec);
+    if (!ok || ec) {
         std::remove(temporary.c_str());
         return Acad::eFilerError;
     }

@@ -1,8 +1,10 @@
 // Group codes, numbers as the file holds them, and the record view kinds
 // read their data through.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "arx/outline.h"
 #include "dxfimpl.h"
@@ -60,8 +62,45 @@ FileError::FileError(int line, const std::string& what)
 
 // ---- numbers ---------------------------------------------------------------------------------
 
+namespace {
+// Zero, and reals on a grid of 1/1024 below 1e5 in size, as drawings are
+// full of (12.5, 0.25, 90): their exact decimal has at most 15 significant digits,
+// so no shorter text reads back to them, and it is no longer in fixed
+// notation than with an exponent. Written without the general search;
+// 0 when the value is no such real.
+size_t FormatGridReal(double value, char* buf) {
+    if (value == 0) {  // every flat point's z
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    double size = std::fabs(value);
+    if (!(size >= 0.0625 && size < 1e5)) return 0;
+    double scaled = size * 1024;  // exact: a power of two
+    if (scaled != std::floor(scaled)) return 0;
+    auto units = static_cast<unsigned long>(scaled);
+    char* p = buf;
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, p + 8, units >> 10).ptr;
+    *p++ = '.';
+    if ((units & 1023) == 0) {
+        *p = '0';
+        return static_cast<size_t>(p + 1 - buf);
+    }
+    // The fraction in ten decimals: 10^10 / 2^10 is 5^10.
+    unsigned long fraction = (units & 1023) * 9765625ul;
+    int digits = 10;
+    while (digits > 1 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    for (int i = digits - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+    return static_cast<size_t>(p + digits - buf);
+}
+}  // namespace
+
 size_t FormatReal(double value, char* buf) {
     if (value == 0) value = 0;  // no "-0.0"
+    if (size_t length = FormatGridReal(value, buf)) return length;
     auto [end, ec] = std::to_chars(buf, buf + 60, value);
     if (ec != std::errc()) end = buf;
     if (std::string_view(buf, static_cast<size_t>(end - buf)).find_first_of(".eni") == std::string_view::npos) {
@@ -140,20 +179,28 @@ double DegreesFor(double radians, bool& exact) {
     // text that converts back exactly.
     double best = d0;
     size_t bestLength = 0;
-    double up = d0, down = d0;
-    for (int i = 0; i < 16; ++i) {
-        for (double d : {up, down}) {
-            if (RadiansOf(d) != radians) continue;
-            char buf[64];
-            size_t length = FormatReal(d, buf);
-            if (!exact || length < bestLength) {
-                best = d;
-                bestLength = length;
-                exact = true;
-            }
+    auto consider = [&](double d) {
+        if (RadiansOf(d) != radians) return;
+        char buf[64];
+        size_t length = FormatReal(d, buf);
+        if (!exact || length < bestLength) {
+            best = d;
+            bestLength = length;
+            exact = true;
         }
-        up = std::nextafter(up, HUGE_VAL);
-        down = std::nextafter(down, -HUGE_VAL);
+    };
+    consider(d0);
+    // Neighbours by their bits, as nextafter gives them, where no step
+    // crosses zero or reaches an infinity.
+    bool byBits = std::fabs(d0) > 1e-300 && std::fabs(d0) < 1e300;
+    auto bits = std::bit_cast<long long>(d0);
+    long long towardsPlus = d0 > 0 ? 1 : -1;
+    double up = d0, down = d0;
+    for (long long i = 1; i < 16; ++i) {
+        up = byBits ? std::bit_cast<double>(bits + i * towardsPlus) : std::nextafter(up, HUGE_VAL);
+        down = byBits ? std::bit_cast<double>(bits - i * towardsPlus) : std::nextafter(down, -HUGE_VAL);
+        consider(up);
+        consider(down);
     }
     return best;
 }

@@ -1,8 +1,10 @@
 // Writing a drawing: groups as text, the common groups of records and
 // entities, and the order of a file's sections.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "dxfimpl.h"
@@ -11,36 +13,67 @@
 
 namespace dxf {
 
-Writer::Writer(AcDbDatabase* db) : m_db(db), m_nextHandle(db->handseed().value()) {}
+// Output is handed to the sink in pieces of about this size.
+constexpr size_t kFlushAt = 1 << 16;
 
-void Writer::raw(int code, std::string_view value) {
+Writer::Writer(AcDbDatabase* db, Sink sink)
+    : m_db(db), m_sink(std::move(sink)), m_nextHandle(db->handseed().value()) {
+    if (m_sink) m_out.reserve(kFlushAt + 4096);
+}
+
+char* Writer::codeLine(int code, char* buf) {
     if (code == 0 && !m_inExtended) flushExtendedData();
     // The code right-aligned in three places, as other programs write it.
-    char buf[16];
-    char* e = buf + sizeof buf;
-    char* b = e;
+    char* end = buf + kValueAt;
+    char* b = end;
     *--b = '\n';
     unsigned c = static_cast<unsigned>(code < 0 ? -code : code);
     do *--b = static_cast<char>('0' + c % 10);
     while ((c /= 10) != 0);
     if (code < 0) *--b = '-';
-    while (e - b < 4) *--b = ' ';
-    std::string& out = m_inExtended ? m_extended : piece(static_cast<size_t>(e - b) + value.size() + 1);
-    out.append(b, static_cast<size_t>(e - b));
-    out += value;
-    out += '\n';
+    while (end - b < 4) *--b = ' ';
+    return b;
 }
 
-void Writer::text(int code, const std::wstring& value) {
+void Writer::putLine(const char* begin, char* valueEnd) {
+    *valueEnd = '\n';
+    (m_inExtended ? m_extended : *m_target).append(begin, static_cast<size_t>(valueEnd + 1 - begin));
+    if (m_sink && m_out.size() >= kFlushAt) {
+        m_sink(m_out);
+        m_flushed += m_out.size();
+        m_out.clear();
+    }
+}
+
+void Writer::raw(int code, std::string_view value) {
+    char buf[256];
+    char* b = codeLine(code, buf);
+    if (value.size() < sizeof buf - kValueAt) {
+        std::memcpy(buf + kValueAt, value.data(), value.size());
+        return putLine(b, buf + kValueAt + value.size());
+    }
+    std::string group(b, buf + kValueAt);
+    group += value;
+    group += '\n';
+    putLine(group.data(), &group.back());
+}
+
+void Writer::text(int code, std::wstring_view value) {
     // Plain ASCII needs no encoding: the common case of names and markers.
-    bool plain = true;
-    for (wchar_t c : value)
-        if (c < 0x20 || c >= 0x80 || c == L'^') {
-            plain = false;
-            break;
+    char buf[256];
+    if (value.size() < sizeof buf - kValueAt) {
+        bool plain = true;
+        char* v = buf + kValueAt;
+        for (wchar_t c : value) {
+            if (c < 0x20 || c >= 0x80 || c == L'^') {
+                plain = false;
+                break;
+            }
+            *v++ = static_cast<char>(c);
         }
-    if (!plain) return raw(code, EncodeText(value));
-    raw(code, std::string(value.begin(), value.end()));
+        if (plain) return putLine(codeLine(code, buf), v);
+    }
+    raw(code, EncodeText(std::wstring(value)));
 }
 void Writer::text(int code, const char* ascii) { raw(code, ascii); }
 void Writer::verbatim(int code, const std::wstring& value) {
@@ -48,13 +81,14 @@ void Writer::verbatim(int code, const std::wstring& value) {
     raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
 }
 void Writer::real(int code, double value) {
-    char buf[64];
-    raw(code, std::string_view(buf, FormatReal(value, buf)));
+    char buf[kValueAt + 64 + 1];
+    char* b = codeLine(code, buf);
+    putLine(b, buf + kValueAt + FormatReal(value, buf + kValueAt));
 }
 void Writer::integer(int code, long long value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    raw(code, std::string_view(buf, static_cast<size_t>(end - buf)));
+    char buf[kValueAt + 32];
+    char* b = codeLine(code, buf);
+    putLine(b, std::to_chars(buf + kValueAt, buf + sizeof buf - 1, value).ptr);
 }
 
 void Writer::point(int code, const AcGePoint3d& p) {
@@ -81,15 +115,29 @@ void Writer::normal(const AcGeVector3d& n) {
     real(230, n.z);
 }
 
-void Writer::handle(int code, AcDbHandle h) {
-    // Upper-case hexadecimal without leading zeros.
-    char buf[24];
-    char* e = buf + sizeof buf;
-    char* b = e;
+namespace {
+// Upper-case hexadecimal without leading zeros, ending at `end`; gives its start.
+char* FormatHandle(AcDbHandle h, char* end) {
+    char* b = end;
     unsigned long long v = h.value();
     do *--b = "0123456789ABCDEF"[v & 15];
     while ((v >>= 4) != 0);
-    raw(code, std::string_view(b, static_cast<size_t>(e - b)));
+    return b;
+}
+}  // namespace
+
+std::string HandleText(AcDbHandle h) {
+    char buf[24];
+    return std::string(FormatHandle(h, buf + sizeof buf), buf + sizeof buf);
+}
+
+void Writer::handle(int code, AcDbHandle h) {
+    char buf[kValueAt + 24];
+    char* b = codeLine(code, buf);
+    unsigned long long v = h.value();
+    char* end = buf + kValueAt + (v == 0 ? 1 : (std::bit_width(v) + 3) / 4);
+    FormatHandle(h, end);  // back to buf + kValueAt
+    putLine(b, end);
 }
 
 void Writer::handle(int code, AcDbObjectId id) {
@@ -109,9 +157,10 @@ std::wstring Writer::ownBlockName(AcDbObjectId entity) const {
     return it == m_ownBlockOf.end() ? L"" : m_ownBlocks[it->second].name;
 }
 
-std::wstring Writer::NameOf(AcDbObjectId record) {
+const std::wstring& Writer::NameOf(AcDbObjectId record) {
+    static const std::wstring none;
     auto* r = arxsim::Peek<AcDbSymbolTableRecord>(record);
-    return r ? r->arxName() : L"";
+    return r ? r->arxName() : none;
 }
 
 void Writer::standin(const std::wstring& key, const std::function<void(Writer&)>& values) {
@@ -135,43 +184,34 @@ void Writer::flushExtendedData() {
         });
     }
     if (m_extended.empty()) return;
-    std::string head = "1001\n" + win::ToUtf8(kStandinApp) + "\n";
-    piece(head.size() + m_extended.size()).append(head).append(m_extended);
+    std::string& out = *m_target;
+    out += "1001\n";
+    out += win::ToUtf8(kStandinApp);
+    out += '\n';
+    out += m_extended;
     m_extended.clear();
 }
 
-// The last piece when `room` more bytes fit in it, else a new one.
-std::string& Writer::piece(size_t room) {
-    constexpr size_t kPiece = 1 << 20;
-    if (m_out.empty() || m_out.back().size() + room > m_out.back().capacity()) {
-        m_out.emplace_back();
-        m_out.back().reserve(std::max(kPiece, room));
-    }
-    return m_out.back();
-}
-
-Writer::Pieces Writer::capture(const std::function<void()>& body) {
+std::string Writer::capture(const std::function<void()>& body) {
     flushExtendedData();
-    Pieces saved;
-    saved.swap(m_out);
+    std::string captured;
+    std::string* saved = m_target;
+    m_target = &captured;
     body();
     flushExtendedData();
-    Pieces captured;
-    captured.swap(m_out);
-    m_out.swap(saved);
+    m_target = saved;
     return captured;
 }
 
-void Writer::append(Pieces&& written) {
-    for (std::string& p : written)
-        if (!p.empty()) m_out.push_back(std::move(p));
-}
+void Writer::append(std::string_view written) { m_target->append(written); }
 
-Writer::Pieces Writer::take() {
+std::string Writer::finish() {
     flushExtendedData();
-    Pieces out;
-    out.swap(m_out);
-    return out;
+    if (!m_sink) return std::move(m_out);
+    if (!m_out.empty()) m_sink(m_out);
+    m_flushed += m_out.size();
+    m_out.clear();
+    return {};
 }
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
@@ -187,16 +227,22 @@ void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int hand
         handle(330, id);
     }
     if (any) text(102, "}");
-    handle(330, object.ownerId());
+    if (AcDbObjectId owner = object.ownerId(); owner != m_lastOwner) {
+        AcDbObject* o = arxsim::PeekObject(owner);
+        m_lastOwner = owner;
+        m_lastOwnerHandle = o && o->database() == m_db && !o->isErased() ? o->handle() : AcDbHandle();
+        // An attribute lives in its reference's space.
+        AcDbObjectId space = owner;
+        if (auto* reference = AcDbEntity::cast(o)) space = reference->ownerId();
+        m_lastOwnerPaper = !space.isNull() && space == m_db->paperSpaceId();
+    }
+    handle(330, m_lastOwnerHandle);
 }
 
 void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     beginObject(type, e);
     subclass("AcDbEntity");
-    // An attribute lives in its reference's space.
-    AcDbObjectId space = e.ownerId();
-    if (auto* owner = arxsim::Peek<AcDbEntity>(space)) space = owner->ownerId();
-    if (!space.isNull() && space == m_db->paperSpaceId()) integer(67, 1);
+    if (m_lastOwnerPaper) integer(67, 1);
     // Entity after entity is on the same layer: its name is encoded once.
     AcDbObjectId layerId = e.layerId();
     if (layerId != m_lastLayer || m_lastLayerText.empty()) {
@@ -228,26 +274,52 @@ void Writer::endSequence(const AcDbEntity& owner) {
 
 namespace {
 
-void WriteEntity(Writer& w, AcDbEntity* e) {
+// An entity that is written, with the kind that writes it (null for none).
+struct Held {
+    AcDbEntity* entity;
+    const EntityKind* kind;
+};
+
+// The entities of a block that are written (erased ones left out), each
+// looked up once for planning and writing, while it is at hand.
+struct BlockHolds {
+    std::vector<Held> entities;
+    bool attributeDefinitions = false;
+};
+using BlockEntities = std::map<AcDbObjectId, BlockHolds>;
+
+const BlockHolds& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
+    auto [it, added] = known.try_emplace(block.objectId());
+    BlockHolds& holds = it->second;
+    if (added) {
+        holds.entities.reserve(static_cast<size_t>(block.arxEntityIds().length()));
+        for (AcDbObjectId id : block.arxEntityIds()) {
+            auto* e = arxsim::Peek<AcDbEntity>(id);
+            if (!e || e->isErased()) continue;
+            holds.entities.push_back({e, EntityKindFor(e->isA())});
+            if (e->isKindOf(AcDbAttributeDefinition::desc())) holds.attributeDefinitions = true;
+        }
+    }
+    return holds;
+}
+
+void WriteEntity(Writer& w, const Held& held) {
+    AcDbEntity* e = held.entity;
     if (auto* kept = arxsim::KeptEntity::cast(e)) {
         WriteKeptEntity(*kept, w);
         return;
     }
-    const EntityKind* kind = EntityKindFor(e->isA());
-    if (!kind) {
+    if (!held.kind) {
         sim::Advisory("dxf", "entity-not-written",
                       "a " + win::ToUtf8(e->isA()->name()) + " has no form in drawing files and is left out");
         return;
     }
-    w.beginEntity(kind->dxfName.c_str(), *e);
-    kind->write(*e, w);
+    w.beginEntity(held.kind->dxfName.c_str(), *e);
+    held.kind->write(*e, w);
 }
 
-void WriteEntities(Writer& w, const AcDbBlockTableRecord& block) {
-    for (AcDbObjectId id : block.arxEntityIds()) {
-        auto* e = arxsim::Peek<AcDbEntity>(id);
-        if (e && !e->isErased()) WriteEntity(w, e);
-    }
+void WriteEntities(Writer& w, const BlockHolds& holds) {
+    for (const Held& held : holds.entities) WriteEntity(w, held);
 }
 
 void WriteTable(Writer& w, const TableKind& kind) {
@@ -255,7 +327,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
     AcDbObjectId tableId = kind.table(db);
     auto* table = arxsim::Peek<AcDbSymbolTable>(tableId);
     int count = 0;
-    Writer::Pieces records = w.capture([&] {
+    std::string records = w.capture([&] {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
@@ -295,11 +367,11 @@ void WriteTable(Writer& w, const TableKind& kind) {
         w.subclass("AcDbDimStyleTable");
         w.integer(71, 0);
     }
-    w.append(std::move(records));
+    w.append(records);
     w.text(0, "ENDTAB");
 }
 
-void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
+void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     bool paper = block.objectId() == db->paperSpaceId();
     bool layout = paper || block.objectId() == db->modelSpaceId();
@@ -316,13 +388,14 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block) {
     w.text(2, block.arxName());
     int flags = 0;
     if (block.isAnonymous()) flags |= 1;
-    if (block.hasAttributeDefinitions()) flags |= 2;
+    const BlockHolds& holds = EntitiesOf(entities, block);
+    if (holds.attributeDefinitions) flags |= 2;
     w.integer(70, flags);
     w.point(10, block.origin());
     w.text(3, block.arxName());
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
-    if (!layout) WriteEntities(w, block);
+    if (!layout) WriteEntities(w, holds);
     start("ENDBLK", "AcDbBlockEnd");
 }
 
@@ -350,7 +423,7 @@ void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
 
 // Names and handles for the own blocks of every entity that has one,
 // numbered past the drawing's own anonymous blocks of the same prefix.
-void PlanOwnBlocks(Writer& w) {
+void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
     if (!blocks) return;
@@ -358,15 +431,13 @@ void PlanOwnBlocks(Writer& w) {
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
-        for (AcDbObjectId id : block->arxEntityIds()) {
-            auto* e = arxsim::Peek<AcDbEntity>(id);
-            const EntityKind* kind = e && !e->isErased() ? EntityKindFor(e->isA()) : nullptr;
+        for (const auto& [e, kind] : EntitiesOf(entities, *block).entities) {
             if (!kind || !kind->writeOwnBlock) continue;
             int& n = next[kind->ownBlockPrefix];
             std::wstring name;
             do name = kind->ownBlockPrefix + std::to_wstring(++n);
             while (blocks->has(name.c_str()));
-            w.addOwnBlock({id, name, w.newHandle()});
+            w.addOwnBlock({e->objectId(), name, w.newHandle()});
         }
     }
 }
@@ -380,46 +451,16 @@ void Section(Writer& w, const char* name, const std::function<void()>& body) {
 
 }  // namespace
 
-Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
+SeedPlace WriteDrawingTo(Writer& w) {
+    AcDbDatabase* db = w.database();
     arxsim::InternalAccess internal;
-    Writer w(db);
     LayoutHandles layouts = PlanObjects(w);
     w.modelLayout = layouts.model;
     w.paperLayout = layouts.paper;
-    PlanOwnBlocks(w);
+    BlockEntities entities;
+    PlanOwnBlocks(w, entities);
 
-    // Everything after the header first: the header's handle seed must lie
-    // above the handles the rest of the file takes.
-    Writer::Pieces body = w.capture([&] {
-        Section(w, "CLASSES", [&] {
-            w.text(0, "CLASS");
-            w.text(1, "LAYOUT");
-            w.text(2, "AcDbLayout");
-            w.text(3, "ObjectDBX Classes");
-            w.integer(90, 0);
-            w.integer(91, 0);
-            w.integer(280, 0);
-            w.integer(281, 0);
-            WriteKeptClasses(w, {L"LAYOUT"});
-        });
-        Section(w, "TABLES", [&] {
-            for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
-        });
-        Section(w, "BLOCKS", [&] {
-            if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
-                for (AcDbObjectId id : blocks->arxRecordIds())
-                    if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
-                        WriteBlock(w, *block);
-            for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
-        });
-        Section(w, "ENTITIES", [&] {
-            for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
-                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, *block);
-        });
-        Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
-        w.text(0, "EOF");
-    });
-
+    SeedPlace seed;
     Section(w, "HEADER", [&] {
         // From AC1021 on a file is UTF-8 whatever code page it names.
         w.text(9, "$ACADVER");
@@ -431,19 +472,46 @@ Writer::Pieces WriteDrawingPieces(AcDbDatabase* db) {
             v.write(db, w);
         }
         w.text(9, "$HANDSEED");
-        w.handle(5, w.newHandle());
+        seed.offset = w.written() + 4;  // past the group's code
+        seed.written = HandleText(w.nextHandle());
+        w.handle(5, w.nextHandle());
     });
-    w.append(std::move(body));
-    return w.take();
+    Section(w, "CLASSES", [&] {
+        w.text(0, "CLASS");
+        w.text(1, "LAYOUT");
+        w.text(2, "AcDbLayout");
+        w.text(3, "ObjectDBX Classes");
+        w.integer(90, 0);
+        w.integer(91, 0);
+        w.integer(280, 0);
+        w.integer(281, 0);
+        WriteKeptClasses(w, {L"LAYOUT"});
+    });
+    Section(w, "TABLES", [&] {
+        for (const TableKind* kind : TableKinds()) WriteTable(w, *kind);
+    });
+    Section(w, "BLOCKS", [&] {
+        if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
+            for (AcDbObjectId id : blocks->arxRecordIds())
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
+                    WriteBlock(w, *block, entities);
+        for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
+    });
+    Section(w, "ENTITIES", [&] {
+        for (AcDbObjectId space : {db->modelSpaceId(), db->paperSpaceId()})
+            if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(space)) WriteEntities(w, EntitiesOf(entities, *block));
+    });
+    Section(w, "OBJECTS", [&] { WriteObjects(w, layouts); });
+    w.text(0, "EOF");
+    seed.final = HandleText(w.nextHandle());
+    return seed;
 }
 
 std::string WriteDrawing(AcDbDatabase* db) {
-    Writer::Pieces pieces = WriteDrawingPieces(db);
-    size_t size = 0;
-    for (const std::string& p : pieces) size += p.size();
-    std::string out;
-    out.reserve(size);
-    for (const std::string& p : pieces) out += p;
+    Writer w(db);
+    SeedPlace seed = WriteDrawingTo(w);
+    std::string out = w.finish();
+    out.replace(seed.offset, seed.written.size(), seed.final);
     return out;
 }
 

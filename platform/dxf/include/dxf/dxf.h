@@ -159,9 +159,15 @@ void ReadEntityProperties(AcDbEntity* entity, const Record& record, ReadContext&
 
 class Writer {
 public:
-    explicit Writer(AcDbDatabase* db);
+    // Where the output goes as the writer's buffer fills (a file), so a
+    // large drawing is never held whole. Without one, the output stays in
+    // the writer until finish().
+    using Sink = std::function<void(std::string_view)>;
+    explicit Writer(AcDbDatabase* db, Sink sink = nullptr);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
     AcDbDatabase* database() const { return m_db; }
-    void text(int code, const std::wstring& value);
+    void text(int code, std::wstring_view value);
     void text(int code, const char* ascii);
     void real(int code, double value);
     void integer(int code, long long value);
@@ -196,8 +202,10 @@ public:
     // A handle for something written that the drawing does not hold (block
     // begin and end, dictionaries, layouts): above every handle in use.
     AcDbHandle newHandle();
+    // The handle newHandle() gives next (a file's handle seed).
+    AcDbHandle nextHandle() const { return AcDbHandle(m_nextHandle); }
     // The name of a symbol record ("" when none).
-    static std::wstring NameOf(AcDbObjectId record);
+    static const std::wstring& NameOf(AcDbObjectId record);
 
     // The layouts of the OBJECTS section, named by the space block records.
     AcDbHandle modelLayout, paperLayout;
@@ -214,23 +222,38 @@ public:
     // The name of an entity's own block ("" when it has none).
     std::wstring ownBlockName(AcDbObjectId entity) const;
 
-    // The output is a list of pieces, so a large drawing is never moved as it grows.
-    using Pieces = std::vector<std::string>;
     // Runs `body` with its output set aside and returns that output (a
     // table's records, counted before the table's head is written).
-    Pieces capture(const std::function<void()>& body);
-    void append(Pieces&& written);
-    // What was written so far, taken out of the writer.
-    Pieces take();
+    std::string capture(const std::function<void()>& body);
+    void append(std::string_view written);
+    // How many bytes were written so far.
+    size_t written() const { return m_flushed + m_out.size(); }
+    // Ends the output: what is buffered goes to the sink; without a sink,
+    // all that was written is returned.
+    std::string finish();
 
 private:
     void raw(int code, std::string_view value);
+    // A group's two lines are built in a buffer and go out in one append:
+    // codeLine writes the code line to end at buf + kValueAt, where the value
+    // is put, and gives where it starts; putLine ends the value at
+    // `valueEnd` (room for a newline after it) and appends the group.
+    static constexpr size_t kValueAt = 16;
+    char* codeLine(int code, char* buf);
+    void putLine(const char* begin, char* valueEnd);
     void flushExtendedData();
-    std::string& piece(size_t room);
     AcDbDatabase* m_db;
     AcDbObjectId m_lastLayer;
     std::string m_lastLayerText;
-    Pieces m_out;
+    // The owner of the last record begun (entity after entity has the same):
+    // its handle, and whether an entity it owns is in paper space.
+    AcDbObjectId m_lastOwner;
+    AcDbHandle m_lastOwnerHandle;
+    bool m_lastOwnerPaper = false;
+    Sink m_sink;
+    std::string m_out;                               // written, not yet given to the sink
+    std::string* m_target = &m_out;                  // m_out, or what capture() sets aside
+    size_t m_flushed = 0;                            // bytes given to the sink
     std::string m_extended;                          // the pending record's stand-in data
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
     unsigned long long m_nextHandle;
