@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,40 +22,49 @@ namespace dxf {
 
 namespace {
 
-// A regular file's bytes mapped into memory, read-only: no copy, and the
-// pages come from the page cache in one go. Empty when it cannot be mapped.
-class MappedFile {
+// A regular file's bytes read into memory taken in one step, its pages
+// made up front: a large file costs no page fault per 4 KiB. A copy, not a
+// mapping, so a file another program cuts short while it is read gives the
+// bytes read so far instead of a crash. Empty when the file cannot be read so.
+class FileBytes {
 public:
-    explicit MappedFile(const std::string& path) {
+    explicit FileBytes(const std::string& path) {
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
         struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            size_t size = static_cast<size_t>(st.st_size);
+            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (p != MAP_FAILED) {
-                m_data = static_cast<const char*>(p);
-                m_size = static_cast<size_t>(st.st_size);
+                m_data = static_cast<char*>(p);
+                m_capacity = size;
+                while (m_size < size) {
+                    ssize_t n = ::read(fd, m_data + m_size, size - m_size);
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) break;
+                    m_size += static_cast<size_t>(n);
+                }
             }
         }
         close(fd);
     }
-    ~MappedFile() {
-        if (m_data) munmap(const_cast<char*>(m_data), m_size);
+    ~FileBytes() {
+        if (m_data) munmap(m_data, m_capacity);
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    bool mapped() const { return m_data != nullptr; }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    bool any() const { return m_size > 0; }
     std::string_view bytes() const { return {m_data, m_size}; }
 
 private:
-    const char* m_data = nullptr;
-    size_t m_size = 0;
+    char* m_data = nullptr;
+    size_t m_size = 0, m_capacity = 0;
 };
 
 }  // namespace
 
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
-    if (MappedFile mapped(linuxPath); mapped.mapped()) return ReadDrawingBytes(db, mapped.bytes());
+    if (FileBytes file(linuxPath); file.any()) return ReadDrawingBytes(db, file.bytes());
     // Anything else (an empty file, a directory, a pipe) as a stream.
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
