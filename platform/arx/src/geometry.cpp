@@ -1,5 +1,6 @@
 // Geometry value types and the ads point helpers.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "arx/gegeom.h"
@@ -75,6 +76,10 @@ double AcGeVector3d::angleTo(const AcGeVector3d& v, const AcGeVector3d& referenc
 
 AcGeVector3d AcGeVector3d::normal() const {
     double l = length();
+    // A vector already of unit length, as far as its length can be worked
+    // out, stays as it is: normalising again would move its last bits, and
+    // a drawing read and written again would not keep its normals.
+    if (std::fabs(l - 1) <= 4 * std::numeric_limits<double>::epsilon()) return *this;
     return l > 0 ? *this / l : *this;
 }
 
