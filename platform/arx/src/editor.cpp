@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "arx/aced.h"
@@ -270,6 +271,14 @@ struct SpaceKept {
     bool measured = false;
     std::vector<Chosen> entities;
     std::vector<Measured> extents;
+    // Outlines of the entities a crossing window had to test exactly, by
+    // index: a circle's is hundreds of points, each a sine and a cosine.
+    mutable std::unordered_map<size_t, Outline> outlines;
+    const Outline& outlineOf(size_t i) const {
+        auto [it, made] = outlines.try_emplace(i);
+        if (made) entities[i].entity->arxOutline(it->second);
+        return it->second;
+    }
 };
 const SpaceKept& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measure) {
     static auto* kept = new std::map<AcDbObjectId, SpaceKept>();
@@ -278,7 +287,7 @@ const SpaceKept& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measur
     if (it == kept->end() || it->second.generation != generation) {
         if (it == kept->end() && kept->size() >= 2) kept->clear();
         SpaceKept& k = (*kept)[space];
-        k = SpaceKept{generation, false, {}, {}};
+        k = SpaceKept{generation, false, {}, {}, {}};
         for (AcDbEntity* e : SelectableEntities(space)) k.entities.push_back(ChosenOf(e));
         it = kept->find(space);
     }
@@ -300,6 +309,8 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
     bool moved = ucs.xAxis.isEqualTo(AcGeVector3d::kXAxis) && ucs.yAxis.isEqualTo(AcGeVector3d::kYAxis);
     bool viewRule = Ed().viewRule;
     std::optional<AcGeMatrix3d> toUcs;  // made when an outline needs it
+    // The usual UCS, the world's: outlines are tested as they are.
+    bool ucsIsWorld = moved && ucs.origin.x == 0 && ucs.origin.y == 0 && ucs.origin.z == 0;
     const SpaceKept& space = SpaceEntities(db, db->modelSpaceId(), true);
     for (size_t i = 0; i < space.extents.size(); ++i) {
         const Measured& m = space.extents[i];
@@ -323,14 +334,18 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
         // (a margin covers the rounding of outline points).
         if (!hit && crossing && !r.nearBox(ucsExt)) continue;
         if (!hit && crossing) {
-            Outline o;
-            e->arxOutline(o);
-            if (!toUcs) {
-                AcGeMatrix3d fromUcs;
-                fromUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
-                toUcs = fromUcs.inverse();
+            const Outline& world = space.outlineOf(i);
+            Outline inUcs;
+            if (!ucsIsWorld) {
+                if (!toUcs) {
+                    AcGeMatrix3d fromUcs;
+                    fromUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
+                    toUcs = fromUcs.inverse();
+                }
+                inUcs = world;
+                inUcs.transformBy(*toUcs);
             }
-            o.transformBy(*toUcs);
+            const Outline& o = ucsIsWorld ? world : inUcs;
             for (const auto& path : o.paths)
                 for (size_t i = 0; i < path.size() && !hit; ++i)
                     hit = path.size() == 1 ? r.containsPoint(path[0]) : i > 0 && r.touches(path[i - 1], path[i]);
