@@ -189,10 +189,14 @@ double AcDbCircle::circumference() const {
 }
 
 namespace {
+// The point at angle `a` of a circle in the plane of axes `x` and `y`.
+AcGePoint3d PointOnCircle(const AcGePoint3d& c, const AcGeVector3d& x, const AcGeVector3d& y, double r, double a) {
+    return c + x * (r * std::cos(a)) + y * (r * std::sin(a));
+}
 AcGePoint3d PointOnCircle(const AcGePoint3d& c, const AcGeVector3d& n, double r, double a) {
     AcGeVector3d x, y;
     PlaneAxes(n, x, y);
-    return c + x * (r * std::cos(a)) + y * (r * std::sin(a));
+    return PointOnCircle(c, x, y, r, a);
 }
 double AngleOnCircle(const AcGePoint3d& c, const AcGeVector3d& n, const AcGePoint3d& p) {
     AcGeVector3d x, y;
@@ -206,16 +210,15 @@ void ArcExtents(AcDbExtents& ext, const AcGePoint3d& c, const AcGeVector3d& n, d
         for (const AcGePoint3d& p : ArcPoints(c, n, r, a0, a1)) ext.addPoint(p);
         return;
     }
-    // PointOnCircle's steps, with the plane's axes worked out once.
+    // The plane's axes worked out once for all the points.
     AcGeVector3d x, y;
     PlaneAxes(n, x, y);
-    auto at = [&](double a) { return c + x * (r * std::cos(a)) + y * (r * std::sin(a)); };
-    ext.addPoint(at(a0));
-    ext.addPoint(at(a1));
+    ext.addPoint(PointOnCircle(c, x, y, r, a0));
+    ext.addPoint(PointOnCircle(c, x, y, r, a1));
     for (int k = 0; k < 8; ++k) {
         double a = k * PI / 2;
         double rel = Norm2Pi(a - a0);
-        if (rel < a1 - a0) ext.addPoint(at(a));
+        if (rel < a1 - a0) ext.addPoint(PointOnCircle(c, x, y, r, a));
     }
 }
 }  // namespace

@@ -280,27 +280,21 @@ struct Held {
     const EntityKind* kind;
 };
 
-// The entities of a block that are written (erased ones left out), each
-// looked up once for planning and writing, while it is at hand.
-struct BlockHolds {
-    std::vector<Held> entities;
-    bool attributeDefinitions = false;
-};
-using BlockEntities = std::map<AcDbObjectId, BlockHolds>;
+// The entities of each block that are written (erased ones left out), each
+// looked up once for planning and writing.
+using BlockEntities = std::map<AcDbObjectId, std::vector<Held>>;
 
-const BlockHolds& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
+const std::vector<Held>& EntitiesOf(BlockEntities& known, const AcDbBlockTableRecord& block) {
     auto [it, added] = known.try_emplace(block.objectId());
-    BlockHolds& holds = it->second;
+    std::vector<Held>& held = it->second;
     if (added) {
-        holds.entities.reserve(static_cast<size_t>(block.arxEntityIds().length()));
+        held.reserve(static_cast<size_t>(block.arxEntityIds().length()));
         for (AcDbObjectId id : block.arxEntityIds()) {
             auto* e = arxsim::Peek<AcDbEntity>(id);
-            if (!e || e->isErased()) continue;
-            holds.entities.push_back({e, EntityKindFor(e->isA())});
-            if (e->isKindOf(AcDbAttributeDefinition::desc())) holds.attributeDefinitions = true;
+            if (e && !e->isErased()) held.push_back({e, EntityKindFor(e->isA())});
         }
     }
-    return holds;
+    return held;
 }
 
 void WriteEntity(Writer& w, const Held& held) {
@@ -318,8 +312,8 @@ void WriteEntity(Writer& w, const Held& held) {
     held.kind->write(*e, w);
 }
 
-void WriteEntities(Writer& w, const BlockHolds& holds) {
-    for (const Held& held : holds.entities) WriteEntity(w, held);
+void WriteEntities(Writer& w, const std::vector<Held>& entities) {
+    for (const Held& held : entities) WriteEntity(w, held);
 }
 
 void WriteTable(Writer& w, const TableKind& kind) {
@@ -388,14 +382,13 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
     w.text(2, block.arxName());
     int flags = 0;
     if (block.isAnonymous()) flags |= 1;
-    const BlockHolds& holds = EntitiesOf(entities, block);
-    if (holds.attributeDefinitions) flags |= 2;
+    if (block.hasAttributeDefinitions()) flags |= 2;
     w.integer(70, flags);
     w.point(10, block.origin());
     w.text(3, block.arxName());
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
-    if (!layout) WriteEntities(w, holds);
+    if (!layout) WriteEntities(w, EntitiesOf(entities, block));
     start("ENDBLK", "AcDbBlockEnd");
 }
 
@@ -431,7 +424,7 @@ void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
-        for (const auto& [e, kind] : EntitiesOf(entities, *block).entities) {
+        for (const auto& [e, kind] : EntitiesOf(entities, *block)) {
             if (!kind || !kind->writeOwnBlock) continue;
             int& n = next[kind->ownBlockPrefix];
             std::wstring name;
