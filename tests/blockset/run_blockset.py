@@ -6,7 +6,7 @@ usage: run_blockset.py BLOCKSET FAULTBOOK_DLL CONFIG_INI SCRIPT
 
 The program is installed in a fresh folder: a copy of its executable, the
 error library FaultBook.dll and a copy of CONFIG_INI beside it (the shipped
-file is never touched). NAME.expect beside NAME.script lists what must hold:
+file is never touched); its clock is pinned. NAME.expect beside NAME.script lists what must hold:
   no-config:          install no Config.ini
   ini: LINE           the edited Config.ini holds LINE (UTF-8 or GBK)
   changed-only: SEC   every line outside section SEC is byte for byte as before
@@ -18,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import qevrun  # noqa: E402
 
 
 def sections(data):
@@ -53,7 +56,8 @@ def main():
     before = Path(config).read_bytes()
     if not no_config:
         (folder / "Config.ini").write_bytes(before)
-    run = subprocess.run([str(program), str(script.resolve())], capture_output=True, timeout=300, cwd=folder)
+    run = subprocess.run([str(program), "--clock", qevrun.PINNED_CLOCK, str(script.resolve())],
+                         capture_output=True, timeout=300, cwd=folder)
     out, err = run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
     problems = []
     if run.returncode != 0:

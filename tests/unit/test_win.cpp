@@ -1,4 +1,6 @@
-// Windows services: paths over Linux, module file names and message boxes.
+// Windows services: paths over Linux, module file names, message boxes and the wall clock.
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -142,6 +144,45 @@ TEST_F(WinTest, ShellItemListsMustBeFreed) {
     ASSERT_TRUE(SHGetPathFromIDListW(pidl, path));
     EXPECT_STREQ(path, L"C:\\Users\\user\\Favorites");
     sim::ExpectMisuse("pidl-leak");
+}
+
+// A program run for a user stamps today's date; a pinned run the date it is
+// given, and only a date and time that exist pin it.
+TEST_F(WinTest, TheWallClockIsTheMachinesUnlessPinned) {
+    struct Case {
+        const char* text;
+        bool pins;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"2024-03-05T09:07:02", true, "2024-03-05 09:07:02"},
+        {"2024-02-29 23:59:59", true, "2024-02-29 23:59:59"},
+        {"2023-02-29T10:00:00", false, ""},
+        {"2024-13-01T10:00:00", false, ""},
+        {"2024-03-05T24:00:00", false, ""},
+        {"2024-03-05", false, ""},
+        {"2024-03-05T09:07:02Z", false, ""},
+        {"2024-03-05X09:07:02", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        sim::RunSettings settings;
+        settings.wallClockStart = "unchanged";
+        EXPECT_EQ(sim::PinWallClock(settings, c.text), c.pins) << c.text;
+        EXPECT_EQ(settings.wallClockStart, c.pins ? c.start : "unchanged") << c.text;
+    }
+
+    sim::UseMachineClock(sim::Settings());
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    struct tm seen {};
+    seen.tm_year = st.wYear - 1900, seen.tm_mon = st.wMonth - 1, seen.tm_mday = st.wDay;
+    seen.tm_hour = st.wHour, seen.tm_min = st.wMinute, seen.tm_sec = st.wSecond, seen.tm_isdst = -1;
+    EXPECT_LE(std::abs(std::difftime(mktime(&seen), now)), 60.0);
+    EXPECT_EQ(sim::Settings().timeZoneMinutes, local.tm_gmtoff / 60);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...
 //         [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE] [--out DIR]
-//         [--computer NAME] [--share NAME=PATH]... [--net-drive X=\\SERVER\SHARE=DIR]... [SCRIPT]
+//         [--computer NAME] [--share NAME=PATH]... [--net-drive X=\\SERVER\SHARE=DIR]...
+//         [--clock YYYY-MM-DDTHH:MM:SS] [SCRIPT]
 // Loads the plug-in, runs the session script (standard input when none is
-// named) and writes the command-line transcript to standard output.
+// named) and writes the command-line transcript to standard output. The
+// dates it writes are today's unless --clock pins the start of the run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "host/Host.h"
 #include "host/Platform.h"
 #include "sim/diag.h"
+#include "sim/run.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
 
@@ -28,7 +31,8 @@ int Usage() {
                  "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
                  "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE]\n"
                  "               [--out DIR] [--computer NAME] [--share NAME=PATH]...\n"
-                 "               [--net-drive X=\\\\SERVER\\SHARE=DIR]... [SCRIPT]\n");
+                 "               [--net-drive X=\\\\SERVER\\SHARE=DIR]... [--clock YYYY-MM-DDTHH:MM:SS]\n"
+                 "               [SCRIPT]\n");
     return 2;
 }
 
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
     sim::RunSettings settings;
     bool printersGiven = false;
     settings.values[excelsim::kOutputFolderSetting] = ".";
+    sim::UseMachineClock(settings);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) {
@@ -123,6 +128,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--spool" && i + 1 < argc) {
             // Kept absolute: the jobs' files are named by their Windows form.
             settings.spoolFolder = std::filesystem::absolute(argv[++i]).lexically_normal().string();
+        } else if (arg == "--clock" && i + 1 < argc) {
+            // Pinned, so a session's transcript is the same on every run.
+            if (!sim::PinWallClock(settings, argv[++i])) return Usage();
         } else if (arg == "--plot-log" && i + 1 < argc) {
             plotLogPath = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -1,7 +1,8 @@
-// The settings program's launcher: `PROGRAM [SCRIPT]` runs the program's
-// WinMain on a session script (standard input when none is named), with the
-// transcript on standard output. The program edits the files beside its own
-// executable, as it does when installed.
+// The settings program's launcher: `PROGRAM [--clock YYYY-MM-DDTHH:MM:SS]
+// [SCRIPT]` runs the program's WinMain on a session script (standard input
+// when none is named), with the transcript on standard output. The program
+// edits the files beside its own executable, as it does when installed; its
+// clock is the machine's unless --clock pins it.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,10 +18,16 @@
 
 int main(int argc, char** argv) {
     std::string scriptPath;
+    sim::RunSettings settings;
+    sim::UseMachineClock(settings);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--clock" && i + 1 < argc && sim::PinWallClock(settings, argv[i + 1])) {
+            ++i;
+            continue;
+        }
         if ((arg.size() > 1 && arg[0] == '-') || !scriptPath.empty()) {
-            std::fprintf(stderr, "usage: %s [SCRIPT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--clock YYYY-MM-DDTHH:MM:SS] [SCRIPT]\n", argv[0]);
             return 2;
         }
         scriptPath = arg;
@@ -30,7 +37,7 @@ int main(int argc, char** argv) {
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
     vcl::StartPlatform();
-    sim::Run run;
+    sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
     std::string error;
     bool read;

@@ -1,5 +1,7 @@
-// The virtual wall clock: it moves with the virtual millisecond clock, so
-// time stamps are the same on every run.
+// The virtual wall clock: it starts at the run's setting and moves with the
+// virtual millisecond clock, so a pinned run stamps the same times every time.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -11,16 +13,35 @@ namespace {
 
 using namespace std::chrono;
 
+struct LocalDateTime {
+    int y, mo, d, h, mi, s;
+};
+
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", a date and time that exist.
+bool ParseDateTime(const std::string& text, LocalDateTime& out) {
+    LocalDateTime t{};
+    char sep = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.y, &t.mo, &t.d, &sep, &t.h, &t.mi, &t.s, &used) != 7 ||
+        used != static_cast<int>(text.size()) || (sep != 'T' && sep != ' '))
+        return false;
+    if (t.mo < 1 || t.mo > 12 || t.d < 1 || t.d > 31) return false;
+    if (!(year{t.y} / month{static_cast<unsigned>(t.mo)} / static_cast<unsigned>(t.d)).ok()) return false;
+    if (t.h < 0 || t.h > 23 || t.mi < 0 || t.mi > 59 || t.s < 0 || t.s > 59) return false;
+    out = t;
+    return true;
+}
+
 // The run's start as local time, in milliseconds since 1970 (local epoch).
 long long StartLocalMs() {
     const std::string& text = sim::Settings().wallClockStart;
-    int y = 2024, mo = 3, d = 5, h = 9, mi = 7, s = 2;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) {
+    LocalDateTime t{2024, 3, 5, 9, 7, 2};
+    if (!ParseDateTime(text, t)) {
         sim::Advisory("win", "bad-wall-clock", "wall-clock start '" + text + "' is not YYYY-MM-DD HH:MM:SS");
-        y = 2024, mo = 3, d = 5, h = 9, mi = 7, s = 2;
+        t = {2024, 3, 5, 9, 7, 2};
     }
-    sys_days day = year{y} / month{static_cast<unsigned>(mo)} / static_cast<unsigned>(d);
-    return duration_cast<milliseconds>(day.time_since_epoch()).count() + ((h * 60LL + mi) * 60 + s) * 1000;
+    sys_days day = year{t.y} / month{static_cast<unsigned>(t.mo)} / static_cast<unsigned>(t.d);
+    return duration_cast<milliseconds>(day.time_since_epoch()).count() + ((t.h * 60LL + t.mi) * 60 + t.s) * 1000;
 }
 
 void Split(long long ms, LPSYSTEMTIME out) {
@@ -39,6 +60,30 @@ void Split(long long ms, LPSYSTEMTIME out) {
 }
 
 }  // namespace
+
+namespace sim {
+
+void UseMachineClock(RunSettings& settings) {
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    if (!localtime_r(&now, &local)) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
+    settings.wallClockStart = text;
+    settings.timeZoneMinutes = static_cast<int>(local.tm_gmtoff / 60);
+}
+
+bool PinWallClock(RunSettings& settings, const std::string& text) {
+    LocalDateTime t{};
+    if (!ParseDateTime(text, t)) return false;
+    char normal[64];
+    std::snprintf(normal, sizeof normal, "%04d-%02d-%02d %02d:%02d:%02d", t.y, t.mo, t.d, t.h, t.mi, t.s);
+    settings.wallClockStart = normal;
+    return true;
+}
+
+}  // namespace sim
 
 namespace win {
 

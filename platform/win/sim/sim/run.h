@@ -40,6 +40,9 @@ struct RunSettings {
     unsigned ansiCodePage = 936;
     std::map<wchar_t, DriveMapping> drives;   // upper-case letter -> folder; Z: is added as "/"
     unsigned long long clockStartMs = 1000000;
+    // The wall clock's start, local time, and its offset from UTC. Tests keep
+    // this pinned default; a program run for a user takes the machine's clock
+    // (UseMachineClock) unless told to pin it (PinWallClock).
     std::string wallClockStart = "2024-03-05 09:07:02";
     int timeZoneMinutes = 8 * 60;
     std::wstring appTitle = L"qevhost";
@@ -79,6 +82,13 @@ private:
 
 // Settings of the current run (defaults when no run exists).
 RunSettings& Settings();
+
+// Starts the wall clock at the machine's local date and time now, with the
+// machine's offset from UTC.
+void UseMachineClock(RunSettings& settings);
+// Pins the wall clock at TEXT, "YYYY-MM-DDTHH:MM:SS" (a space for the T will
+// do); false, changing nothing, when TEXT is no such date and time.
+bool PinWallClock(RunSettings& settings, const std::string& text);
 
 // What modules compare between the start and the end of one top-level
 // dispatch of the host (open objects, selection sets, connections, ...).
