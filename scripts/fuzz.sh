@@ -31,7 +31,9 @@ failed=""
 for t in $targets; do
   dir="tests/fuzz/regressions/$t"
   if [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ]; then
-    "$bin/fuzz_$t" -timeout=10 -rss_limit_mb=2048 "$dir"/* >"build-fuzz/regressions-$t.log" 2>&1 ||
+    # A crash's artefact goes beside the log, not into the working folder.
+    "$bin/fuzz_$t" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/regressions-$t-" "$dir"/* \
+      >"build-fuzz/regressions-$t.log" 2>&1 ||
       { failed="$failed $t(regression)"; tail -40 "build-fuzz/regressions-$t.log"; }
   fi
 done

@@ -7,21 +7,37 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh build
-mkdir -p out
-SERVER="${QEV_SHOP_SERVER:-build/data/ShopServer}"
+# Each run starts afresh: the plug-in runs installed in out/plugin, on copies
+# of the shipped support files, and the sessions write a copy of the sample
+# database in out/ShopServer, so what a run writes stays in out/.
+rm -rf out && mkdir -p out/plugin
+cp build/plugin/UdqevCad.arx support/* out/plugin/
+if [ -n "${QEV_SHOP_SERVER:-}" ]; then
+  SERVER=$QEV_SHOP_SERVER
+else
+  cp -r build/data/ShopServer out/ShopServer
+  SERVER=out/ShopServer
+fi
+failed=""
 for script in examples/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  build/bin/qevhost --server "ShopServer=$SERVER" --drive F=out --out out --spool out/spool --plot-log "out/$name.plots.txt" \
-    "$script" | tee "out/$name.transcript.txt"
+  build/bin/qevhost --module out/plugin/UdqevCad.arx --server "ShopServer=$SERVER" --drive F=out --out out \
+    --spool out/spool --plot-log "out/$name.plots.txt" "$script" >"out/$name.transcript.txt" || failed="$failed $script"
+  cat "out/$name.transcript.txt"
 done
 # The settings program edits the Config.ini beside its executable: it runs
 # installed in out/blockset, on a copy of the shipped one, which it leaves there.
-rm -rf out/blockset && mkdir -p out/blockset
+mkdir -p out/blockset
 cp build/bin/Blockset build/lib/FaultBook.dll support/Config.ini out/blockset/
 for script in examples/blockset/*.script; do
   name=$(basename "$script" .script)
   echo "== $script"
-  (cd out/blockset && ./Blockset "../../$script") | tee "out/blockset-$name.transcript.txt"
+  (cd out/blockset && ./Blockset "../../$script") >"out/blockset-$name.transcript.txt" || failed="$failed $script"
+  cat "out/blockset-$name.transcript.txt"
 done
-printf '%s\n' '== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\1.PNG is out/1.PNG); the shop database is build/data/ShopServer/QevShop.db'
+if [ -n "$failed" ]; then
+  echo "run.sh: these sessions failed (their errors are above):$failed" >&2
+  exit 1
+fi
+printf '%s\n' '== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\1.PNG is out/1.PNG, the plug-in'"'"'s folder with its ini files out/plugin/); the shop database is out/ShopServer/QevShop.db'

@@ -8,6 +8,8 @@ from ezdxf.addons import Importer
 
 frame = ezdxf.readfile("support/VOVI-A4L.dwg")
 doc = ezdxf.new("R2007")
+# A new document names ISO-25 as current without defining it; name the one it has.
+doc.header["$DIMSTYLE"] = "Standard"
 importer = Importer(frame, doc)
 importer.import_block("VOVI-A4L")
 importer.finalize()

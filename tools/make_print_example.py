@@ -14,6 +14,8 @@ FRAMES = (  # block, insertion (the sheet's centre), drawing number, part name
 )
 
 doc = ezdxf.new("R2007")
+# A new document names ISO-25 as current without defining it; name the one it has.
+doc.header["$DIMSTYLE"] = "Standard"
 for name, _, _, _ in FRAMES:
     importer = Importer(ezdxf.readfile(f"support/{name}.dwg"), doc)
     importer.import_block(name)

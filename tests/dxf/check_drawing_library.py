@@ -24,6 +24,9 @@ from pathlib import Path
 
 import ezdxf
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import qevrun  # noqa: E402
+
 problems = []
 
 
@@ -111,7 +114,7 @@ def check_foreign(qevhost, module, tmp):
     expected = make_foreign(source)
     script = Path(tmp) / "save.script"
     script.write_text(f"save {saved}\n", encoding="utf-8")
-    run = subprocess.run([qevhost, "--module", module, "--drawing", str(source), str(script)],
+    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", source, script),
                          capture_output=True, timeout=120)
     if not check(run.returncode == 0 and saved.exists(),
                  f"qevhost: exit {run.returncode}: {run.stderr.decode('utf-8', 'replace')}"):

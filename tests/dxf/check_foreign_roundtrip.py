@@ -23,6 +23,9 @@ import ezdxf
 import ezdxf.math
 import ezdxf.render.mleader
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import qevrun  # noqa: E402
+
 # Kinds the drawing database does not model: kept group for group.
 KEPT = {"IMAGE", "WIPEOUT", "MESH", "MULTILEADER", "ACAD_TABLE", "3DSOLID"}
 
@@ -209,7 +212,7 @@ def contents(doc):
 def run_qevhost(qevhost, module, drawing, saved, tmp):
     script = Path(tmp) / "session.script"
     script.write_text(f"save {saved}\n", encoding="utf-8")
-    run = subprocess.run([qevhost, "--module", module, "--drawing", str(drawing), str(script)],
+    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
                          capture_output=True, timeout=120)
     check(run.returncode == 0, f"qevhost {drawing.name}: exit {run.returncode}: {run.stderr.decode('utf-8', 'replace')}")
     return run.stdout.decode("utf-8")

@@ -31,6 +31,9 @@ from pathlib import Path
 import ezdxf
 import ezdxf.bbox
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import qevrun  # noqa: E402
+
 FRAME_TAGS = {
     "CUSTOMER", "PRODUCTNAME", "C'PN", "PRODUCTNO", "PN", "DRAW'NO.", "PART'NAME", "MAT'L", "THICK", "LEN",
     "QTY", "DRAW", "DRAW'D", "SCALE", "SHEET", "BURR", "APPR.", "E'REV.", "ECN DATE", "BURRLEVEL",
@@ -82,7 +85,7 @@ def check_frame_drawing(path, name):
 def run_qevhost(qevhost, module, drawing, script_lines, tmp):
     script = Path(tmp) / "session.script"
     script.write_text("\n".join(script_lines) + "\n", encoding="utf-8")
-    run = subprocess.run([qevhost, "--module", module, "--drawing", str(drawing), str(script)],
+    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
                          capture_output=True, timeout=120)
     check(run.returncode == 0, f"qevhost {drawing}: exit {run.returncode}: {run.stderr.decode('utf-8', 'replace')}")
     return run.stdout.decode("utf-8")

@@ -9,6 +9,11 @@ review the difference before committing it:
     tests/e2e/run_e2e.py --update                   # every session, build/ as built
     tests/e2e/run_e2e.py --update examples/x.script # one session
 
+Every session runs a plug-in folder of its own ({tmp}/plugin: the shipped
+files of support/ and the built module) with the clock pinned, and a session
+that names the sample database ({build}/data/ShopServer) gets a copy of it,
+so no session changes what a later one starts from.
+
 NAME.expect beside NAME.script says how to run it and what else must hold:
   args: ...        extra qevhost arguments ({dir} is the script's folder,
                    {tmp} a fresh temporary folder, {build} the build folder)
@@ -16,19 +21,16 @@ NAME.expect beside NAME.script says how to run it and what else must hold:
   sandbox:         run in a fresh folder that holds `examples` (the project's
                    examples, linked) and an empty `out`, as the main job's
                    sessions expect of the project's root
-  own-plugin:      run a copy of the plug-in and its folder ({tmp}/plugin), so
-                   that what the session writes into its ini files stays there
   readonly: NAME   the copy of the plug-in folder's file NAME is read-only
   stderr: TEXT     TEXT must appear on standard error
   absent: TEXT     TEXT must not appear in the transcript
   any other line   must appear in the transcript, in this order (the lines
                    that matter most, kept also when a golden is rewritten)
 
-With --postgres a session that names the sample database
-(ShopServer={build}/data/ShopServer) runs against a PostgreSQL server instead
-(QEV_TEST_PG_ADMIN and QEV_TEST_PG_ADDRESS, as tests/db/pg_cluster.py sets
-them), on a QevShop made afresh there from the same sample data by qevdb; its
-transcript must equal the same golden one.
+With --postgres a session that names the sample database runs against a
+PostgreSQL server instead (QEV_TEST_PG_ADMIN and QEV_TEST_PG_ADDRESS, as
+tests/db/pg_cluster.py sets them), on a QevShop made afresh there from the
+same sample data by qevdb; its transcript must equal the same golden one.
 """
 import argparse
 import os
@@ -41,6 +43,8 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import qevrun  # noqa: E402
 
 
 def windows_form(linux_path):
@@ -59,25 +63,28 @@ def normalise(text, places):
     return text
 
 
-def read_expect(script, host, module, tmp):
-    spec = {"args": [], "code": 0, "wanted": [], "stderr": [], "absent": [], "cwd": None, "module": module,
-            "readonly": []}
+SAMPLE_SERVER = "ShopServer={build}/data/ShopServer"
+
+
+def read_expect(script, host, tmp, server):
+    """The run's settings from NAME.expect; SERVER stands for the sample
+    database's folder in the arguments."""
+    spec = {"args": [], "code": 0, "wanted": [], "stderr": [], "absent": [], "cwd": None, "readonly": []}
     expect = script.with_suffix(".expect")
     if not expect.exists():
         return spec
     build = str(Path(host).resolve().parent.parent)
     for raw in expect.read_text(encoding="utf-8").splitlines():
         if raw.startswith("args:"):
+            line = raw[5:]
+            if SAMPLE_SERVER in line:
+                line = line.replace(SAMPLE_SERVER, "ShopServer=" + str(server()))
             spec["args"] += [a.replace("{dir}", str(script.parent)).replace("{tmp}", tmp).replace("{build}", build)
-                             for a in shlex.split(raw[5:])]
+                             for a in shlex.split(line)]
         elif raw.startswith("sandbox:"):
             spec["cwd"] = tmp
             (Path(tmp) / "examples").symlink_to(ROOT / "examples")
             (Path(tmp) / "out").mkdir()
-        elif raw.startswith("own-plugin:"):
-            folder = Path(tmp) / "plugin"
-            shutil.copytree(Path(module).parent, folder)
-            spec["module"] = str(folder / Path(module).name)
         elif raw.startswith("readonly:"):
             spec["readonly"].append(raw[9:].strip())
         elif raw.startswith("exit:"):
@@ -89,9 +96,6 @@ def read_expect(script, host, module, tmp):
         elif raw.strip():
             spec["wanted"].append(raw.strip())
     return spec
-
-
-SAMPLE_SERVER = "ShopServer={build}/data/ShopServer"
 
 
 def postgres_sample(host):
@@ -110,16 +114,16 @@ def run_one(host, module, script, update, postgres=False):
     golden = script.with_suffix(".golden")
     tmp = tempfile.mkdtemp(prefix="qeve2e-")
     try:
-        spec = read_expect(script, host, module, tmp)
+        build = Path(host).resolve().parent.parent
         if postgres:
-            build = str(Path(host).resolve().parent.parent)
-            sample = SAMPLE_SERVER.replace("{build}", build)
-            address = postgres_sample(host)
-            spec["args"] = [a.replace(sample, f"ShopServer={address}") for a in spec["args"]]
+            server = lambda: postgres_sample(host)  # noqa: E731
+        else:
+            server = lambda: qevrun.copy_sample_server(build, tmp)  # noqa: E731
+        spec = read_expect(script, host, tmp, server)
+        command = qevrun.host_command(host, module, tmp, *spec["args"], script)
         for name in spec["readonly"]:
-            os.chmod(Path(spec["module"]).parent / name, 0o444)
-        run = subprocess.run([host, "--module", spec["module"], *spec["args"], str(script)],
-                             capture_output=True, timeout=300, cwd=spec["cwd"])
+            os.chmod(Path(tmp) / "plugin" / name, 0o444)
+        run = subprocess.run(command, capture_output=True, timeout=300, cwd=spec["cwd"])
         out = run.stdout.decode("utf-8")
         err = run.stderr.decode("utf-8")
         places = {tmp: "{tmp}", str(Path(host).resolve().parent.parent): "{build}", str(ROOT): "{root}"}

@@ -15,6 +15,9 @@ from pathlib import Path
 import ezdxf
 import openpyxl
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import qevrun  # noqa: E402
+
 
 def make_drawing(path):
     doc = ezdxf.new("R2000")
@@ -46,7 +49,7 @@ def check(host, module, tmp):
     make_drawing(drawing)
     script = tmp / "export.script"
     script.write_text("command qev_ExportReport\nselect-all\n", encoding="utf-8")
-    run = subprocess.run([host, "--module", module, "--drawing", str(drawing), "--out", str(tmp), str(script)],
+    run = subprocess.run(qevrun.host_command(host, module, tmp, "--drawing", drawing, "--out", tmp, script),
                          capture_output=True, timeout=300)
     if run.returncode != 0:
         sys.exit(f"qevhost failed: {run.stderr.decode()}")

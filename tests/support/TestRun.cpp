@@ -21,11 +21,12 @@ void RunTest::TearDown() {
 
 void PluginTest::SetUp() {
     arxsim::NewDocument();
-    // Each test gets its own copy of the installed plug-in folder, so tests
-    // that write its ini files neither change the shipped copies nor meet.
+    // Each test gets its own plug-in folder, installed from the shipped files,
+    // so tests that write its ini files neither change them nor meet, and no
+    // earlier run's writes reach a test.
     m_pluginFolder = std::make_unique<TempFolder>(L'P');
-    for (const auto& entry : std::filesystem::directory_iterator(QEV_BINARY_DIR "/plugin"))
-        if (entry.is_regular_file() && entry.path().extension() != ".arx")
+    for (const auto& entry : std::filesystem::directory_iterator(QEV_SOURCE_DIR "/support"))
+        if (entry.is_regular_file())
             std::filesystem::copy_file(entry.path(), m_pluginFolder->Linux() + "/" + entry.path().filename().string());
     std::string error;
     std::wstring modulePath = m_pluginFolder->Path(L"UdqevCad.arx");
