@@ -26,6 +26,7 @@ CqevCadApp::CqevCadApp() : AcRxArxApp(g_CommandTable, g_CommandCount, g_LispTabl
 AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
     m_hdllInstance = g_hdllInstance;
     RegisterPlugInResources(m_hdllInstance);
+    RegisterPlugInDialogs();  // before the commands that open them exist
     AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     CWnd* frame = acedGetAcadFrame();
     CString title;
@@ -38,7 +39,7 @@ AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
 
 AcRx::AppRetCode CqevCadApp::On_kUnloadAppMsg(void* pkt) {
     AcRx::AppRetCode result = AcRxArxApp::On_kUnloadAppMsg(pkt);
-    EndAllModelessDialogs();
+    UnregisterPlugInDialogs();
     UnregisterPlugInResources(m_hdllInstance);
     return result;
 }

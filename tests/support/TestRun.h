@@ -50,6 +50,9 @@ class PluginTest : public RunTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Loads the plug-in from its folder as the host does (SetUp's load; a
+    // test that unloaded it may load it again).
+    void LoadPlugin();
     // Runs a command as typed on the command line, as one host dispatch.
     void Command(const std::wstring& name);
     // The plug-in's folder (drive P:), a copy of the installed one.
