@@ -7,11 +7,17 @@
 #include "SharedTexts.h"
 #include "res/Resources.h"
 
-// The host calls this before the first application message.
+// The host calls this before the first application message and, to detach,
+// after the unload message.
 QEV_ARX_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void*) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_hdllInstance = instance;
         AfxSetInstanceHandle(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // The handle dies with the module: nothing in the process may go on
+        // naming it, nor take it for a later load's.
+        if (AfxGetInstanceHandle() == instance) AfxSetInstanceHandle(NULL);
+        g_hdllInstance = NULL;
     }
     return TRUE;
 }

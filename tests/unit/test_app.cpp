@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "DialogRegistry.h"
+#include "Public/PlugInFiles.h"
 #include "TestRun.h"
 #include "WorkbookWriter.h"
 #include "arx/session.h"
@@ -31,10 +32,13 @@ TEST_F(AppTest, LoadRegistersTheTenCommandsAndSetsTheTitle) {
     EXPECT_TRUE(m_host.App()->mdiAware);
 }
 
-TEST_F(AppTest, UnloadRemovesEveryCommand) {
+TEST_F(AppTest, UnloadRemovesEveryCommandAndTheModulesHandle) {
     m_host.UnloadApp();
     EXPECT_TRUE(acedRegCmds->commandsOfGroup(L"UdqevCad").empty());
     EXPECT_EQ(acedRegCmds->lookupCmd(L"qev_InsertFrame"), nullptr);
+    // The detached module is named nowhere: the next load must not find it.
+    EXPECT_EQ(AfxGetInstanceHandle(), nullptr);
+    EXPECT_EQ(g_hdllInstance, nullptr);
 }
 
 // Every dialog slot and the export are the load's to fill and the unload's
