@@ -36,6 +36,21 @@ private:
     wchar_t m_drive;
 };
 
+// A module in the process's module list for one test: the list belongs to
+// the process, not to a run, so the guard takes the module out again however
+// the test ends.
+class TestModule {
+public:
+    explicit TestModule(const std::wstring& windowsPath) : m_module(win::RegisterModule(windowsPath)) {}
+    ~TestModule() { win::UnregisterModule(m_module); }
+    TestModule(const TestModule&) = delete;
+    TestModule& operator=(const TestModule&) = delete;
+    operator HMODULE() const { return m_module; }
+
+private:
+    HMODULE m_module;
+};
+
 // A test with its own run; any misuse not declared expected fails it.
 class RunTest : public ::testing::Test {
 protected:
