@@ -62,10 +62,9 @@ bool PickCommandFrame(AcDbObjectId& idFrame) {
 void RunModelessCommand(const ACHAR* featureLine, ModelessDialogIndex index, bool bPickFrame) {
     BeginCommand(featureLine);
     ModelessDialogKind& kind = ModelessDialog(index);
-    if (!kind.IsOpen || !kind.IsOpen()) {
+    if (!kind.IsOpen()) {
         AcDbObjectId idFrame;
         if (bPickFrame && !PickCommandFrame(idFrame)) return;
-        if (!kind.Create) return;  // the dialog's class is not part of the plug-in yet
         if (!kind.Create(bPickFrame ? &idFrame : NULL)) return;
     }
     kind.Show();
@@ -73,7 +72,7 @@ void RunModelessCommand(const ACHAR* featureLine, ModelessDialogIndex index, boo
 
 void RunModalCommand(const ACHAR* featureLine, ModalDialogIndex index) {
     BeginCommand(featureLine);
-    if (ModalDialogRun run = ModalDialog(index)) run();
+    ModalDialog(index)();
 }
 
 }  // namespace
@@ -106,5 +105,5 @@ void CmdExportReport() {
         return;
     }
     if (ids.isEmpty()) return;
-    if (FramesExportRun run = FramesExport()) run(ids);
+    FramesExport()(ids);
 }

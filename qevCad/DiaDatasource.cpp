@@ -13,8 +13,6 @@ BEGIN_MESSAGE_MAP(CDiaDatasource, CAdUiBaseDialog)
     ON_BN_CLICKED(IDCANCEL, &CDiaDatasource::OnCloseButton)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODAL_DIALOG(kDiaDatasource, CDiaDatasource)
-
 CDiaDatasource::CDiaDatasource(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
 
 CDiaDatasource::~CDiaDatasource() = default;

@@ -54,8 +54,6 @@ BEGIN_MESSAGE_MAP(CDiaInsertDetail, CAdUiBaseDialog)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_COLLAPSE, &CDiaInsertDetail::OnToggleQueryPanel)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaInsertDetail, CDiaInsertDetail, g_pDiaInsertDetail, IDD_DIA_INSERTDETAIL)
-
 CDiaInsertDetail::CDiaInsertDetail(CWnd* pParent, HINSTANCE hInstance)
     : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8), m_mapWorkType(10) {}
 

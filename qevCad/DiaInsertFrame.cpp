@@ -66,8 +66,6 @@ BEGIN_MESSAGE_MAP(CDiaInsertFrame, CAdUiBaseDialog)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_STDMAT, &CDiaInsertFrame::OnSetStdMaterial)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaInsertFrame, CDiaInsertFrame, g_pDiaInsertFrame, IDD_DIA_INSERTFRAME)
-
 CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;

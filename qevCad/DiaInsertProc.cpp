@@ -74,8 +74,6 @@ BEGIN_MESSAGE_MAP(CDiaInsertProc, CAdUiBaseDialog)
     ON_BN_CLICKED(CDiaInsertProc::IDC_COPY_BENDS, &CDiaInsertProc::OnCopyBendsToRow)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaInsertProc, CDiaInsertProc, g_pDiaInsertProc, IDD_DIA_INSERTPROC)
-
 CDiaInsertProc::CDiaInsertProc(CWnd* pParent, HINSTANCE hInstance)
     : CAdUiBaseDialog(IDD, pParent, hInstance), m_mapFrameAtt(10), m_mapKindMenu(10), m_mapSetMenu(10) {
     m_idsOldRows.setLogicalLength(0);

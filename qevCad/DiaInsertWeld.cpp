@@ -58,8 +58,6 @@ BEGIN_MESSAGE_MAP(CDiaInsertWeld, CAdUiBaseDialog)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_COLLAPSE, &CDiaInsertWeld::OnToggleQueryPanel)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaInsertWeld, CDiaInsertWeld, g_pDiaInsertWeld, IDD_DIA_INSERTWELD)
-
 CDiaInsertWeld::CDiaInsertWeld(CWnd* pParent, HINSTANCE hInstance)
     : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8) {}
 

@@ -53,8 +53,6 @@ BEGIN_MESSAGE_MAP(CDiaModifyFrame, CAdUiBaseDialog)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_STDMAT, &CDiaModifyFrame::OnSetStdMaterial)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaModifyFrame, CDiaModifyFrame, g_pDiaModifyFrame, IDD_DIA_MODIFYFRAME)
-
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
     : CAdUiBaseDialog(IDD, pParent, hInstance), m_mapFrameAtt(10) {}
 

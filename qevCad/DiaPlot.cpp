@@ -28,8 +28,6 @@ BEGIN_MESSAGE_MAP(CDiaPlot, CAdUiBaseDialog)
     ON_BN_CLICKED(IDC_MOVE_DOWN, &CDiaPlot::OnMoveDown)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODAL_DIALOG(kDiaPlot, CDiaPlot)
-
 namespace {
 
 // The block names that decide a frame's paper, orientation and window.

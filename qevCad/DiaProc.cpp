@@ -37,8 +37,6 @@ BEGIN_MESSAGE_MAP(CDiaProc, CAdUiBaseDialog)
     ON_LBN_DBLCLK(CDiaProc::IDC_STEPS, &CDiaProc::OnDblClkStep)
 END_MESSAGE_MAP()
 
-QEV_PLUG_MODELESS_DIALOG(kDiaProc, CDiaProc, g_pDiaProc, IDD_DIA_PROC)
-
 CDiaProc::CDiaProc(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8) {}
 
 CDiaProc::~CDiaProc() = default;

@@ -1,8 +1,10 @@
 // The six modeless dialogs exist at most once each: one global pointer per
 // kind holds the open one. The command handlers and the unload reach each
-// kind through its slot, which the dialog's own source fills once the class
-// exists (QEV_PLUG_MODELESS_DIALOG); until then the slot is empty and the
-// handler stops after its frame pick.
+// kind through its slot. The plug-in's load fills every slot, the modal
+// dialogs' and the export's too, before its commands exist, and its unload
+// empties them again; nothing is filled by a static object, so a program that
+// links the plug-in in (the tests) meets the slots as the host's load leaves
+// them.
 #pragma once
 #include "StdAfx.h"
 
@@ -31,7 +33,7 @@ enum ModelessDialogIndex {
     kModelessDialogCount
 };
 
-// One modeless kind as the handlers see it (all null while its class is missing).
+// One modeless kind as the handlers see it (all null before the plug-in's load).
 struct ModelessDialogKind {
     bool (*IsOpen)();                             // its pointer is set
     void (*Show)();                               // shows the window (SW_SHOWNORMAL)
@@ -39,23 +41,27 @@ struct ModelessDialogKind {
     void (*End)();                                // the close path
 };
 ModelessDialogKind& ModelessDialog(ModelessDialogIndex index);
-bool PlugModelessDialog(ModelessDialogIndex index, const ModelessDialogKind& kind);
+void PlugModelessDialog(ModelessDialogIndex index, const ModelessDialogKind& kind);
 
 // The two modal dialogs of the commands.
 enum ModalDialogIndex { kDiaPlot, kDiaDatasource, kModalDialogCount };
-// Runs the dialog once (null while its class is missing).
+// Runs the dialog once (null before the plug-in's load).
 typedef void (*ModalDialogRun)();
 ModalDialogRun& ModalDialog(ModalDialogIndex index);
-bool PlugModalDialog(ModalDialogIndex index, ModalDialogRun run);
+void PlugModalDialog(ModalDialogIndex index, ModalDialogRun run);
 
 // The bill-of-material export that the export command hands the selected
-// frames to, a copy of their ids (null while the export is missing).
+// frames to, a copy of their ids (null before the plug-in's load).
 typedef void (*FramesExportRun)(AcDbObjectIdArray ids);
 FramesExportRun& FramesExport();
-bool PlugFramesExport(FramesExportRun run);
+void PlugFramesExport(FramesExportRun run);
 
-// Ends every registered dialog, in the order of ModelessDialogIndex.
-void EndAllModelessDialogs();
+// The application's load: fills every slot above with the plug-in's own
+// dialogs and export.
+void RegisterPlugInDialogs();
+// The application's unload: ends every open dialog, in the order of
+// ModelessDialogIndex, then empties every slot.
+void UnregisterPlugInDialogs();
 
 // The close path of a modeless dialog: hide the window, destroy it through
 // the global pointer, clear the pointer and free the object. A dialog that
@@ -106,9 +112,3 @@ struct ModelessDialogPlug {
     static ModelessDialogKind Kind() { return {IsOpen, Show, Create, End}; }
 };
 
-// In a dialog's source, once: fills its slot.
-#define QEV_PLUG_MODELESS_DIALOG(index, TDialog, pointer, templateId)  \
-    static const bool g_bPlugged##TDialog =                            \
-        PlugModelessDialog(index, ModelessDialogPlug<TDialog, &pointer, templateId>::Kind());
-#define QEV_PLUG_MODAL_DIALOG(index, TDialog) \
-    static const bool g_bPlugged##TDialog = PlugModalDialog(index, RunModalDialog<TDialog>);

@@ -7,11 +7,17 @@
 #include "SharedTexts.h"
 #include "res/Resources.h"
 
-// The host calls this before the first application message.
+// The host calls this before the first application message and, to detach,
+// after the unload message.
 QEV_ARX_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, void*) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_hdllInstance = instance;
         AfxSetInstanceHandle(instance);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // The handle dies with the module: nothing in the process may go on
+        // naming it, nor take it for a later load's.
+        if (AfxGetInstanceHandle() == instance) AfxSetInstanceHandle(NULL);
+        g_hdllInstance = NULL;
     }
     return TRUE;
 }
@@ -26,6 +32,7 @@ CqevCadApp::CqevCadApp() : AcRxArxApp(g_CommandTable, g_CommandCount, g_LispTabl
 AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
     m_hdllInstance = g_hdllInstance;
     RegisterPlugInResources(m_hdllInstance);
+    RegisterPlugInDialogs();  // before the commands that open them exist
     AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     CWnd* frame = acedGetAcadFrame();
     CString title;
@@ -38,7 +45,7 @@ AcRx::AppRetCode CqevCadApp::On_kInitAppMsg(void* pkt) {
 
 AcRx::AppRetCode CqevCadApp::On_kUnloadAppMsg(void* pkt) {
     AcRx::AppRetCode result = AcRxArxApp::On_kUnloadAppMsg(pkt);
-    EndAllModelessDialogs();
+    UnregisterPlugInDialogs();
     UnregisterPlugInResources(m_hdllInstance);
     return result;
 }

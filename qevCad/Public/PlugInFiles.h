@@ -9,7 +9,8 @@ extern const ACHAR* const g_szDataSourceIni;      // "DataSource.ini"
 extern const ACHAR* const g_szDataSourceSection;  // "DATASOURCE"
 
 // The plug-in module's own handle, stored by its entry point when the DLL is
-// attached (the MFC instance handle may name another module by then).
+// attached (the MFC instance handle may name another module by then) and
+// cleared when it is detached.
 extern HINSTANCE g_hdllInstance;
 
 // The folder of the plug-in's own module, ending in a backslash; "" when the

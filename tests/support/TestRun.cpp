@@ -28,6 +28,10 @@ void PluginTest::SetUp() {
     for (const auto& entry : std::filesystem::directory_iterator(QEV_SOURCE_DIR "/support"))
         if (entry.is_regular_file())
             std::filesystem::copy_file(entry.path(), m_pluginFolder->Linux() + "/" + entry.path().filename().string());
+    LoadPlugin();
+}
+
+void PluginTest::LoadPlugin() {
     std::string error;
     std::wstring modulePath = m_pluginFolder->Path(L"UdqevCad.arx");
     ASSERT_TRUE(m_host.LoadLinked(acrxEntryPoint, modulePath, DllMain, error)) << error;

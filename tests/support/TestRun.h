@@ -36,6 +36,21 @@ private:
     wchar_t m_drive;
 };
 
+// A module in the process's module list for one test: the list belongs to
+// the process, not to a run, so the guard takes the module out again however
+// the test ends.
+class TestModule {
+public:
+    explicit TestModule(const std::wstring& windowsPath) : m_module(win::RegisterModule(windowsPath)) {}
+    ~TestModule() { win::UnregisterModule(m_module); }
+    TestModule(const TestModule&) = delete;
+    TestModule& operator=(const TestModule&) = delete;
+    operator HMODULE() const { return m_module; }
+
+private:
+    HMODULE m_module;
+};
+
 // A test with its own run; any misuse not declared expected fails it.
 class RunTest : public ::testing::Test {
 protected:
@@ -50,6 +65,9 @@ class PluginTest : public RunTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Loads the plug-in from its folder as the host does (SetUp's load; a
+    // test that unloaded it may load it again).
+    void LoadPlugin();
     // Runs a command as typed on the command line, as one host dispatch.
     void Command(const std::wstring& name);
     // The plug-in's folder (drive P:), a copy of the installed one.

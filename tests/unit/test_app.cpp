@@ -1,7 +1,12 @@
 // The application object: message switch, load and unload, the command
 // table and the LISP function of every drawing.
+#include <set>
+
 #include "Commands.h"
+#include "DialogRegistry.h"
+#include "Public/PlugInFiles.h"
 #include "TestRun.h"
+#include "WorkbookWriter.h"
 #include "arx/session.h"
 #include "qevCadApp.h"
 
@@ -27,10 +32,38 @@ TEST_F(AppTest, LoadRegistersTheTenCommandsAndSetsTheTitle) {
     EXPECT_TRUE(m_host.App()->mdiAware);
 }
 
-TEST_F(AppTest, UnloadRemovesEveryCommand) {
+TEST_F(AppTest, UnloadRemovesEveryCommandAndTheModulesHandle) {
     m_host.UnloadApp();
     EXPECT_TRUE(acedRegCmds->commandsOfGroup(L"UdqevCad").empty());
     EXPECT_EQ(acedRegCmds->lookupCmd(L"qev_InsertFrame"), nullptr);
+    // The detached module is named nowhere: the next load must not find it.
+    EXPECT_EQ(AfxGetInstanceHandle(), nullptr);
+    EXPECT_EQ(g_hdllInstance, nullptr);
+}
+
+// Every dialog slot and the export are the load's to fill and the unload's
+// to empty, so a plug-in loaded again starts from what its load gives.
+TEST_F(AppTest, LoadFillsEveryDialogSlotAndUnloadEmptiesThem) {
+    auto expectSlots = [](bool filled, const char* when) {
+        std::set<bool (*)(const AcDbObjectId*)> creators;
+        for (int i = 0; i < kModelessDialogCount; ++i) {
+            const ModelessDialogKind& kind = ModelessDialog(static_cast<ModelessDialogIndex>(i));
+            for (bool set : {kind.IsOpen != nullptr, kind.Show != nullptr, kind.Create != nullptr, kind.End != nullptr})
+                EXPECT_EQ(set, filled) << when << ", modeless " << i;
+            creators.insert(kind.Create);
+        }
+        if (filled) {
+            EXPECT_EQ(creators.size(), static_cast<size_t>(kModelessDialogCount)) << when;  // a class each
+        }
+        for (int i = 0; i < kModalDialogCount; ++i)
+            EXPECT_EQ(ModalDialog(static_cast<ModalDialogIndex>(i)) != nullptr, filled) << when << ", modal " << i;
+        EXPECT_EQ(FramesExport(), filled ? ExportFramesToExcel : nullptr) << when;
+    };
+    expectSlots(true, "loaded");
+    m_host.UnloadApp();
+    expectSlots(false, "unloaded");
+    LoadPlugin();
+    expectSlots(true, "loaded again");
 }
 
 TEST_F(AppTest, MessageSwitchAnswersEveryCode) {

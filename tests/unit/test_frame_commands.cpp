@@ -13,8 +13,8 @@
 
 namespace {
 
-// A dialog kind stands in for the dialog classes of later work: it records
-// how the registry makes, shows and ends it.
+// A dialog kind in place of the process dialog: it records how the registry
+// makes, shows and ends it.
 class FakeDialog : public CWnd {
 public:
     FakeDialog(CWnd* parent, HINSTANCE) : m_parent(parent) { ++s_made; }
@@ -46,11 +46,6 @@ protected:
         m_lower = Reference(L"ravo-v3", 300, 100);
         m_line = arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(50, 0, 0)));
     }
-    void TearDown() override {
-        PluginTest::TearDown();
-        PlugModelessDialog(kDiaInsertProc, {});
-        g_pFake = nullptr;
-    }
     // A reference of a block holding one 20 x 10 rectangle from its base point.
     AcDbObjectId Reference(const wchar_t* name, double x, double y) {
         AcDbObjectId block = arxsim::AddBlock(m_db, name);
@@ -61,6 +56,9 @@ protected:
         arxsim::AddToBlock(block, rect);
         return arxsim::InsertBlock(m_db, block, AcGePoint3d(x, y, 0));
     }
+    // The fake takes the process dialog's slot until the unload at the
+    // test's end, which ends it if open and empties every slot for the next
+    // load to fill.
     void PlugFake() {
         FakeDialog::s_made = FakeDialog::s_freed = 0;
         FakeDialog::s_refuse = false;
@@ -130,8 +128,7 @@ void RecordExport(AcDbObjectIdArray ids) {
 }
 
 TEST_F(FrameCommandTest, ExportCollectsTheSelectedFrames) {
-    FramesExportRun plugged = FramesExport();
-    PlugFramesExport(RecordExport);
+    PlugFramesExport(RecordExport);  // until the unload empties the slot
     g_exports = 0;
     size_t sets = arxsim::LiveSelectionSetCount();
     Session("command qev_ExportReport\nselect-all\n");
@@ -145,7 +142,6 @@ TEST_F(FrameCommandTest, ExportCollectsTheSelectedFrames) {
     EXPECT_NE(Transcript().find("\n图框中不包含图块!"), std::string::npos);
     EXPECT_EQ(g_exports, 1);  // nothing exported without a frame
     EXPECT_EQ(arxsim::LiveSelectionSetCount(), sets);
-    PlugFramesExport(plugged);
 }
 
 TEST_F(FrameCommandTest, DialogIsMadeOnceWithItsFrameAndShownAgain) {

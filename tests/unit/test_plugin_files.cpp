@@ -19,11 +19,10 @@ TEST_F(PlugInFolderTest, ModuleDirIsThePlugInFolderWithTheShippedFiles) {
     EXPECT_EQ(GetModuleDir(), folder.c_str());
     // Nor does another module taking the MFC instance handle: the entry point's handle counts.
     HINSTANCE previous = AfxGetInstanceHandle();
-    HMODULE other = win::RegisterModule(L"Z:\\opt\\other\\Other.arx");
+    TestModule other(L"Z:\\opt\\other\\Other.arx");
     AfxSetInstanceHandle(other);
     EXPECT_EQ(GetModuleDir(), folder.c_str());
     AfxSetInstanceHandle(previous);
-    win::UnregisterModule(other);
 
     CDiskObject disk;
     for (const wchar_t* name : {L"Config.ini", L"UserConf.ini", L"DataSource.ini"})
@@ -169,11 +168,10 @@ TEST_F(StoredTextTest, NowStringsComeFromTheVirtualWallClock) {
 
 TEST_F(StoredTextTest, ModuleNameWithoutBackslashGivesNoFolder) {
     HINSTANCE previous = g_hdllInstance;
-    HMODULE bare = win::RegisterModule(L"UdqevCad.arx");
+    TestModule bare(L"UdqevCad.arx");
     g_hdllInstance = bare;
     EXPECT_EQ(GetModuleDir(), L"");
     g_hdllInstance = previous;
-    win::UnregisterModule(bare);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@ namespace {
 class WinTest : public RunTest {};
 
 TEST_F(WinTest, PathsMapDrivesAndResolveCaseAsWindowsDoes) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qevpath-" + std::to_string(getpid()));
+    TempFolder folder(L'F');
+    std::filesystem::path dir = folder.Linux();
     std::filesystem::create_directories(dir / "Sub");
     std::ofstream(dir / "Sub" / "Config.ini") << "x";
-    sim::Settings().drives[L'F'] = {dir.string(), false, L""};
 
     std::string linux;
     ASSERT_TRUE(win::ToLinuxPath(L"F:\\sub\\CONFIG.INI", linux));
@@ -28,11 +28,10 @@ TEST_F(WinTest, PathsMapDrivesAndResolveCaseAsWindowsDoes) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
     EXPECT_EQ(win::ToWindowsPath((dir / "Sub").string()), L"F:\\Sub");
     EXPECT_EQ(win::ToWindowsPath("/opt/q/UdqevCad.arx"), L"Z:\\opt\\q\\UdqevCad.arx");
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(WinTest, ModuleFileNameFitsOrIsCut) {
-    HMODULE m = win::RegisterModule(L"Z:\\opt\\q\\UdqevCad.arx");
+    TestModule m(L"Z:\\opt\\q\\UdqevCad.arx");
     wchar_t buf[64];
     EXPECT_EQ(GetModuleFileNameW(m, buf, 64), 21u);
     EXPECT_STREQ(buf, L"Z:\\opt\\q\\UdqevCad.arx");
@@ -40,7 +39,7 @@ TEST_F(WinTest, ModuleFileNameFitsOrIsCut) {
     EXPECT_EQ(GetModuleFileNameW(m, small, 5), 5u);
     EXPECT_STREQ(small, L"Z:\\o");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(GetModuleHandleW(L"udqevcad.ARX"), m);
+    EXPECT_EQ(GetModuleHandleW(L"udqevcad.ARX"), static_cast<HMODULE>(m));
 }
 
 TEST_F(WinTest, MessageBoxesTakeTheirAnswersFromTheScript) {

@@ -474,7 +474,7 @@ TEST_F(WindowSystemTest, TheKeepFocusQuestionGoesToTheDialogHoldingTheFocus) {
 }
 
 TEST_F(WindowSystemTest, ResourcesOutsideTheCurrentModuleAreFoundAndReported) {
-    HMODULE plugin = win::RegisterModule(L"Z:\\t\\plugin.arx");
+    TestModule plugin(L"Z:\\t\\plugin.arx");
     static const afx::ResourceTable pluginResources = {
         {{7001, L"插件对话框", WS_POPUP | WS_CAPTION, 0, 0, 100, 50, {{IDOK, WC_BUTTON, L"确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 5, 40, 14}}}},
         {},
@@ -492,7 +492,6 @@ TEST_F(WindowSystemTest, ResourcesOutsideTheCurrentModuleAreFoundAndReported) {
     EXPECT_EQ(withInstance.DoModal(), IDOK);
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "resource-fallback"), 1u);
     afx::UnregisterResources(plugin);
-    win::UnregisterModule(plugin);
 }
 
 TEST_F(WindowSystemTest, TheHostRunsDialogStepsAddressedByCaption) {

@@ -21,6 +21,9 @@ class WorkbookExportTest : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
+        // The workbook the export leaves open for the user is written here,
+        // not into the working folder.
+        sim::Settings().values[excelsim::kOutputFolderSetting] = m_output.Linux();
         m_db = acdbHostApplicationServices()->workingDatabase();
         EnsureBlockFromDwg(PluginFolder().Path(L"VOVI-A4L.dwg").c_str(), L"VOVI-A4L", &m_block);
         ASSERT_FALSE(m_block.isNull());
@@ -47,6 +50,7 @@ protected:
             if (key.first == row) r[key.second] = cell.text;
         return r;
     }
+    TempFolder m_output;
     AcDbDatabase* m_db = nullptr;
     AcDbObjectId m_block;
     AcDbObjectIdArray m_frames;
@@ -63,6 +67,8 @@ TEST_F(WorkbookExportTest, FramesFillRowsFromLeftToRightUnderTheTemplateHeader) 
     const excelsim::OpenWorkbook& book = Book();
     EXPECT_TRUE(book.applicationVisible);
     EXPECT_EQ(book.name, "产品清单BOM1");
+    EXPECT_EQ(book.writtenTo, m_output.Linux() + "/1-产品清单BOM1.xlsx");
+    EXPECT_FALSE(m_output.ReadBytes("1-产品清单BOM1.xlsx").empty());
     EXPECT_EQ(book.sheets.at(0).second.at({3, 2}).text, "图号");  // the template's head stays
 
     Row r4 = RowOf(4), r5 = RowOf(5), r6 = RowOf(6);

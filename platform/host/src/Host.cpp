@@ -71,6 +71,7 @@ bool Host::LoadModule(const std::string& linuxPath, std::string& error) {
     HMODULE module = win::RegisterModule(windowsPath);
     auto dllMain = reinterpret_cast<int (*)(HINSTANCE, DWORD, void*)>(dlsym(handle, "DllMain"));
     if (dllMain) dllMain(module, DLL_PROCESS_ATTACH, nullptr);
+    m_dllMain = dllMain;
     m_handle = handle;
     m_app = arxsim::RegisterApp(windowsPath, entry, module, version());
     return true;
@@ -84,6 +85,7 @@ bool Host::LoadLinked(AcrxEntryPointFn entry, const std::wstring& windowsPath,
     }
     HMODULE module = win::RegisterModule(windowsPath);
     if (dllMain) dllMain(module, DLL_PROCESS_ATTACH, nullptr);
+    m_dllMain = dllMain;
     m_app = arxsim::RegisterApp(windowsPath, entry, module, 0);
     return true;
 }
@@ -107,9 +109,11 @@ void Host::UnloadApp() {
     HMODULE module = m_app->module;
     arxsim::ForgetApp(m_app);
     m_app = nullptr;
+    // A linked plug-in is detached too: what its DllMain set up for the
+    // process must not outlive the unload in either case.
+    if (m_dllMain) m_dllMain(module, DLL_PROCESS_DETACH, nullptr);
+    m_dllMain = nullptr;
     if (m_handle) {
-        void* dllMain = dlsym(m_handle, "DllMain");
-        if (dllMain) reinterpret_cast<int (*)(HINSTANCE, DWORD, void*)>(dllMain)(module, DLL_PROCESS_DETACH, nullptr);
         dlclose(m_handle);
         m_handle = nullptr;
     }

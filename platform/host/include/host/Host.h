@@ -25,7 +25,7 @@ public:
     // Sends the load message and the drawing-loaded messages.
     void StartApp();
     // Sends drawing-unloaded for every drawing and the unload message, then
-    // closes the module.
+    // detaches (DllMain) and closes the module.
     void UnloadApp();
     arxsim::App* App() const { return m_app; }
 
@@ -47,6 +47,7 @@ private:
     bool CheckNewMisuses(std::string& error);
 
     void* m_handle = nullptr;
+    int (*m_dllMain)(HINSTANCE, DWORD, void*) = nullptr;  // the loaded module's, loaded or linked
     arxsim::App* m_app = nullptr;
     size_t m_misusesSeen = 0;
 };
