@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds and runs every test with GCC, then builds with clang and runs every
-# test again under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# Builds and runs every test with GCC (the unit tests also as one shuffled
+# process), then builds with clang and runs every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. The
 # database tests run against SQLite files and, through one throwaway
 # PostgreSQL cluster started for the run (127.0.0.1 only, stopped at the end
 # whatever happens), against a PostgreSQL server too.
@@ -10,6 +11,9 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh build
 PG="/usr/bin/python3 tests/db/pg_cluster.py --serve"
 $PG sh -c 'cd build && ctest --output-on-failure -j "$(nproc)"'
+# ctest starts a process per test; one process running them all in a random
+# order shows a test that leans on what another left behind.
+build/bin/unit_tests --gtest_shuffle --gtest_brief=1
 ./scripts/build.sh build-asan -DQEV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 $PG sh -c 'cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
