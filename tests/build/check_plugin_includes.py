@@ -11,10 +11,21 @@ import os
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
 
-CONTROLS = ["sim/run.h", "sim/diag.h", "sim/script.h", "sim/transcript.h", "sim/failures.h", "sim/modules.h",
-            "arx/drawingsim.h", "arx/editorsim.h", "arx/session.h", "ado/adosim.h", "host/Host.h",
-            "host/Platform.h"]
+PLATFORM = Path(__file__).resolve().parent.parent.parent / "platform"
+
+
+def control_headers():
+    """Every header of the stand-in's controls, as a program includes it: each
+    module's sim/ folder and the host's own API, found in the tree so that a
+    new control header is fenced off without being listed here."""
+    found = []
+    for folder in sorted(PLATFORM.glob("*/sim")) + [PLATFORM / "host" / "include"]:
+        found += sorted(str(h.relative_to(folder)) for h in folder.rglob("*.h"))
+    return found
+
+
 API = ["arx/aced.h", "afx/afx.h", "ado/ADOKit.h", "win/windows.h"]
 
 
@@ -36,7 +47,11 @@ def main():
         if not ok:
             print("the plug-in cannot include its API header %s:\n%s" % (header, err))
             failed = True
-    for header in CONTROLS:
+    controls = control_headers()
+    if len(controls) < 10:
+        print("found only %d control headers under %s" % (len(controls), PLATFORM))
+        failed = True
+    for header in controls:
         ok, err = compiles(compiler, dirs, header)
         if ok or "No such file" not in err and "not found" not in err:
             print("the plug-in can include the control header %s" % header + ("" if ok else ":\n" + err))

@@ -14,6 +14,12 @@ files of support/ and the built module) with the clock pinned, and a session
 that names the sample database ({build}/data/ShopServer) gets a copy of it,
 so no session changes what a later one starts from.
 
+What the session leaves behind is checked too: NAME.outputs beside the
+script is the golden summary of every drawing it saved, every workbook it
+wrote, the lines it changed in the plug-in's ini files and the rows it added
+to or removed from the sample database (tests/support/outputs.py); --update
+writes it with the transcript.
+
 NAME.expect beside NAME.script says how to run it and what else must hold:
   args: ...        extra qevhost arguments ({dir} is the script's folder,
                    {tmp} a fresh temporary folder, {build} the build folder)
@@ -44,6 +50,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "support"))
+import outputs  # noqa: E402
 import qevrun  # noqa: E402
 
 
@@ -109,6 +116,71 @@ def postgres_sample(host):
     return address
 
 
+def session_outputs(tmp, build, postgres):
+    """The summary of what the session left in TMP (see outputs.py); the
+    database section only for the SQLite sample, whose copy is in TMP."""
+    tmp = Path(tmp)
+    lines = []
+    files = []
+    for folder, dirs, names in os.walk(tmp):
+        dirs[:] = sorted(d for d in dirs if Path(folder, d) not in (tmp / "examples", tmp / "plugin"))
+        files += [Path(folder, n) for n in sorted(names)]
+    for f in files:
+        rel = f.relative_to(tmp).as_posix()
+        try:
+            if f.suffix.lower() == ".dxf":
+                lines += [f"== drawing {rel}"] + outputs.drawing_summary(f)
+            elif f.suffix.lower() == ".xlsx":
+                lines += [f"== workbook {rel}"] + outputs.workbook_summary(f)
+        except Exception as e:  # noqa: BLE001 - a file the other program cannot read is the finding
+            lines += [f"unreadable: {type(e).__name__}: {e}"]
+    for ini in sorted((tmp / "plugin").glob("*.ini")):
+        changed = outputs.ini_changes(ROOT / "support" / ini.name, ini)
+        if changed:
+            lines += [f"== ini plugin/{ini.name}"] + changed
+    database = tmp / "ShopServer" / "QevShop.db"
+    if not postgres and database.exists():
+        changed = outputs.database_changes(Path(build) / "data" / "ShopServer" / "QevShop.db", database)
+        if changed:
+            lines += ["== database QevShop"] + changed
+    return "".join(line + "\n" for line in lines)
+
+
+def without_database(text):
+    """The summary without its database section, which only the SQLite run
+    of a session writes."""
+    kept, skipping = [], False
+    for line in text.splitlines(keepends=True):
+        if line.startswith("== "):
+            skipping = line.startswith("== database ")
+        if not skipping:
+            kept.append(line)
+    return "".join(kept)
+
+
+def compare(golden, actual, update, what, script, problems, required):
+    """Compares ACTUAL with the GOLDEN file, or writes it when updating. A
+    golden that is not REQUIRED stands for nothing when it is missing."""
+    rel = golden.relative_to(ROOT) if golden.is_relative_to(ROOT) else golden
+    expected = golden.read_text(encoding="utf-8") if golden.exists() else None
+    if update:
+        if not actual and not required:
+            if golden.exists():
+                golden.unlink()
+                print(f"removed {rel}")
+        elif expected != actual:
+            golden.write_text(actual, encoding="utf-8")
+            print(f"wrote {rel}")
+    elif expected is None and (required or actual):
+        problems.append(f"no golden {what} {rel}: make it with tests/e2e/run_e2e.py --update {script.name}"
+                        " and review it")
+    elif (expected or "") != actual:
+        diff = difflib.unified_diff((expected or "").splitlines(keepends=True), actual.splitlines(keepends=True),
+                                    fromfile=str(rel), tofile=what)
+        problems.append(f"the {what} differs from the golden one "
+                        "(tests/e2e/run_e2e.py --update writes it anew):\n" + "".join(diff))
+
+
 def run_one(host, module, script, update, postgres=False):
     script = Path(script).resolve()
     golden = script.with_suffix(".golden")
@@ -130,6 +202,7 @@ def run_one(host, module, script, update, postgres=False):
         # The temporary folder may be reached through a symbolic link.
         places[str(Path(tmp).resolve())] = "{tmp}"
         actual = normalise(out, places)
+        left = normalise(session_outputs(tmp, build, postgres), places)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
@@ -150,21 +223,17 @@ def run_one(host, module, script, update, postgres=False):
         if line in out:
             problems.append(f"in the transcript but should not be: {line!r}")
 
-    rel = golden.relative_to(ROOT) if golden.is_relative_to(ROOT) else golden
-    if update and not problems:
-        if not golden.exists() or golden.read_text(encoding="utf-8") != actual:
-            golden.write_text(actual, encoding="utf-8")
-            print(f"wrote {rel}")
-    elif not golden.exists():
-        problems.append(f"no golden transcript {rel}: make it with tests/e2e/run_e2e.py --update {script.name}"
-                        " and review it")
+    update = update and not problems
+    compare(golden, actual, update, "transcript", script, problems, True)
+    left_golden = script.with_suffix(".outputs")
+    if postgres:
+        expected = left_golden.read_text(encoding="utf-8") if left_golden.exists() else ""
+        if without_database(expected) != left:
+            diff = difflib.unified_diff(without_database(expected).splitlines(keepends=True),
+                                        left.splitlines(keepends=True), fromfile=str(left_golden), tofile="outputs")
+            problems.append("what the session left differs from the golden summary:\n" + "".join(diff))
     else:
-        expected = golden.read_text(encoding="utf-8")
-        if expected != actual:
-            diff = difflib.unified_diff(expected.splitlines(keepends=True), actual.splitlines(keepends=True),
-                                        fromfile=str(rel), tofile="transcript")
-            problems.append("the transcript differs from the golden one "
-                            "(tests/e2e/run_e2e.py --update writes it anew):\n" + "".join(diff))
+        compare(left_golden, left, update, "outputs", script, problems, False)
     if problems:
         print(f"== {script.name}")
         print("\n".join(problems))

@@ -459,13 +459,9 @@ std::wstring FieldText(const Value& value, const std::string& declType) {
     return L"";
 }
 
-const char* const kFailCommitsKey = "ado.fail-commits";
+const char* const kCommitPoint = "ado.commit";
 
-bool CommitsFail() {
-    auto& values = sim::Settings().values;
-    auto it = values.find(kFailCommitsKey);
-    return it != values.end() && it->second == "1";
-}
+bool CommitsFail() { return !sim::InjectedFailure(kCommitPoint).empty(); }
 
 }  // namespace ado
 
@@ -482,7 +478,7 @@ void SetServer(const std::string& name, const std::string& folder) { AddServer(s
 void SetServerUnreachable(const std::string& name, bool unreachable) {
     sim::InjectFailure(ado::UnreachablePoint(name), unreachable ? "1" : "");
 }
-void FailCommits(bool fail) { sim::Settings().values[ado::kFailCommitsKey] = fail ? "1" : "0"; }
+void FailCommits(bool fail) { sim::InjectFailure(ado::kCommitPoint, fail ? "1" : ""); }
 std::string ServerFolder(const std::string& name) {
     auto& values = sim::Settings().values;
     auto it = values.find(ado::ServerKey(name));

@@ -19,9 +19,6 @@ ACRX_DEFINE_MEMBERS(AcDb2LineAngularDimension, AcDbDimension, L"")
 ACRX_DEFINE_MEMBERS(AcDb3PointAngularDimension, AcDbDimension, L"")
 ACRX_DEFINE_MEMBERS(AcDbOrdinateDimension, AcDbDimension, L"")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 
 // Group codes of the style variables a dimension may override.

@@ -10,9 +10,6 @@ ACRX_DEFINE_MEMBERS(AcDbFace, AcDbEntity, L"3DFACE")
 ACRX_DEFINE_MEMBERS(AcDbSolid, AcDbEntity, L"SOLID")
 ACRX_DEFINE_MEMBERS(AcDbTrace, AcDbEntity, L"TRACE")
 
-#define QEV_CHECK_WRITE() \
-    if (Acad::ErrorStatus es_ = assertWriteEnabled(); es_ != Acad::eOk) return es_
-
 namespace {
 
 AcGeVector3d UnitOr(const AcGeVector3d& v, const AcGeVector3d& fallback) {

@@ -7,6 +7,7 @@
 
 #include "excel/excelsim.h"
 #include "sim/diag.h"
+#include "sim/failures.h"
 #include "sim/run.h"
 #include "win/files.h"
 #include "win/unicode.h"
@@ -16,7 +17,6 @@ namespace excel {
 namespace {
 
 struct State {
-    bool unavailable = false;
     std::vector<excelsim::LogEntry> log;
     std::vector<excelsim::OpenWorkbook> open;
     int sequence = 0;
@@ -65,7 +65,9 @@ std::string Describe(const _variant_t& v) {
 
 }  // namespace
 
-bool Unavailable() { return S().unavailable; }
+const char* const kUnavailablePoint = "excel.unavailable";
+
+bool Unavailable() { return !sim::InjectedFailure(kUnavailablePoint).empty(); }
 
 [[noreturn]] void ThrowDispatch(const std::wstring& description, HRESULT sc) {
     throw new COleDispatchException(CString(description), sc);
@@ -534,7 +536,7 @@ void StartObjects() {
 }  // namespace excel
 
 namespace excelsim {
-void SetUnavailable(bool unavailable) { excel::S().unavailable = unavailable; }
+void SetUnavailable(bool unavailable) { sim::InjectFailure(excel::kUnavailablePoint, unavailable ? "1" : ""); }
 const std::vector<LogEntry>& AutomationLog() { return excel::S().log; }
 const std::vector<OpenWorkbook>& OpenWorkbooks() { return excel::S().open; }
 }  // namespace excelsim

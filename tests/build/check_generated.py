@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""The committed files that tools write are what the tools write today.
+
+Each tool runs in a scratch copy of the folders it reads and writes. The
+settings program's diagrams must come out byte for byte; the example
+drawings hold ezdxf's time stamps and random ids, so their entities are
+compared (tests/support/outputs.py). The frame drawings of
+support/ have their own check (make_frames --check).
+
+usage: check_generated.py
+"""
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import outputs  # noqa: E402
+
+# tool, the committed file it writes
+DRAWINGS = [
+    ("tools/make_example.py", "examples/bracket.dxf"),
+    ("tools/make_part.py", "examples/part.dxf"),
+    ("tools/make_print_example.py", "examples/frames.dxf"),
+]
+
+
+def main():
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="qevgenerated-") as tmp:
+        tmp = Path(tmp)
+        shutil.copytree(ROOT / "support", tmp / "support")
+        (tmp / "examples").mkdir()
+        for tool, made in DRAWINGS:
+            run = subprocess.run(["/usr/bin/python3", str(ROOT / tool)], cwd=tmp, capture_output=True, text=True)
+            if run.returncode != 0:
+                problems.append(f"{tool} failed:\n{run.stderr}")
+                continue
+            if outputs.drawing_content(tmp / made) != outputs.drawing_content(ROOT / made):
+                problems.append(f"{made} is not what {tool} writes: run it from the project's root")
+        diagrams = tmp / "Diagrams.cpp"
+        run = subprocess.run(["/usr/bin/python3", str(ROOT / "tools/make_diagrams.py"), str(diagrams)],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            problems.append(f"tools/make_diagrams.py failed:\n{run.stderr}")
+        elif diagrams.read_bytes() != (ROOT / "Blockset/res/Diagrams.cpp").read_bytes():
+            problems.append("Blockset/res/Diagrams.cpp is not what tools/make_diagrams.py writes: run it")
+    print("\n".join(problems) if problems else "every generated file is up to date")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
