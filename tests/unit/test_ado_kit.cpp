@@ -564,7 +564,7 @@ TEST_F(KitTest, TransactionsBalance) {
     db.BeginTransaction();
     db.RunStatement(L"DELETE FROM TbParameters");
     db.Disconnect();  // closing inside a transaction rolls it back
-    EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbParameters"), 5);
+    EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbParameters"), 6);
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "transaction-rolled-back"), 1u);
 }
 
@@ -602,6 +602,13 @@ TEST_F(KitTest, TheStoredProcedureCopiesADrawingIntoThePartLibrary) {
     EXPECT_EQ(ok.message, std::wstring(500, L' '));  // a fixed-length output comes back padded
     EXPECT_EQ(m_db.Rows("SELECT PartName, Mat, Thick, packagingmoney, Source FROM TbPartLibrary WHERE PartNo = 'QEV-1001'"),
               (std::vector<std::vector<std::string>>{{"安装支架", "SPCC", "2", "<null>", "CAD"}}));
+    // A drawing as the frame writer leaves it: finish in FBuff and product in
+    // PartName only. The library gets them as its finish and product.
+    m_db.Sql("INSERT INTO TbComponentInfo (ComponentNo, ComponentName, PartName, Mat, FBuff, MATKIND) "
+             "VALUES ('QEV-1002', '盖板', '机箱', 'SECC', '镀锌', '钣金');");
+    EXPECT_EQ(CallUpdate(L"QEV-1002").flag, 0);
+    EXPECT_EQ(m_db.Rows("SELECT Finish, FBuff, FProduct, MatKind FROM TbPartLibrary WHERE PartNo = 'QEV-1002'"),
+              (std::vector<std::vector<std::string>>{{"镀锌", "镀锌", "机箱", "钣金"}}));
 
     ProcedureOutcome missing = CallUpdate(L"NO-SUCH");
     EXPECT_EQ(missing.flag, 1);
