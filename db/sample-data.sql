@@ -1,9 +1,11 @@
 -- Sample data of the shop database: enough for every list of the plug-in's
 -- dialogs and a few parts to look up.
 
+-- The material kinds are those the title block ticks (MATKIND and its boxes
+-- J, A, P, B, Z, C), in the order of Config.ini [DIAFRAME] TYPE.
 INSERT INTO TbParameters (KeyName, keyValue, KeyOrder) VALUES
-    ('BOM_MatKind', '板材', 1), ('BOM_MatKind', '型材', 2), ('BOM_MatKind', '标准件', 3),
-    ('BOM_MatKind', '外购件', 4), ('BOM_MatKind', '焊接件', 5);
+    ('BOM_MatKind', '钣金', 1), ('BOM_MatKind', '机加', 2), ('BOM_MatKind', '装配', 3),
+    ('BOM_MatKind', '外购', 4), ('BOM_MatKind', '包材', 5), ('BOM_MatKind', '工艺', 6);
 
 INSERT INTO TbStdProc (ProcedureKind, KindIndex, ProcedureText, TextIndex, ProcCode, UnitCode) VALUES
     ('下料', 1, '激光切割', 1, 'XL01', '米'),
@@ -55,15 +57,17 @@ INSERT INTO TbProcedure (PartNo, ProcedureIndex, ProcedureKind, ProcedureText, P
 INSERT INTO Tb_QDZProc (FName, fnameindex) VALUES
     ('下料', 1), ('冲孔', 2), ('折弯', 3), ('焊接', 4), ('打磨', 5), ('喷粉', 6), ('检验', NULL);
 
+-- A part's finish is in Finish and, as a title block gives it, in FBuff; its
+-- product in FProduct.
 INSERT INTO TbPartLibrary (PartNo, PartName, PartSpec, CustNo, CustVer, FCustomer, FProduct, Mat, Thick, Finish,
-                           FBuff, UnitQty, UnfoldLen, UnfoldWid, packagingmoney, Source, UpdatedAt) VALUES
-    ('P-10001', '安装支架', '120*80*2', 'C-2001', 'A', '华东机电', '控制柜', 'SPCC', 2, '喷粉', '黑色', '2', 240, 160, 1.2, 'ERP', '2024-01-10 08:00:00'),
-    ('P-10002', '侧板', '600*400*1.5', 'C-2002', 'B', '华东机电', '控制柜', 'SPCC', 1.5, '喷粉', '灰色', '2', 680, 460, 3.5, 'ERP', '2024-01-10 08:00:00'),
-    ('P-10003', '门板', '1800*600*1.5', 'C-2003', 'A', '华东机电', '控制柜', 'SECC', 1.5, '喷粉', '灰色', '1', 1900, 700, 6.0, 'ERP', '2024-01-12 08:00:00'),
-    ('P-10004', '底座', '800*600*3', 'C-2004', 'A', '南方设备', '机箱', 'Q235', 3, '镀锌', '', '1', 950, 750, 8.0, 'ERP', '2024-01-15 08:00:00'),
-    ('P-10005', '铭牌', '80*40*1', 'C-2005', 'A', '南方设备', '机箱', 'SUS304', 1, '拉丝', '', '1', 80, 40, 0.5, 'ERP', '2024-02-01 08:00:00'),
-    ('P-10006', '加强筋', '300*40*2', 'C-2006', 'C', '南方设备', '机箱', 'SUS304', 2, '', '', '4', 380, 40, 0.8, 'ERP', '2024-02-01 08:00:00'),
-    ('P-10007', '顶盖', '800*600*1.2', 'C-2007', 'A', '华东机电', '控制柜', 'AL5052', 1.2, '阳极氧化', '', '1', 900, 700, 4.2, 'ERP', '2024-02-03 08:00:00');
+                           FBuff, MatKind, UnitQty, UnfoldLen, UnfoldWid, packagingmoney, Source, UpdatedAt) VALUES
+    ('P-10001', '安装支架', '120*80*2', 'C-2001', 'A', '华东机电', '控制柜', 'SPCC', 2, '喷粉', '喷粉', '钣金', '2', 240, 160, 1.2, 'ERP', '2024-01-10 08:00:00'),
+    ('P-10002', '侧板', '600*400*1.5', 'C-2002', 'B', '华东机电', '控制柜', 'SPCC', 1.5, '喷粉', '喷粉', '钣金', '2', 680, 460, 3.5, 'ERP', '2024-01-10 08:00:00'),
+    ('P-10003', '门板', '1800*600*1.5', 'C-2003', 'A', '华东机电', '控制柜', 'SECC', 1.5, '喷粉', '喷粉', '钣金', '1', 1900, 700, 6.0, 'ERP', '2024-01-12 08:00:00'),
+    ('P-10004', '底座', '800*600*3', 'C-2004', 'A', '南方设备', '机箱', 'Q235', 3, '镀锌', '镀锌', '钣金', '1', 950, 750, 8.0, 'ERP', '2024-01-15 08:00:00'),
+    ('P-10005', '铭牌', '80*40*1', 'C-2005', 'A', '南方设备', '机箱', 'SUS304', 1, '拉丝', '拉丝', '外购', '1', 80, 40, 0.5, 'ERP', '2024-02-01 08:00:00'),
+    ('P-10006', '加强筋', '300*40*2', 'C-2006', 'C', '南方设备', '机箱', 'SUS304', 2, '', '', '钣金', '4', 380, 40, 0.8, 'ERP', '2024-02-01 08:00:00'),
+    ('P-10007', '顶盖', '800*600*1.2', 'C-2007', 'A', '华东机电', '控制柜', 'AL5052', 1.2, '阳极氧化', '阳极氧化', '钣金', '1', 900, 700, 4.2, 'ERP', '2024-02-03 08:00:00');
 
 INSERT INTO TbBOMList (Procedureid, PartNo, PartName, PartVer, CustNo, CustVer, CreateMan, CreateDate, UnitQty,
                        UnfoldLen, UnfoldWid, Mat, Thick, Finish) VALUES
@@ -74,11 +78,11 @@ INSERT INTO TbComponentInfo (ComponentNo, ComponentName, ComponentVer, PartNo, P
                              FProduct, Mat, Thick, UnitQty, EngUser, EngDate, FBuff, Finish, UnfoldLen, UnfoldWid,
                              MATKIND, BENDQTY, HoleQty, MaxLen, FMatSpec, CheckState) VALUES
     ('QEV-1001', '安装支架', 'A', 'PRD-01', '控制柜', 'C-2001', 'A', '华东机电', '控制柜', 'SPCC', 2, '2', '张三',
-     '2024/03/01', '黑色', '喷粉', 240, 160, '板材', '4', '6', '120', '120*80*2', '未审核');
+     '2024/03/01', '喷粉', '喷粉', 240, 160, '钣金', '4', '6', '120', '120*80*2', '未审核');
 
 INSERT INTO WbnProDes (id, FDescription) VALUES (101, '激光切割说明'), (102, '折弯说明');
 
 INSERT INTO TbMaterial (PartNo, Step, PartIndex, Fcode, MatNo, MatName, MatVer, Qty, Fhole, ProcType) VALUES
-    ('QEV-1001', 3, 1, '1', 'M6-NUT', '压铆螺母M6', '', '4', '', '外购件'),
-    ('QEV-1001', 3, 2, '2', 'P-10006', '加强筋', 'C', '2', '2', '板材'),
-    ('QEV-1001', 2, 1, '1', 'P-10005', '铭牌', 'A', '1', '', '焊接件');
+    ('QEV-1001', 3, 1, '1', 'M6-NUT', '压铆螺母M6', '', '4', '', '外购'),
+    ('QEV-1001', 3, 2, '2', 'P-10006', '加强筋', 'C', '2', '2', '钣金'),
+    ('QEV-1001', 2, 1, '1', 'P-10005', '铭牌', 'A', '1', '', '外购');

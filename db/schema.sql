@@ -6,7 +6,9 @@
 -- ignoring trailing blanks (collation SQLSERVER_CI, registered by the kit).
 -- Index columns are INTEGER, unfold sizes REAL, thicknesses DECIMAL(10,2).
 
--- One record per drawing, written from the title block.
+-- One record per drawing, written from the title block: its product
+-- (PRODUCTNAME) in PartName and its finish (FINISH) in FBuff; Finish and
+-- FProduct are the ERP's own columns for the same.
 CREATE TABLE TbComponentInfo (
     ComponentID   INTEGER PRIMARY KEY,
     ComponentNo   TEXT COLLATE SQLSERVER_CI,
@@ -153,6 +155,7 @@ CREATE TABLE TbPartLibrary (
     Thick          DECIMAL(10,2),
     Finish         TEXT,
     FBuff          TEXT,
+    MatKind        TEXT,
     UnitQty        TEXT,
     UnfoldLen      REAL,
     UnfoldWid      REAL,
@@ -168,31 +171,34 @@ CREATE TABLE WbnProDes (
 );
 
 -- Parts as the part-query panel lists them, with the names Config.ini
--- [EXPORTDATA] FieldName reads (the library keeps no material kind).
+-- [EXPORTDATA] FieldName reads.
 CREATE VIEW VwPartInfoForCAD AS
 SELECT PartNo, PartName, PartSpec, CustNo, CustVer, FCustomer, FProduct, Mat, Thick, Finish, FBuff, UnitQty,
        UnfoldLen, UnfoldWid, FCustomer AS CustomerNo, CustNo AS CustPartNo, FProduct AS ProductName,
-       PartSpec AS FMatSpec, NULL AS MatKind
+       PartSpec AS FMatSpec, MatKind
 FROM TbPartLibrary;
 
 -- Every known part for the lookup: drawings (CAD), bill-of-material rows
 -- (BOM) and the part library (料号库). RelaField is the part number whose
--- steps VwPartProc holds.
+-- steps VwPartProc holds. The columns after it are those of a frame's title
+-- block (the frame dialog's import reads them): PartName is the product and
+-- FBuff the finish in every branch.
 CREATE VIEW VwCadPartList AS
-SELECT ComponentNo, ComponentName, CustNo, CustVer, FMatSpec AS PartSpec, Mat, Thick, Finish, FBuff, UnitQty,
-       FCustomer, FProduct, 'CAD' AS Way, ComponentNo AS RelaField,
+SELECT ComponentNo, ComponentName, CustNo, CustVer, FMatSpec AS PartSpec, Mat, Thick,
+       coalesce(nullif(Finish, ''), FBuff) AS Finish, FBuff, UnitQty,
+       FCustomer, coalesce(nullif(FProduct, ''), PartName) AS FProduct, 'CAD' AS Way, ComponentNo AS RelaField,
        PartName, PartNo, ComponentVer, EngUser, EngDate, UnfoldLen, UnfoldWid, MATKIND, BENDQTY, HoleQty, MaxLen,
        FMatSpec
 FROM TbComponentInfo
 UNION ALL
-SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, '', UnitQty,
+SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, Finish, UnitQty,
        '', '', 'BOM', PartNo,
-       PartName, PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
+       '', PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
 FROM TbBOMList
 UNION ALL
-SELECT PartNo, PartName, CustNo, CustVer, PartSpec, Mat, Thick, Finish, FBuff, UnitQty,
+SELECT PartNo, PartName, CustNo, CustVer, PartSpec, Mat, Thick, Finish, coalesce(nullif(FBuff, ''), Finish), UnitQty,
        FCustomer, FProduct, '料号库', PartNo,
-       PartName, PartNo, CustVer, '', '', UnfoldLen, UnfoldWid, '', '', '', '', PartSpec
+       FProduct, PartNo, CustVer, '', '', UnfoldLen, UnfoldWid, MatKind, '', '', '', PartSpec
 FROM TbPartLibrary;
 
 -- The steps of a part with their times.

@@ -17,7 +17,46 @@ CString ComErrorText(const _com_error& e) {
     return description.IsEmpty() ? CString(e.ErrorMessage()) : description;
 }
 
+// The causes a user can act on, by the provider's ODBC state.
+CString CauseOfState(const CString& state) {
+    if (state == L"HYT00") return L"数据库正被其他用户锁定,请稍后再试!";
+    if (state == L"08001") return L"无法连接数据库服务器!";
+    if (state == L"3D000") return L"数据库不存在!";
+    if (state == L"28000") return L"数据库登录失败,请检查用户名和密码!";
+    if (state == L"23000") return L"数据不符合数据库的约束!";
+    if (state == L"08S01") return L"与数据库服务器的连接已断开!";
+    return L"";
+}
+
+// ADO's own objects tell the causes by their error codes.
+CString CauseOfCode(HRESULT code) {
+    switch (static_cast<uint32_t>(code)) {
+    case 0x80040E31u: return CauseOfState(L"HYT00");  // timeout expired
+    case 0x80040E4Du: return CauseOfState(L"28000");  // authentication failed
+    case 0x80040E2Fu: return CauseOfState(L"23000");  // integrity violation
+    default: return L"";
+    }
+}
+
+// The cause of a COM error, or its own text when it names none.
+CString ComErrorCause(const _com_error& e) {
+    CString cause = CauseOfCode(e.Error());
+    return cause.IsEmpty() ? ComErrorText(e) : cause;
+}
+
 }  // namespace
+
+CString DbFailureCause() {
+    try {
+        throw;
+    } catch (const CADOException& e) {
+        return CauseOfState(e.GetSQLState());
+    } catch (const _com_error& e) {
+        return CauseOfCode(e.Error());
+    } catch (...) {
+        return L"";
+    }
+}
 
 void InitOle() {
     if (!AfxOleInit()) acutPrintf(L"\nOLE初始化出错!");
@@ -55,6 +94,7 @@ CString GetConnectionString() {
 
 BOOL TestConnection() {
     BOOL connected = FALSE;
+    CString cause;
     {
         CADODatabase db;
         db.SetTimeoutSeconds(5);
@@ -62,10 +102,11 @@ BOOL TestConnection() {
             connected = db.Connect(GetConnectionString(), L"", L"");
         } catch (...) {
             connected = FALSE;
+            cause = DbFailureCause();
         }
         db.Disconnect();
     }
-    AfxMessageBox(connected ? L"数据库连接成功!" : L"数据库信息配置错误!");
+    AfxMessageBox(connected ? CString(L"数据库连接成功!") : L"数据库信息配置错误!" + cause);
     return connected;
 }
 
@@ -88,32 +129,36 @@ BOOL QueryToArray(const CADOStatement& statement, const CStringArray& fields, CS
         }
         return TRUE;
     } catch (...) {
-        acutPrintf(L"\n数据读取失败!");
+        acutPrintf(L"\n数据读取失败!%s", DbFailureCause().GetString());
         return FALSE;
     }
 }
 
-BOOL IsNotApproved(const CADOStatement& statement, const CString& field) {
+Approval CheckApproval(const CADOStatement& statement, const CString& field) {
     InitOle();
     try {
         CADODatabase db;
         db.Connect(GetConnectionString(), L"", L"");
         CADORecordset rs(&db);
         rs.OpenSelect(statement, 1);
-        if (rs.CountRecords() < 1) return TRUE;  // nothing stored yet, so nothing approved
+        if (rs.CountRecords() < 1) return Approval::NotApproved;  // nothing stored yet, so nothing approved
         // Any approved record stops the write: the rows come in no order, and
         // replacing a part whose rows are partly approved would destroy them.
         for (; !rs.AtEnd(); rs.Advance()) {
             CString state;
             rs.ReadFieldAsText(field, state);
             state.TrimRight(L' ');  // a fixed-length column comes back padded
-            if (state == kApproved) return FALSE;
+            if (state == kApproved) return Approval::Approved;
         }
-        return TRUE;
+        return Approval::NotApproved;
     } catch (...) {
-        acutPrintf(L"\n数据读取失败!");
-        return FALSE;  // a check that cannot be made counts as approved
+        acutPrintf(L"\n数据读取失败!%s", DbFailureCause().GetString());
+        return Approval::Unchecked;
     }
+}
+
+BOOL IsNotApproved(const CADOStatement& statement, const CString& field) {
+    return CheckApproval(statement, field) == Approval::NotApproved;
 }
 
 BOOL ExecuteUpdate(const CADOStatement& statement) {
@@ -128,7 +173,7 @@ BOOL ExecuteUpdate(const CADOStatement& statement) {
         db.RunStatement(statement);
         db.Disconnect();
     } catch (...) {
-        ReportDbWrite(L"数据更新执行失败", FALSE);
+        ReportDbWrite(L"数据更新执行失败", FALSE, DbFailureCause());
         return FALSE;
     }
     ReportDbWrite(L"数据更新执行成功", TRUE);
@@ -150,7 +195,7 @@ BOOL RunPartLibraryUpdate(const CString& drawingNo) {
         connection->Open(_bstr_t(GetConnectionString().GetString()), L"", L"", adConnectUnspecified);
         command->ActiveConnection = connection;
     } catch (const _com_error& e) {
-        AfxMessageBox(ComErrorText(e));
+        AfxMessageBox(ComErrorCause(e));
         return FALSE;
     } catch (...) {
         ::MessageBox(nullptr, L"Error occured! Program terminated!", L"Error", MB_OK | MB_ICONERROR);
@@ -178,17 +223,18 @@ BOOL RunPartLibraryUpdate(const CString& drawingNo) {
         reason.TrimRight(L' ');
         ReportDbWrite(failed + reason, FALSE);
     } catch (const _com_error& e) {
-        ReportDbWrite(failed + ComErrorText(e), FALSE);
+        ReportDbWrite(failed + ComErrorCause(e), FALSE);
     } catch (...) {
         ReportDbWrite(failed, FALSE);
     }
     return FALSE;
 }
 
-void ReportDbWrite(const CString& what, BOOL success) {
+void ReportDbWrite(const CString& what, BOOL success, const CString& cause) {
     CString text;
     text.Format(success ? L"\n%s 成功写入数据库(%s/%s)" : L"\n%s 写入数据库失败(%s/%s)", what.GetString(),
                 ReadDbServer().GetString(), ReadDbName().GetString());
+    if (!success && !cause.IsEmpty()) text += L":" + cause;
     if (!success) AfxMessageBox(text);
     acutPrintf(L"%s", text.GetString());
 }

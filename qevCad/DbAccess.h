@@ -31,8 +31,21 @@ BOOL TestConnection();
 // failure stay).
 BOOL QueryToArray(const CADOStatement& statement, const CStringArray& fields, CStringArray& values);
 
-// FALSE when any record of the result holds "已审核" in the field (trailing
-// blanks ignored), or when the check cannot be made; TRUE otherwise.
+// What the user is told of the database failure being handled (call it
+// inside a catch block): the database busy, the server out of reach, the
+// login refused, ... ; "" when the failure has no such cause.
+CString DbFailureCause();
+
+// The approval state of the records a write would replace.
+enum class Approval {
+    NotApproved,  // none holds "已审核" (or there is none)
+    Approved,     // one does
+    Unchecked,    // the check could not be made: "\n数据读取失败!" and the cause are printed
+};
+// Any record of the result holding "已审核" in the field (trailing blanks
+// ignored) counts.
+Approval CheckApproval(const CADOStatement& statement, const CString& field);
+// TRUE exactly when CheckApproval gives NotApproved.
 BOOL IsNotApproved(const CADOStatement& statement, const CString& field);
 
 // Runs one statement that returns no records and reports it.
@@ -43,8 +56,9 @@ BOOL ExecuteUpdate(const CADOStatement& statement);
 BOOL RunPartLibraryUpdate(const CString& drawingNo);
 
 // Prints "\n<what> 成功写入数据库(server/database)", or shows and prints
-// "\n<what> 写入数据库失败(server/database)".
-void ReportDbWrite(const CString& what, BOOL success);
+// "\n<what> 写入数据库失败(server/database)", followed by ":" and the cause
+// when there is one (DbFailureCause).
+void ReportDbWrite(const CString& what, BOOL success, const CString& cause = L"");
 
 // A maintenance check that nothing reaches: deletes WbnProDes row 111 of
 // the given database (empty: "Rv_DB"). Shows "数据删除成功!" or

@@ -104,13 +104,17 @@ void WeldColumns(CStringArray& columns) {
 // ---- the four row tables ----------------------------------------------------------------
 
 const RowTableInfo g_ProcNoTimeRows{L"DIAPROCNOTIME", L"QEV_PROCNOTIME", ProcNoTimeColumns, L"TbProcedure", 0,
-                                    L"无工时工艺流程", L"\n该工艺流程已经审核,无法进行修改!"};
+                                    L"无工时工艺流程", L"\n该工艺流程已经审核,无法进行修改!",
+                                    L"\n无法检查该工艺流程是否已审核,未进行修改!"};
 const RowTableInfo g_ProcRows{L"DIAPROC", L"QEV_PROC", ProcColumns, L"TbProcedure", 0,
-                              L"工艺流程", L"\n该工艺流程已经审核,无法进行修改!"};
+                              L"工艺流程", L"\n该工艺流程已经审核,无法进行修改!",
+                              L"\n无法检查该工艺流程是否已审核,未进行修改!"};
 const RowTableInfo g_WeldRows{L"DIAWELD", L"QEV_WELD", WeldColumns, L"TbMaterial", 2,
-                              L"焊接组件数据", L"\n该料号的焊接明细已经审核,无法进行修改!"};
+                              L"焊接组件数据", L"\n该料号的焊接明细已经审核,无法进行修改!",
+                              L"\n无法检查该料号的焊接明细是否已审核,未进行修改!"};
 const RowTableInfo g_DetailRows{L"DIADETAILS", L"QEV_DETAILS", DetailColumns, L"TbMaterial", 3,
-                                L"明细栏数据", L"\n该料号的明细栏已经审核,无法进行修改!"};
+                                L"明细栏数据", L"\n该料号的明细栏已经审核,无法进行修改!",
+                                L"\n无法检查该料号的明细栏是否已审核,未进行修改!"};
 
 CADOStatement PartRowsStatement(const RowTableInfo& info, const CString& drawingNo) {
     CADOStatement statement(CString(L"SELECT * FROM ") + info.table);
@@ -120,8 +124,11 @@ CADOStatement PartRowsStatement(const RowTableInfo& info, const CString& drawing
 }
 
 bool CheckRowsNotApproved(const RowTableInfo& info, const CString& drawingNo) {
-    if (IsNotApproved(PartRowsStatement(info, drawingNo), kCheckState)) return true;
-    acutPrintf(L"%s", info.approvedMessage);
+    switch (CheckApproval(PartRowsStatement(info, drawingNo), kCheckState)) {
+    case Approval::NotApproved: return true;
+    case Approval::Approved: acutPrintf(L"%s", info.approvedMessage); return false;
+    case Approval::Unchecked: acutPrintf(L"%s", info.uncheckedMessage); return false;
+    }
     return false;
 }
 
@@ -169,13 +176,14 @@ bool ReplaceTableRows(const RowTableInfo& info, const CString& label, const CStr
         db.CommitTransaction();
         db.Disconnect();
     } catch (...) {
+        const CString cause = DbFailureCause();
         // Nothing of this write stays: the part keeps the rows it had.
         try {
             if (db.InTransaction()) db.RollbackTransaction();
             db.Disconnect();
         } catch (...) {
         }
-        ReportDbWrite(label, FALSE);
+        ReportDbWrite(label, FALSE, cause);
         return false;
     }
     ReportDbWrite(label, TRUE);
@@ -195,9 +203,10 @@ bool SaveFrameToDb(CMapStringToString& attributes) {
         PrintMissingDrawingNo();
         return false;
     }
-    if (!IsNotApproved(FrameRecordStatement(drawingNo), kCheckState)) {
-        acutPrintf(L"\n当前图框内容已审核,数据无法写入!");
-        return false;
+    switch (CheckApproval(FrameRecordStatement(drawingNo), kCheckState)) {
+    case Approval::NotApproved: break;
+    case Approval::Approved: acutPrintf(L"\n当前图框内容已审核,数据无法写入!"); return false;
+    case Approval::Unchecked: acutPrintf(L"\n无法检查图框内容是否已审核,数据未写入!"); return false;
     }
 
     try {
@@ -235,7 +244,7 @@ bool SaveFrameToDb(CMapStringToString& attributes) {
         AfxMessageBox(description ? description : L"");
         return false;
     } catch (...) {
-        ReportDbWrite(L"数据库打开", FALSE);
+        ReportDbWrite(L"数据库打开", FALSE, DbFailureCause());
         return false;
     }
     ReportDbWrite(L"\n图框数据", TRUE);

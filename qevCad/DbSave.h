@@ -2,8 +2,9 @@
 // block into the part's TbComponentInfo record, each of its four tables into
 // the part's rows of TbProcedure or TbMaterial. The part key is the frame's
 // drawing number (DRAW'NO.). Every write is refused when an existing record
-// it would replace is approved ("已审核") or the check cannot be made, and
-// ends with one report (ReportDbWrite). A table write replaces the part's
+// it would replace is approved ("已审核"), or when the check cannot be made
+// (and then it says so, not that the record is approved), and ends with one
+// report (ReportDbWrite). A table write replaces the part's
 // rows (for TbMaterial those of its Step) in one transaction, so a failure
 // keeps the rows that were there.
 #pragma once
@@ -42,6 +43,7 @@ struct RowTableInfo {
     short step;                             // TbMaterial's Step; 0 for TbProcedure
     LPCTSTR label;                          // what the report names
     LPCTSTR approvedMessage;                // printed when the rows are approved
+    LPCTSTR uncheckedMessage;               // printed when their approval could not be checked
 };
 extern const RowTableInfo g_ProcNoTimeRows, g_ProcRows, g_WeldRows, g_DetailRows;
 
@@ -49,7 +51,8 @@ extern const RowTableInfo g_ProcNoTimeRows, g_ProcRows, g_WeldRows, g_DetailRows
 CADOStatement PartRowsStatement(const RowTableInfo& info, const CString& drawingNo);
 
 // The approval check of the part's rows: true when they may be replaced;
-// otherwise the table's message is printed and the result is false.
+// otherwise the table's message (approved, or could not be checked) is
+// printed and the result is false.
 bool CheckRowsNotApproved(const RowTableInfo& info, const CString& drawingNo);
 
 // Sets the fields of a new record beyond PartNo and the column list (the

@@ -26,7 +26,7 @@ const int kLastKindMenuId = CDiaInsertProc::kClearAllSetId - 1;
 
 // Runs the statement on a connection of its own and hands each record to
 // `each`, in order. A failure of the database layer, the connection
-// included, prints "\n数据库开启失败!" and gives false; what was handled
+// included, prints "\n数据库开启失败!" with its cause and gives false; what was handled
 // before it stays.
 template <class Each>
 bool ForEachRecord(const CADOStatement& statement, Each each) {
@@ -39,7 +39,7 @@ bool ForEachRecord(const CADOStatement& statement, Each each) {
         for (rs.CountRecords(); !rs.AtEnd(); rs.Advance()) each(rs);
         return true;
     } catch (...) {
-        acutPrintf(L"%s", kDbOpenFailed);
+        acutPrintf(L"%s%s", kDbOpenFailed, DbFailureCause().GetString());
         return false;
     }
 }

@@ -103,11 +103,12 @@ void CDiaProc::FillListBoxFromQuery(const CADOStatement& statement, LPCTSTR fiel
         record.CloseSelect();
         db.Disconnect();
     } catch (...) {
+        const CString cause = DbFailureCause();
         try {
             db.Disconnect();
         } catch (...) {
         }
-        acutPrintf(L"\n数据库开启失败!");
+        acutPrintf(L"\n数据库开启失败!%s", cause.GetString());
     }
 }
 

@@ -26,7 +26,7 @@ void FillComboFromQuery(CWnd* dialog, int controlId, const CADOStatement& statem
             if (combo->FindStringExact(-1, text) == CB_ERR) combo->AddString(text);
         }
     } catch (...) {
-        acutPrintf(L"%s", L"\n数据库开启失败!");
+        acutPrintf(L"\n数据库开启失败!%s", DbFailureCause().GetString());
     }
 }
 

@@ -29,7 +29,8 @@ extern const ACHAR* const g_szFrameSection;  // "DIAFRAME"
 // Fills a combo from one field of a query. The combo is emptied (items and
 // text) once the statement has opened, then gets each value unless an item
 // equal to it without regard to case is there already. A failure of the
-// database (the connection included) prints "\n数据库开启失败!"; the combo
+// database (the connection included) prints "\n数据库开启失败!" and its
+// cause (DbFailureCause); the combo
 // keeps what it had, or what was added before the failure.
 void FillComboFromQuery(CWnd* dialog, int controlId, const CADOStatement& statement, LPCTSTR field);
 

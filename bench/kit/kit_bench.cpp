@@ -91,7 +91,10 @@ struct Bench {
 
     explicit Bench(const std::string& folder) : folder(folder), path(folder + "/Bench.db") {
         connection = L"Provider=SQLOLEDB.1;Initial Catalog=Bench;Data Source=BenchServer;User ID=bench;PASSWORD=bench-pw";
+        shopLogin = L"Provider=SQLOLEDB.1;Initial Catalog=Bench;Data Source=BenchServer;User ID=shop;PASSWORD=shop-pw";
     }
+    // The login of a shop's database, hashed as strongly as the tool makes it.
+    std::wstring shopLogin;
     // Connections stay open between runs: the figures are the operations',
     // not the log-in.
     std::unique_ptr<CADODatabase> kit;
@@ -104,6 +107,7 @@ struct Bench {
         std::filesystem::remove(path);
         adosim::CreateDatabase(path, kSchema);
         adosim::AddLogin(path, L"bench", "bench-pw", 1000);
+        adosim::AddLogin(path, L"shop", "shop-pw");
         kit = std::make_unique<CADODatabase>();
         kit->Connect(connection.c_str());
         raw = std::make_unique<Raw>(path, true);
@@ -197,6 +201,27 @@ struct Bench {
         RawReadAll(st);
         sqlite3_finalize(st);
     }
+    // The plug-in's way: every operation opens its own connection with the
+    // shop's login, reads and closes it. Against a raw connection opened
+    // with the kit's functions for each query.
+    void KitConnectEach(int rows) {
+        for (int q = 0; q < kKeyQueries; ++q) {
+            CADODatabase db;
+            db.Connect(shopLogin.c_str());
+            CADORecordset rs(&db);
+            rs.OpenSelect(CADOStatement(L"SELECT * FROM BenchRows WHERE PartNo = ?").Bind(PartNo(q * 7919 % rows).c_str()), 0);
+            KitReadAll(rs);
+        }
+    }
+    void RawConnectEach(int rows) {
+        for (int q = 0; q < kKeyQueries; ++q) {
+            Raw each(path, true);
+            sqlite3_stmt* st = each.Prepare("SELECT * FROM BenchRows WHERE PartNo = ?");
+            BindText(st, 1, PartNo(q * 7919 % rows));
+            RawReadAll(st);
+            sqlite3_finalize(st);
+        }
+    }
     // Mostly misses, so the cost is the LIKE itself.
     void KitLike() {
         CADODatabase& db = *kit;
@@ -233,7 +258,8 @@ int main() {
         std::vector<Figures> bySize;
     };
     Topic insert{"insert (one transaction)", 1.5, {}}, keys{"query by key x1000", 2.0, {}},
-        full{"read all rows, all columns", 2.0, {}}, like{"LIKE ? scan", 1.5, {}};
+        connectEach{"connect, query by key, close x1000", 2.0, {}}, full{"read all rows, all columns", 2.0, {}},
+        like{"LIKE ? scan", 1.5, {}};
     const int sizes[] = {1000, 10000};
     try {
     for (int rows : sizes) {
@@ -242,6 +268,8 @@ int main() {
         // The reads run on the table the last raw insert left.
         auto none = [] {};
         keys.bySize.push_back({TimeMs(none, [&] { b.KitKeys(rows); }), TimeMs(none, [&] { b.RawKeys(rows); })});
+        connectEach.bySize.push_back(
+            {TimeMs(none, [&] { b.KitConnectEach(rows); }), TimeMs(none, [&] { b.RawConnectEach(rows); })});
         full.bySize.push_back({TimeMs(none, [&] { b.KitFull(); }), TimeMs(none, [&] { b.RawFull(); })});
         like.bySize.push_back({TimeMs(none, [&] { b.KitLike(); }), TimeMs(none, [&] { b.RawLike(); })});
     }
@@ -249,7 +277,7 @@ int main() {
         std::fprintf(stderr, "kit_bench: %s\n", win::ToUtf8(e.GetErrorMessage().Str()).c_str());
         return 1;
     }
-    for (Topic* t : {&insert, &keys, &full, &like}) {
+    for (Topic* t : {&insert, &keys, &connectEach, &full, &like}) {
         for (size_t s = 0; s < t->bySize.size(); ++s) Print(t->name, sizes[s], t->bySize[s], t->target);
         std::printf("%-34s growth x10 rows: kit x%.1f, raw x%.1f\n", t->name, t->bySize[1].kit / t->bySize[0].kit,
                     t->bySize[1].raw / t->bySize[0].raw);

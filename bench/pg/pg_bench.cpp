@@ -1,9 +1,11 @@
 // A table save as the plug-in's savers make it (one transaction: delete the
-// part's rows, add 1,000 records through an updatable recordset) on a SQLite
-// file and on a PostgreSQL server, each against the same rows inserted raw
-// through the engine's own client library with a prepared INSERT in one
-// transaction (the limit). Connections stay open: the figures are the
-// save's, not the log-in's. Prints medians and the ratios kit / raw.
+// part's rows, add the records through an updatable recordset) of 1,000
+// and 10,000 rows, on a SQLite file and on a PostgreSQL server, each against
+// the same rows inserted through the engine's own client library in the
+// same run: a prepared INSERT a row in one transaction (SQLite; on the
+// server one round trip a row), and on the server COPY, its fastest way
+// in. Connections stay open: the figures are the save's, not the log-in's.
+// Prints medians and the ratios kit / raw.
 // Needs QEV_TEST_PG_ADMIN and QEV_TEST_PG_ADDRESS (run.sh starts a server).
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -25,7 +27,7 @@
 
 namespace {
 
-const int kRows = 1000;
+const int kSizes[] = {1000, 10000};
 const int kRuns = 7;
 const char* kSqliteSchema =
     "CREATE TABLE BenchRows (Id INTEGER PRIMARY KEY, PartNo TEXT COLLATE SQLSERVER_CI, Step INTEGER, Name TEXT,"
@@ -53,12 +55,12 @@ double TimeMs(const std::function<void()>& work) {
 std::string Name(int i) { return "零件 bracket " + std::to_string(i % 97) + " side"; }
 
 // The plug-in's save: the part's rows replaced in one transaction.
-void KitSave(CADODatabase& db) {
+void KitSave(CADODatabase& db, int rows) {
     db.BeginTransaction();
     db.RunStatement(CADOStatement(L"DELETE FROM BenchRows WHERE PartNo = ?").Bind(L"P-1"));
     CADORecordset rs(&db);
     rs.OpenSelect(L"SELECT * FROM BenchRows WHERE 1 = 2", 1);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         rs.BeginNewRecord();
         rs.PutFieldText(L"PartNo", L"P-1");
         rs.PutFieldShort(L"Step", static_cast<short>(i % 7));
@@ -72,12 +74,12 @@ void KitSave(CADODatabase& db) {
     db.CommitTransaction();
 }
 
-void SqliteRaw(sqlite3* db) {
+void SqliteRaw(sqlite3* db, int rows) {
     sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM BenchRows WHERE PartNo = 'P-1'", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO BenchRows (PartNo, Step, Name, Qty, Thick, Note) VALUES (?, ?, ?, ?, ?, ?)",
                        -1, &st, nullptr);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         std::string name = Name(i);
         sqlite3_bind_text(st, 1, "P-1", -1, SQLITE_STATIC);
         sqlite3_bind_int(st, 2, i % 7);
@@ -101,14 +103,33 @@ void Must(PGresult* res) {
     PQclear(res);
 }
 
-void PostgresRaw(PGconn* conn) {
+void PostgresRaw(PGconn* conn, int rows) {
     Must(PQexec(conn, "BEGIN"));
     Must(PQexec(conn, "DELETE FROM BenchRows WHERE PartNo = 'P-1'"));
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         std::string step = std::to_string(i % 7), name = Name(i), qty = std::to_string(i * 0.5);
         const char* values[] = {"P-1", step.c_str(), name.c_str(), qty.c_str(), "1.5", "note"};
         Must(PQexecPrepared(conn, "ins", 6, values, nullptr, nullptr, 0));
     }
+    Must(PQexec(conn, "COMMIT"));
+}
+
+// The same rows through COPY, as text lines sent in one stream.
+void PostgresCopy(PGconn* conn, int rows) {
+    Must(PQexec(conn, "BEGIN"));
+    Must(PQexec(conn, "DELETE FROM BenchRows WHERE PartNo = 'P-1'"));
+    PGresult* copy = PQexec(conn, "COPY BenchRows (PartNo, Step, Name, Qty, Thick, Note) FROM STDIN");
+    if (PQresultStatus(copy) != PGRES_COPY_IN) Must(copy);
+    PQclear(copy);
+    std::string data;
+    for (int i = 0; i < rows; ++i)
+        data += "P-1\t" + std::to_string(i % 7) + "\t" + Name(i) + "\t" + std::to_string(i * 0.5) + "\t1.5\tnote\n";
+    if (PQputCopyData(conn, data.data(), static_cast<int>(data.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1) {
+        std::fprintf(stderr, "pg_bench: %s", PQerrorMessage(conn));
+        std::exit(1);
+    }
+    Must(PQgetResult(conn));
+    PQclear(PQgetResult(conn));
     Must(PQexec(conn, "COMMIT"));
 }
 
@@ -126,7 +147,11 @@ int main() {
     if (!mkdtemp(folder.data())) return 1;
     sim::Run run;
     const std::wstring login = L";Initial Catalog=Bench;User ID=bench;PASSWORD=bench-pw";
-    double kitSqlite = 0, rawSqlite = 0, kitPg = 0, rawPg = 0;
+    struct Figures {
+        int rows;
+        double kitSqlite, rawSqlite, kitPg, rawPg, copyPg;
+    };
+    std::vector<Figures> figures;
     try {
         std::string path = folder + "/Bench.db";
         adosim::CreateDatabase(path, kSqliteSchema);
@@ -151,10 +176,10 @@ int main() {
                        "INSERT INTO BenchRows (PartNo, Step, Name, Qty, Thick, Note) VALUES ($1, $2, $3, $4, $5, $6)",
                        6, nullptr));
 
-        kitSqlite = TimeMs([&] { KitSave(onFile); });
-        rawSqlite = TimeMs([&] { SqliteRaw(raw); });
-        kitPg = TimeMs([&] { KitSave(onServer); });
-        rawPg = TimeMs([&] { PostgresRaw(conn); });
+        for (int rows : kSizes)
+            figures.push_back({rows, TimeMs([&] { KitSave(onFile, rows); }), TimeMs([&] { SqliteRaw(raw, rows); }),
+                               TimeMs([&] { KitSave(onServer, rows); }), TimeMs([&] { PostgresRaw(conn, rows); }),
+                               TimeMs([&] { PostgresCopy(conn, rows); })});
         PQfinish(conn);
         sqlite3_close_v2(raw);
         onFile.Disconnect();
@@ -168,10 +193,15 @@ int main() {
         return 1;
     }
     std::filesystem::remove_all(folder);
-    std::printf("table save of %d rows (delete, then add in one transaction), median of %d\n", kRows, kRuns);
-    std::printf("  %-10s kit %8.2f ms   raw client %8.2f ms   ratio %5.2f\n", "SQLite", kitSqlite, rawSqlite,
-                kitSqlite / rawSqlite);
-    std::printf("  %-10s kit %8.2f ms   raw client %8.2f ms   ratio %5.2f\n", "PostgreSQL", kitPg, rawPg,
-                kitPg / rawPg);
+    std::printf("table save (delete, then add in one transaction), median of %d\n", kRuns);
+    for (const Figures& f : figures) {
+        std::printf("  %6d rows  SQLite      kit %8.2f ms   prepared INSERT a row %8.2f ms   ratio %5.2f\n", f.rows,
+                    f.kitSqlite, f.rawSqlite, f.kitSqlite / f.rawSqlite);
+        std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   prepared INSERT a row %8.2f ms   ratio %5.2f\n", f.rows,
+                    f.kitPg, f.rawPg, f.kitPg / f.rawPg);
+        double ratio = f.kitPg / f.copyPg;
+        std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   COPY %8.2f ms   ratio %5.2f%s\n", f.rows, f.kitPg,
+                    f.copyPg, ratio, f.rows == 10000 ? (ratio <= 2.0 ? "  (target <= 2.0)" : "  (target <= 2.0) OVER") : "");
+    }
     return 0;
 }

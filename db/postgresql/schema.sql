@@ -145,6 +145,7 @@ CREATE TABLE TbPartLibrary (
     Thick          numeric(10,2),
     Finish         text,
     FBuff          text,
+    MatKind        text,
     UnitQty        text,
     UnfoldLen      double precision,
     UnfoldWid      double precision,
@@ -161,24 +162,25 @@ CREATE TABLE WbnProDes (
 CREATE VIEW VwPartInfoForCAD AS
 SELECT PartNo, PartName, PartSpec, CustNo, CustVer, FCustomer, FProduct, Mat, Thick, Finish, FBuff, UnitQty,
        UnfoldLen, UnfoldWid, FCustomer AS CustomerNo, CustNo AS CustPartNo, FProduct AS ProductName,
-       PartSpec AS FMatSpec, NULL::text AS MatKind
+       PartSpec AS FMatSpec, MatKind
 FROM TbPartLibrary;
 
 CREATE VIEW VwCadPartList AS
-SELECT ComponentNo, ComponentName, CustNo, CustVer, FMatSpec AS PartSpec, Mat, Thick, Finish, FBuff, UnitQty,
-       FCustomer, FProduct, 'CAD'::citext AS Way, ComponentNo AS RelaField,
+SELECT ComponentNo, ComponentName, CustNo, CustVer, FMatSpec AS PartSpec, Mat, Thick,
+       coalesce(nullif(Finish, ''), FBuff) AS Finish, FBuff, UnitQty,
+       FCustomer, coalesce(nullif(FProduct, ''), PartName) AS FProduct, 'CAD'::citext AS Way, ComponentNo AS RelaField,
        PartName, PartNo, ComponentVer, EngUser, EngDate, UnfoldLen, UnfoldWid, MATKIND, BENDQTY, HoleQty, MaxLen,
        FMatSpec
 FROM TbComponentInfo
 UNION ALL
-SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, '', UnitQty,
+SELECT PartNo, PartName, CustNo, CustVer, '', Mat, Thick, Finish, Finish, UnitQty,
        '', '', 'BOM', PartNo,
-       PartName, PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
+       '', PartNo, PartVer, CreateMan, CreateDate, UnfoldLen, UnfoldWid, '', '', '', '', ''
 FROM TbBOMList
 UNION ALL
-SELECT PartNo, PartName, CustNo, CustVer, PartSpec, Mat, Thick, Finish, FBuff, UnitQty,
+SELECT PartNo, PartName, CustNo, CustVer, PartSpec, Mat, Thick, Finish, coalesce(nullif(FBuff, ''), Finish), UnitQty,
        FCustomer, FProduct, '料号库', PartNo,
-       PartName, PartNo, CustVer, '', '', UnfoldLen, UnfoldWid, '', '', '', '', PartSpec
+       FProduct, PartNo, CustVer, '', '', UnfoldLen, UnfoldWid, MatKind, '', '', '', PartSpec
 FROM TbPartLibrary;
 
 CREATE VIEW VwPartProc AS

@@ -115,6 +115,15 @@ void ShopDb::AddLogin(const std::wstring& user, const std::string& password) con
     else adosim::AddLogin(m_path, user, password, 1000);
 }
 
+std::unique_ptr<adosim::DatabaseHold> ShopDb::Hold() const {
+    return OnPostgres() ? adosim::HoldPgDatabase(PgAdmin(), kCatalog) : adosim::HoldSqliteFile(m_path);
+}
+
+void ShopDb::StopServer() const {
+    if (OnPostgres()) adosim::EndPgSessions(PgAdmin(), kCatalog);
+    adosim::SetServerUnreachable(kServer, true);
+}
+
 std::string ShopDb::Value(const std::string& sql) const {
     auto rows = Rows(sql);
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];

@@ -8,8 +8,11 @@
 // PostgreSQL schema and the same sample data (tests/db/pg_cluster.py starts
 // such a server).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ado/adosim.h"
 
 class ShopDb {
 public:
@@ -42,6 +45,11 @@ public:
                           const std::string& postgresDefinition) const;
     // Adds a login (a role of the server on PostgreSQL).
     void AddLogin(const std::wstring& user, const std::string& password) const;
+    // Another program holding the whole database locked until the result goes.
+    std::unique_ptr<adosim::DatabaseHold> Hold() const;
+    // The server stops: its open sessions end and it answers no new one
+    // (until SetServerUnreachable(kServer, false)).
+    void StopServer() const;
     // Rows as texts, NULL as "<null>".
     std::vector<std::vector<std::string>> Rows(const std::string& sql) const;
     std::string Value(const std::string& sql) const;  // first column of the first row, "" when none

@@ -2,12 +2,16 @@
 // the dialect translator, comparisons, values as text, updatable results,
 // transactions, bound values and ADO's own objects.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DbFixture.h"
 #include "TestRun.h"
 #include "ado/ADOKit.h"
 #include "ado/adosim.h"
+#include "sim/script.h"
 #include "win/windows.h"
 
 namespace {
@@ -160,6 +164,224 @@ TEST_F(KitTest, LoginsKeepOnlyASaltedHash) {
     adosim::AddLogin(m_db.Path(), L"cad2", ShopDb::kPassword, 1000);
     // The same password under another salt gives another hash.
     EXPECT_NE(m_db.Value("SELECT hex(hash) FROM qev_logins WHERE user_name = 'cad2'"), rows[0][3]);
+}
+
+// ---- trouble, and sessions kept for reuse ----------------------------------------------
+
+// A failure, as the kit's exception gives it: the ODBC state and the text.
+struct Trouble {
+    std::wstring state, text;
+};
+
+template <class F>
+Trouble TroubleOf(F&& f) {
+    try {
+        f();
+    } catch (const CADOException& e) {
+        return {e.GetSQLState().Str(), e.GetErrorMessage().Str()};
+    }
+    return {};
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each kind of trouble arrives as what it is, on either engine: a lock held
+// by another program is waited out for the time-out and then reported busy,
+// never as a refused login.
+TEST_F(KitTest, TroubleArrivesAsWhatItIs) {
+    adosim::SetDefaultTimeout(1);
+    const std::wstring good = ShopDb::ConnectionString();
+    auto read = [](CADODatabase& db) {
+        CADORecordset rs(&db);
+        rs.OpenSelect(L"SELECT * FROM TbComponentInfo", 0);
+    };
+    auto connectAndRead = [&](const std::wstring& connection) {
+        CADODatabase db;
+        db.Connect(connection.c_str());
+        read(db);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const wchar_t* state;
+        const wchar_t* text;  // how the text begins
+    } cases[] = {
+        {"locked",
+         [&] {
+             auto hold = m_db.Hold();
+             connectAndRead(good);
+         },
+         L"HYT00", L"Timeout expired: "},
+        {"unreachable",
+         [&] {
+             adosim::SetServerUnreachable(ShopDb::kServer, true);
+             struct Reachable {
+                 ~Reachable() { adosim::SetServerUnreachable(ShopDb::kServer, false); }
+             } again;
+             connectAndRead(good);
+         },
+         L"08001", L"Server 'ShopServer' does not exist or access denied."},
+        {"wrong password", [&] { connectAndRead(ShopDb::ConnectionString(L"cad", L"wrong")); }, L"28000",
+         L"Login failed for user 'cad'."},
+        {"no database", [&] { connectAndRead(ShopDb::ConnectionString(L"cad", L"qev-shop-2024", L"Gone")); },
+         L"3D000", L"Cannot open database 'Gone' requested by the login."},
+        {"server stopped",
+         [&] {
+             CADODatabase db;
+             db.Connect(good.c_str());
+             m_db.StopServer();
+             struct Restarted {
+                 ~Restarted() { adosim::SetServerUnreachable(ShopDb::kServer, false); }
+             } again;
+             read(db);
+         },
+         L"08S01", L"Communication link failure: "},
+        {"constraint",
+         [&] {
+             CADODatabase db;
+             db.Connect(good.c_str());
+             db.RunStatement(L"INSERT INTO TbPartLibrary (PartNo) VALUES ('P-10001')");
+         },
+         L"23000", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto start = std::chrono::steady_clock::now();
+        Trouble t = TroubleOf(c.run);
+        EXPECT_EQ(t.state, c.state);
+        EXPECT_EQ(t.text.rfind(c.text, 0), 0u) << win::ToUtf8(t.text);
+        EXPECT_EQ(t.text.find(L"qev-shop-2024"), std::wstring::npos);
+        // A lock is waited for as long as the time-out, and no longer.
+        if (std::wstring(c.state) == L"HYT00") {
+            EXPECT_GE(SecondsSince(start), 0.9);
+        }
+        EXPECT_LT(SecondsSince(start), 5.0);
+    }
+    // Every trouble over, the database answers again.
+    CADODatabase db;
+    EXPECT_NO_THROW({
+        db.Connect(good.c_str());
+        read(db);
+    });
+    EXPECT_EQ(adosim::LiveConnections(), 1);
+}
+
+// A connection closed leaves its verified session idle, and the next one of
+// the same server, database and login takes it without logging in again;
+// another login, or a wrong password, never does. After a failure the
+// login is checked again.
+TEST_F(KitTest, AClosedConnectionLeavesItsVerifiedSessionForTheSameLogin) {
+    adosim::SetDefaultTimeout(1);
+    const std::wstring good = ShopDb::ConnectionString();
+    auto checks = [base = adosim::LoginChecks()] { return adosim::LoginChecks() - base; };
+    for (int i = 0; i < 5; ++i) {
+        CADODatabase db;
+        db.Connect(good.c_str());
+        EXPECT_EQ(Column(db, L"SELECT keyValue FROM TbParameters ORDER BY KeyOrder", L"keyValue").size(), 6u);
+    }
+    EXPECT_EQ(checks(), 1u);
+    EXPECT_EQ(adosim::IdleSessions(), 1);
+    EXPECT_EQ(adosim::LiveConnections(), 0);
+
+    EXPECT_EQ(Failure([&] { CADODatabase db; db.Connect(ShopDb::ConnectionString(L"cad", L"wrong").c_str()); }),
+              L"Login failed for user 'cad'.");
+    EXPECT_EQ(checks(), 2u);
+    {
+        // Two at once: the second needs a session of its own.
+        CADODatabase a, b;
+        a.Connect(good.c_str());
+        b.Connect(good.c_str());
+        EXPECT_EQ(checks(), 3u);
+    }
+    EXPECT_EQ(adosim::IdleSessions(), 2);
+
+    // A database busy past the time-out: no idle session of that login is
+    // trusted any longer.
+    {
+        auto hold = m_db.Hold();
+        EXPECT_EQ(TroubleOf([&] {
+                      CADODatabase db;
+                      db.Connect(good.c_str());
+                      db.RunStatement(L"DELETE FROM WbnProDes");
+                  }).state,
+                  L"HYT00");
+    }
+    EXPECT_EQ(adosim::IdleSessions(), 0);
+    const unsigned long long before = checks();
+    CADODatabase db;
+    db.Connect(good.c_str());
+    EXPECT_EQ(checks(), before + 1);
+
+    if (ShopDb::OnPostgres()) return;
+    // A database file replaced since: its idle session is not handed out.
+    const std::string other = m_db.Folder() + "/Other.db";
+    const std::wstring toOther = ShopDb::ConnectionString(L"cad", L"qev-shop-2024", L"Other");
+    for (const char* value : {"old", "new"}) {
+        std::filesystem::remove(other);
+        adosim::CreateDatabase(other, std::string("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('") + value + "');");
+        adosim::AddLogin(other, L"cad", ShopDb::kPassword, 1000);
+        CADODatabase file;
+        file.Connect(toOther.c_str());
+        EXPECT_EQ(Column(file, L"SELECT a FROM t", L"a"), std::vector<CString>{CString(win::FromUtf8(value).c_str())});
+    }
+}
+
+// The server ending its sessions: an open one says the link is lost, and an
+// idle one is not handed out again.
+TEST_F(KitTest, SessionsTheServerEndedAreLostAndNotReused) {
+    if (!ShopDb::OnPostgres()) GTEST_SKIP() << "a file has no server to end its sessions";
+    const std::wstring good = ShopDb::ConnectionString();
+    CADODatabase open, idle;
+    open.Connect(good.c_str());
+    idle.Connect(good.c_str());
+    idle.Disconnect();
+    EXPECT_EQ(adosim::IdleSessions(), 1);
+    adosim::EndPgSessions(std::getenv("QEV_TEST_PG_ADMIN"), ShopDb::kCatalog);
+    Trouble lost = TroubleOf([&] { open.RunStatement(L"DELETE FROM WbnProDes"); });
+    EXPECT_EQ(lost.state, L"08S01");
+    EXPECT_EQ(lost.text.rfind(L"Communication link failure: ", 0), 0u) << win::ToUtf8(lost.text);
+    open.Disconnect();
+    EXPECT_EQ(adosim::IdleSessions(), 0);
+    CADODatabase db;
+    db.Connect(good.c_str());
+    EXPECT_EQ(Column(db, L"SELECT keyValue FROM TbParameters ORDER BY KeyOrder", L"keyValue").front(), L"钣金");
+}
+
+// Within one action of the user (inside a command, until the next input
+// that is not an answer to a question) a connection that failed fails again
+// at once, with the same reason, instead of waiting out its time-out again.
+TEST_F(KitTest, WithinOneActionAFailedConnectionFailsAtOnce) {
+    const std::wstring good = ShopDb::ConnectionString();
+    auto costs = [&](std::wstring& message) {
+        unsigned long long start = win::ClockNow();
+        message = Failure([&] { CADODatabase db; db.Connect(good.c_str()); });
+        return win::ClockNow() - start;
+    };
+    std::wstring message;
+    // Outside a command every attempt stands alone.
+    adosim::SetServerUnreachable(ShopDb::kServer, true);
+    EXPECT_EQ(costs(message), 15000u);
+    EXPECT_EQ(costs(message), 15000u);
+
+    sim::BeginDispatchChecks();
+    EXPECT_EQ(costs(message), 15000u);
+    EXPECT_EQ(message, L"Server 'ShopServer' does not exist or access denied.");
+    adosim::SetServerUnreachable(ShopDb::kServer, false);
+    EXPECT_EQ(costs(message), 0u);
+    EXPECT_EQ(message, L"Server 'ShopServer' does not exist or access denied.");
+    // Answering the message that told it is part of the same action.
+    Script(L"msgbox ok");
+    sim::Script::Get().TakeAnswer({"msgbox"}, "the test");
+    EXPECT_EQ(costs(message), 0u);
+    EXPECT_NE(message, L"");
+    // The user's next action tries again.
+    Script(L"msgbox ok");
+    sim::Script::Get().Take();
+    EXPECT_EQ(costs(message), 0u);
+    EXPECT_EQ(message, L"");
+    sim::EndDispatchChecks("the test");
 }
 
 // ---- the dialect -------------------------------------------------------------------
@@ -525,11 +747,65 @@ TEST_F(KitTest, AFailedWriteInsideATransactionKeepsTheEarlierRows) {
             rs.PutFieldText(L"ProcedureIndex", CString(std::to_wstring(i)));
             rs.SaveRecord();
         }
+        db.CommitTransaction();  // the failure comes with the commit at the latest
     });
     EXPECT_NE(error.find(L"injected insert failure"), std::wstring::npos);
     db.RollbackTransaction();
     EXPECT_EQ(m_db.Rows("SELECT ProcedureIndex, ProcedureText FROM TbProcedure WHERE PartNo = 'QEV-1001' ORDER BY 1"),
               (std::vector<std::vector<std::string>>{{"1", "激光切割"}, {"2", "数控折弯"}}));
+}
+
+// Inside a transaction the records a saver adds may reach the server
+// together: each is there by the next statement, its stored values read
+// back and editable, and a failure among them comes at the latest with the
+// commit, which then stores none of them.
+TEST_F(KitTest, RecordsAddedInATransactionAreThereByTheNextStatement) {
+    const int rows = 2500;
+    auto add = [&](CADODatabase& db) {
+        CADORecordset rs(&db);
+        rs.OpenSelect(CADOStatement(L"SELECT * FROM TbProcedure WHERE PartNo = ?").Bind(L"BATCH"), 1);
+        for (int i = 1; i <= rows; ++i) {
+            rs.BeginNewRecord();
+            rs.PutFieldText(L"PartNo", L"BATCH");
+            rs.PutFieldLong(L"ProcedureIndex", i);
+            rs.PutFieldText(L"ProcedureText", i % 2 ? L"激光切割" : L"");
+            rs.SaveRecord();
+            if (i == 1 || i == rows) {
+                // The record as stored: its id given by the database.
+                CString id, index;
+                rs.ReadFieldAsText(L"Procedureid", id);
+                rs.ReadFieldAsText(L"ProcedureIndex", index);
+                EXPECT_NE(id, L"");
+                EXPECT_EQ(index, CString(std::to_wstring(i).c_str()));
+            }
+        }
+        rs.BeginEditRecord();
+        rs.PutFieldText(L"ProcedureText", L"最后一步");
+        rs.SaveRecord();
+    };
+    CADODatabase db;
+    db.Connect(ShopDb::ConnectionString().c_str());
+    db.BeginTransaction();
+    add(db);
+    EXPECT_EQ(db.RunStatement(CADOStatement(L"UPDATE TbProcedure SET FNote = ? WHERE PartNo = ?").Bind(L"n").Bind(L"BATCH")),
+              rows);
+    db.CommitTransaction();
+    EXPECT_EQ(m_db.Rows("SELECT count(*), count(ProcedureText), max(ProcedureIndex) FROM TbProcedure WHERE PartNo = 'BATCH'"),
+              (std::vector<std::vector<std::string>>{{std::to_string(rows), std::to_string(rows / 2 + 1),
+                                                      std::to_string(rows)}}));
+    EXPECT_EQ(m_db.Value("SELECT ProcedureText FROM TbProcedure WHERE PartNo = 'BATCH' AND ProcedureIndex = 2500"),
+              "最后一步");
+
+    m_db.Sql("DELETE FROM TbProcedure WHERE PartNo = 'BATCH'");
+    m_db.FailInsertsFrom("TbProcedure", 1200);
+    db.BeginTransaction();
+    EXPECT_NE(Failure([&] {
+                  add(db);
+                  db.CommitTransaction();
+              }).find(L"injected insert failure"),
+              std::wstring::npos);
+    db.RollbackTransaction();
+    EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbProcedure WHERE PartNo = 'BATCH'"), 0);
 }
 
 // On the server a statement of its own that loses a serialisation conflict
@@ -564,7 +840,7 @@ TEST_F(KitTest, TransactionsBalance) {
     db.BeginTransaction();
     db.RunStatement(L"DELETE FROM TbParameters");
     db.Disconnect();  // closing inside a transaction rolls it back
-    EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbParameters"), 5);
+    EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbParameters"), 6);
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "transaction-rolled-back"), 1u);
 }
 
@@ -602,6 +878,13 @@ TEST_F(KitTest, TheStoredProcedureCopiesADrawingIntoThePartLibrary) {
     EXPECT_EQ(ok.message, std::wstring(500, L' '));  // a fixed-length output comes back padded
     EXPECT_EQ(m_db.Rows("SELECT PartName, Mat, Thick, packagingmoney, Source FROM TbPartLibrary WHERE PartNo = 'QEV-1001'"),
               (std::vector<std::vector<std::string>>{{"安装支架", "SPCC", "2", "<null>", "CAD"}}));
+    // A drawing as the frame writer leaves it: finish in FBuff and product in
+    // PartName only. The library gets them as its finish and product.
+    m_db.Sql("INSERT INTO TbComponentInfo (ComponentNo, ComponentName, PartName, Mat, FBuff, MATKIND) "
+             "VALUES ('QEV-1002', '盖板', '机箱', 'SECC', '镀锌', '钣金');");
+    EXPECT_EQ(CallUpdate(L"QEV-1002").flag, 0);
+    EXPECT_EQ(m_db.Rows("SELECT Finish, FBuff, FProduct, MatKind FROM TbPartLibrary WHERE PartNo = 'QEV-1002'"),
+              (std::vector<std::vector<std::string>>{{"镀锌", "镀锌", "机箱", "钣金"}}));
 
     ProcedureOutcome missing = CallUpdate(L"NO-SUCH");
     EXPECT_EQ(missing.flag, 1);

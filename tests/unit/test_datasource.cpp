@@ -87,7 +87,8 @@ TEST_F(DatasourceTest, AWrongPasswordIsStoredButTheDialogStaysOpen) {
     Script(L"msgbox ok");
     Script(L"key 数据库连接 - escape");
     EXPECT_EQ(Run(), IDCANCEL);
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"数据库信息配置错误!"});
+    // The test says why: the login, not the server or the database.
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"数据库信息配置错误!数据库登录失败,请检查用户名和密码!"});
     EXPECT_EQ(ReadStoredText(Ini(), g_szDataSourceSection, L"PASSWORD").Str(), L"wrong-pass");
 }
 

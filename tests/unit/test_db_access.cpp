@@ -63,19 +63,19 @@ TEST_F(DbAccessTest, TestConnectionWithRightAndWrongSettings) {
         const wchar_t* server;
         const wchar_t* database;
         const wchar_t* password;
-        bool connects;
+        const wchar_t* box;  // what the test says, and why it failed
     } cases[] = {
-        {L"ShopServer", L"QevShop", L"qev-shop-2024", true},
-        {L"NoServer", L"QevShop", L"qev-shop-2024", false},
-        {L"ShopServer", L"NoDatabase", L"qev-shop-2024", false},
-        {L"ShopServer", L"QevShop", L"wrong", false},
+        {L"ShopServer", L"QevShop", L"qev-shop-2024", L"数据库连接成功!"},
+        {L"NoServer", L"QevShop", L"qev-shop-2024", L"数据库信息配置错误!无法连接数据库服务器!"},
+        {L"ShopServer", L"NoDatabase", L"qev-shop-2024", L"数据库信息配置错误!数据库不存在!"},
+        {L"ShopServer", L"QevShop", L"wrong", L"数据库信息配置错误!数据库登录失败,请检查用户名和密码!"},
     };
     for (const Case& c : cases) {
         WriteDataSource(c.server, c.database, L"cad", c.password);
         Script(L"msgbox ok");
         unsigned long long start = win::ClockNow();
-        EXPECT_EQ(TestConnection(), c.connects ? TRUE : FALSE) << win::ToUtf8(c.server);
-        EXPECT_EQ(LastBox(), c.connects ? L"数据库连接成功!" : L"数据库信息配置错误!");
+        EXPECT_EQ(TestConnection(), std::wstring(c.box) == L"数据库连接成功!" ? TRUE : FALSE) << win::ToUtf8(c.server);
+        EXPECT_EQ(LastBox(), c.box);
         EXPECT_LE(win::ClockNow() - start, 5000u);  // bounded by its time-out
     }
 }
@@ -96,7 +96,7 @@ TEST_F(DbAccessTest, APasswordWithSeparatorsConnectsAndACatalogCannotNameAnother
     WriteDataSource(L"ShopServer", L"x;Data Source=Other;Initial Catalog=QevShop", L"cad", L"qev-shop-2024");
     Script(L"msgbox ok");
     EXPECT_FALSE(TestConnection());
-    EXPECT_EQ(LastBox(), L"数据库信息配置错误!");
+    EXPECT_EQ(LastBox(), L"数据库信息配置错误!数据库不存在!");
 }
 
 TEST_F(DbAccessTest, QueryToArrayAppendsRecordByRecord) {
@@ -213,7 +213,7 @@ TEST_F(DbAccessTest, APartLibraryUpdateThatCannotConnectShowsWhy) {
     WriteDataSource(L"ShopServer", L"QevShop", L"cad", L"wrong");
     Script(L"msgbox ok");
     EXPECT_FALSE(RunPartLibraryUpdate(L"QEV-1001"));
-    EXPECT_EQ(LastBox(), L"Login failed for user 'cad'.");
+    EXPECT_EQ(LastBox(), L"数据库登录失败,请检查用户名和密码!");
     EXPECT_EQ(CountOf(Transcript(), "写入数据库"), 0u);  // no report: nothing was tried
     adosim::FailCreateInstance(true);
     Script(L"msgbox ok");

@@ -1,10 +1,14 @@
 // Saving frames and their tables to a real shop database: the frame record,
 // the four tables read back from the drawing, the approval rule, failures
 // at each step of a table write, and frames without a drawing number.
+#include <chrono>
+#include <functional>
+
 #include "ArxPublic/BlockAttributes.h"
 #include "DbFixture.h"
 #include "DbSave.h"
 #include "Public/Ini.h"
+#include "Public/PlugInFiles.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
@@ -286,6 +290,75 @@ TEST_F(DbSaveTest, TheFrameRecordAndItsColumns) {
     CMapStringToString empty;
     EXPECT_FALSE(SaveFrameToDb(empty));
     EXPECT_NE(Transcript().find("\n图框数据为空!"), std::string::npos);
+}
+
+// An approval that cannot be checked writes nothing, and every write says
+// it could not check and why: never that the record is approved, and never
+// another cause than the real one. Within one command the time-out is paid
+// once.
+TEST_F(DbSaveTest, AnApprovalThatCannotBeCheckedWritesNothingAndSaysWhy) {
+    adosim::SetDefaultTimeout(1);
+    AcDbObjectId frame = Frame();
+    DrawFourTables(frame);
+    const Table procedures = Procedures(), details = Materials(3), welds = Materials(2);
+    const int records = Count("TbComponentInfo");
+    const CString dataSource = GetModuleDir() + g_szDataSourceIni;
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>()> begin;  // gives what ends the trouble
+        std::string cause;
+        std::string procedureBox;  // the part-library update's own box
+    } cases[] = {
+        {"locked",
+         [&]() -> std::function<void()> {
+             auto hold = std::make_shared<std::unique_ptr<adosim::DatabaseHold>>(m_shop.Hold());
+             return [hold] { hold->reset(); };
+         },
+         "数据库正被其他用户锁定,请稍后再试!", "数据库正被其他用户锁定,请稍后再试!"},
+        {"unreachable",
+         [] {
+             adosim::SetServerUnreachable(ShopDb::kServer, true);
+             return [] { adosim::SetServerUnreachable(ShopDb::kServer, false); };
+         },
+         "无法连接数据库服务器!", "Server 'ShopServer' does not exist or access denied."},
+        {"wrong password",
+         [&] {
+             WriteStoredText(dataSource, g_szDataSourceSection, L"PASSWORD", L"wrong");
+             return [&] { WriteStoredText(dataSource, g_szDataSourceSection, L"PASSWORD", L"qev-shop-2024"); };
+         },
+         "数据库登录失败,请检查用户名和密码!", "数据库登录失败,请检查用户名和密码!"},
+        {"server stopped",
+         [&] {
+             m_shop.StopServer();
+             return [] { adosim::SetServerUnreachable(ShopDb::kServer, false); };
+         },
+         "无法连接数据库服务器!", "Server 'ShopServer' does not exist or access denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t from = Transcript().size();
+        const auto start = std::chrono::steady_clock::now();
+        std::function<void()> end = c.begin();
+        Script(L"msgbox ok");
+        sim::BeginDispatchChecks();  // one command, as quick print writes a frame
+        EXPECT_FALSE(SaveFrameAll(frame, true));
+        sim::EndDispatchChecks("the test");
+        end();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+        const std::string said = Transcript().substr(from);
+        EXPECT_EQ(CountOf(said, "\n数据读取失败!" + c.cause), 5u) << said;
+        EXPECT_EQ(CountOf(said, "\n无法检查图框内容是否已审核,数据未写入!"), 1u);
+        EXPECT_EQ(CountOf(said, "\n无法检查该工艺流程是否已审核,未进行修改!"), 2u);
+        EXPECT_EQ(CountOf(said, "\n无法检查该料号的焊接明细是否已审核,未进行修改!"), 1u);
+        EXPECT_EQ(CountOf(said, "\n无法检查该料号的明细栏是否已审核,未进行修改!"), 1u);
+        EXPECT_EQ(CountOf(said, "已经审核") + CountOf(said, "已审核,数据无法写入"), 0u);
+        EXPECT_EQ(said.find("Login failed"), std::string::npos);
+        EXPECT_EQ(LastBox(), c.procedureBox);
+    }
+    EXPECT_EQ(Procedures(), procedures);
+    EXPECT_EQ(Materials(3), details);
+    EXPECT_EQ(Materials(2), welds);
+    EXPECT_EQ(Count("TbComponentInfo"), records);
 }
 
 // The frame write tells whether it wrote: false when the database cannot be

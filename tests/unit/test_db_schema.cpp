@@ -73,7 +73,7 @@ TEST_F(SchemaTest, EveryStatementOfThePlugInRunsOnTheSampleDatabase) {
              .AppendCondition(L" AND FProduct LIKE ?", like),
          2},
         // the frame dialogs
-        {S(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"), 5},
+        {S(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"), 6},
         {S(L"SELECT DISTINCT Finish FROM VwPartLibraryLite where isnull(Finish,'')<>'' order by Finish"), 4},
         {S(L"SELECT Mat,max(packagingmoney) FROM VwPartLibraryLite where isnull(Mat,'')<>'' group by Mat order by "
            L"max(packagingmoney) desc,Mat"),
@@ -140,11 +140,21 @@ TEST_F(SchemaTest, EveryStatementOfThePlugInRunsOnTheSampleDatabase) {
     EXPECT_EQ(m_db.Count("SELECT count(*) FROM TbPartLibrary"), 8);
 }
 
-TEST_F(SchemaTest, BillOfMaterialRowsOfTheLookupHaveNoBuffing) {
-    // A BOM row has a finish but no buffing: the lookup's FBuff stays empty.
-    m_db.Sql("INSERT INTO TbBOMList (PartNo, PartName, Finish) VALUES ('BOM-FB', '面板', '镀锌');");
-    EXPECT_EQ(m_db.Rows("SELECT Finish, FBuff, Way FROM VwCadPartList WHERE ComponentNo = 'BOM-FB'"),
-              (std::vector<std::vector<std::string>>{{"镀锌", "", "BOM"}}));
+// The lookup's columns of a frame's title block read alike in every branch:
+// FBuff the finish (the frame writer's FINISH) and PartName the product
+// (PRODUCTNAME), whatever columns the part's own table keeps them in.
+TEST_F(SchemaTest, EveryBranchOfTheLookupGivesTheFinishAndProductAsAFrameReadsThem) {
+    m_db.Sql("INSERT INTO TbBOMList (PartNo, PartName, Finish) VALUES ('BOM-FB', '面板', '镀锌');"
+             "INSERT INTO TbComponentInfo (ComponentNo, PartName, FBuff) VALUES ('CAD-W', '机箱', '喷粉');"
+             "INSERT INTO TbPartLibrary (PartNo, PartName, FProduct, Finish) VALUES ('LIB-E', '盖', '控制柜', '镀锌');");
+    EXPECT_EQ(m_db.Rows("SELECT ComponentNo, Way, FBuff, PartName, Finish, FProduct FROM VwCadPartList "
+                        "WHERE ComponentNo IN ('BOM-FB', 'CAD-W', 'LIB-E', 'QEV-1001', 'P-10001') ORDER BY 1, 2"),
+              (std::vector<std::vector<std::string>>{{"BOM-FB", "BOM", "镀锌", "", "镀锌", ""},
+                                                     {"CAD-W", "CAD", "喷粉", "机箱", "喷粉", "机箱"},
+                                                     {"LIB-E", "料号库", "镀锌", "控制柜", "镀锌", "控制柜"},
+                                                     {"P-10001", "BOM", "喷粉", "", "喷粉", ""},
+                                                     {"P-10001", "料号库", "喷粉", "控制柜", "喷粉", "控制柜"},
+                                                     {"QEV-1001", "CAD", "喷粉", "控制柜", "喷粉", "控制柜"}}));
 }
 
 TEST_F(SchemaTest, ThePartQueryShowsAtMostTwoHundredRows) {

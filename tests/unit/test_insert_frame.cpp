@@ -76,6 +76,17 @@ protected:
         return name;
     }
     int Records() const { return m_shop.Count("SELECT count(*) FROM TbComponentInfo WHERE ComponentNo = 'P-1'"); }
+    static std::vector<std::wstring> ComboItems(int id) {
+        CComboBox* combo = static_cast<CComboBox*>(g_pDiaInsertFrame->GetDlgItem(id));
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            texts.push_back(text.GetString());
+        }
+        return texts;
+    }
+    static std::wstring Field(int id) { return g_pDiaInsertFrame->GetDlgItem(id)->GetWindowTextString().GetString(); }
 
     ShopDb m_shop;
     TempFolder m_drive{L'F'};
@@ -224,21 +235,42 @@ TEST_F(InsertFrameTest, ListsFromThePartLibraryKeepValuesThatOnlyBeginAnother) {
                "('L-1', 'SPCC', 1.0, 'BLACK', 30), ('L-2', 'SPC', 1.2, 'Black', 20), ('L-3', 'SPCC', 2.0, '镀锌', 10);");
     Session("command qev_InsertFrame\n");
     ASSERT_NE(g_pDiaInsertFrame, nullptr);
-    auto items = [](int id) {
-        CComboBox* combo = static_cast<CComboBox*>(g_pDiaInsertFrame->GetDlgItem(id));
-        std::vector<std::wstring> texts;
-        for (int i = 0; i < combo->GetCount(); ++i) {
-            CString text;
-            combo->GetLBText(i, text);
-            texts.push_back(text.GetString());
-        }
-        return texts;
-    };
-    EXPECT_EQ(items(117), (std::vector<std::wstring>{L"SPCC", L"SPC"}));
-    EXPECT_EQ(items(131), (std::vector<std::wstring>{L"BLACK", L"镀锌"}));  // "Black" repeats "BLACK"
+    EXPECT_EQ(ComboItems(117), (std::vector<std::wstring>{L"SPCC", L"SPC"}));
+    EXPECT_EQ(ComboItems(131), (std::vector<std::wstring>{L"BLACK", L"镀锌"}));  // "Black" repeats "BLACK"
     // Leaving the material loads its thicknesses.
     Session("click #102 117\nsettext #102 117 SPCC\nclick #102 116\n");
-    EXPECT_EQ(items(118), (std::vector<std::wstring>{L"1.00", L"2.00"}));
+    EXPECT_EQ(ComboItems(118), (std::vector<std::wstring>{L"1.00", L"2.00"}));
+}
+
+// The sample database's material kinds are those the title block ticks:
+// the kind chosen from its list ticks its box.
+TEST_F(InsertFrameTest, AKindChosenFromTheDatabaseListTicksItsBox) {
+    Session("command qev_InsertFrame\n");
+    ASSERT_NE(g_pDiaInsertFrame, nullptr);
+    EXPECT_EQ(ComboItems(111), (std::vector<std::wstring>{L"钣金", L"机加", L"装配", L"外购", L"包材", L"工艺"}));
+    Session(Fill(115, "P-1") + Fill(117, "SPCC") + Fill(118, "1.5") +
+            "choose #102 111 钣金\ntick #102 158\ntick #102 130\nclick #102 1\npoint 0,0\npoint 594,210\n");
+    std::vector<AcDbObjectId> frames = Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    CMapStringToString attributes;
+    GetBlockAttributes(frames[0], attributes);
+    auto values = MapContents(attributes);
+    EXPECT_EQ(values[L"MATKIND"], L"钣金");
+    for (const wchar_t* box : {L"J", L"A", L"P", L"B", L"Z", L"C"})
+        EXPECT_EQ(values[box], std::wstring(box) == L"P" ? L"V" : L"") << win::ToUtf8(box);
+    EXPECT_EQ(m_shop.Value("SELECT MATKIND FROM TbComponentInfo WHERE ComponentNo = 'P-1'"), "钣金");
+}
+
+// A seeded part, a drawing's record or a part of the library, imports with
+// its finish (表面处理) and product (机型).
+TEST_F(InsertFrameTest, ASeededPartImportsWithItsFinishAndProduct) {
+    for (const char* part : {"QEV-1001", "P-10003"}) {
+        SCOPED_TRACE(part);
+        Session("command qev_InsertFrame\n" + Fill(115, part) + "sendcommand #102 139\nclick 工艺流程查询 1\n");
+        ASSERT_NE(g_pDiaInsertFrame, nullptr);
+        EXPECT_EQ(Field(131), L"喷粉");
+        EXPECT_EQ(Field(160), L"控制柜");
+    }
 }
 
 TEST_F(InsertFrameTest, WithoutTheDatabaseTheConfigListsStay) {

@@ -236,7 +236,7 @@ TEST_F(QueryPanelTest, TakingARowOverFillsTheFieldsTheTableNames) {
     } expected[] = {
         {112, L"P-10002"}, {116, L"侧板"},     {115, L"C-2002"},    {114, L"B"},
         {110, L"C-2002"},  {117, L"SPCC"},     {118, L"1.50"},      {144, L"喷粉"},  // the finish in 144
-        {119, L"680"},     {172, L"460"},      {145, L"600*400*1.5"}, {111, L""},
+        {119, L"680"},     {172, L"460"},      {145, L"600*400*1.5"}, {111, L"钣金"},  // the library's kind
         {104, L"客户原值"}, {160, L"机型原值"},  // beyond the list's columns
         {kCheckThick, L"检查料厚"},              // not a field of this dialog
     };

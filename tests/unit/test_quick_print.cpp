@@ -3,6 +3,7 @@
 // paper (the PDFs read back with pdfinfo and pdftotext), the window under a
 // moved UCS, failed plots named, ticks that move with their rows, and the
 // count of frames really written.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -242,6 +243,34 @@ TEST_F(QuickPrintTest, ATickMovesWithItsRow) {
     EXPECT_EQ(Transcript().find("缩放到第 2 个图框"), std::string::npos);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].rfind("\n1 个图框写入数据库(图框、工序、焊接、明细栏)完成(", 0), 0u) << Boxes()[0];
+}
+
+// The database locked by another program for the whole session: the
+// three frames' writes wait out the time-out once, say the database is busy
+// (never that a record is approved, never a refused login), write nothing
+// and count nothing.
+TEST_F(QuickPrintTest, ALockedDatabaseIsToldBusyAndWaitedForOnce) {
+    adosim::SetDefaultTimeout(1);
+    ThreeFrames();
+    KeepPrinter();
+    SetUserConf(L"UpdatePartLibrary", L"1");
+    auto hold = m_shop.Hold();
+    Script(L"click #105 写入选择的图框数据");
+    for (int frame = 0; frame < 3; ++frame) Script(L"msgbox ok");  // the part-library update of each
+    Script(L"msgbox ok");
+    Script(L"click #105 关闭");
+    const auto start = std::chrono::steady_clock::now();
+    Command(L"qev_QuickPrint");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+    hold.reset();
+    const std::string busy = "数据库正被其他用户锁定,请稍后再试!";
+    EXPECT_EQ(Boxes(), (Strings{busy, busy, busy, Boxes().back()}));
+    EXPECT_EQ(Boxes().back().rfind("\n0 个图框写入数据库", 0), 0u) << Boxes().back();
+    EXPECT_EQ(CountOf(Transcript(), "\n数据读取失败!" + busy), 3u * 5u);
+    EXPECT_EQ(CountOf(Transcript(), "\n无法检查图框内容是否已审核,数据未写入!"), 3u);
+    EXPECT_EQ(CountOf(Transcript(), "已经审核") + CountOf(Transcript(), "已审核,数据无法写入"), 0u);
+    EXPECT_EQ(Transcript().find("Login failed"), std::string::npos);
+    EXPECT_TRUE(Written().empty());
 }
 
 // With the database out of reach nothing is written, and the count says so.

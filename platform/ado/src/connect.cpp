@@ -84,12 +84,46 @@ long TimeoutOf(const std::map<std::wstring, std::wstring>& keys, long timeoutSec
     long n = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), n);
     if (r.ec == std::errc() && r.ptr == t.data() + t.size() && n > 0) return n;
-    return 15;
+    return DefaultTimeoutSeconds();
 }
+
+bool ServerUnreachable(const std::string& name) { return !sim::InjectedFailure(UnreachablePoint(name)).empty(); }
 
 }  // namespace
 
+const char* const kDefaultTimeoutKey = "ado.default-timeout";
+
+long DefaultTimeoutSeconds() {
+    auto& values = sim::Settings().values;
+    auto it = values.find(kDefaultTimeoutKey);
+    long n = it == values.end() ? 0 : std::atol(it->second.c_str());
+    return n > 0 ? n : 15;
+}
+
 void Fail(const std::wstring& text, HRESULT hr) { throw DbError{hr, text}; }
+
+void Fail(Cause cause, const std::wstring& text) {
+    HRESULT hr = E_FAIL;
+    switch (cause) {
+    case Cause::Busy: hr = static_cast<HRESULT>(0x80040E31u); break;          // DB_E_ABORTLIMITREACHED
+    case Cause::LoginRefused: hr = static_cast<HRESULT>(0x80040E4Du); break;  // DB_SEC_E_AUTH_FAILED
+    case Cause::Constraint: hr = static_cast<HRESULT>(0x80040E2Fu); break;    // DB_E_INTEGRITYVIOLATION
+    default: break;
+    }
+    throw DbError{hr, text, cause};
+}
+
+const wchar_t* SqlState(Cause cause) {
+    switch (cause) {
+    case Cause::Busy: return L"HYT00";
+    case Cause::Unreachable: return L"08001";
+    case Cause::NoDatabase: return L"3D000";
+    case Cause::LoginRefused: return L"28000";
+    case Cause::Constraint: return L"23000";
+    case Cause::ServerGone: return L"08S01";
+    default: return L"HY000";
+    }
+}
 
 std::string QuoteName(const std::string& name) {
     std::string out;
@@ -159,10 +193,20 @@ void CloseConnection(DbConnection& c) {
     if (c.inTransaction) {
         sim::Advisory("ado", "transaction-rolled-back", "a connection closed inside a transaction: rolled back");
         c.inTransaction = false;
+        c.failed = true;  // rolled back as the session closes
     }
-    c.backend->Close();  // rolls back what is open
-    c.backend.reset();
     State().live.erase(&c);
+    std::unique_ptr<Backend> backend = std::move(c.backend);
+    backend->Release();
+    if (!c.failed && !ServerUnreachable(c.server)) KeepIdleSession(c.key, std::move(backend));
+    if (backend) backend->Close();  // rolls back what is open
+}
+
+void CheckSession(DbConnection& c) {
+    if (const DbError* earlier = RememberedFailure(c.key)) throw *earlier;
+    if (ServerUnreachable(c.server))
+        Fail(Cause::ServerGone, L"Communication link failure: the server '" + win::FromUtf8(c.server) +
+                                    L"' no longer answers.");
 }
 
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& userArg,
@@ -180,21 +224,36 @@ std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionStrin
 
     std::string name = win::ToUtf8(server);
     std::string where = adosim::ServerFolder(name);
-    std::wstring unknownServer = L"Server '" + server + L"' does not exist or access denied.";
-    if (where.empty() || Trim(server).empty() || !sim::InjectedFailure(UnreachablePoint(name)).empty()) {
-        win::AdvanceClock(static_cast<unsigned long long>(timeout) * 1000);
-        Fail(unknownServer);
-    }
-    std::wstring cannotOpen = L"Cannot open database '" + catalog + L"' requested by the login.";
-    if (!PlainName(catalog)) Fail(cannotOpen);
-
     auto c = std::make_shared<DbConnection>();
-    if (IsPostgresAddress(where)) {
-        c->backend = OpenPostgres(where, server, catalog, user, password, timeout);
-    } else {
-        std::string path = FindCatalogFile(where, catalog);
-        if (path.empty()) Fail(cannotOpen);
-        c->backend = OpenSqlite(path, user, password, timeout, cannotOpen);
+    c->server = name;
+    c->key = SessionKey(server, where, catalog, user, password);
+    // Within one action of the user a login that failed fails again at once.
+    if (const DbError* earlier = RememberedFailure(c->key)) throw *earlier;
+    try {
+        std::wstring unknownServer = L"Server '" + server + L"' does not exist or access denied.";
+        if (where.empty() || Trim(server).empty() || ServerUnreachable(name)) {
+            win::AdvanceClock(static_cast<unsigned long long>(timeout) * 1000);
+            Fail(Cause::Unreachable, unknownServer);
+        }
+        std::wstring cannotOpen = L"Cannot open database '" + catalog + L"' requested by the login.";
+        if (!PlainName(catalog)) Fail(Cause::NoDatabase, cannotOpen);
+
+        std::string path;
+        if (!IsPostgresAddress(where)) {
+            path = FindCatalogFile(where, catalog);
+            if (path.empty()) Fail(Cause::NoDatabase, cannotOpen);
+        }
+        c->backend = TakeIdleSession(c->key);
+        if (c->backend) {
+            c->backend->SetWaitTimeout(timeout);
+        } else {
+            LoginChecked();
+            c->backend = path.empty() ? OpenPostgres(where, server, catalog, user, password, timeout)
+                                      : OpenSqlite(path, user, password, timeout, cannotOpen);
+        }
+    } catch (const DbError& e) {
+        NoteFailure(c->key, e);
+        throw;
     }
     State().live.insert(c.get());
     return c;
@@ -205,12 +264,20 @@ std::unique_ptr<Backend> OpenSqlite(const std::string& path, const std::wstring&
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
-        Fail(cannotOpen);
+        Fail(Cause::NoDatabase, cannotOpen);
     }
     auto backend = std::make_unique<SqliteBackend>(db);
-    sqlite3_busy_timeout(db, static_cast<int>(timeout * 1000));
+    backend->SetWaitTimeout(timeout);
     RegisterFunctions(db);
-    if (!CheckLogin(db, user, win::ToUtf8(password))) Fail(L"Login failed for user '" + user + L"'.");
+    bool known = false;
+    try {
+        known = CheckLogin(db, user, win::ToUtf8(password));
+    } catch (const DbError& e) {
+        // A file that is no database answers nothing about logins.
+        if (e.cause == Cause::Other) Fail(Cause::NoDatabase, cannotOpen);
+        throw;
+    }
+    if (!known) Fail(Cause::LoginRefused, L"Login failed for user '" + user + L"'.");
     return backend;
 }
 
@@ -227,39 +294,58 @@ std::string HashPassword(const std::string& password, const std::string& salt, i
 
 bool CheckLogin(sqlite3* db, const std::wstring& user, const std::string& password) {
     sqlite3_stmt* st = nullptr;
-    // No logins table: every login is refused.
-    if (sqlite3_prepare_v2(db, "SELECT salt, hash, iterations FROM qev_logins WHERE user_name = ?1 COLLATE NOCASE",
-                           -1, &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db, "SELECT salt, hash, iterations FROM qev_logins WHERE user_name = ?1 COLLATE NOCASE",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
-        return false;
+        // No logins table: every login is refused. A file that could not be
+        // read (locked, damaged) says nothing about the login.
+        if (rc == SQLITE_ERROR && std::strstr(sqlite3_errmsg(db), "no such table")) return false;
+        FailSqlite(db, rc);
     }
     std::string u = win::ToUtf8(user);
     sqlite3_bind_text(st, 1, u.c_str(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     bool ok = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
         std::string salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
         std::string hash(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
         int iterations = sqlite3_column_int(st, 2);
+        sqlite3_finalize(st);  // the file's read lock goes before the slow hash
         if (iterations > 0 && !salt.empty()) {
             std::string got = HashPassword(password, salt, iterations);
             ok = got.size() == hash.size() && CRYPTO_memcmp(got.data(), hash.data(), got.size()) == 0;
         }
+        return ok;
     }
     sqlite3_finalize(st);
-    return ok;
+    if (rc != SQLITE_DONE) FailSqlite(db, rc);
+    return false;
 }
 
 // ---- statements ---------------------------------------------------------------------------
 
 std::wstring LastError(sqlite3* db) { return win::FromUtf8(sqlite3_errmsg(db)); }
 
-void Exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::wstring text = win::FromUtf8(message ? message : "error");
-        sqlite3_free(message);
-        Fail(text);
+void FailSqlite(sqlite3* db, int rc) {
+    std::wstring text = LastError(db);
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: Fail(Cause::Busy, L"Timeout expired: " + text + L" (another session holds it)");
+    case SQLITE_CONSTRAINT:
+        // A trigger's own refusal is the database's code speaking, not a rule
+        // of the table (as a server's RAISERROR is).
+        if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER) Fail(text);
+        Fail(Cause::Constraint, text);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: Fail(Cause::ServerGone, L"Communication link failure: " + text);
+    default: Fail(text);
     }
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) FailSqlite(db, rc);
 }
 
 Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql) { Prepare(); }
@@ -299,10 +385,10 @@ void Statement::Prepare() {
     const std::string& sql = m_sql;
     if (!db) Fail(L"Operation is not allowed when the object is closed.");
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
-        std::wstring error = LastError(db);
-        sim::Advisory("ado", "statement-refused", "SQLite refused \"" + sql + "\": " + win::ToUtf8(error));
-        Fail(error);
+    if (int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail); rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_ERROR)
+            sim::Advisory("ado", "statement-refused", "SQLite refused \"" + sql + "\": " + win::ToUtf8(LastError(db)));
+        FailSqlite(db, rc);
     }
     // One statement a call: nothing may follow but blanks and comments.
     sqlite3_stmt* rest = nullptr;
@@ -364,7 +450,7 @@ bool Statement::Step() {
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    Fail(LastError(m_db));
+    FailSqlite(m_db, rc);
 }
 
 // ---- results ----------------------------------------------------------------------------
@@ -477,6 +563,9 @@ void AddServer(sim::RunSettings& settings, const std::string& name, const std::s
 void SetServer(const std::string& name, const std::string& folder) { AddServer(sim::Settings(), name, folder); }
 void SetServerUnreachable(const std::string& name, bool unreachable) {
     sim::InjectFailure(ado::UnreachablePoint(name), unreachable ? "1" : "");
+}
+void SetDefaultTimeout(long seconds) {
+    sim::Settings().values[ado::kDefaultTimeoutKey] = std::to_string(seconds);
 }
 void FailCommits(bool fail) { sim::InjectFailure(ado::kCommitPoint, fail ? "1" : ""); }
 std::string ServerFolder(const std::string& name) {
@@ -595,6 +684,19 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
     sqlite3_finalize(st);
     return rows;
 }
+
+namespace {
+class SqliteHold : public DatabaseHold {
+public:
+    explicit SqliteHold(const std::string& path) : m_db(path, false) { m_db.Exec("BEGIN EXCLUSIVE"); }
+    ~SqliteHold() override { sqlite3_exec(m_db.db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    ToolDb m_db;
+};
+}  // namespace
+
+std::unique_ptr<DatabaseHold> HoldSqliteFile(const std::string& path) { return std::make_unique<SqliteHold>(path); }
 
 int LiveConnections() { return static_cast<int>(ado::State().live.size()); }
 

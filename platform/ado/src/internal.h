@@ -15,18 +15,32 @@ struct sqlite3_stmt;
 
 namespace ado {
 
+// What a failure was, as far as a user can act on it: the database busy
+// (locked by another session until the wait ran out), the server not
+// answering, no such database, the login refused, a row the database's
+// rules refused, or the server lost while a session was open.
+enum class Cause { Other, Busy, Unreachable, NoDatabase, LoginRefused, Constraint, ServerGone };
+
 // Every failure inside the module; the kit turns it into CADOException,
 // ADO's objects into _com_error. Texts never hold a password or a
 // connection string.
 struct DbError {
     HRESULT hr;
     std::wstring text;
+    Cause cause = Cause::Other;
 };
 [[noreturn]] void Fail(const std::wstring& text, HRESULT hr = E_FAIL);
+// A failure of a known cause, with the code the provider gives for it.
+[[noreturn]] void Fail(Cause cause, const std::wstring& text);
+// The ODBC state of a cause ("HYT00" busy, "08001" unreachable, ...).
+const wchar_t* SqlState(Cause cause);
 // A name as an SQL identifier: in double quotes, inner quotes doubled.
 std::string QuoteName(const std::string& name);
 
 using Value = CADOStatement::Value;
+
+// The provider's connection time-out (15 s), unless the run sets another.
+long DefaultTimeoutSeconds();
 
 // ---- connection strings ----------------------------------------------------------
 // Keys lower-cased and trimmed; values unquoted. Throws DbError on a
@@ -89,6 +103,16 @@ public:
     // two workstations reading then writing the same record take turns.
     virtual void HoldWriteTurn(bool) {}
     virtual void RunProcedure(const std::wstring& name, std::vector<ProcParameter>& parameters) = 0;
+    // How long a statement waits for a lock another session holds before it
+    // fails as busy.
+    virtual void SetWaitTimeout(long seconds) = 0;
+    // Idle and whole: no transaction, no statement or lock held, still
+    // connected to the database it opened (a file not replaced since).
+    // Only such a session is kept for reuse.
+    virtual bool Reusable() = 0;
+    // The program's connection is done with the session: what only that
+    // connection needed (the ids of the rows it added) goes.
+    virtual void Release() {}
 };
 
 struct DbConnection {
@@ -96,20 +120,65 @@ struct DbConnection {
     bool inTransaction = false;
     // Translations by the statement text the caller gave.
     std::unordered_map<std::wstring, Translation> translations;
+    std::string key;     // of its session in the pool
+    std::string server;  // the server's name as the string gave it
+    bool failed = false; // met a busy database or a lost server: not reused
     bool IsOpen() const { return backend && backend->IsOpen(); }
     Dialect Kind() const { return backend ? backend->Kind() : Dialect::Sqlite; }
     ~DbConnection();
 };
 // Opens the database the string names (server, catalog, login), or throws
-// DbError. `timeoutSeconds` 0 takes the string's Connect Timeout.
+// DbError. `timeoutSeconds` 0 takes the string's Connect Timeout. A verified
+// idle session of the same server, database and login is reused.
 std::shared_ptr<DbConnection> OpenConnection(const std::wstring& connectionString, const std::wstring& user,
                                              const std::wstring& password, long timeoutSeconds);
+// Ends the program's use of the connection: its session stays idle for
+// reuse when it is whole, and is closed otherwise.
 void CloseConnection(DbConnection& connection);
+// Throws when the connection cannot be used for a statement now: its key
+// failed earlier in the user's action, or its server no longer answers.
+void CheckSession(DbConnection& connection);
+
+// ---- sessions kept for reuse ---------------------------------------------------------
+// The key of a login's sessions: a digest keyed with a secret of the
+// process, so the pool keeps no password.
+std::string SessionKey(const std::wstring& server, const std::string& location, const std::wstring& catalog,
+                       const std::wstring& user, const std::wstring& password);
+// An idle, whole session of the key, or null.
+std::unique_ptr<Backend> TakeIdleSession(const std::string& key);
+// Keeps the session idle for reuse, or closes it.
+void KeepIdleSession(const std::string& key, std::unique_ptr<Backend> backend);
+// The failure a connection of the key met earlier in the user's current
+// action (inside a command only), or null.
+const DbError* RememberedFailure(const std::string& key);
+// A busy database, an unreachable server, a refused login, a missing
+// database or a lost server: the key's idle sessions are closed (the next
+// connection logs in again) and, inside a command, the failure is
+// remembered for the rest of the user's action.
+void NoteFailure(const std::string& key, const DbError& error);
+void NoteFailure(DbConnection& connection, const DbError& error);
+// Counts a login about to be checked by its database (tests: a session
+// taken from the pool skips the check).
+void LoginChecked();
+// Runs f on the connection's session, noting a failure it meets.
+template <class F>
+auto OnSession(DbConnection& connection, F&& f) -> decltype(f()) {
+    try {
+        CheckSession(connection);
+        return f();
+    } catch (const DbError& e) {
+        NoteFailure(connection, e);
+        throw;
+    }
+}
 
 // ---- SQLite ----------------------------------------------------------------------------
 // Registers like(), the SQLSERVER_CI collation and f_VTH_GetPy; SQLite's
 // result code.
 int RegisterFunctions(sqlite3* db);
+// True when the database's logins hold the user with this password; false
+// for anyone else, and for everyone when it keeps no logins. A database
+// busy or unreadable throws: that is no answer about the login.
 bool CheckLogin(sqlite3* db, const std::wstring& user, const std::string& password);
 std::string HashPassword(const std::string& password, const std::string& salt, int iterations);
 // Opens a database file and checks the login against its logins table.
@@ -199,6 +268,8 @@ public:
     void Commit() override;
     void Rollback() override;
     void RunProcedure(const std::wstring& name, std::vector<ProcParameter>& parameters) override;
+    void SetWaitTimeout(long seconds) override;
+    bool Reusable() override;
 
     sqlite3* Db() const { return m_db; }
     // Prepared statements by their SQLite text, reset and reused; one in use
@@ -219,6 +290,9 @@ private:
 // Runs a statement of plain SQLite text with no values (set-up, the tool).
 void Exec(sqlite3* db, const std::string& sql);
 std::wstring LastError(sqlite3* db);
+// Throws SQLite's failure `rc` with its cause: busy or locked, a constraint,
+// the file gone from under the connection, or another.
+[[noreturn]] void FailSqlite(sqlite3* db, int rc);
 // Runs a procedure stored in the database file.
 void RunSqliteProcedure(sqlite3* db, const std::wstring& name, std::vector<ProcParameter>& parameters);
 

@@ -37,7 +37,7 @@ auto Kit(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const DbError& e) {
-        throw CADOException(e.hr, CString(e.text));
+        throw CADOException(e.hr, CString(e.text), CString(SqlState(e.cause)));
     }
 }
 
@@ -152,14 +152,17 @@ void CADODatabase::Disconnect() {
 }
 
 long CADODatabase::RunStatement(const CADOStatement& statement) {
-    return Kit([&] { return ExecuteStatement(Open(m_db), statement); });
+    return Kit([&] {
+        DbConnection& c = Open(m_db);
+        return OnSession(c, [&] { return ExecuteStatement(c, statement); });
+    });
 }
 
 void CADODatabase::BeginTransaction() {
     Kit([&] {
         DbConnection& c = Open(m_db);
         if (c.inTransaction) Fail(L"Only one transaction can be open on a connection.");
-        c.backend->Begin();
+        OnSession(c, [&] { c.backend->Begin(); });
         c.inTransaction = true;
     });
 }
@@ -169,7 +172,7 @@ void CADODatabase::CommitTransaction() {
         DbConnection& c = Open(m_db);
         if (!c.inTransaction) Fail(L"No transaction is open.");
         if (CommitsFail()) Fail(L"injected commit failure");
-        c.backend->Commit();
+        OnSession(c, [&] { c.backend->Commit(); });
         c.inTransaction = false;
     });
 }
@@ -208,17 +211,19 @@ BOOL CADORecordset::OpenSelect(const CADOStatement& statement, int mode) {
             if (table.empty())
                 sim::Advisory("ado", "recordset-read-only", "opened read-only: \"" + sql + "\"");
         }
-        if (!table.empty()) {
-            if (!c.inTransaction) {
-                c.backend->HoldWriteTurn(true);
-                rs->holdsWriteTurn = true;
+        OnSession(c, [&] {
+            if (!table.empty()) {
+                if (!c.inTransaction) {
+                    c.backend->HoldWriteTurn(true);
+                    rs->holdsWriteTurn = true;
+                }
+                rs->table = table;
+                c.backend->Query(sql, values, *rs, true);
+                LoadTableColumns(c, *rs);
+            } else {
+                c.backend->Query(sql, values, *rs, false);
             }
-            rs->table = table;
-            c.backend->Query(sql, values, *rs, true);
-            LoadTableColumns(c, *rs);
-        } else {
-            c.backend->Query(sql, values, *rs, false);
-        }
+        });
         m_rs = std::move(rs);
         return TRUE;
     });
@@ -455,10 +460,11 @@ void CADORecordset::SaveRecord() {
         DbConnection& c = Open(rs.connection);
         RowId id = 0;
         if (pending == ResultSet::Pending::New) {
-            id = c.backend->Insert(rs.table, values);
+            id = OnSession(c, [&] { return c.backend->Insert(rs.table, values); });
         } else {
             if (values.empty()) return;
-            id = rs.rowIds[rs.position] = c.backend->Update(rs.table, values, rs.rowIds[rs.position]);
+            id = rs.rowIds[rs.position] =
+                OnSession(c, [&] { return c.backend->Update(rs.table, values, rs.rowIds[rs.position]); });
         }
         // The stored values are read when first asked for: a saver that only
         // adds records never pays for reading them back. Until then the record
@@ -500,11 +506,11 @@ CADOStatement CADOCommand::Statement() const {
 long CADOCommand::Execute() {
     return Kit([&]() -> long {
         DbConnection& c = Open(m_database ? m_database->Db() : nullptr);
-        if (m_type != adCmdStoredProc) return ExecuteStatement(c, Statement());
+        if (m_type != adCmdStoredProc) return OnSession(c, [&] { return ExecuteStatement(c, Statement()); });
         std::vector<ProcParameter> params;
         for (CADOParameter* p : m_parameters)
             params.push_back({p->GetName().Str(), p->GetType(), p->GetDirection(), p->GetSize(), p->GetValue()});
-        RunProcedure(c, m_text.Str(), params);
+        OnSession(c, [&] { RunProcedure(c, m_text.Str(), params); });
         for (size_t i = 0; i < params.size(); ++i) {
             CADOParameter* p = m_parameters[i];
             if (p->GetDirection() == adParamInput) continue;

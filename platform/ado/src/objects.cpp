@@ -70,7 +70,7 @@ void RunSqliteProcedure(sqlite3* db, const std::wstring& name, std::vector<ProcP
         while (sql && *sql) {
             sqlite3_stmt* raw = nullptr;
             const char* tail = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &raw, &tail) != SQLITE_OK) Fail(LastError(db));
+            if (int rc = sqlite3_prepare_v2(db, sql, -1, &raw, &tail); rc != SQLITE_OK) FailSqlite(db, rc);
             sql = tail;
             if (!raw) continue;  // blanks or a comment
             for (int i = 1; i <= sqlite3_bind_parameter_count(raw); ++i) {
@@ -110,9 +110,18 @@ void RunSqliteProcedure(sqlite3* db, const std::wstring& name, std::vector<ProcP
                     lastRow[Fold(win::FromUtf8(sqlite3_column_name(raw, i)))] = v;
                 }
             }
-            std::wstring error = rc == SQLITE_DONE ? L"" : LastError(db);
+            if (rc != SQLITE_DONE) {
+                // The failure's message is read before the statement goes.
+                DbError error{};
+                try {
+                    FailSqlite(db, rc);
+                } catch (const DbError& e) {
+                    error = e;
+                }
+                sqlite3_finalize(raw);
+                throw error;
+            }
             sqlite3_finalize(raw);
-            if (rc != SQLITE_DONE) Fail(error);
         }
         Exec(db, "RELEASE qev_procedure");
     } catch (const DbError&) {
@@ -141,6 +150,8 @@ const CLSID& Parameters::ClassId() { return kParameters; }
 const CLSID& _Recordset::ClassId() { return kRecordset; }
 
 // ---- Connection ------------------------------------------------------------------
+
+_Connection::_Connection() : ConnectionTimeout(DefaultTimeoutSeconds()) {}
 
 _Connection::~_Connection() {
     if (m_db) CloseConnection(*m_db);
@@ -217,7 +228,7 @@ _RecordsetPtr _Command::Execute(_variant_t* recordsAffected, _variant_t*, long o
             for (const _ParameterPtr& p : items)
                 params.push_back({p->Name.Str(), static_cast<int>(p->Type), static_cast<int>(p->Direction), p->Size,
                                   FromVariant(p->Value)});
-            RunProcedure(c, CommandText.Str(), params);
+            OnSession(c, [&] { RunProcedure(c, CommandText.Str(), params); });
             for (size_t i = 0; i < items.size(); ++i) {
                 _Parameter& p = *items[i].GetInterfacePtr();
                 if (p.Direction == adParamInput) continue;
@@ -235,7 +246,7 @@ _RecordsetPtr _Command::Execute(_variant_t* recordsAffected, _variant_t*, long o
         } else {
             CADOStatement st(CString(CommandText.Str()));
             for (const _ParameterPtr& p : items) BindValue(st, FromVariant(p->Value));
-            changed = ExecuteStatement(c, st);
+            changed = OnSession(c, [&] { return ExecuteStatement(c, st); });
         }
         if (recordsAffected) *recordsAffected = _variant_t(static_cast<int>(changed));
         return _RecordsetPtr();

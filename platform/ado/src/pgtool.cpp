@@ -184,6 +184,46 @@ std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std
     return rows;
 }
 
+namespace {
+// A session of its own holding every table of the catalog under the lock
+// that stops readers and writers alike, inside a transaction left open.
+class PgHold : public DatabaseHold {
+public:
+    PgHold(const std::string& admin, const std::string& catalog) : m_db(admin, catalog) {
+        PGresult* res = m_db.Run("SELECT string_agg(quote_ident(tablename), ', ') FROM pg_tables "
+                                 "WHERE schemaname = 'public'",
+                                 {});
+        std::string tables = PQgetvalue(res, 0, 0);
+        PQclear(res);
+        m_db.Exec("BEGIN; LOCK TABLE " + tables + " IN ACCESS EXCLUSIVE MODE");
+    }
+    ~PgHold() override { PQclear(PQexec(m_db.conn, "ROLLBACK")); }
+
+private:
+    AdminDb m_db;
+};
+}  // namespace
+
+std::unique_ptr<DatabaseHold> HoldPgDatabase(const std::string& admin, const std::string& catalog) {
+    return std::make_unique<PgHold>(admin, catalog);
+}
+
+void EndPgSessions(const std::string& admin, const std::string& catalog) {
+    AdminDb db(admin, "postgres");
+    PQclear(db.Run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 "
+                   "AND pid <> pg_backend_pid()",
+                   {catalog}));
+    // Ended once the server no longer lists them.
+    for (int wait = 0; wait < 200; ++wait) {
+        PGresult* res = db.Run("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                               {catalog});
+        bool gone = std::string(PQgetvalue(res, 0, 0)) == "0";
+        PQclear(res);
+        if (gone) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::string PinyinInitialsSql() {
     const auto& starts = ado::PinyinInitialStarts();
     std::string sql = "INSERT INTO qev_pinyin_initials (first_code, last_code, initial) VALUES\n";

@@ -3,7 +3,9 @@
 // the login one of its roles; statements arrive translated to PostgreSQL's
 // dialect with every value bound.
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,10 @@ const char* const kWriteTurnKey = "1902471747";
 // Connections of this process that hold the write turn: a second connection
 // of the same (single-threaded) process must not wait for the first.
 int g_turnsHeldHere = 0;
+
+// Records added inside a transaction go to the server together, this many
+// to a statement at most (and never more than the protocol's 65,535 values).
+const size_t kRowsPerInsert = 1000;
 
 struct Result {
     PGresult* res;
@@ -91,19 +97,41 @@ Value CellValue(PGresult* res, int row, int col) {
 
 class PostgresBackend : public Backend {
 public:
-    explicit PostgresBackend(PGconn* conn) : m_conn(conn) {}
+    PostgresBackend(PGconn* conn, long waitMs) : m_conn(conn), m_waitMs(waitMs) {
+        // Notices have no reader here; a session the server ends sends one.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    }
     ~PostgresBackend() override { Close(); }
     Dialect Kind() const override { return Dialect::Postgres; }
     bool IsOpen() const override { return m_conn != nullptr; }
 
     void Close() override {
         if (!m_conn) return;
+        m_batch = Batch();
         if (m_turnHeld) --g_turnsHeldHere;
         if (m_xactTurn) --g_turnsHeldHere;
         m_turnHeld = m_xactTurn = false;
         PQfinish(m_conn);  // the server rolls back what is open and frees the locks
         m_conn = nullptr;
     }
+
+    void SetWaitTimeout(long seconds) override {
+        long ms = seconds * 1000;
+        if (ms == m_waitMs) return;
+        Command("SET lock_timeout = " + std::to_string(ms));
+        m_waitMs = ms;
+    }
+
+    bool Reusable() override {
+        if (!m_conn || m_inTransaction || m_turnHeld || m_xactTurn || !m_batch.values.empty()) return false;
+        if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE) return false;
+        // An idle session hears nothing from its server unless the server
+        // ended it (a shutdown, a terminated backend): then it is no use.
+        pollfd p{PQsocket(m_conn), POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
+    void Release() override { m_added.clear(); }
 
     long Execute(const std::string& sql, const std::vector<Value>& values) override {
         Result r(Run(sql, values));
@@ -144,7 +172,26 @@ public:
         return out;
     }
 
+    // Inside a transaction a record is only queued; it reaches the server
+    // with the next statement of the session, at the latest with the commit,
+    // whose failure then rolls it back with the rest. Its id until then is
+    // provisional (negative).
     RowId Insert(const std::wstring& table, const ColumnValues& values) override {
+        if (m_inTransaction && !values.empty()) {
+            bool sameShape = m_batch.table == table && m_batch.columns.size() == values.size();
+            for (size_t i = 0; sameShape && i < values.size(); ++i) sameShape = m_batch.columns[i] == values[i].first;
+            if (!sameShape) {
+                Flush();
+                m_batch.table = table;
+                for (auto& [column, v] : values) m_batch.columns.push_back(column);
+                m_batch.firstAdded = m_added.size();
+            }
+            for (auto& [column, v] : values) m_batch.values.push_back(v);
+            m_added.push_back(0);
+            RowId provisional = -static_cast<RowId>(m_added.size());
+            if (m_batch.values.size() / values.size() >= kRowsPerInsert) Flush();
+            return provisional;
+        }
         std::string names, marks;
         std::vector<Value> bound;
         for (auto& [column, v] : values) {
@@ -160,6 +207,7 @@ public:
     }
 
     RowId Update(const std::wstring& table, const ColumnValues& values, RowId id) override {
+        id = Resolve(id);
         std::string sets;
         std::vector<Value> bound;
         for (auto& [column, v] : values) {
@@ -176,6 +224,8 @@ public:
     }
 
     bool ReadRecord(const std::wstring& table, RowId id, Row& row) override {
+        id = Resolve(id);
+        if (id == 0) return false;
         Result r(Run("SELECT * FROM " + Quote(table) + " WHERE ctid = $1::tid", {ToCtid(id)}));
         if (PQntuples(r.res) != 1) return false;
         row.clear();
@@ -204,6 +254,7 @@ public:
     }
 
     void Rollback() override {
+        m_batch = Batch();
         EndTransaction();
         Command("ROLLBACK");
     }
@@ -252,6 +303,53 @@ public:
     }
 
 private:
+    // Records queued by Insert, all of one table and the same columns.
+    struct Batch {
+        std::wstring table;
+        std::vector<std::wstring> columns;
+        std::vector<Value> values;  // row after row
+        size_t firstAdded = 0;      // its first row in m_added
+    };
+
+    // Sends the queued records, as few statements as the limits allow, and
+    // learns their ids in the order of the rows.
+    void Flush() {
+        if (m_batch.values.empty()) return;
+        Batch batch = std::move(m_batch);
+        m_batch = Batch();
+        const size_t columns = batch.columns.size();
+        const size_t rows = batch.values.size() / columns;
+        const size_t perStatement = std::max<size_t>(1, std::min(kRowsPerInsert, 65535 / columns));
+        std::string names;
+        for (const std::wstring& column : batch.columns) names += (names.empty() ? "" : ", ") + Quote(column);
+        for (size_t first = 0; first < rows; first += perStatement) {
+            size_t n = std::min(perStatement, rows - first);
+            std::string sql = "INSERT INTO " + Quote(batch.table) + " (" + names + ") VALUES ";
+            size_t mark = 0;
+            for (size_t r = 0; r < n; ++r) {
+                sql += r ? ", (" : "(";
+                for (size_t c = 0; c < columns; ++c) sql += (c ? ", $" : "$") + std::to_string(++mark);
+                sql += ")";
+            }
+            sql += " RETURNING ctid";
+            std::vector<Value> slice(batch.values.begin() + first * columns,
+                                     batch.values.begin() + (first + n) * columns);
+            Result r(Run(sql, slice));
+            // Rows come back in the order of VALUES; a trigger that skipped
+            // one leaves the ids unknown.
+            if (static_cast<size_t>(PQntuples(r.res)) == n)
+                for (size_t k = 0; k < n; ++k) m_added[batch.firstAdded + first + k] = FromCtid(PQgetvalue(r.res, k, 0));
+        }
+    }
+
+    // A provisional id as the server's, once its record is there (0: unknown).
+    RowId Resolve(RowId id) {
+        if (id >= 0) return id;
+        Flush();
+        size_t at = static_cast<size_t>(-id - 1);
+        return at < m_added.size() ? m_added[at] : 0;
+    }
+
     void EndTransaction() {
         m_inTransaction = false;
         if (m_xactTurn) --g_turnsHeldHere;
@@ -264,6 +362,7 @@ private:
     // types taken from where they stand.
     PGresult* Run(const std::string& sql, const std::vector<Value>& values) {
         if (!m_conn) Fail(L"Operation is not allowed when the object is closed.");
+        if (!m_batch.values.empty()) Flush();  // what was added comes first
         std::vector<std::string> texts(values.size());
         std::vector<const char*> params(values.size());
         for (size_t i = 0; i < values.size(); ++i) {
@@ -329,11 +428,17 @@ private:
         if (state.rfind("42", 0) == 0)
             sim::Advisory("ado", "statement-refused",
                           "PostgreSQL refused \"" + sql + "\": " + win::ToUtf8(text));
-        if (PQstatus(m_conn) == CONNECTION_BAD) Fail(L"Communication link failure: " + text);
+        if (PQstatus(m_conn) == CONNECTION_BAD || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0)
+            Fail(Cause::ServerGone, L"Communication link failure: " + text);
+        if (state == "55P03") Fail(Cause::Busy, L"Timeout expired: " + text + L" (another session holds it)");
+        if (state.rfind("23", 0) == 0) Fail(Cause::Constraint, text);
         Fail(text);
     }
 
     PGconn* m_conn;
+    long m_waitMs;
+    Batch m_batch;
+    std::vector<RowId> m_added;  // server ids of the rows added, by provisional id
     bool m_inTransaction = false;
     bool m_turnHeld = false;  // session lock of an open updatable result
     bool m_xactTurn = false;  // the transaction's lock
@@ -355,14 +460,17 @@ std::unique_ptr<Backend> OpenPostgres(const std::string& address, const std::wst
     std::wstring loginFailed = L"Login failed for user '" + user + L"'.";
     // The login is the connection string's alone: no operating-system user,
     // password file or environment stands in for a missing part.
-    if (user.empty() || password.empty()) Fail(loginFailed);
+    if (user.empty() || password.empty()) Fail(Cause::LoginRefused, loginFailed);
     std::string db = win::ToUtf8(catalog), pw = win::ToUtf8(password);
-    std::string timeout = std::to_string(timeoutSeconds > 0 ? timeoutSeconds : 15);
+    const long seconds = timeoutSeconds > 0 ? timeoutSeconds : 15;
+    std::string timeout = std::to_string(seconds);
+    // A lock another session holds is waited for as long as a connection is.
+    std::string options = "-c DateStyle=ISO,YMD -c lock_timeout=" + std::to_string(seconds * 1000);
     auto connect = [&](const std::string& role) {
         const char* keys[] = {"dbname", "dbname", "user", "password", "passfile", "connect_timeout",
                               "client_encoding", "application_name", "options", nullptr};
         const char* values[] = {address.c_str(), db.c_str(), role.c_str(), pw.c_str(), "/dev/null", timeout.c_str(),
-                                "UTF8", "qevCad", "-c DateStyle=ISO,YMD", nullptr};
+                                "UTF8", "qevCad", options.c_str(), nullptr};
         return PQconnectdbParams(keys, values, 1);
     };
     // Logins ignore case, as the shop's server does: roles are made in lower
@@ -381,13 +489,13 @@ std::unique_ptr<Backend> OpenPostgres(const std::string& address, const std::wst
         PQfinish(conn);
         if (Contains(why, "password authentication failed") || Contains(why, "no password supplied") ||
             (Contains(why, "role \"") && Contains(why, "does not exist")) || Contains(why, "no pg_hba.conf entry"))
-            Fail(loginFailed);
+            Fail(Cause::LoginRefused, loginFailed);
         if (Contains(why, "database \"") && Contains(why, "does not exist"))
-            Fail(L"Cannot open database '" + catalog + L"' requested by the login.");
-        win::AdvanceClock(static_cast<unsigned long long>(timeoutSeconds > 0 ? timeoutSeconds : 15) * 1000);
-        Fail(L"Server '" + server + L"' does not exist or access denied.");
+            Fail(Cause::NoDatabase, L"Cannot open database '" + catalog + L"' requested by the login.");
+        win::AdvanceClock(static_cast<unsigned long long>(seconds) * 1000);
+        Fail(Cause::Unreachable, L"Server '" + server + L"' does not exist or access denied.");
     }
-    return std::make_unique<PostgresBackend>(conn);
+    return std::make_unique<PostgresBackend>(conn, seconds * 1000);
 }
 
 }  // namespace ado

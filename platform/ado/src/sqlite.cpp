@@ -113,6 +113,17 @@ void SqliteBackend::Rollback() {
     Exec(m_db, "ROLLBACK");
 }
 
+void SqliteBackend::SetWaitTimeout(long seconds) { sqlite3_busy_timeout(m_db, static_cast<int>(seconds * 1000)); }
+
+bool SqliteBackend::Reusable() {
+    if (!m_db || m_inTransaction || !sqlite3_get_autocommit(m_db)) return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        if (sqlite3_stmt_busy(st)) return false;
+    // A file deleted or replaced since it was opened is another database now.
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved;
+}
+
 void SqliteBackend::RunProcedure(const std::wstring& name, std::vector<ProcParameter>& parameters) {
     RunSqliteProcedure(m_db, name, parameters);
 }

@@ -3,6 +3,7 @@
 void StartCom();
 namespace ado {
 void StartConnect();
+void StartPool();
 }  // namespace ado
 
 namespace ado {
@@ -10,6 +11,7 @@ namespace ado {
 void StartModule() {
     StartCom();
     StartConnect();
+    StartPool();
 }
 
 }  // namespace ado

@@ -168,6 +168,12 @@ void Script::PushLine(const std::wstring& text) {
 }
 
 std::optional<Step> Script::Take() {
+    std::optional<Step> s = Next();
+    if (s) ++m_actions;
+    return s;
+}
+
+std::optional<Step> Script::Next() {
     if (Empty()) return std::nullopt;
     Step s = m_steps[m_pos++];
     SetCurrent(s);
@@ -182,7 +188,7 @@ std::optional<Step> Script::TakeAnswer(std::initializer_list<const char*> verbs,
         bool ok = next->verb == "cancel";
         for (const char* v : verbs)
             if (next->verb == v) ok = true;
-        if (ok) return Take();
+        if (ok) return Next();
         Misuse("win", "unscripted-prompt",
                asker + " asked for " + wanted + " but script line " + std::to_string(next->line) + " is '" +
                    next->verb + "'");
@@ -195,6 +201,7 @@ std::optional<Step> Script::TakeAnswer(std::initializer_list<const char*> verbs,
 void Script::Clear() {
     m_steps.clear();
     m_pos = 0;
+    m_actions = 0;
     m_currentLine = 0;
     m_currentOrigin.clear();
 }

@@ -16,15 +16,24 @@ struct DbConnection;
 struct ResultSet;
 }
 
+// The provider's error: its code, its description and its ODBC state, which
+// tells the causes a user can act on apart: "HYT00" the database busy (a
+// lock held by another session outlasted the time-out), "08001" the server
+// not reached, "3D000" no such database, "28000" the login refused, "23000"
+// a row the database's rules refused, "08S01" the server lost; "HY000"
+// anything else.
 class CADOException {
 public:
-    CADOException(long error, const CString& description) : m_lErrCode(error), m_strErrorString(description) {}
+    CADOException(long error, const CString& description, const CString& sqlState = L"HY000")
+        : m_lErrCode(error), m_strErrorString(description), m_strSQLState(sqlState) {}
     long GetError() const { return m_lErrCode; }
     CString GetErrorMessage() const { return m_strErrorString; }
+    CString GetSQLState() const { return m_strSQLState; }
 
 private:
     long m_lErrCode;
     CString m_strErrorString;
+    CString m_strSQLState;
 };
 
 // A statement and the values of its "?" placeholders, in order. Outside

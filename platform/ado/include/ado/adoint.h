@@ -44,6 +44,7 @@ public:
     static constexpr const char* kKind = "Connection";
     static const CLSID& ClassId();
     const char* KindName() const override { return kKind; }
+    _Connection();
     ~_Connection() override;
 
     // Opens with the provider's connection string; the user and password
@@ -53,7 +54,7 @@ public:
     HRESULT Close();
 
     long State = adStateClosed;
-    long ConnectionTimeout = 15;   // seconds
+    long ConnectionTimeout;        // seconds; the provider's default, 15
     long CommandTimeout = 30;
 
     std::shared_ptr<ado::DbConnection> Db() const { return m_db; }

@@ -3,6 +3,7 @@
 // logins and procedures, and the switches tests use to make things fail
 // (armed through sim/failures.h, the one failure switch).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 #include "sim/run.h"
@@ -52,9 +53,26 @@ void AddPgLogin(const std::string& admin, const std::string& catalog, const std:
 // Numbers read as Rows gives them from a SQLite file ("300.0", "1.5").
 std::vector<std::vector<std::string>> PgRows(const std::string& admin, const std::string& catalog,
                                              const std::string& sql);
+// Another program's hold on a whole database, until destroyed: a SQLite
+// file under BEGIN EXCLUSIVE, or every table of a PostgreSQL catalog under
+// an ACCESS EXCLUSIVE lock in a transaction of its own session.
+class DatabaseHold {
+public:
+    virtual ~DatabaseHold() = default;
+};
+std::unique_ptr<DatabaseHold> HoldSqliteFile(const std::string& path);
+std::unique_ptr<DatabaseHold> HoldPgDatabase(const std::string& admin, const std::string& catalog);
+// Ends every other session of the catalog, as a server that stops ends them,
+// and returns once the server lists none.
+void EndPgSessions(const std::string& admin, const std::string& catalog);
 // The rows of the table qev_pinyin_initials that the PostgreSQL schema's
 // f_VTH_GetPy reads, as INSERT statements: the kit's own data.
 std::string PinyinInitialsSql();
+
+// The provider's connection time-out for this run, in seconds (15 when not
+// set): how long an unreachable server is waited for and how long a lock
+// another session holds is waited out before the database counts as busy.
+void SetDefaultTimeout(long seconds);
 
 // Failure switches of the run.
 void FailOleInit(bool fail);
@@ -65,6 +83,11 @@ void FailCommits(bool fail);
 
 // What is alive now, for tests.
 int LiveConnections();
+// Sessions kept idle for reuse, and how many times in this run a database
+// was asked to check a login (a session taken from the pool is not checked
+// again).
+int IdleSessions();
+unsigned long long LoginChecks();
 int LiveComObjects();
 int LiveBstrs();
 int ComInitCount();  // this thread's CoInitialize balance

@@ -57,6 +57,10 @@ public:
     // "unscripted prompt", consumes nothing and returns nullopt; the caller
     // then answers as cancel.
     std::optional<Step> TakeAnswer(std::initializer_list<const char*> verbs, const std::string& asker);
+    // How many steps were taken as the user's own actions (Take), not as
+    // answers to a question (TakeAnswer): what happens between two of them
+    // is one action of the user's.
+    unsigned long long Actions() const { return m_actions; }
     // The line of the step served last, for diagnostics.
     int CurrentLine() const { return m_currentLine; }
     const std::string& CurrentOrigin() const { return m_currentOrigin; }
@@ -65,8 +69,10 @@ public:
     void Clear();
 
 private:
+    std::optional<Step> Next();
     std::vector<Step> m_steps;
     size_t m_pos = 0;
+    unsigned long long m_actions = 0;
     int m_currentLine = 0;
     std::string m_currentOrigin;
 };
