@@ -346,13 +346,18 @@ def compare_whole(name, a, b, original):
     # comes back mended (its block record names it) is no loss.
     mended = {n for n in set(cb) - set(ca) if n in layout_names_in_file(original) and not cb[n]}
     check(ca == {n: c for n, c in cb.items() if n not in mended}, f"{name}: layouts differ: {ca} became {cb}")
-    ba, bb = named_blocks(a), named_blocks(b)
+    # ezdxf makes every arrow block when it reads an R13 or R14 drawing:
+    # only the blocks the file holds count.
+    in_file = {dict(r).get(2, "").lower() for r in records(read_groups(original), "BLOCKS") if r[0] == (0, "BLOCK")}
+    ba, bb = {n for n in named_blocks(a) if n.lower() in in_file}, named_blocks(b)
     check(ba == bb, f"{name}: named blocks differ: lost {ba - bb}, gained {bb - ba}")
     xa, xb = all_xdata(a), all_xdata(b)
     for key in xa.keys() | xb.keys():
         check(xa.get(key) == xb.get(key), f"{name}: extended data of {key}: {xa.get(key)} became {xb.get(key)}")
     la, lb = looks(a), looks(b)
-    changed = {h: (la[h], lb[h]) for h in la.keys() & lb.keys() if la[h] != lb[h]}
+    # A handle naming another kind in each is no entity of the file (one of
+    # the arrow blocks ezdxf makes for an R14 drawing).
+    changed = {h: (la[h], lb[h]) for h in la.keys() & lb.keys() if la[h][0] == lb[h][0] and la[h] != lb[h]}
     check(not changed, f"{name}: colours or linetypes changed: {dict(list(changed.items())[:5])}")
     sa, sb = spline_curves(a), spline_curves(b)
     check(set(sa) == set(sb), f"{name}: splines are in {set(sa)}, then in {set(sb)}")

@@ -165,6 +165,19 @@ def r12(path):
     doc.saveas(path)
 
 
+def r14(path):
+    """An R14 drawing: blocks nobody references (arrowheads), a dimension
+    style naming one. ezdxf writes R2000 at least: the version is set by hand."""
+    doc = ezdxf.new("R2000", setup=True)
+    for arrow in (ezdxf.ARROWS.architectural_tick, ezdxf.ARROWS.closed, ezdxf.ARROWS.dot_small):
+        ezdxf.ARROWS.create_block(doc.blocks, arrow)
+    doc.modelspace().add_line((0, 0), (10, 10))
+    doc.modelspace().add_aligned_dim(p1=(0, 0), p2=(10, 10), distance=2, dimstyle="EZ_MM_1_H25_CM").render()
+    doc.saveas(path)
+    text = path.read_text(encoding="utf-8")
+    path.write_text(text.replace("$ACADVER\n  1\nAC1015", "$ACADVER\n  1\nAC1014", 1), encoding="utf-8")
+
+
 def stray_endsec(path):
     """A public drawing as dxflib wrote it with one ENDSEC too many after the
     header: a careful reader passes over the stray one."""
@@ -174,7 +187,7 @@ def stray_endsec(path):
     path.write_text(text.replace(marker, "  0\nENDSEC\n" + marker, 1), encoding="utf-8")
 
 
-MAKERS = [splines, layouts, extended_data, meshes_and_bodies, chinese_sorted, r12, stray_endsec]
+MAKERS = [splines, layouts, extended_data, meshes_and_bodies, chinese_sorted, r12, r14, stray_endsec]
 
 
 def make_all(folder):
