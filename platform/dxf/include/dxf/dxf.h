@@ -12,7 +12,8 @@
 // A file is read by its content, whatever its extension. Unknown entities,
 // objects and sections are passed over with an Advisory; a damaged file
 // (cut off, a wrong group code, a non-number where a number belongs, a
-// broken section structure) gives eBadDwgFile with an error naming the line
+// broken section structure; a stray ENDSEC between sections is passed over
+// with a note) gives eBadDwgFile with an error naming the line
 // (LastReadError), and the target drawing is left as it was.
 //
 // EXTENSION POINT. The core loop knows no entity kind, table record kind or
