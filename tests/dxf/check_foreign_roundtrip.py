@@ -355,9 +355,10 @@ def compare_whole(name, a, b, original):
     for key in xa.keys() | xb.keys():
         check(xa.get(key) == xb.get(key), f"{name}: extended data of {key}: {xa.get(key)} became {xb.get(key)}")
     la, lb = looks(a), looks(b)
-    # A handle naming another kind in each is no entity of the file (one of
-    # the arrow blocks ezdxf makes for an R14 drawing).
-    changed = {h: (la[h], lb[h]) for h in la.keys() & lb.keys() if la[h][0] == lb[h][0] and la[h] != lb[h]}
+    # Only the file's own entities: ezdxf makes the arrow blocks of an R14
+    # drawing with handles of its choosing.
+    held = {dict(r).get(5) for section in ("ENTITIES", "BLOCKS") for r in records(read_groups(original), section)}
+    changed = {h: (la[h], lb[h]) for h in la.keys() & lb.keys() & held if la[h] != lb[h]}
     check(not changed, f"{name}: colours or linetypes changed: {dict(list(changed.items())[:5])}")
     sa, sb = spline_curves(a), spline_curves(b)
     check(set(sa) == set(sb), f"{name}: splines are in {set(sa)}, then in {set(sb)}")
