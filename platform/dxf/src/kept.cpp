@@ -142,11 +142,15 @@ KeptFileData* DataOf(AcDbDatabase* db) {
 }  // namespace
 
 KeptGroups ExtendedDataOf(const Record& r, const wchar_t* ownApp) {
+    // Extended data closes a record: found from its end, every record of a
+    // large drawing costs one look.
+    size_t begin = r.size();
+    while (begin > 0 && r[begin - 1].code >= 1000) --begin;
     KeptGroups out;
     bool keep = false;
-    for (const Group& g : r) {
+    for (size_t i = begin; i < r.size(); ++i) {
+        const Group& g = r[i];
         if (g.code == 1001) keep = g.text != kStandinApp && !(ownApp && g.text == ownApp);
-        else if (g.code < 1000) keep = false;  // a follower's groups never come here, but be strict
         if (keep) out.push_back(Kept(g));
     }
     return out;
