@@ -3,6 +3,16 @@
 
 check_foreign_roundtrip.py QEVHOST MODULE
 
+Public drawings other programs wrote (corpus/, see its README) and drawings
+made with ezdxf of the kinds users bring (R12 to 2018, splines by control
+points, fit points and weights, layouts with viewports, extended data of
+several applications, meshes, ACIS bodies, Chinese texts, sort tables,
+explicit colours, a stray ENDSEC) go through qevhost (open, save, and open
+and save again). Per ezdxf, each keeps every layout with its entities by
+kind, every named block, every record's extended data and every spline's
+curve; ezdxf's audit of the saved file reports nothing the input's did not,
+and the second save is the first byte for byte.
+
 A corpus made with ezdxf (points, solids, traces, 3D faces, every dimension
 kind ezdxf draws, an image with its definition, a wipeout, a mesh, a
 multileader, a table, a 3D solid, blocks nobody references, duplicate and
@@ -21,9 +31,12 @@ from pathlib import Path
 
 import ezdxf
 import ezdxf.math
+import ezdxf.recover
 import ezdxf.render.mleader
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import foreign_corpus  # noqa: E402
 import qevrun  # noqa: E402
 
 # Kinds the drawing database does not model: kept group for group.
@@ -239,10 +252,159 @@ def round_trip(qevhost, module, original, tmp, kept_kinds):
     return b
 
 
+# ---- whole drawings as ezdxf reads them ------------------------------------------------------
+
+def read_any(path):
+    """ezdxf's document of a file, read by its recover mode when the strict
+    reader refuses it (a stray ENDSEC)."""
+    try:
+        return ezdxf.readfile(str(path))
+    except ezdxf.DXFStructureError:
+        return ezdxf.recover.readfile(str(path))[0]
+
+
+def audit_codes(doc):
+    """What ezdxf's audit reports, by kind; None when the audit itself fails
+    (ezdxf 0.18 fails on some R12 drawings)."""
+    try:
+        auditor = doc.audit()
+    except Exception:  # noqa: BLE001 - a fault of the judge, not of the drawing
+        return None
+    return collections.Counter((e.code, e.message.split(" ")[0]) for e in auditor.errors + auditor.fixes)
+
+
+def layout_contents(doc):
+    return {layout.name: collections.Counter(e.dxftype() for e in layout) for layout in doc.layouts}
+
+
+def named_blocks(doc):
+    return {b.name for b in doc.blocks if not b.name.startswith("*")}
+
+
+def xdata_of(entity):
+    if entity.xdata is None or not entity.xdata.data:
+        return None
+    out = []
+    for app in sorted(entity.xdata.data):
+        for tag in entity.xdata.get(app):
+            value = tuple(tag.value) if isinstance(tag.value, (tuple, ezdxf.math.Vec3)) else tag.value
+            out.append((tag.code, value))
+    return tuple(out)
+
+
+def all_xdata(doc):
+    """Every record's extended data, by its handle and type."""
+    found = {}
+    for e in doc.entitydb.values():
+        if e.dxf.handle is None or e.dxftype() in ("LAYOUT", "BLOCK", "ENDBLK"):
+            continue
+        data = xdata_of(e)
+        if data:
+            found[(e.dxftype(), e.dxf.handle)] = data
+    return found
+
+
+def looks(doc):
+    """Each entity's colour and linetype as written, by handle."""
+    found = {}
+    for space in list(doc.layouts) + [b for b in doc.blocks if not b.is_any_layout]:
+        for e in space:
+            if e.dxf.handle:
+                found[e.dxf.handle] = (e.dxftype(), e.dxf.get("color", 256), e.dxf.get("linetype", "BYLAYER").upper())
+    return found
+
+
+def spline_curves(doc):
+    """Each layout's and block's splines in order: points along the curve
+    and the curve's size."""
+    out = {}
+    for space in list(doc.layouts) + [b for b in doc.blocks if not b.is_any_layout]:
+        name = getattr(space, "name", None)
+        curves = []
+        for spline in space.query("SPLINE"):
+            tool = spline.construction_tool()
+            points = list(tool.points([t / 40 * tool.max_t for t in range(41)]))
+            box = ezdxf.math.BoundingBox(points)
+            curves.append((points, box.size.magnitude if box.has_data else 1.0))
+        if curves:
+            out[name] = curves
+    return out
+
+
+def layout_names_in_file(path):
+    """The names the file's LAYOUT records give, read from its groups."""
+    names = set()
+    for r in records(read_groups(path), "OBJECTS"):
+        if r[0] == (0, "LAYOUT") and (100, "AcDbLayout") in r:
+            names.add(dict(r[r.index((100, "AcDbLayout")):]).get(1))
+    return names
+
+
+def compare_whole(name, a, b, original):
+    ca, cb = layout_contents(a), layout_contents(b)
+    # ezdxf passes over a layout whose link to its block is broken; one that
+    # comes back mended (its block record names it) is no loss.
+    mended = {n for n in set(cb) - set(ca) if n in layout_names_in_file(original) and not cb[n]}
+    check(ca == {n: c for n, c in cb.items() if n not in mended}, f"{name}: layouts differ: {ca} became {cb}")
+    # ezdxf makes every arrow block when it reads an R13 or R14 drawing:
+    # only the blocks the file holds count.
+    in_file = {dict(r).get(2, "").lower() for r in records(read_groups(original), "BLOCKS") if r[0] == (0, "BLOCK")}
+    ba, bb = {n for n in named_blocks(a) if n.lower() in in_file}, named_blocks(b)
+    check(ba == bb, f"{name}: named blocks differ: lost {ba - bb}, gained {bb - ba}")
+    xa, xb = all_xdata(a), all_xdata(b)
+    for key in xa.keys() | xb.keys():
+        check(xa.get(key) == xb.get(key), f"{name}: extended data of {key}: {xa.get(key)} became {xb.get(key)}")
+    la, lb = looks(a), looks(b)
+    # Only the file's own entities: ezdxf makes the arrow blocks of an R14
+    # drawing with handles of its choosing.
+    held = {dict(r).get(5) for section in ("ENTITIES", "BLOCKS") for r in records(read_groups(original), section)}
+    changed = {h: (la[h], lb[h]) for h in la.keys() & lb.keys() & held if la[h] != lb[h]}
+    check(not changed, f"{name}: colours or linetypes changed: {dict(list(changed.items())[:5])}")
+    sa, sb = spline_curves(a), spline_curves(b)
+    check(set(sa) == set(sb), f"{name}: splines are in {set(sa)}, then in {set(sb)}")
+    for where in set(sa) & set(sb):
+        if not check(len(sa[where]) == len(sb[where]), f"{name}: {where}: {len(sa[where])} splines became {len(sb[where])}"):
+            continue
+        for k, ((pa, size), (pb, _)) in enumerate(zip(sa[where], sb[where])):
+            moved = max(p.distance(q) for p, q in zip(pa, pb))
+            check(moved <= 1e-6 * max(size, 1.0), f"{name}: {where}: spline {k} moves by {moved}")
+
+
+def round_trip_whole(qevhost, module, original, tmp):
+    """Opened and saved, then opened and saved again: the judge's comparison."""
+    saved = tmp / (original.stem + "-saved.dxf")
+    again = tmp / (original.stem + "-again.dxf")
+    transcript = run_qevhost(qevhost, module, original, saved, tmp)
+    if not check(saved.exists(), f"{original.name}: nothing saved:\n{transcript}"):
+        return None
+    try:
+        b = ezdxf.readfile(str(saved))
+    except Exception as e:  # noqa: BLE001
+        check(False, f"{original.name}: ezdxf refuses the saved file: {e}")
+        return transcript
+    a = read_any(original)
+    compare_whole(original.name, a, b, original)
+    before, after = audit_codes(a), audit_codes(b)
+    check(after is not None, f"{original.name}: ezdxf's audit fails on the saved file")
+    if after is not None:
+        new = after - (before or collections.Counter())
+        check(not new, f"{original.name}: the audit of the saved file reports what the input's did not: {dict(new)}")
+    run_qevhost(qevhost, module, saved, again, tmp)
+    check(again.exists() and again.read_bytes() == saved.read_bytes(),
+          f"{original.name}: saving the saved drawing again gives another file")
+    check("1001\nSTANDIN" not in saved.read_text(encoding="utf-8"), f"{original.name}: the saved file carries our data")
+    return transcript
+
+
 def main():
     qevhost, module = sys.argv[1:3]
     with tempfile.TemporaryDirectory(prefix="qevforeign-") as tmp:
         tmp = Path(tmp)
+        corpus = foreign_corpus.public_files() + foreign_corpus.make_all(tmp)
+        for original in corpus:
+            transcript = round_trip_whole(qevhost, module, original, tmp)
+            if original.name == "stray-endsec.dxf" and transcript is not None:
+                check("stray" in transcript, f"{original.name}: the transcript does not say what was mended:\n{transcript}")
         everything = tmp / "everything.dxf"
         make_everything(everything)
         saved = round_trip(qevhost, module, everything, tmp, KEPT)

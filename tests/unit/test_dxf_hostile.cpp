@@ -3,6 +3,8 @@
 // themselves, numbers that are no numbers. Each is refused as damaged (or
 // read whole) at once, and what a read passes over reaches the user as one
 // line per kind.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -169,6 +171,39 @@ TEST_F(DxfHostileTest, WhatFollowsEndOfFileIsIgnored) {
     Acad::ErrorStatus es = Acad::eOk;
     EXPECT_EQ(Read("AutoCAD Binary DXF\r\n\x1a\0", &es), nullptr);
     EXPECT_NE(dxf::LastReadError().find("binary"), std::string::npos);
+}
+
+// Some writers close a section twice: the stray end is passed over with a
+// note. One that stands inside a section is still the section's end.
+TEST_F(DxfHostileTest, AStrayEndOfSectionIsPassedOverWithANote) {
+    Groups line = {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+    std::string file = File({}, line);
+    std::string stray = file;
+    stray.insert(stray.find("0\nSECTION\n2\nENTITIES"), "0\nENDSEC\n");
+    AcDbDatabase* db = Read(stray);
+    ASSERT_NE(db, nullptr) << dxf::LastReadError();
+    EXPECT_EQ(ModelCount(db), 1);
+    ASSERT_EQ(dxf::LastReadNotes().size(), 1u);
+    EXPECT_EQ(dxf::LastReadNotes()[0], "a stray ENDSEC that closes no section is passed over");
+    delete db;
+    Acad::ErrorStatus es = Acad::eOk;
+    std::string inside = file;
+    inside.insert(inside.find("0\nLINE"), "0\nENDSEC\n");
+    EXPECT_EQ(Read(inside, &es), nullptr);
+    EXPECT_EQ(es, Acad::eBadDwgFile);
+}
+
+// Opening what is no regular file is refused at once with a message: a pipe
+// would otherwise hold the read up until some program writes to it.
+TEST_F(DxfHostileTest, WhatIsNoRegularFileIsRefused) {
+    TempFolder folder{L'D'};
+    ASSERT_EQ(mkfifo((folder.Linux() + "/pipe.dxf").c_str(), 0600), 0);
+    auto* db = new AcDbDatabase(false, true);
+    EXPECT_EQ(db->readDwgFile(folder.Path(L"pipe.dxf").c_str()), Acad::eBadDwgFile);
+    EXPECT_EQ(dxf::LastReadError(), "it is a pipe, not a drawing file");
+    EXPECT_EQ(db->readDwgFile(L"Z:\\dev\\null"), Acad::eBadDwgFile);
+    EXPECT_EQ(dxf::LastReadError(), "it is a device or socket, not a drawing file");
+    delete db;
 }
 
 // What a read passes over reaches the user once per kind, with a count and

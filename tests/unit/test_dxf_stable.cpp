@@ -150,8 +150,11 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         const char* file;
         unsigned long long digest;
     } samples[] = {
-        {"examples/part.dxf", 12153330926017647545ull},
-        {"examples/bracket.dxf", 1985519685239180253ull},
+        // Drawings ezdxf made: their layouts are kept as read, with their
+        // handles and plot settings, and the handles a save gives out anew
+        // start just above those the drawing holds.
+        {"examples/part.dxf", 5371651710470991907ull},
+        {"examples/bracket.dxf", 3472060106394326313ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
     };
     for (const auto& sample : samples) {

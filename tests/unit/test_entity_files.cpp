@@ -276,7 +276,13 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
     EXPECT_TRUE(AcDb2dPolyline::cast(entities[3])->isClosed());
     EXPECT_EQ(AcDb3dPolyline::cast(entities[4])->numVerts(), 3);
     EXPECT_EQ(AcDbSpline::cast(entities[5])->numFitPoints(), 4);
-    EXPECT_EQ(AcDbSpline::cast(entities[6])->numFitPoints(), 4);  // through its control points
+    // Given by control points: held by them, as given.
+    const AcDbSpline::FileForm* form = AcDbSpline::cast(entities[6])->arxFileForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->control.size(), 4u);
+    EXPECT_EQ(form->knots.size(), 8u);
+    EXPECT_EQ(AcDbSpline::cast(entities[6])->degree(), 3);
+    EXPECT_EQ(AcDbSpline::cast(entities[6])->numFitPoints(), 0);
     auto* ellipse = AcDbEllipse::cast(entities[7]);
     EXPECT_TRUE(ellipse->majorAxis().isEqualTo(AcGeVector3d(0, 8, 0)));
     EXPECT_EQ(ellipse->radiusRatio(), 0.25);

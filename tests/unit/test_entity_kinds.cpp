@@ -210,6 +210,60 @@ TEST_F(KindsTest, SplineOrderIsChecked) {
     EXPECT_EQ(sim::CountDiag(sim::Severity::Advisory, "degenerate-entity"), 1u);
 }
 
+// A spline a drawing file gives by control points, knots and weights is the
+// NURBS curve they make: a rational quadratic quarter of the unit circle.
+TEST_F(KindsTest, SplineOfControlPointsIsItsNurbsCurve) {
+    AcDbSpline::FileForm quarter;
+    quarter.degree = 2;
+    quarter.flags = 4 | 8;
+    quarter.control = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    quarter.knots = {0, 0, 0, 1, 1, 1};
+    quarter.weights = {1, std::sqrt(0.5), 1};
+    AcDbSpline spline;
+    ASSERT_EQ(spline.arxSetFileForm(quarter), Acad::eOk);
+    EXPECT_EQ(spline.degree(), 2);
+    EXPECT_FALSE(spline.hasFitData());
+    double end = 0;
+    spline.getEndParam(end);
+    for (int k = 0; k <= 16; ++k) {
+        AcGePoint3d p;
+        spline.getPointAtParam(end * k / 16, p);
+        EXPECT_NEAR(p.asVector().length(), 1.0, 1e-12) << k;
+    }
+    AcGePoint3d s, e;
+    spline.getStartPoint(s);
+    spline.getEndPoint(e);
+    ExpectPoint(s, 1, 0, 0);
+    ExpectPoint(e, 0, 1, 0);
+    spline.transformBy(AcGeMatrix3d::translation(AcGeVector3d(2, 0, 0)));
+    spline.getStartPoint(s);
+    ExpectPoint(s, 3, 0, 0);
+    EXPECT_EQ(spline.arxFileForm()->weights, quarter.weights);
+
+    // Forms that make no curve are refused and change nothing.
+    auto bad = [&](auto change) {
+        AcDbSpline::FileForm f = quarter;
+        change(f);
+        return f;
+    };
+    const AcDbSpline::FileForm refused[] = {
+        bad([](auto& f) { f.knots.pop_back(); }),
+        bad([](auto& f) { f.knots = {0, 0, 1, 0.5, 1, 1}; }),
+        bad([](auto& f) { f.knots = {1, 1, 1, 1, 1, 1}; }),
+        bad([](auto& f) { f.weights = {1, 0, 1}; }),
+        bad([](auto& f) { f.weights = {1, 1}; }),
+        bad([](auto& f) { f.control.clear(); }),  // and no fit data either
+    };
+    for (const AcDbSpline::FileForm& f : refused) {
+        AcDbSpline other;
+        EXPECT_EQ(other.arxSetFileForm(f), Acad::eInvalidInput);
+        EXPECT_EQ(other.arxFileForm(), nullptr);
+    }
+    // New fit data make a spline of the stand-in's own again.
+    EXPECT_EQ(spline.setFitData(Points({{0, 0, 0}, {1, 1, 0}}), 3, 0, AcGeVector3d(), AcGeVector3d()), Acad::eOk);
+    EXPECT_EQ(spline.arxFileForm(), nullptr);
+}
+
 TEST_F(KindsTest, PolylinesOfStraightSegments) {
     AcDb3dPolyline square(AcDb::k3dSimplePoly, Points({{0, 0, 0}, {2, 0, 2}, {2, 2, 2}, {0, 2, 0}}), true);
     double end = 0, length = 0, area = 0;

@@ -1,4 +1,7 @@
-// Splines through fit points, shaped as Catmull-Rom curves.
+// Splines through fit points, shaped as Catmull-Rom curves, and splines as
+// drawing files give them: NURBS curves of control points, knots and weights.
+#include <algorithm>
+
 #include "arx/dbcurves2.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
@@ -47,7 +50,61 @@ Acad::ErrorStatus AcDbSpline::setFitData(const AcGePoint3dArray& fitPoints, int 
     m_tolerance = fitTolerance;
     m_startTangent = startTangent;
     m_endTangent = endTangent;
+    m_form.reset();
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSpline::arxSetFileForm(FileForm form) {
+    QEV_CHECK_WRITE();
+    if (form.control.empty()) {
+        if (m_fit.size() < 2) return Acad::eInvalidInput;
+    } else {
+        size_t n = form.control.size();
+        if (form.degree < 1 || form.degree + 1 > kMaxOrder || n < static_cast<size_t>(form.degree) + 1 ||
+            form.knots.size() != n + static_cast<size_t>(form.degree) + 1)
+            return Acad::eInvalidInput;
+        for (size_t i = 1; i < form.knots.size(); ++i)
+            if (!(form.knots[i] >= form.knots[i - 1])) return Acad::eInvalidInput;
+        if (!(form.knots.back() > form.knots.front())) return Acad::eInvalidInput;
+        if (!form.weights.empty() && form.weights.size() != n) return Acad::eInvalidInput;
+        for (double w : form.weights)
+            if (!(w > 0)) return Acad::eInvalidInput;
+    }
+    m_form = std::move(form);
+    return Acad::eOk;
+}
+
+// De Boor's algorithm in homogeneous coordinates.
+AcGePoint3d AcDbSpline::arxNurbsPoint(double t) const {
+    const FileForm& f = *m_form;
+    int p = f.degree;
+    size_t n = f.control.size();
+    double lo = f.knots[static_cast<size_t>(p)], hi = f.knots[n];
+    t = std::clamp(t, lo, hi);
+    size_t k = static_cast<size_t>(p);
+    while (k + 1 < n && f.knots[k + 1] <= t) ++k;
+    struct H {
+        double x, y, z, w;
+    };
+    std::vector<H> d(static_cast<size_t>(p) + 1);
+    for (int j = 0; j <= p; ++j) {
+        size_t i = k - static_cast<size_t>(p) + static_cast<size_t>(j);
+        double w = f.weights.empty() ? 1.0 : f.weights[i];
+        const AcGePoint3d& c = f.control[i];
+        d[static_cast<size_t>(j)] = {c.x * w, c.y * w, c.z * w, w};
+    }
+    for (int r = 1; r <= p; ++r)
+        for (int j = p; j >= r; --j) {
+            size_t i = k - static_cast<size_t>(p) + static_cast<size_t>(j);
+            double span = f.knots[i + static_cast<size_t>(p - r) + 1] - f.knots[i];
+            double a = span > 0 ? (t - f.knots[i]) / span : 0;
+            H& cur = d[static_cast<size_t>(j)];
+            const H& prev = d[static_cast<size_t>(j - 1)];
+            cur = {prev.x + a * (cur.x - prev.x), prev.y + a * (cur.y - prev.y), prev.z + a * (cur.z - prev.z),
+                   prev.w + a * (cur.w - prev.w)};
+        }
+    const H& h = d[static_cast<size_t>(p)];
+    return {h.x / h.w, h.y / h.w, h.z / h.w};
 }
 
 Acad::ErrorStatus AcDbSpline::getFitData(AcGePoint3dArray& fitPoints, int& degree, double& fitTolerance,
@@ -77,7 +134,7 @@ Acad::ErrorStatus AcDbSpline::getFitPointAt(int index, AcGePoint3d& point) const
 }
 int AcDbSpline::degree() const {
     assertReadEnabled();
-    return m_order - 1;
+    return m_form && !m_form->control.empty() ? m_form->degree : m_order - 1;
 }
 double AcDbSpline::fitTolerance() const {
     assertReadEnabled();
@@ -93,6 +150,11 @@ Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& m) {
     for (AcGePoint3d& p : m_fit) p = m * p;
     m_startTangent = m * m_startTangent;
     m_endTangent = m * m_endTangent;
+    if (m_form) {
+        // Control points move with the curve; weights and knots stay.
+        for (AcGePoint3d& p : m_form->control) p = m * p;
+        if (!m_form->normal.isZeroLength()) m_form->normal = (m * m_form->normal).normal();
+    }
     return Acad::eOk;
 }
 
@@ -119,6 +181,20 @@ std::vector<AcGePoint3d> AcDbSpline::arxSpanPoints() const {
 
 void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points.clear();
+    if (m_form && !m_form->control.empty()) {
+        // Samples on every knot span of the curve's domain.
+        const FileForm& f = *m_form;
+        size_t p = static_cast<size_t>(f.degree), n = f.control.size();
+        for (size_t k = p; k < n; ++k) {
+            double a = f.knots[k], b = f.knots[k + 1];
+            if (!(b > a)) continue;
+            for (int s = 0; s < kSamplesPerSpan; ++s) points.push_back(arxNurbsPoint(a + (b - a) * s / kSamplesPerSpan));
+        }
+        points.push_back(arxNurbsPoint(f.knots[n]));
+        closed = (f.flags & 1) != 0 || points.front().isEqualTo(points.back());
+        if (closed && points.size() > 1) points.pop_back();
+        return;
+    }
     closed = ClosedFit(m_fit);
     std::vector<AcGePoint3d> p = arxSpanPoints();
     if (p.empty()) {
@@ -145,4 +221,6 @@ std::vector<AcGePoint3d> AcDbSpline::arxBezierPoints() const {
     return out;
 }
 
-const char* AcDbSpline::arxDegenerate() const { return m_fit.size() >= 2 ? "" : "a spline without fit points"; }
+const char* AcDbSpline::arxDegenerate() const {
+    return m_fit.size() >= 2 || (m_form && !m_form->control.empty()) ? "" : "a spline without fit points";
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +116,8 @@ AcDbAttribute* ReadAttribute(const Record& record, ReadContext& context);
 
 // ReadDrawing of bytes held elsewhere (a file read without a copy).
 Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes);
+// A read refused before any byte is read: eBadDwgFile with `why` as LastReadError.
+Acad::ErrorStatus RefuseRead(const std::string& why);
 
 // Registrations.
 const std::vector<EntityKind>& EntityKinds();
@@ -174,13 +177,35 @@ private:
 };
 
 // Entities and objects kept as read (kept.cpp).
-AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers);
+// Kept as read, with a note naming `what` ("WIPEOUT entities" when empty).
+AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers, const std::string& what = "");
 void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
 // Keeps a file's classes and the objects of its OBJECTS section that the
 // drawing does not write anew, with the database. Their handles are taken
 // into `usedHandles`; one in use gives way to a new one above them all.
+// What a read keeps for the writer beside the objects: other applications'
+// extended data by object (ExtendedDataOf), and object coordinates the way
+// back from world coordinates misses, by unit normal and world point.
+using KeptGroups = std::vector<arxsim::KeptEntity::Group>;
+using OcsKey = std::array<double, 6>;
+struct KeptReadData {
+    std::map<AcDbObjectId, KeptGroups> extended;
+    std::map<OcsKey, AcGePoint3d> ocs;
+};
+// `layoutBlocks` gives the block of each layout of the file by the layout's handle.
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
+                     KeptReadData read, const std::map<unsigned long long, AcDbObjectId>& layoutBlocks,
                      UsedHandles& usedHandles, ReadContext& context);
+// Whether the file's layouts are kept (and written among the kept objects),
+// and the handle of a block's layout among them (null when none).
+bool KeepsLayouts(AcDbDatabase* db);
+AcDbHandle KeptLayoutOf(AcDbDatabase* db, AcDbObjectId block);
+// A record's extended data of every application but ours and `ownApp`
+// (null for none), as the file holds it; empty when there is none.
+KeptGroups ExtendedDataOf(const Record& record, const wchar_t* ownApp);
+// Null when the read kept none.
+const std::map<AcDbObjectId, KeptGroups>* KeptExtendedData(AcDbDatabase* db);
+const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db);
 // The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);

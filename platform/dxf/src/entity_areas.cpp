@@ -85,7 +85,9 @@ void WriteRegion(const AcDbEntity& e, Writer& w) {
     });
 }
 
-AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>&, ReadContext& c) {
+AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>& followers, ReadContext& c) {
+    // Another program's region is an ACIS body, like a 3D solid: kept as read.
+    if (!r.hasStandin(L"REGION")) return KeepEntity(r, followers, "REGION entities of ACIS data");
     std::vector<Group> data = r.standin(L"REGION");
     // Points come as 1010/1020/1030 triples, the rest one group each.
     std::vector<double> reals;

@@ -25,7 +25,7 @@ AcDbEntity* ReadLine(const Record& r, const std::vector<Record>&, ReadContext&) 
 
 void WriteCircleData(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, Writer& w) {
     w.subclass("AcDbCircle");
-    w.point(10, ToOcs(center, normal));
+    w.ocsPoint(10, center, normal);
     w.real(40, radius);
     w.normal(normal);
 }
@@ -35,9 +35,9 @@ void WriteCircle(const AcDbEntity& e, Writer& w) {
     WriteCircleData(circle.center(), circle.normal(), circle.radius(), w);
 }
 
-AcDbEntity* ReadCircle(const Record& r, const std::vector<Record>&, ReadContext&) {
+AcDbEntity* ReadCircle(const Record& r, const std::vector<Record>&, ReadContext& c) {
     AcGeVector3d n = r.normal();
-    return new AcDbCircle(FromOcs(r.point(10), n), n, r.real(40));
+    return new AcDbCircle(c.fromOcs(r.point(10), n), n, r.real(40));
 }
 
 void WriteArc(const AcDbEntity& e, Writer& w) {
@@ -48,9 +48,9 @@ void WriteArc(const AcDbEntity& e, Writer& w) {
     w.angle(51, arc.endAngle());
 }
 
-AcDbEntity* ReadArc(const Record& r, const std::vector<Record>&, ReadContext&) {
+AcDbEntity* ReadArc(const Record& r, const std::vector<Record>&, ReadContext& c) {
     AcGeVector3d n = r.normal();
-    return new AcDbArc(FromOcs(r.point(10), n), n, r.real(40), r.angle(50), r.angle(51));
+    return new AcDbArc(c.fromOcs(r.point(10), n), n, r.real(40), r.angle(50), r.angle(51));
 }
 
 // ---- lightweight polyline -------------------------------------------------------------------

@@ -34,17 +34,52 @@ AcDbEntity* ReadEllipse(const Record& r, const std::vector<Record>&, ReadContext
 
 // ---- spline ------------------------------------------------------------------------------------
 
-// Written as the cubic of Bezier spans that is the stand-in's curve, with the
-// fit data as given; the order the spline was made with goes to the
-// stand-in's data.
-void WriteSpline(const AcDbEntity& e, Writer& w) {
-    auto& spline = static_cast<const AcDbSpline&>(e);
-    AcGePoint3dArray fit;
+// A spline's fit data, as getFitData gives them (none: no points).
+struct FitData {
+    AcGePoint3dArray points;
     int degree = 0;
     double tolerance = 0;
-    bool tangents = false;
     AcGeVector3d start, end;
-    spline.getFitData(fit, degree, tolerance, tangents, start, end);
+};
+
+FitData FitDataOf(const AcDbSpline& spline) {
+    FitData f;
+    bool tangents = false;
+    spline.getFitData(f.points, f.degree, f.tolerance, tangents, f.start, f.end);
+    return f;
+}
+
+void WriteTangents(const FitData& fit, Writer& w) {
+    if (!fit.start.isZeroLength()) w.point(12, AsPoint(fit.start));
+    if (!fit.end.isZeroLength()) w.point(13, AsPoint(fit.end));
+}
+
+// A spline a file gave is written in the form it was given.
+void WriteFileSpline(const AcDbSpline::FileForm& form, const FitData& fit, Writer& w) {
+    w.subclass("AcDbSpline");
+    if (!form.normal.isZeroLength()) w.point(210, AsPoint(form.normal));
+    w.integer(70, form.flags);
+    w.integer(71, form.control.empty() ? fit.degree : form.degree);
+    w.integer(72, static_cast<long long>(form.knots.size()));
+    w.integer(73, static_cast<long long>(form.control.size()));
+    w.integer(74, fit.points.length());
+    w.real(42, form.knotTolerance);
+    w.real(43, form.controlTolerance);
+    if (fit.points.length() > 0) w.real(44, fit.tolerance);
+    WriteTangents(fit, w);
+    for (double k : form.knots) w.real(40, k);
+    for (double weight : form.weights) w.real(41, weight);
+    for (const AcGePoint3d& p : form.control) w.point(10, p);
+    for (int i = 0; i < fit.points.length(); ++i) w.point(11, fit.points[i]);
+}
+
+// The stand-in's own splines are written as the cubic of Bezier spans that
+// is their curve, with the fit data as given; the order the spline was made
+// with goes to the stand-in's data.
+void WriteSpline(const AcDbEntity& e, Writer& w) {
+    auto& spline = static_cast<const AcDbSpline&>(e);
+    FitData fit = FitDataOf(spline);
+    if (const AcDbSpline::FileForm* form = spline.arxFileForm()) return WriteFileSpline(*form, fit, w);
     std::vector<AcGePoint3d> control = spline.arxBezierPoints();
     size_t spans = control.empty() ? 0 : (control.size() - 1) / 3;
     w.subclass("AcDbSpline");
@@ -52,12 +87,11 @@ void WriteSpline(const AcDbEntity& e, Writer& w) {
     w.integer(71, 3);
     w.integer(72, static_cast<long long>(control.empty() ? 0 : control.size() + 4));
     w.integer(73, static_cast<long long>(control.size()));
-    w.integer(74, fit.length());
+    w.integer(74, fit.points.length());
     w.real(42, 1e-10);
     w.real(43, 1e-10);
-    w.real(44, tolerance);
-    if (!start.isZeroLength()) w.point(12, AsPoint(start));
-    if (!end.isZeroLength()) w.point(13, AsPoint(end));
+    w.real(44, fit.tolerance);
+    WriteTangents(fit, w);
     if (!control.empty()) {
         // Clamped ends, every inner knot three times: one Bezier span per unit.
         for (int k = 0; k < 4; ++k) w.real(40, 0);
@@ -66,16 +100,23 @@ void WriteSpline(const AcDbEntity& e, Writer& w) {
         for (int k = 0; k < 4; ++k) w.real(40, static_cast<double>(spans));
     }
     for (const AcGePoint3d& p : control) w.point(10, p);
-    for (int i = 0; i < fit.length(); ++i) w.point(11, fit[i]);
+    for (int i = 0; i < fit.points.length(); ++i) w.point(11, fit.points[i]);
     w.standin(L"ORDER", [&](Writer& x) { x.integer(1070, spline.arxOrder()); });
 }
 
-AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>&, ReadContext& c) {
+// Our own files carry the order in the stand-in's data and control points
+// made from the fit points: the spline is its fit data. Any other file's
+// spline keeps its form: control points, knots, weights and fit data as
+// given; one whose knots do not fit its control points is kept as read.
+AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>& followers, ReadContext& c) {
     Record d = r.subclass(L"AcDbSpline");
     if (!d.size()) d = r.withoutExtendedData();
     AcGePoint3dArray fit, control;
+    std::vector<double> knots, weights;
     for (size_t i = 0; i < d.size(); ++i) {
         const Group& g = d[i];
+        if (g.code == 40) knots.push_back(g.real);
+        if (g.code == 41) weights.push_back(g.real);
         if (g.code != 10 && g.code != 11) continue;
         AcGePoint3d p(g.real, 0, 0);
         for (size_t j = i + 1; j < d.size() && j <= i + 2; ++j) {
@@ -84,26 +125,38 @@ AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>&, ReadContext&
         }
         (g.code == 11 ? fit : control).append(p);
     }
-    int order = static_cast<int>(d.integer(71, 3)) + 1;
     std::vector<Group> stored = r.standin(L"ORDER");
-    if (!stored.empty() && stored[0].code == 1070) order = static_cast<int>(stored[0].integer);
+    bool ours = !stored.empty() && stored[0].code == 1070;
+    int order = static_cast<int>(ours ? stored[0].integer : d.integer(71, 3) + 1);
+    AcGeVector3d start = d.has(12) ? d.point(12).asVector() : AcGeVector3d();
+    AcGeVector3d end = d.has(13) ? d.point(13).asVector() : AcGeVector3d();
+    AcDbSpline::FileForm form;
+    form.flags = static_cast<int>(d.integer(70));
+    form.degree = order - 1;
+    form.knotTolerance = d.real(42);
+    form.controlTolerance = d.real(43);
+    if (d.has(210)) form.normal = d.point(210).asVector();
+    auto* spline = new AcDbSpline();
+    if (!ours && control.length() >= 2) {
+        if (fit.length() >= 2) spline->setFitData(fit, order - 1, std::max(0.0, d.real(44)), start, end);
+        form.control.assign(control.begin(), control.end());
+        form.knots = std::move(knots);
+        form.weights = std::move(weights);
+        if (spline->arxSetFileForm(std::move(form)) == Acad::eOk) return spline;
+        delete spline;
+        return KeepEntity(r, followers, "SPLINE entities whose knots do not fit their control points");
+    }
     if (order < 2 || order > 26) {
         c.advisory(r, "a spline of order " + std::to_string(order) + " is read as a cubic");
         order = 4;
     }
     if (fit.length() < 2) {
-        if (control.length() < 2) {
-            c.advisory(r, "a spline without points is passed over");
-            return nullptr;
-        }
-        // Only control points: the curve through them is the nearest this kind holds.
-        c.advisory(r, "a spline given by control points only is read as the curve through them");
-        fit = control;
+        delete spline;
+        c.advisory(r, "a spline without points is passed over");
+        return nullptr;
     }
-    AcGeVector3d start = d.has(12) ? d.point(12).asVector() : AcGeVector3d();
-    AcGeVector3d end = d.has(13) ? d.point(13).asVector() : AcGeVector3d();
-    auto* spline = new AcDbSpline();
     spline->setFitData(fit, order - 1, std::max(0.0, d.real(44)), start, end);
+    if (!ours) spline->arxSetFileForm(std::move(form));
     return spline;
 }
 
@@ -154,10 +207,7 @@ void Write2dPolyline(const AcDbEntity& e, Writer& w) {
 // keeps them.
 AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>& followers, ReadContext& c) {
     long long flags = r.withoutExtendedData().integer(70);
-    if (flags & (16 | 64)) {
-        c.advisory(r, "a polygon mesh or polyface mesh is passed over");
-        return nullptr;
-    }
+    if (flags & (16 | 64)) return KeepEntity(r, followers, "polygon and polyface meshes (POLYLINE)");
     bool closed = (flags & 1) != 0;
     struct V {
         AcGePoint3d p;

@@ -75,7 +75,7 @@ void WriteDimension(const AcDbEntity& e, Writer& w) {
     w.subclass("AcDbDimension");
     w.text(2, w.ownBlockName(dim.objectId()));
     w.point(10, def);
-    w.point(11, ToOcs(dim.textPosition(), n));
+    w.ocsPoint(11, dim.textPosition(), n);
     w.integer(70, dim.arxTypeFlags());
     w.integer(71, 5);  // text attached at its middle
     w.real(42, measurement);
@@ -113,7 +113,7 @@ void WriteDimension(const AcDbEntity& e, Writer& w) {
         w.point(13, d->xLine1Start());
         w.point(14, d->xLine1End());
         w.point(15, d->xLine2Start());
-        w.point(16, ToOcs(d->arcPoint(), n));
+        w.ocsPoint(16, d->arcPoint(), n);
     } else if (auto* d = AcDb3PointAngularDimension::cast(&dim)) {
         w.subclass("AcDb3PointAngularDimension");
         w.point(13, d->xLine1Point());
@@ -141,7 +141,7 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
         break;
     }
     case 1: dim = new AcDbAlignedDimension(p13, p14, p10); break;
-    case 2: dim = new AcDb2LineAngularDimension(p13, p14, p15, p10, FromOcs(r.point(16), n)); break;
+    case 2: dim = new AcDb2LineAngularDimension(p13, p14, p15, p10, c.fromOcs(r.point(16), n)); break;
     case 3: dim = new AcDbDiametricDimension(p15, p10, r.real(40)); break;
     case 4: dim = new AcDbRadialDimension(p10, p15, r.real(40)); break;
     case 5: dim = new AcDb3PointAngularDimension(p15, p13, p14, p10); break;
@@ -159,7 +159,7 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
     dim->setDimensionText(r.text(1).c_str());
     if (r.has(53)) dim->setTextRotation(r.angle(53));
     if (r.has(3)) dim->setDimensionStyle(c.dimStyle(r.text(3), record));
-    if ((flags & 128) && r.has(11)) dim->setTextPosition(FromOcs(r.point(11), n));
+    if ((flags & 128) && r.has(11)) dim->setTextPosition(c.fromOcs(r.point(11), n));
     ReadOverrides(dim, record);
     return dim;
 }
@@ -221,7 +221,8 @@ void StartEntityDimension() {
                     .read = ReadDimension,
                     .write = WriteDimension,
                     .ownBlockPrefix = L"*D",
-                    .writeOwnBlock = WriteDimensionBlock};
+                    .writeOwnBlock = WriteDimensionBlock,
+                    .ownApp = L"ACAD"};
     for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
                            AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),
                            AcDb2LineAngularDimension::desc(), AcDb3PointAngularDimension::desc(),

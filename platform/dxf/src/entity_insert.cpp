@@ -16,7 +16,7 @@ void WriteInsert(const AcDbEntity& e, Writer& w) {
     if (!attributes.empty()) w.integer(66, 1);
     w.subclass("AcDbBlockReference");
     w.text(2, Writer::NameOf(ref.blockTableRecord()));
-    w.point(10, ToOcs(ref.position(), n));
+    w.ocsPoint(10, ref.position(), n);
     if (scale.sx != 1) w.real(41, scale.sx);
     if (scale.sy != 1) w.real(42, scale.sy);
     if (scale.sz != 1) w.real(43, scale.sz);
@@ -30,7 +30,7 @@ AcDbEntity* ReadInsert(const Record& r, const std::vector<Record>&, ReadContext&
     AcDbObjectId block = c.block(r.text(2), r);
     if (block.isNull()) return nullptr;
     AcGeVector3d n = r.normal();
-    auto* ref = new AcDbBlockReference(FromOcs(r.point(10), n), block);
+    auto* ref = new AcDbBlockReference(c.fromOcs(r.point(10), n), block);
     ref->setNormal(n);
     AcGeScale3d scale(r.real(41, 1), r.real(42, 1), r.real(43, 1));
     if (ref->setScaleFactors(scale) != Acad::eOk) c.advisory(r, "a block reference with a zero scale factor is read at scale 1");

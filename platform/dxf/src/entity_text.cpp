@@ -12,7 +12,7 @@ void WriteTextData(const AcDbText& t, Writer& w) {
     AcGeVector3d n = t.normal();
     w.subclass("AcDbText");
     if (t.thickness() != 0) w.real(39, t.thickness());
-    w.point(10, ToOcs(t.position(), n));
+    w.ocsPoint(10, t.position(), n);
     w.real(40, t.height());
     w.text(1, t.textString().GetString());
     if (t.rotation() != 0) w.angle(50, t.rotation());
@@ -22,7 +22,7 @@ void WriteTextData(const AcDbText& t, Writer& w) {
     int generation = (t.isMirroredInX() ? 2 : 0) | (t.isMirroredInY() ? 4 : 0);
     if (generation) w.integer(71, generation);
     if (t.horizontalMode() != AcDb::kTextLeft) w.integer(72, t.horizontalMode());
-    w.point(11, ToOcs(t.alignmentPoint(), n));
+    w.ocsPoint(11, t.alignmentPoint(), n);
     w.normal(n);
 }
 
@@ -45,10 +45,10 @@ void ReadTextData(AcDbText* t, const Record& r, int verticalCode, ReadContext& c
     long long h = d.integer(72), v = r.withoutExtendedData().integer(verticalCode);
     t->setHorizontalMode(static_cast<AcDb::TextHorzMode>(h >= 0 && h <= 5 ? h : 0));
     t->setVerticalMode(static_cast<AcDb::TextVertMode>(v >= 0 && v <= 3 ? v : 0));
-    AcGePoint3d position = FromOcs(d.point(10), n);
+    AcGePoint3d position = c.fromOcs(d.point(10), n);
     t->setPosition(position);
     // A file that leaves out the alignment point of an aligned text means the position.
-    t->setAlignmentPoint(d.has(11) ? FromOcs(d.point(11), n) : position);
+    t->setAlignmentPoint(d.has(11) ? c.fromOcs(d.point(11), n) : position);
 }
 
 // Group 70 of both attribute kinds: 1 invisible, 2 constant, 4 verify, 8 preset.

@@ -29,7 +29,7 @@ namespace {
 class FileBytes {
 public:
     explicit FileBytes(const std::string& path) {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return;
         struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -64,10 +64,16 @@ private:
 }  // namespace
 
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    // A pipe or a device would hold the read up for good, waiting for a writer.
+    struct stat st {};
+    if (stat(linuxPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return Acad::eFileNotFound;
+    if (!S_ISREG(st.st_mode))
+        return RefuseRead(std::string("it is ") + (S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") +
+                          ", not a drawing file");
     if (FileBytes file(linuxPath); file.any()) return ReadDrawingBytes(db, file.bytes());
-    // Anything else (an empty file, a directory, a pipe) as a stream.
+    // Anything else (an empty file, one that went away) as a stream.
     std::ifstream in(linuxPath, std::ios::binary);
-    if (!in || std::filesystem::is_directory(linuxPath)) return Acad::eFileNotFound;
+    if (!in) return Acad::eFileNotFound;
     // Read once, into memory nobody fills first: the file is not held twice.
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();

@@ -14,17 +14,16 @@ namespace dxf {
 
 namespace {
 
-using KeptGroups = std::vector<arxsim::KeptEntity::Group>;
+// One group as kept: texts and handles decoded, numbers as the file wrote them.
+arxsim::KeptEntity::Group Kept(const Group& g) {
+    ValueType type = TypeOfCode(g.code);
+    return {g.code, type == ValueType::Text || type == ValueType::Handle ? g.text : win::FromUtf8(std::string(g.raw))};
+}
 
 KeptGroups GroupsOf(const Record& r, bool withType) {
     KeptGroups out;
     out.reserve(r.size());
-    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) {
-        const Group& g = r[i];
-        ValueType type = TypeOfCode(g.code);
-        out.emplace_back(g.code, type == ValueType::Text || type == ValueType::Handle ? g.text
-                                                                                        : win::FromUtf8(std::string(g.raw)));
-    }
+    for (size_t i = withType ? 0 : 1; i < r.size(); ++i) out.push_back(Kept(r[i]));
     return out;
 }
 
@@ -47,8 +46,10 @@ void WriteGroups(Writer& w, const KeptGroups& groups, AcDbHandle handle, const A
     bool handleDone = false, ownerDone = owner == nullptr, inGroup = false;
     const std::wstring* fileOwner = owner ? OwnerOf(groups) : nullptr;
     for (const auto& [code, value] : groups) {
-        if (code == 5) {
-            if (!handleDone) w.handle(5, handle);
+        // Only a record's first group may be its handle: later 5 groups are
+        // data (the sort handles of a sort table).
+        if (code == 5 && !handleDone) {
+            w.handle(5, handle);
             handleDone = true;
             continue;
         }
@@ -76,7 +77,8 @@ void WriteGroups(Writer& w, const KeptGroups& groups, AcDbHandle handle, const A
 
 // ---- entities --------------------------------------------------------------------------------
 
-AcDbEntity* KeepEntity(const Record& r, const std::vector<Record>& followers) {
+AcDbEntity* KeepEntity(const Record& r, const std::vector<Record>& followers, const std::string& what) {
+    Note("kept-entity", 0, (what.empty() ? win::ToUtf8(r.type()) + " entities" : what) + " are not modelled and are kept as read");
     std::vector<KeptGroups> kept;
     for (const Record& f : followers) kept.push_back(GroupsOf(f, true));
     return new arxsim::KeptEntity(r.type(), GroupsOf(r, false), std::move(kept));
@@ -117,13 +119,20 @@ struct KeptObject {
     std::wstring type;
     unsigned long long fileHandle = 0;
     AcDbHandle handle;  // as written
+    AcDbObjectId layoutBlock;  // a layout's block, whose handle it names as written
+    AcDbHandle owner;          // for one whose groups name no owner: the dictionary that holds it
 };
 
 struct KeptFileData {
+    KeptReadData read;
     std::vector<KeptGroups> classes;  // with their 0 group
     std::vector<KeptObject> objects;
     AcDbHandle root;                   // the file's root dictionary, when its handle is free
     std::vector<std::pair<std::wstring, AcDbHandle>> rootEntries;  // entries naming kept objects
+    // The file's layouts, kept with their dictionary when each has its block:
+    // each block's layout as written.
+    bool keepsLayouts = false;
+    std::map<AcDbObjectId, AcDbHandle> layoutOfBlock;
 };
 
 KeptFileData* DataOf(AcDbDatabase* db) {
@@ -132,14 +141,56 @@ KeptFileData* DataOf(AcDbDatabase* db) {
 
 }  // namespace
 
+KeptGroups ExtendedDataOf(const Record& r, const wchar_t* ownApp) {
+    // Extended data closes a record: found from its end, every record of a
+    // large drawing costs one look.
+    size_t begin = r.size();
+    while (begin > 0 && r[begin - 1].code >= 1000) --begin;
+    KeptGroups out;
+    bool keep = false;
+    for (size_t i = begin; i < r.size(); ++i) {
+        const Group& g = r[i];
+        if (g.code == 1001) keep = g.text != kStandinApp && !(ownApp && g.text == ownApp);
+        if (keep) out.push_back(Kept(g));
+    }
+    return out;
+}
+
+const std::map<AcDbObjectId, KeptGroups>* KeptExtendedData(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data && !data->read.extended.empty() ? &data->read.extended : nullptr;
+}
+
+const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data && !data->read.ocs.empty() ? &data->read.ocs : nullptr;
+}
+
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
+                     KeptReadData read, const std::map<unsigned long long, AcDbObjectId>& layoutBlocks,
                      UsedHandles& usedHandles, ReadContext& context) {
     auto data = std::make_shared<KeptFileData>();
+    data->read = std::move(read);
     for (const Record& c : classes) data->classes.push_back(GroupsOf(c, true));
 
-    // The root dictionary, the layout dictionary and the layouts are written
-    // anew from the drawing; what the layouts own goes with them, what the
-    // root owns stays under the new root, which takes the old one's handle.
+    // The layouts are kept as read, with their plot settings, when each has
+    // its block and model space and paper space are among them. Otherwise
+    // (a damaged file) the layout dictionary and the layouts are written anew
+    // from the drawing, and what the layouts own goes with them. The root
+    // dictionary is written anew; what it owns stays under it, and it takes
+    // the old one's handle.
+    bool model = false, paper = false, allPlaced = true;
+    for (const Record& o : objects) {
+        if (o.type() != L"LAYOUT") continue;
+        auto block = layoutBlocks.find(HandleValue(o.text(5)));
+        if (block == layoutBlocks.end()) {
+            allPlaced = false;
+            continue;
+        }
+        model = model || block->second == db->modelSpaceId();
+        paper = paper || block->second == db->paperSpaceId();
+    }
+    data->keepsLayouts = allPlaced && model && paper;
     std::set<unsigned long long> dropped;
     const Record* root = nullptr;
     for (const Record& o : objects)
@@ -149,22 +200,31 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
         }
     std::vector<std::pair<std::wstring, unsigned long long>> entries;
     unsigned long long rootHandle = root ? HandleValue(root->text(5)) : 0;
+    std::map<unsigned long long, const Record*> byHandle;
+    for (const Record& o : objects) {
+        unsigned long long h = HandleValue(o.text(5));
+        if (h) byHandle.emplace(h, &o);
+        if (o.type() == L"LAYOUT" && h && !data->keepsLayouts) dropped.insert(h);
+    }
+    // An empty group dictionary is written anew like the root (the drawing
+    // has one whether the file had it or not).
+    auto emptyDictionary = [&](unsigned long long h) {
+        auto it = byHandle.find(h);
+        return it != byHandle.end() && it->second->type() == L"DICTIONARY" &&
+               !it->second->has(350) && !it->second->has(360);
+    };
     if (root) {
         std::wstring name;
         for (const Group& g : *root) {
             if (g.code == 3) name = g.text;
             else if ((g.code == 350 || g.code == 360) && !name.empty()) {
-                if (name == L"ACAD_LAYOUT") dropped.insert(HandleValue(g.text));
-                else entries.emplace_back(name, HandleValue(g.text));
+                unsigned long long h = HandleValue(g.text);
+                if ((name == L"ACAD_LAYOUT" && !data->keepsLayouts) || (name == L"ACAD_GROUP" && emptyDictionary(h)))
+                    dropped.insert(h);
+                else entries.emplace_back(name, h);
                 name.clear();
             }
         }
-    }
-    std::map<unsigned long long, const Record*> byHandle;
-    for (const Record& o : objects) {
-        unsigned long long h = HandleValue(o.text(5));
-        if (h) byHandle.emplace(h, &o);
-        if (o.type() == L"LAYOUT" && h) dropped.insert(h);
     }
     // An object goes with its owner: follow each owner chain once.
     std::map<unsigned long long, bool> goes;
@@ -196,11 +256,12 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
     std::vector<KeptObject*> needHandle;
     for (const Record& o : objects) {
         unsigned long long h = HandleValue(o.text(5));
-        if (&o == root || o.type() == L"LAYOUT" || dropped.count(h)) continue;
+        bool layout = o.type() == L"LAYOUT";
+        if (&o == root || (layout && !data->keepsLayouts) || dropped.count(h)) continue;
         KeptGroups g = GroupsOf(o, false);
         const std::wstring* owner = OwnerOf(g);
         if (owner && isDropped(HandleValue(*owner))) continue;
-        data->objects.push_back({std::move(g), o.type(), h, AcDbHandle()});
+        data->objects.push_back({std::move(g), o.type(), h, AcDbHandle(), layout ? layoutBlocks.at(h) : AcDbObjectId()});
     }
     for (KeptObject& o : data->objects) {
         if (o.fileHandle && usedHandles.insert(o.fileHandle)) {
@@ -221,7 +282,33 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
     }
     for (auto& [name, h] : entries)
         if (auto it = written.find(h); it != written.end()) data->rootEntries.emplace_back(name, it->second);
-    if (!data->objects.empty() || !data->classes.empty()) arxsim::DrawingFileData(db) = data;
+    // Some writers leave out the owners of objects (dxflib): a dictionary's
+    // entries are owned by it, the root's by the root.
+    std::map<unsigned long long, AcDbHandle> holder;
+    for (const KeptObject& o : data->objects)
+        if (o.type == L"DICTIONARY" || o.type == L"ACDBDICTIONARYWDFLT")
+            for (const auto& [code, value] : o.groups)
+                if (code == 350 || code == 360) holder.emplace(HandleValue(value), o.handle);
+    for (auto& [name, h] : entries) holder[h] = data->root;
+    for (KeptObject& o : data->objects)
+        if (!OwnerOf(o.groups))
+            if (auto it = holder.find(o.fileHandle); it != holder.end() && o.handle != it->second) o.owner = it->second;
+    for (const KeptObject& o : data->objects)
+        if (!o.layoutBlock.isNull()) data->layoutOfBlock.emplace(o.layoutBlock, o.handle);
+    if (!data->objects.empty() || !data->classes.empty() || !data->read.extended.empty() || !data->read.ocs.empty())
+        arxsim::DrawingFileData(db) = data;
+}
+
+bool KeepsLayouts(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data && data->keepsLayouts;
+}
+
+AcDbHandle KeptLayoutOf(AcDbDatabase* db, AcDbObjectId block) {
+    KeptFileData* data = DataOf(db);
+    if (!data) return AcDbHandle();
+    auto it = data->layoutOfBlock.find(block);
+    return it == data->layoutOfBlock.end() ? AcDbHandle() : it->second;
 }
 
 AcDbHandle KeptRootHandle(AcDbDatabase* db) {
@@ -252,7 +339,23 @@ void WriteKeptObjects(Writer& w, AcDbHandle only, AcDbHandle except) {
     for (const KeptObject& o : data->objects) {
         if ((!only.isNull() && o.handle != only) || (!except.isNull() && o.handle == except)) continue;
         w.text(0, o.type);
-        WriteGroups(w, o.groups, o.handle, nullptr);
+        const AcDbHandle* owner = o.owner.isNull() ? nullptr : &o.owner;
+        if (o.layoutBlock.isNull()) {
+            WriteGroups(w, o.groups, o.handle, owner);
+            continue;
+        }
+        // A layout names its block by the handle the block has now.
+        KeptGroups groups = o.groups;
+        bool inLayout = false;
+        for (auto& [code, value] : groups) {
+            if (code == 100) inLayout = value == L"AcDbLayout";
+            else if (inLayout && code == 330) {
+                AcDbObject* block = arxsim::PeekObject(o.layoutBlock);
+                value = block ? win::FromUtf8(HandleText(block->handle())) : L"0";
+                break;
+            }
+        }
+        WriteGroups(w, groups, o.handle, owner);
     }
 }
 

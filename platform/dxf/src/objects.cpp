@@ -9,8 +9,19 @@ namespace dxf {
 LayoutHandles PlanObjects(Writer& w) {
     LayoutHandles h;
     // Objects kept from the file name the root dictionary they had as their owner.
-    h.root = KeptRootHandle(w.database());
+    AcDbDatabase* db = w.database();
+    // Handles for what a file read back keeps come first, before those of
+    // what every save writes anew (block ends, vertices), so the next save
+    // gives out the same ones anew. The empty group dictionary is written
+    // anew each time and takes its handle last.
+    h.root = KeptRootHandle(db);
     if (h.root.isNull()) h.root = w.newHandle();
+    if (KeepsLayouts(db)) {
+        // The file's layouts, written among the objects kept from it.
+        h.model = KeptLayoutOf(db, db->modelSpaceId());
+        h.paper = KeptLayoutOf(db, db->paperSpaceId());
+        return h;
+    }
     h.layoutDictionary = w.newHandle();
     h.model = w.newHandle();
     h.paper = w.newHandle();
@@ -90,15 +101,18 @@ void WriteObjects(Writer& w, const LayoutHandles& h) {
         groups = w.newHandle();
         entries.insert(entries.begin(), {L"ACAD_GROUP", groups});
     }
-    entries.push_back({L"ACAD_LAYOUT", h.layoutDictionary});
+    bool ownLayouts = !KeepsLayouts(db);
+    if (ownLayouts) entries.push_back({L"ACAD_LAYOUT", h.layoutDictionary});
     Dictionary(w, h.root, AcDbHandle(), entries);
     // The group dictionary stands after the root whether it is the drawing's
     // own or kept from the file, so a file read and written again keeps its order.
     if (ownGroups) Dictionary(w, groups, h.root, {});
     else WriteKeptObjects(w, groups);
-    Dictionary(w, h.layoutDictionary, h.root, {{L"Layout1", h.paper}, {L"Model", h.model}});
-    Layout(w, h.model, h.layoutDictionary, "Model", 0, db->modelSpaceId());
-    Layout(w, h.paper, h.layoutDictionary, "Layout1", 1, db->paperSpaceId());
+    if (ownLayouts) {
+        Dictionary(w, h.layoutDictionary, h.root, {{L"Layout1", h.paper}, {L"Model", h.model}});
+        Layout(w, h.model, h.layoutDictionary, "Model", 0, db->modelSpaceId());
+        Layout(w, h.paper, h.layoutDictionary, "Layout1", 1, db->paperSpaceId());
+    }
     WriteKeptObjects(w, AcDbHandle(), ownGroups ? AcDbHandle() : groups);
 }
 

@@ -61,6 +61,12 @@ public:
             const Group& c = m_cur;
             if (c.code != 0) throw FileError(c.line, "group " + std::to_string(c.code) + " stands outside a section");
             if (c.text == L"EOF") break;
+            // Some writers end a section twice; the second end closes nothing.
+            if (c.text == L"ENDSEC") {
+                Note("mended", c.line, "a stray ENDSEC that closes no section is passed over");
+                Advance();
+                continue;
+            }
             if (c.text != L"SECTION")
                 throw FileError(c.line, "'" + win::ToUtf8(c.text) + "' stands where a section belongs");
             Advance();
@@ -413,17 +419,21 @@ public:
             Entity(e.record.integer(67) == 1 ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
         });
         FillBlocks();
-        unsigned long long seed = ApplyHeader();
+        ApplyHeader();
         RunLater();
 
         // Objects the file gave no usable handle get new ones above the file's.
-        KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, m_usedHandles, *this);
+        KeepFileObjects(m_db, m_parsed.classes, m_parsed.objects, std::move(m_kept), LayoutBlocks(), m_usedHandles,
+                        *this);
         unsigned long long next = m_usedHandles.next();
         for (AcDbObjectId id : m_defaults)
             if (!m_claimed.count(id)) m_withoutHandle.push_back(id);
         for (AcDbObjectId id : m_withoutHandle)
             if (AcDbObject* obj = arxsim::PeekObject(id)) arxsim::SetObjectHandle(obj, AcDbHandle(next++));
-        m_db->setHandseed(AcDbHandle(std::max(next, seed)));
+        // The seed lies just above the handles taken, not at the file's
+        // $HANDSEED: what a save gives out anew (block ends, vertices) then
+        // takes the same handles each time a drawing is read and saved.
+        m_db->setHandseed(AcDbHandle(next));
     }
 
     Acad::ErrorStatus ReadAsBlock(const std::wstring& name, AcDbObjectId& blockId) {
@@ -515,6 +525,16 @@ public:
         }
     }
 
+    AcGePoint3d fromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) override {
+        AcGePoint3d world = FromOcs(ocs, normal);
+        if (m_mode != Mode::Drawing || IsPlusZ(normal)) return world;
+        AcGeVector3d unit = normal.normal();
+        AcGePoint3d back = ToOcs(world, unit);
+        if (back.x != ocs.x || back.y != ocs.y || back.z != ocs.z)
+            m_kept.ocs[{unit.x, unit.y, unit.z, world.x, world.y, world.z}] = ocs;
+        return world;
+    }
+
     void later(std::function<void()> step) override { m_later.push_back(std::move(step)); }
 
     AcDbObjectId objectOfHandle(const std::wstring& hex) override {
@@ -547,6 +567,35 @@ private:
     };
 
     static std::wstring Fold(const std::wstring& name) { return Parser::FoldBlockName(name); }
+
+    // The block of each layout of the file, by the layout's handle: the block
+    // record that names the layout, else the block the layout names.
+    std::map<unsigned long long, AcDbObjectId> LayoutBlocks() {
+        std::map<unsigned long long, AcDbObjectId> out;
+        for (const Record& record : m_blockRecordOrder) {
+            unsigned long long layout = AcDbHandle(record.text(340).c_str()).value();
+            std::wstring folded = Fold(record.text(2));
+            AcDbObjectId block = folded == L"*model_space"   ? m_db->modelSpaceId()
+                                 : folded == L"*paper_space" ? m_db->paperSpaceId()
+                                                             : FindRecord(m_db->blockTableId(), record.text(2));
+            if (layout && !block.isNull()) out.emplace(layout, block);
+        }
+        for (const Record& o : m_parsed.objects) {
+            unsigned long long h = HandleOf(o);
+            if (o.type() != L"LAYOUT" || !h || out.count(h)) continue;
+            Record layout = o.subclass(L"AcDbLayout");
+            AcDbObjectId block = layout.has(330) ? objectOfHandle(layout.text(330)) : AcDbObjectId::kNull;
+            if (arxsim::Peek<AcDbBlockTableRecord>(block)) out.emplace(h, block);
+        }
+        return out;
+    }
+
+    // Other applications' extended data of a record read as `id`, for the writer.
+    void KeepExtendedData(AcDbObjectId id, const Record& r, const wchar_t* ownApp = nullptr) {
+        if (m_mode != Mode::Drawing || id.isNull()) return;
+        KeptGroups data = ExtendedDataOf(r, ownApp);
+        if (!data.empty()) m_kept.extended[id] = std::move(data);
+    }
 
     static unsigned long long HandleOf(const Record& r) {
         const Group* g = r.find(5);
@@ -615,6 +664,7 @@ private:
                     if (acdbOpenObject(record, existing, AcDb::kForWrite) == Acad::eOk) {
                         ReadRecordData(kind, record, r);
                         adopt(record, r);
+                        KeepExtendedData(existing, r);
                         record->close();
                     }
                 } else {
@@ -637,6 +687,7 @@ private:
             } else {
                 if (m_mode == Mode::Drawing) m_claimed.insert(id);
                 adopt(record, r);
+                KeepExtendedData(id, r);
                 record->close();
             }
         }
@@ -677,6 +728,7 @@ private:
                 if (acdbOpenObject(record, id, AcDb::kForWrite) == Acad::eOk) {
                     if (pb) record->setOrigin(pb->def->begin.point(10));
                     adopt(record, blockRecord ? *blockRecord : Record());
+                    if (blockRecord) KeepExtendedData(id, *blockRecord);
                     record->close();
                 }
             }
@@ -715,6 +767,7 @@ private:
         }
         if (m_mode == Mode::Drawing) m_claimed.insert(id);
         adopt(record, blockRecord ? *blockRecord : Record());
+        if (blockRecord) KeepExtendedData(id, *blockRecord);
         record->close();
         return id;
     }
@@ -738,7 +791,6 @@ private:
             e = kind->read(r, er.followers, *this);
             if (!e) return;
         } else {
-            Note("kept-entity", 0, win::ToUtf8(r.type()) + " entities are not modelled and are kept as read");
             e = KeepEntity(r, er.followers);
         }
         ReadEntityProperties(e, r, *this);
@@ -755,6 +807,7 @@ private:
             return;
         }
         adopt(e, r);
+        if (kind) KeepExtendedData(id, r, kind->ownApp);
         std::vector<std::wstring> reactors;
         bool inReactors = false;
         for (const Group& g : r) {
@@ -775,8 +828,7 @@ private:
         e->close();
     }
 
-    unsigned long long ApplyHeader() {
-        unsigned long long seed = 0;
+    void ApplyHeader() {
         const auto& h = m_parsed.header;
         for (size_t k = 0; k < h.size(); ++k) {
             if (h[k].code != 9) continue;
@@ -784,11 +836,9 @@ private:
             std::vector<Group> groups;
             for (size_t j = k + 1; j < h.size() && h[j].code != 9; ++j) groups.push_back(h[j]);
             Record value(std::move(groups));
-            if (arxsim::NamesEqual(name, L"$HANDSEED")) seed = AcDbHandle(value.text(5).c_str()).value();
             for (const HeaderVariable& v : HeaderVariables())
                 if (v.read && arxsim::NamesEqual(v.name, name)) v.read(m_db, value, *this);
         }
-        return seed;
     }
 
     void RunLater() {
@@ -821,6 +871,7 @@ private:
     std::vector<AcDbObjectId> m_defaults, m_withoutHandle;
     std::set<AcDbObjectId> m_claimed;
     std::vector<std::function<void()>> m_later;
+    KeptReadData m_kept;
 };
 
 // The names of the blocks an entity record refers to as its definition.
@@ -899,6 +950,13 @@ void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
 }
 
 const std::string& LastReadError() { return g_lastError; }
+
+Acad::ErrorStatus RefuseRead(const std::string& why) {
+    ClearNotes();
+    g_lastError = why;
+    sim::Advisory("dxf", "bad-file", why);
+    return Acad::eBadDwgFile;
+}
 
 Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes) {
     g_lastError.clear();

@@ -230,6 +230,7 @@ void WriteBlockRecord(const AcDbSymbolTableRecord& record, Writer& w) {
     AcDbDatabase* db = w.database();
     if (record.objectId() == db->modelSpaceId()) w.handle(340, w.modelLayout);
     else if (record.objectId() == db->paperSpaceId()) w.handle(340, w.paperLayout);
+    else if (AcDbHandle layout = KeptLayoutOf(db, record.objectId()); !layout.isNull()) w.handle(340, layout);
     else w.text(340, "0");
     w.integer(280, 1);
     w.integer(281, 0);
@@ -307,7 +308,9 @@ void StartTableRecords() {
                        .subclass = "AcDbRegAppTableRecord",
                        .table = [](AcDbDatabase* db) { return db->regAppTableId(); },
                        .make = [] { return new AcDbRegAppTableRecord(); },
-                       .extra = WriteStandinApp});
+                       .extra = WriteStandinApp,
+                       // Ours is written anew at its place each time, like the active viewport.
+                       .consume = [](const Record& r, ReadContext&) { return arxsim::NamesEqual(r.text(2), kStandinApp); }});
     // Block records carry only their names here; the BLOCKS section gives
     // the definitions, which the core reads.
     RegisterTableKind({.dxfName = L"BLOCK_RECORD",

@@ -17,7 +17,8 @@ namespace dxf {
 constexpr size_t kFlushAt = 1 << 16;
 
 Writer::Writer(AcDbDatabase* db, Sink sink)
-    : m_db(db), m_sink(std::move(sink)), m_nextHandle(db->handseed().value()) {
+    : m_db(db), m_sink(std::move(sink)), m_nextHandle(db->handseed().value()), m_keptExtended(KeptExtendedData(db)),
+      m_keptOcs(KeptOcsPoints(db)) {
     if (m_sink) m_out.reserve(kFlushAt + 4096);
 }
 
@@ -102,6 +103,14 @@ void Writer::point2d(int code, const AcGePoint2d& p) {
     real(code + 10, p.y);
 }
 
+void Writer::ocsPoint(int code, const AcGePoint3d& world, const AcGeVector3d& normal) {
+    if (m_keptOcs && !IsPlusZ(normal)) {
+        auto kept = m_keptOcs->find({normal.x, normal.y, normal.z, world.x, world.y, world.z});
+        if (kept != m_keptOcs->end()) return point(code, kept->second);
+    }
+    point(code, ToOcs(world, normal));
+}
+
 void Writer::angle(int code, double radians) {
     bool exact = false;
     real(code, DegreesFor(radians, exact));
@@ -173,6 +182,11 @@ void Writer::standin(const std::wstring& key, const std::function<void(Writer&)>
 }
 
 void Writer::flushExtendedData() {
+    // Other applications' data first, as the file gave it, then ours.
+    if (const Groups* kept = m_pendingKept) {
+        m_pendingKept = nullptr;
+        for (const auto& [code, value] : *kept) verbatim(code, value);
+    }
     if (!m_radians.empty()) {
         auto radians = std::move(m_radians);
         m_radians.clear();
@@ -216,6 +230,10 @@ std::string Writer::finish() {
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
     text(0, type);
+    if (m_keptExtended) {
+        auto kept = m_keptExtended->find(object.objectId());
+        if (kept != m_keptExtended->end()) m_pendingKept = &kept->second;
+    }
     handle(handleCode, object.handle());
     AcDbObjectIdArray reactors = object.getPersistentReactors();
     bool any = false;
@@ -234,7 +252,9 @@ void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int hand
         // An attribute lives in its reference's space.
         AcDbObjectId space = owner;
         if (auto* reference = AcDbEntity::cast(o)) space = reference->ownerId();
-        m_lastOwnerPaper = !space.isNull() && space == m_db->paperSpaceId();
+        // Paper space, or the block of another paper layout kept from the file.
+        m_lastOwnerPaper = !space.isNull() && (space == m_db->paperSpaceId() ||
+                                               (space != m_db->modelSpaceId() && !KeptLayoutOf(m_db, space).isNull()));
     }
     handle(330, m_lastOwnerHandle);
 }

@@ -1,6 +1,7 @@
 // More curve kinds: ellipses, splines, 2D and 3D polylines, rays, construction
 // lines and leaders.
 #pragma once
+#include <optional>
 #include "arx/dbents.h"
 
 namespace AcDb {
@@ -146,16 +147,41 @@ public:
     // fit point, then two inner points and the next fit point per span.
     std::vector<AcGePoint3d> arxBezierPoints() const;
 
+    // Stand-in: a spline as a drawing file gives it, kept in that form so it
+    // is written back as it was. With control points the curve is the NURBS
+    // curve they make (the fit data, if any, kept beside as given); without,
+    // it is the curve through the fit points.
+    struct FileForm {
+        int flags = 0;  // the file's bits: closed 1, periodic 2, rational 4, planar 8, linear 16
+        int degree = 3;
+        std::vector<AcGePoint3d> control;
+        std::vector<double> knots;
+        std::vector<double> weights;  // none: every weight 1
+        double knotTolerance = 0, controlTolerance = 0;
+        AcGeVector3d normal;  // zero when the file gave none
+    };
+    // After setFitData when the file gives fit data. Control points need
+    // knots that fit them (control points + degree + 1 of them, none falling,
+    // not all equal) and positive weights, one per control point or none;
+    // without control points the fit data must be there. eInvalidInput
+    // otherwise, the spline unchanged. setFitData drops the form.
+    Acad::ErrorStatus arxSetFileForm(FileForm form);
+    // Null for a spline made by setFitData.
+    const FileForm* arxFileForm() const { return m_form ? &*m_form : nullptr; }
+
 protected:
     AcDbSpline(const AcDbSpline&) = default;
 
 private:
     // The fit points with the outer neighbours of the end spans.
     std::vector<AcGePoint3d> arxSpanPoints() const;
+    // The NURBS curve of the file form at `t`.
+    AcGePoint3d arxNurbsPoint(double t) const;
     std::vector<AcGePoint3d> m_fit;
     int m_order = 4;
     double m_tolerance = 0;
     AcGeVector3d m_startTangent, m_endTangent;
+    std::optional<FileForm> m_form;
 };
 
 // A polyline of straight segments in the plane of its normal at its elevation

@@ -12,7 +12,8 @@
 // A file is read by its content, whatever its extension. Unknown entities,
 // objects and sections are passed over with an Advisory; a damaged file
 // (cut off, a wrong group code, a non-number where a number belongs, a
-// broken section structure) gives eBadDwgFile with an error naming the line
+// broken section structure; a stray ENDSEC between sections is passed over
+// with a note) gives eBadDwgFile with an error naming the line
 // (LastReadError), and the target drawing is left as it was.
 //
 // EXTENSION POINT. The core loop knows no entity kind, table record kind or
@@ -48,6 +49,7 @@
 // AcDbDatabase::readDwgFile and saveAs, and InsertAsBlock through
 // AcDbDatabase::insert, which this module installs.
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,6 +145,10 @@ public:
     // A resident object read from a record of the file: keeps the record's
     // handle (when the drawing keeps handles) and makes the handle known.
     virtual void adopt(AcDbObject* object, const Record& from) = 0;
+    // A point of an entity's object coordinate system (its normal as the
+    // file gives it) in world coordinates. Writer::ocsPoint gives the file's
+    // numbers back, which the way back by arithmetic may miss in the last digit.
+    virtual AcGePoint3d fromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) = 0;
     // Runs once every object of the file is in the drawing (references by handle).
     virtual void later(std::function<void()> step) = 0;
     // The object a handle of the file names (complete only in `later`).
@@ -174,6 +180,9 @@ public:
     // x at `code`, y at code + 10, z at code + 20.
     void point(int code, const AcGePoint3d& p);
     void point2d(int code, const AcGePoint2d& p);
+    // A world point in the object coordinate system of `normal` (the
+    // entity's unit normal), as the file it was read from gave it.
+    void ocsPoint(int code, const AcGePoint3d& world, const AcGeVector3d& normal);
     // Radians written as degrees that read back to the same radians.
     void angle(int code, double radians);
     // Group 210 when the direction is not +Z.
@@ -260,6 +269,13 @@ private:
     bool m_inExtended = false;
     std::vector<OwnBlock> m_ownBlocks;
     std::map<AcDbObjectId, size_t> m_ownBlockOf;
+    // Other applications' extended data as a file gave it, by object, and
+    // that of the record being written.
+    using Groups = std::vector<std::pair<int, std::wstring>>;
+    const std::map<AcDbObjectId, Groups>* m_keptExtended = nullptr;
+    // Object coordinates as the file gave them, by unit normal and world point.
+    const std::map<std::array<double, 6>, AcGePoint3d>* m_keptOcs = nullptr;
+    const Groups* m_pendingKept = nullptr;
 };
 
 
@@ -283,6 +299,10 @@ struct EntityKind {
     // is passed over, since writing makes it again.
     std::wstring ownBlockPrefix{};
     std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
+    // Optional: an application whose extended data the kind reads into the
+    // entity and writes itself (the ACAD dimension-style overrides); other
+    // applications' data is kept with the entity as read.
+    const wchar_t* ownApp = nullptr;
     // Optional: runs while the file's form is checked, before the drawing is
     // touched; throws FileError when a count the record gives disagrees with
     // the groups it holds (a damaged file).
