@@ -158,11 +158,12 @@ def without_database(text):
     return "".join(kept)
 
 
-def compare(golden, actual, update, what, script, problems, required):
-    """Compares ACTUAL with the GOLDEN file, or writes it when updating. A
-    golden that is not REQUIRED stands for nothing when it is missing."""
+def compare(golden, actual, update, what, script, problems, required, view=lambda text: text):
+    """Compares ACTUAL with the GOLDEN file as VIEW shows it, or writes it
+    when updating. A golden that is not REQUIRED stands for nothing when it
+    is missing."""
     rel = golden.relative_to(ROOT) if golden.is_relative_to(ROOT) else golden
-    expected = golden.read_text(encoding="utf-8") if golden.exists() else None
+    expected = view(golden.read_text(encoding="utf-8")) if golden.exists() else None
     if update:
         if not actual and not required:
             if golden.exists():
@@ -225,15 +226,9 @@ def run_one(host, module, script, update, postgres=False):
 
     update = update and not problems
     compare(golden, actual, update, "transcript", script, problems, True)
-    left_golden = script.with_suffix(".outputs")
-    if postgres:
-        expected = left_golden.read_text(encoding="utf-8") if left_golden.exists() else ""
-        if without_database(expected) != left:
-            diff = difflib.unified_diff(without_database(expected).splitlines(keepends=True),
-                                        left.splitlines(keepends=True), fromfile=str(left_golden), tofile="outputs")
-            problems.append("what the session left differs from the golden summary:\n" + "".join(diff))
-    else:
-        compare(left_golden, left, update, "outputs", script, problems, False)
+    # A PostgreSQL run writes no database section: compare the rest.
+    compare(script.with_suffix(".outputs"), left, update, "outputs", script, problems, False,
+            without_database if postgres else lambda text: text)
     if problems:
         print(f"== {script.name}")
         print("\n".join(problems))

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "sim/diag.h"
 #include "sim/run.h"
@@ -32,14 +33,19 @@ bool ParseDateTime(const std::string& text, LocalDateTime& out) {
     return true;
 }
 
+// The form the run's setting holds.
+std::string FormatDateTime(const LocalDateTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.y, t.mo, t.d, t.h, t.mi, t.s);
+    return text;
+}
+
 // The run's start as local time, in milliseconds since 1970 (local epoch).
 long long StartLocalMs() {
     const std::string& text = sim::Settings().wallClockStart;
-    LocalDateTime t{2024, 3, 5, 9, 7, 2};
-    if (!ParseDateTime(text, t)) {
+    LocalDateTime t{2024, 3, 5, 9, 7, 2};  // kept when the setting is no date and time
+    if (!ParseDateTime(text, t))
         sim::Advisory("win", "bad-wall-clock", "wall-clock start '" + text + "' is not YYYY-MM-DD HH:MM:SS");
-        t = {2024, 3, 5, 9, 7, 2};
-    }
     sys_days day = year{t.y} / month{static_cast<unsigned>(t.mo)} / static_cast<unsigned>(t.d);
     return duration_cast<milliseconds>(day.time_since_epoch()).count() + ((t.h * 60LL + t.mi) * 60 + t.s) * 1000;
 }
@@ -67,19 +73,15 @@ void UseMachineClock(RunSettings& settings) {
     time_t now = ::time(nullptr);
     struct tm local {};
     if (!localtime_r(&now, &local)) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
-    settings.wallClockStart = text;
+    settings.wallClockStart = FormatDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                              local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec});
     settings.timeZoneMinutes = static_cast<int>(local.tm_gmtoff / 60);
 }
 
 bool PinWallClock(RunSettings& settings, const std::string& text) {
     LocalDateTime t{};
     if (!ParseDateTime(text, t)) return false;
-    char normal[64];
-    std::snprintf(normal, sizeof normal, "%04d-%02d-%02d %02d:%02d:%02d", t.y, t.mo, t.d, t.h, t.mi, t.s);
-    settings.wallClockStart = normal;
+    settings.wallClockStart = FormatDateTime(t);
     return true;
 }
 
