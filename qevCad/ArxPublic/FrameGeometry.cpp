@@ -1,9 +1,9 @@
-#include "ArxPublic/FrameGeometry.h"
+#include "FrameGeometry.h"
 
-#include "ArxPublic/GeomSelect.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
-#include "Public/TextUtils.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
+#include "TextUtils.h"
 
 namespace {
 

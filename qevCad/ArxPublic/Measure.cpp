@@ -1,13 +1,13 @@
-#include "ArxPublic/Measure.h"
+#include "Measure.h"
 
 #include <cmath>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/PlugInFiles.h"
-#include "Public/TextUtils.h"
-#include "TitleBlock.h"
+#include "ArxUtility.h"
+#include "FrameGeometry.h"
+#include "GeomSelect.h"
+#include "PlugInFiles.h"
+#include "TextUtils.h"
+#include "TitleBlockTags.h"
 
 namespace {
 
@@ -161,6 +161,20 @@ void ReadBendLineLayer(CString& layer, int& linesPerBend) {
     layer = items[0];
     const int lines = _wtoi(items[1]);
     if (lines >= 1) linesPerBend = lines;
+}
+
+int CountBends(const AcGePoint3d& pt1, const AcGePoint3d& pt2) {
+    CString layer;
+    int linesPerBend = 2;
+    ReadBendLineLayer(layer, linesPerBend);
+    return CountLinesOnLayer(pt1, pt2, layer) / linesPerBend;
+}
+
+int CountBends(AcDbObjectId frameId) {
+    CString layer;
+    int linesPerBend = 2;
+    ReadBendLineLayer(layer, linesPerBend);
+    return CountLinesOnLayer(frameId, layer) / linesPerBend;
 }
 
 CString PrintBinary(int value) {

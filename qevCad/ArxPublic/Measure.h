@@ -41,5 +41,10 @@ int CountLinesOnLayer(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT, const CS
 // A number of lines below 1 also gives 2, so that a count can always be divided.
 void ReadBendLineLayer(CString& layer, int& linesPerBend);
 
+// The bend count in a window of two world corners or in a frame's window:
+// the lines on the bend-line layer divided by the lines drawn per bend.
+int CountBends(const AcGePoint3d& pt1, const AcGePoint3d& pt2);
+int CountBends(AcDbObjectId frameId);
+
 // Prints "\n二进制数是：" and the value's binary digits (at most 32); always "".
 CString PrintBinary(int value);

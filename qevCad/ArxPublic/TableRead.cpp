@@ -1,11 +1,11 @@
-#include "ArxPublic/TableRead.h"
+#include "TableRead.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "FrameGeometry.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 
-#include "ArxPublic/SplitPath.h"
-#include "Public/Ini.h"
+#include "Ini.h"
 #include "SharedTexts.h"
 
 const ACHAR* const g_szDataSourceIni = L"DataSource.ini";
@@ -102,20 +101,6 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     year = now.Format(L"%Y");
     minute = now.Format(L"%M");
 }
-
-CString ReadTextVariable(const ACHAR* name) {
-    resbuf rb{};
-    CString value;
-    if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
-        value = rb.resval.rstring;
-        acutDelString(rb.resval.rstring);
-    }
-    return value;
-}
-
-CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
-
-CString GetCurrentDrawingUncPath() { return CSplitPath(GetCurrentDrawingPath()).GetUNCPath(); }
 
 namespace {
 CStringArray ReadIniList(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {

@@ -56,13 +56,6 @@ CString ReadFieldToPartNo();
 void GetNowStrings(CString& date, CString& time);
 // The current local year "%Y" and minute of the hour "%M", read once.
 void GetYearMinuteStrings(CString& year, CString& minute);
-// A text system variable ("" when it has none).
-CString ReadTextVariable(const ACHAR* name);
-// The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
-CString GetCurrentDrawingPath();
-// That path in its network form when it lies on a mapped network drive or in
-// a shared folder of this machine (\\computer\share\...), else unchanged.
-CString GetCurrentDrawingUncPath();
 
 // Combo and list boxes filled from ini lists (the list rule of CIni).
 // Each control of `ids` gets the list of the key at the same position; with

@@ -1,11 +1,11 @@
 #include "TableFixture.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/TableBlocks.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "FrameGeometry.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
+#include "TableBlocks.h"
 #include "arx/drawingsim.h"
 
 const TableKind kProcTable{L"DIAPROC", L"QEV_PROC", L"LB", L"创建工艺流程图块失败!", kTableProc};

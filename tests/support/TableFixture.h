@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ArxPublic/ModifyEnt.h"  // EraseEntity, which the table tests use
+#include "ModifyEnt.h"  // EraseEntity, which the table tests use
 #include "StdAfx.h"
 
 using TableRows = std::vector<std::vector<std::wstring>>;

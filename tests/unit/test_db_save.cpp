@@ -1,10 +1,10 @@
 // Saving frames and their tables to a real shop database: the frame record,
 // the four tables read back from the drawing, the approval rule, failures
 // at each step of a table write, and frames without a drawing number.
-#include "ArxPublic/BlockAttributes.h"
+#include "BlockAttributes.h"
 #include "DbFixture.h"
 #include "DbSave.h"
-#include "Public/Ini.h"
+#include "Ini.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"

@@ -4,10 +4,10 @@
 #include <cwchar>
 #include <string>
 
-#include "ArxPublic/FrameGeometry.h"
 #include "DrawingFixture.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "FrameGeometry.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

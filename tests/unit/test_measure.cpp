@@ -1,8 +1,8 @@
 // Measurements inside a frame: lines on a layer (the bend lines), the
 // thickness comparison and the binary diagnostic line.
-#include "ArxPublic/GeomSelect.h"
-#include "ArxPublic/Measure.h"
-#include "Public/Ini.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "Measure.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"

@@ -8,13 +8,13 @@
 
 #include "DbFixture.h"
 #include "DiaPlot.h"
+#include "GeomSelect.h"
+#include "PlugInFiles.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
 #include "arx/drawingsim.h"
 #include "arx/plotsim.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/PlugInFiles.h"
 
 namespace {
 

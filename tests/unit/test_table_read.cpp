@@ -2,12 +2,12 @@
 // drawn, headers never read as rows (erased, out of the window, without a
 // marker column), wrapped tables in their order, tables of other frames,
 // older row blocks, and a drawing saved and opened again.
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/ModifyEnt.h"
-#include "ArxPublic/TableRead.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "Ini.h"
+#include "ModifyEnt.h"
+#include "PlugInFiles.h"
 #include "TableFixture.h"
+#include "TableRead.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

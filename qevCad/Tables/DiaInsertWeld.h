@@ -1,0 +1,101 @@
+// The weld-component dialog of qev_InsertWeld: the components of a welded
+// assembly listed in the assembly's frame, typed in, taken from the title
+// blocks of picked component frames or from the part query; on "插入到文件"
+// the table is drawn again in the frame and its rows written to the
+// database; then it closes for good.
+#pragma once
+#include "StdAfx.h"
+
+#include "FrameRecords.h"
+#include "MyListCtrl.h"
+#include "resource.h"
+
+class CDiaInsertWeld : public CAdUiBaseDialog {
+    DECLARE_DYNAMIC(CDiaInsertWeld)
+public:
+    enum { IDD = IDD_DIA_INSERTWELD };
+    enum : int {
+        IDC_ASSEMBLY_NO = 135,
+        IDC_DRAWING_NO = 137,
+        IDC_NAME = 138,
+        IDC_REVISION = 136,
+        IDC_QUANTITY = 120,
+        IDC_CATEGORY = 111,
+        IDC_PICK_FRAMES = 105,
+        IDC_MODIFY = 133,
+        IDC_ADD = 161,
+        IDC_TABLE = 108,
+        IDC_DELETE = 112,
+        IDC_MOVE_UP = 114,
+        IDC_MOVE_DOWN = 115,
+        IDC_INSERT = 113,
+        IDC_WRITE_DB = 127,
+        IDC_COLLAPSE = 106,
+        IDC_AUTO_QUERY = 132,
+        IDC_QUERY = 107,
+        IDC_QUERY_LIST = 109,
+        IDC_USE_QUERY_ROW = 3,
+        IDC_IMPORT = 139,
+    };
+
+    CDiaInsertWeld(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
+    ~CDiaInsertWeld() override;
+
+    CString m_csIniPath;
+    CString m_csSection;
+    CString m_csUserIni;
+    CString m_csStatKey;
+    CMyListCtrl m_listTable;
+    CMyListCtrl m_listQuery;
+    CRect m_rcFull;
+    CString m_csColDlg;
+    AcDbObjectIdArray m_idsOldRows;
+    AcDbObjectId m_idFrame;
+    FrameRecordArray m_vtFrames;
+
+    void LoadListColumns();
+    void FillCombos();
+    void LoadExistingTable();
+    void SwapRows(int a, int b, int base = 1);
+    void QueryParts(bool force, UINT changedBox = 0);
+    void ReadFrameFields(AcDbObjectId idFrame);
+    CString SaveUserConf();
+    void SaveToDb();
+
+    afx_msg void OnInsertToDrawing();
+    afx_msg void OnAddRow();
+    afx_msg void OnDeleteRows();
+    afx_msg void OnPickFrames();
+    afx_msg void OnClose();
+    afx_msg void OnModifyRow();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnImportData();
+    afx_msg void OnQuery();
+    afx_msg void OnUseQueryRow();
+    afx_msg void OnToggleQueryPanel();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnInitDialog() override;
+
+    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnClickTable(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClkQueryList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnQueryFieldEdit(UINT id);
+    afx_msg void OnQueryFieldSelect(UINT id);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Takes the selected result into the fields; false, after the refusal,
+    // when no result is selected.
+    bool UseQueryRow();
+    // The fields' values for a row (columns 1 to 5); false, after the
+    // refusal, when both the drawing number and the name are empty.
+    bool RowFields(CStringArray& cells);
+};
+
+// The open dialog, null while there is none (DialogRegistry.h).
+extern CDiaInsertWeld* g_pDiaInsertWeld;
