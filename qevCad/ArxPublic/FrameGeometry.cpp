@@ -10,7 +10,7 @@ namespace {
 const ACHAR* const kBlockLocationIni = _T("BlockLocation.ini");
 const ACHAR* const kNoOffset = _T("0.00;0.00");
 
-CString BlockLocationIniPath() { return GetModuleDir() + kBlockLocationIni; }
+CString BlockLocationIniPath() { return PlugInFilePath(kBlockLocationIni); }
 
 // The section of a frame: its block name, upper-cased, so that "Ravo-V3"
 // and "RAVO-V3" share one.

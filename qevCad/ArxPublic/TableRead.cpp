@@ -60,7 +60,7 @@ bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CSt
                    AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
     CDocLock lock;
     CStringArray tags;
-    CIni(GetModuleDir() + g_szConfigIni).ReadList(section, L"BlkTag", &tags, L";");
+    CIni(PlugInFilePath(g_szConfigIni)).ReadList(section, L"BlkTag", &tags, L";");
     columns = static_cast<int>(tags.GetSize());
     if (columns < 1) return false;
 

@@ -46,11 +46,16 @@ CString FormatConnectionString(const CString& database, const CString& server, c
 }
 
 CString GetConnectionString() {
-    CString ini = GetModuleDir() + g_szDataSourceIni;
+    CString ini = PlugInFilePath(g_szDataSourceIni);
     return FormatConnectionString(ReadProfileString(ini, g_szDataSourceSection, L"DATASERVER"),
                                   ReadProfileString(ini, g_szDataSourceSection, L"SERVER"),
                                   ReadStoredText(ini, g_szDataSourceSection, L"USER"),
                                   ReadStoredText(ini, g_szDataSourceSection, L"PASSWORD"));
+}
+
+void OpenShopDatabase(CADODatabase& db) {
+    InitOle();
+    db.Connect(GetConnectionString(), L"", L"");
 }
 
 BOOL TestConnection() {
@@ -59,7 +64,8 @@ BOOL TestConnection() {
         CADODatabase db;
         db.SetTimeoutSeconds(5);
         try {
-            connected = db.Connect(GetConnectionString(), L"", L"");
+            OpenShopDatabase(db);
+            connected = TRUE;
         } catch (...) {
             connected = FALSE;
         }
@@ -70,10 +76,9 @@ BOOL TestConnection() {
 }
 
 BOOL QueryToArray(const CADOStatement& statement, const CStringArray& fields, CStringArray& values) {
-    InitOle();
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset rs(&db);
         rs.OpenSelect(statement, 1);
         long count = rs.CountRecords();
@@ -94,10 +99,9 @@ BOOL QueryToArray(const CADOStatement& statement, const CStringArray& fields, CS
 }
 
 BOOL IsNotApproved(const CADOStatement& statement, const CString& field) {
-    InitOle();
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset rs(&db);
         rs.OpenSelect(statement, 1);
         if (rs.CountRecords() < 1) return TRUE;  // nothing stored yet, so nothing approved
@@ -121,10 +125,9 @@ BOOL ExecuteUpdate(const CADOStatement& statement) {
         acutPrintf(L"\n更新内容为空!");
         return FALSE;
     }
-    InitOle();
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         db.RunStatement(statement);
         db.Disconnect();
     } catch (...) {

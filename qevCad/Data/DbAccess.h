@@ -21,6 +21,12 @@ CString FormatConnectionString(const CString& database, const CString& server, c
 // Built anew from DataSource.ini. Holds the password: never print or show it.
 CString GetConnectionString();
 
+// Opens the shop database for one operation: OLE for the thread
+// (InitOle), then a connection by the string of DataSource.ini. Throws as
+// CADODatabase::Connect does; the caller catches, reports and lets the
+// connection go with the object.
+void OpenShopDatabase(CADODatabase& db);
+
 // TRUE when a connection with the current settings opens within 5 seconds;
 // shows a message box either way.
 BOOL TestConnection();

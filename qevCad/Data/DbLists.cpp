@@ -5,10 +5,9 @@
 void FillComboFromQuery(CWnd* dialog, int controlId, const CADOStatement& statement, LPCTSTR field) {
     CComboBox* combo = static_cast<CComboBox*>(dialog->GetDlgItem(controlId));
     if (!combo) return;
-    InitOle();
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset rs(&db);
         rs.OpenSelect(statement, 1);
         combo->ResetContent();

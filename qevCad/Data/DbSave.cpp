@@ -135,10 +135,9 @@ bool ReplaceTableRows(const RowTableInfo& info, const CString& label, const CStr
         ReportDbWrite(label, FALSE);
         return false;
     }
-    InitOle();
     CADODatabase db;
     try {
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         db.BeginTransaction();
         CADOStatement remove(CString(L"DELETE FROM ") + info.table);
         remove.AppendCondition(L" WHERE PartNo = ?", drawingNo);
@@ -189,7 +188,6 @@ bool SaveFrameToDb(CMapStringToString& attributes) {
         acutPrintf(L"\n图框数据为空!");
         return false;
     }
-    InitOle();
     const CString drawingNo = MapValue(attributes, g_szTagDrawNo);
     if (drawingNo.IsEmpty()) {
         PrintMissingDrawingNo();
@@ -202,7 +200,7 @@ bool SaveFrameToDb(CMapStringToString& attributes) {
 
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset record(&db);
         record.OpenSelect(FrameRecordStatement(drawingNo), 1);
         // Which of several records to edit cannot be told: a new one is added.

@@ -36,7 +36,7 @@ BOOL CDiaCustIni::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaCustIni::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     if (m_csSection.IsEmpty()) return FALSE;
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csKeyNamesKey = L"INIENKEY";
     m_csDisplayNamesKey = L"INICNKEY";
     CIni ini(m_csIniPath);

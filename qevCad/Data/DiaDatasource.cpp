@@ -32,7 +32,7 @@ BOOL CDiaDatasource::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CDiaDatasource::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
-    m_csIniPath = GetModuleDir() + g_szDataSourceIni;
+    m_csIniPath = PlugInFilePath(g_szDataSourceIni);
     m_csSection = g_szDataSourceSection;
     m_csServerKey = L"SERVER";
     m_csDatabaseKey = L"DATASERVER";

@@ -50,8 +50,8 @@ void CDiaQueryInfo::DoDataExchange(CDataExchange* pDX) {
 BOOL CDiaQueryInfo::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     CenterWindow();
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
-    m_csSection = L"EXPORTDATA";
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
+    m_csSection = g_szExportSection;
     m_list.LoadColumnsFromIni(m_csIniPath, m_csSection);
     CheckRadioButton(IDC_LOOKUP_WAY_BOM, IDC_LOOKUP_WAY_CAD, IDC_LOOKUP_WAY_CAD);
     m_csWay = L"CAD";

@@ -81,8 +81,8 @@ void CDiaQueryProcInfo::DoDataExchange(CDataExchange* pDX) {
 BOOL CDiaQueryProcInfo::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     CenterWindow();
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
-    m_csSection = L"EXPORTDATA";
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
+    m_csSection = g_szExportSection;
     m_listParts.LoadColumnsFromIni(m_csIniPath, m_csSection);
     m_listSteps.LoadColumnsFromIni(m_csIniPath, L"DIAPROC");
     CheckRadioButton(IDC_LOOKUP_WAY_BOM, IDC_LOOKUP_WAY_ALL, IDC_LOOKUP_WAY_LIBRARY);

@@ -9,9 +9,7 @@
 
 namespace {
 
-const ACHAR* const kExportSection = L"EXPORTDATA";
 const ACHAR* const kHistorySection = L"History";
-const ACHAR* const kAutoQuerySection = L"DIAFRAME";
 
 // A search box, the view column it searches and its [History] value list.
 struct SearchBox {
@@ -36,9 +34,6 @@ const FieldControl kModifyFrameFields[] = {
     {L"CustNo", 115},     {L"PartName", 116},  {L"Mat", 117},         {L"Thick", 118},    {L"UnfoldLen", 119},
     {L"ProductName", 160}, {L"UnfoldWid", 172}, {L"MatKind", 111},    {L"FMatSpec", 145},
 };
-
-CString ConfigIniPath() { return GetModuleDir() + g_szConfigIni; }
-CString UserConfIniPath() { return GetModuleDir() + g_szUserConfIni; }
 
 // The text a search box stands for: its window text, or, for the box whose
 // selection has just changed, the entry now selected.
@@ -78,8 +73,8 @@ const FieldControlTable& ModifyFrameFieldControls() {
 int FieldToControlId(const CString& field) { return FrameFieldControls().ControlId(field); }
 
 BOOL SetupQueryPanel(CMyListCtrl& list, CWnd* dialog) {
-    CString ini = ConfigIniPath();
-    list.LoadColumnsFromIni(ini, kExportSection);
+    CString ini = PlugInFilePath(g_szConfigIni);
+    list.LoadColumnsFromIni(ini, g_szExportSection);
     CUIntArray ids;
     CStringArray keys;
     for (const SearchBox& box : kSearchBoxes) {
@@ -91,12 +86,12 @@ BOOL SetupQueryPanel(CMyListCtrl& list, CWnd* dialog) {
 }
 
 void LoadAutoQuery(CWnd* dialog, UINT checkId) {
-    CString value = CIni(UserConfIniPath()).ReadValue(kAutoQuerySection, L"AutoQuery", L"1");
+    CString value = CIni(PlugInFilePath(g_szUserConfIni)).ReadValue(g_szFrameSection, L"AutoQuery", L"1");
     dialog->CheckDlgButton(static_cast<int>(checkId), value == L"1" ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void SaveAutoQuery(CWnd* dialog, UINT checkId) {
-    CIni(UserConfIniPath()).WriteValue(kAutoQuerySection, L"AutoQuery", IsChecked(dialog, checkId) ? L"1" : L"0");
+    CIni(PlugInFilePath(g_szUserConfIni)).WriteValue(g_szFrameSection, L"AutoQuery", IsChecked(dialog, checkId) ? L"1" : L"0");
 }
 
 BOOL IsChecked(CWnd* dialog, UINT checkId) {
@@ -111,7 +106,7 @@ void AddLikeCondition(CADOStatement& statement, const CString& column, const CSt
 void RunPartQuery(const CMapStringToString& conditions, CMyListCtrl& list) {
     list.DeleteAllItems();
     CStringArray fields;
-    ReadConfigList(kExportSection, L"FieldName", fields);
+    ReadConfigList(g_szExportSection, L"FieldName", fields);
     const INT_PTR n = fields.GetSize();
 
     CADOStatement statement(L"SELECT TOP 200 * FROM VwPartInfoForCAD where 1=1");
@@ -147,7 +142,7 @@ bool FillFromSelectedRow(CMyListCtrl& list, CWnd* dialog, const FieldControlTabl
         return false;
     }
     CStringArray fields;
-    ReadConfigList(kExportSection, L"FieldName", fields);
+    ReadConfigList(g_szExportSection, L"FieldName", fields);
     for (INT_PTR i = 0; i < fields.GetSize() && i < list.GetColumnCount(); ++i) {
         int id = table.ControlId(fields[i]);
         if (id < 0) continue;
@@ -182,7 +177,7 @@ void ToggleCollapsed(CWnd* dialog, UINT buttonId, const CRect& fullRect, LPCTSTR
     }
     bool collapsed = rect.Width() < fullRect.Width();
     if (button) button->SetWindowText(collapsed ? L">" : L"<");
-    CIni(UserConfIniPath()).WriteValue(section, L"ColDlg", collapsed ? L"1" : L"0");
+    CIni(PlugInFilePath(g_szUserConfIni)).WriteValue(section, L"ColDlg", collapsed ? L"1" : L"0");
     dialog->ClientToScreen(&rect);
     dialog->MoveWindow(&rect, TRUE);
 }

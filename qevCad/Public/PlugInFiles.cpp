@@ -33,8 +33,10 @@ CString GetModuleDir() {
     return slash < 0 ? CString() : path.Left(slash + 1);
 }
 
+CString PlugInFilePath(const CString& fileName) { return GetModuleDir() + fileName; }
+
 BOOL ReadConfigList(LPCTSTR section, LPCTSTR key, CStringArray& items) {
-    CIni ini(GetModuleDir() + g_szConfigIni);
+    CIni ini(PlugInFilePath(g_szConfigIni));
     ini.ReadList(section, key, &items, L";");
     return TRUE;
 }
@@ -45,10 +47,10 @@ CString ReadProfileString(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
     return CString(value, static_cast<int>(length));
 }
 
-CString ReadDbServer() { return ReadProfileString(GetModuleDir() + g_szDataSourceIni, g_szDataSourceSection, L"SERVER"); }
+CString ReadDbServer() { return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"SERVER"); }
 
 CString ReadDbName() {
-    return ReadProfileString(GetModuleDir() + g_szDataSourceIni, g_szDataSourceSection, L"DATASERVER");
+    return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"DATASERVER");
 }
 
 // Both directions work per character with no limit on the length. wchar_t
@@ -87,7 +89,7 @@ void CreateEmptyFileIfMissing(LPCTSTR path) {
 }
 
 CString ReadFieldToPartNo() {
-    return CIni(GetModuleDir() + g_szUserConfIni).ReadValue(L"DIAFRAME", L"FieldToPartNo", L"PartNo");
+    return CIni(PlugInFilePath(g_szUserConfIni)).ReadValue(g_szFrameSection, L"FieldToPartNo", L"PartNo");
 }
 
 void GetNowStrings(CString& date, CString& time) {

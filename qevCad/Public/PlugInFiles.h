@@ -14,8 +14,12 @@ extern const ACHAR* const g_szDataSourceSection;  // "DATASOURCE"
 extern HINSTANCE g_hdllInstance;
 
 // The folder of the plug-in's own module, ending in a backslash; "" when the
-// module name has no backslash. Callers append a file name directly.
+// module name has no backslash.
 CString GetModuleDir();
+
+// The path of one of the plug-in's files, which all lie in its folder: its
+// ini files, frame drawings and template are named through this alone.
+CString PlugInFilePath(const CString& fileName);
 
 // Reads the list [section] key of Config.ini by the list rule (CIni) into
 // `items`, which is emptied first. Always TRUE.

@@ -7,6 +7,10 @@ extern const ACHAR* const g_szBannerLine;
 extern const ACHAR* const g_szLoadMessage;
 extern const ACHAR* const g_szConfigIni;
 extern const ACHAR* const g_szUserConfIni;
+// Config.ini: the part query's fields; Config.ini and UserConf.ini: the
+// frame dialogs' section, whose AutoQuery all query panels share.
+extern const ACHAR* const g_szExportSection;  // "EXPORTDATA"
+extern const ACHAR* const g_szFrameSection;   // "DIAFRAME"
 extern const ACHAR* const g_szPickFramePrompt;
 extern const ACHAR* const g_szFrameFilter;
 extern const ACHAR* const g_szColPartNo;

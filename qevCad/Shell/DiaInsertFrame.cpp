@@ -36,7 +36,6 @@ const double kFrameWidth = 297.0;
 const double kFrameHeight = 210.0;
 const ACHAR* const kBaseDimStyle = L"vorla2";
 const ACHAR* const kPreviewFile = L"F:\\1.PNG";
-const ACHAR* const kExportSection = L"EXPORTDATA";
 
 // A value of the import without the full stops some columns come back with.
 CString WithoutTrailingStops(CString value) {
@@ -93,7 +92,7 @@ BOOL CDiaInsertFrame::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaInsertFrame::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     CenterWindow();
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szFrameSection;
     FillCombos(false);
 
@@ -102,7 +101,7 @@ BOOL CDiaInsertFrame::OnInitDialog() {
     SetDlgItemText(IDC_DRAW_DATE, date);
     SetupQueryPanel(m_listQuery, this);
 
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     m_csDrawKey = L"DRAW";
     m_csStyleKey = L"FrameStyle";
@@ -261,7 +260,7 @@ void CDiaInsertFrame::OnInsert() {
     BuildFrameAttributes(mapAtt);
     CString finishLine = L"\nFinish" + GetDlgItem(IDC_FINISH)->GetWindowTextString();
     acutPrintf(L"%s", finishLine.GetString());
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     if (GetDlgItem(IDC_FRAMEDLG_DRAWNO)->GetWindowTextString().IsEmpty()) {
         AfxMessageBox(L"工程图号不能为空!");
         return;

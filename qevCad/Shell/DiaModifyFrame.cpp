@@ -29,8 +29,6 @@ const struct {
     {L"BURRLEVEL", 129}, {L"FACADE", 128}, {L"NOTE1", 113}, {L"NOTE2", 132},
 };
 
-const ACHAR* const kExportSection = L"EXPORTDATA";
-
 }  // namespace
 
 CDiaModifyFrame* g_pDiaModifyFrame = nullptr;
@@ -81,12 +79,12 @@ BOOL CDiaModifyFrame::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaModifyFrame::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szFrameSection;
     FillCombos();
     SetupQueryPanel(m_listQuery, this);
 
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
     CIni user(m_csUserIni);
@@ -221,7 +219,7 @@ void CDiaModifyFrame::OnModify() {
         acutPrintf(L"\n请选择正确的图框!!!");
         return;
     }
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     // The frame's attributes as they stand now: tags the dialog does not
     // show (HOLEQTY, MAXLEN) may have changed since it opened.
     GetBlockAttributes(m_idFrame, m_mapFrameAtt);

@@ -88,9 +88,9 @@ BOOL CDiaPlot::OnInitDialog() {
     ListPrinterNames(printers);
     for (INT_PTR i = 0; i < printers.GetSize(); ++i) m_cmbPrinter.AddString(printers[i]);
 
-    m_csConfigIni = GetModuleDir() + g_szConfigIni;
+    m_csConfigIni = PlugInFilePath(g_szConfigIni);
     m_csSection = L"DIAPLOT";
-    m_csUserConfIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserConfIni = PlugInFilePath(g_szUserConfIni);
     m_csPrinterKey = L"Printer";
     m_csPageA3Key = L"PageA3";
     m_csPageA4Key = L"PageA4";

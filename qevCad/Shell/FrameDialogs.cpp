@@ -5,8 +5,6 @@
 #include "Measure.h"
 #include "QueryPanel.h"
 
-const ACHAR* const g_szFrameSection = L"DIAFRAME";
-
 void FillFrameDbCombos(CWnd* dialog, int finishId) {
     FillComboFromQuery(dialog, IDC_FRAMEDLG_MATKIND,
                        L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue",

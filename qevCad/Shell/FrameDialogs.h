@@ -23,9 +23,6 @@ enum : int {
     IDC_FRAMEDLG_WRITE_DB = 127,
 };
 
-// The section of both dialogs in Config.ini and UserConf.ini.
-extern const ACHAR* const g_szFrameSection;  // "DIAFRAME"
-
 // The three lists from the part library: material kinds into 111, finishes
 // into `finishId`, materials (dearest first) into 117.
 void FillFrameDbCombos(CWnd* dialog, int finishId);

@@ -100,7 +100,7 @@ void GroupHolesByRadii(std::vector<HoleData> holes, std::vector<HoleGroup>& grou
 }
 
 bool CreateHoleTableBlock(AcDbObjectId& blockId) {
-    CString csIni = GetModuleDir() + g_szConfigIni;
+    CString csIni = PlugInFilePath(g_szConfigIni);
     // The table writes three columns (letter, count, diameter); a section
     // with fewer tags cannot hold them.
     CStringArray tags;

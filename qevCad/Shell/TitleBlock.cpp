@@ -18,11 +18,7 @@ const FrameStyleInfo* FindFrameStyle(LPCTSTR style) {
     return nullptr;
 }
 
-CString FrameDrawingPath(const FrameStyleInfo& style) {
-    CString path;
-    path.Format(L"%s%s.dwg", (LPCTSTR)GetModuleDir(), style.blockName);
-    return path;
-}
+CString FrameDrawingPath(const FrameStyleInfo& style) { return PlugInFilePath(CString(style.blockName) + L".dwg"); }
 
 const FrameControlTag FrameControlTags[] = {
     {104, L"CUSTOMER"}, {131, L"FINISH"},    {110, L"C'PN"},     {112, L"PRODUCTNO"}, {114, L"PN"},

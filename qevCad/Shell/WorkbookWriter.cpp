@@ -212,7 +212,7 @@ void ExportFramesToExcel(AcDbObjectIdArray ids) {
     FrameRecordArray records;
     CollectFrameRecords(ids, records);
 
-    CString csTemplate = GetModuleDir() + kTemplateName;
+    CString csTemplate = PlugInFilePath(kTemplateName);
     CDiskObject disk;
     if (!disk.FileExists(csTemplate)) {
         acutPrintf(L"\n未找到[产品清单BOM.xls]模板!!!");

@@ -16,8 +16,6 @@
 
 namespace {
 
-const ACHAR* const kExportSection = L"EXPORTDATA";
-
 // The hidden combos a new row is made of, by column from 1.
 const int kRowCombos[] = {CDiaInsertDetail::IDC_WORK_TYPE, CDiaInsertDetail::IDC_SIZE, CDiaInsertDetail::IDC_QUANTITY,
                           CDiaInsertDetail::IDC_HOLE, CDiaInsertDetail::IDC_CATEGORY};
@@ -75,9 +73,9 @@ BOOL CDiaInsertDetail::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaInsertDetail::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_DetailRows.section;
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
     LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
@@ -301,7 +299,7 @@ void CDiaInsertDetail::SaveToDb() { SaveGridRows(g_DetailTableKind, m_idFrame, m
 void CDiaInsertDetail::OnInsertToDrawing() {
     if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有清单?", MB_YESNO) != IDYES) return;
     if (!InsertGridTable(this, g_DetailTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
             if (SaveUserConf() == L"1") SaveToDb();

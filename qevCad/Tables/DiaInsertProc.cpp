@@ -25,7 +25,6 @@
 
 namespace {
 
-const ACHAR* const kExportSection = L"EXPORTDATA";
 const ACHAR* const kFieldNameKey = L"FieldNameProc";
 
 // The five frame values: edit and title-block tag.
@@ -116,9 +115,9 @@ BOOL CDiaInsertProc::OnInitDialog() {
     m_pTableFont = CreateDialogFont(16);
     m_listTable.SetFont(m_pTableFont, TRUE);
     m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = L"DIAPROC";
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
     CIni user(m_csUserIni);
@@ -310,7 +309,7 @@ void CDiaInsertProc::OnInsertToDrawing() {
     // The dialog stays bound to the drawing it opened in; another drawing
     // must not get its table, nor the database rows no drawing holds.
     if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     m_listSteps.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     const int rows = m_listTable.GetItemCount();

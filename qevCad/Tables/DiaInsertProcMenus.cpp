@@ -30,10 +30,9 @@ const int kLastKindMenuId = CDiaInsertProc::kClearAllSetId - 1;
 // before it stays.
 template <class Each>
 bool ForEachRecord(const CADOStatement& statement, Each each) {
-    InitOle();
     try {
         CADODatabase db;
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset rs(&db);
         rs.OpenSelect(statement, 0);
         for (rs.CountRecords(); !rs.AtEnd(); rs.Advance()) each(rs);
@@ -340,7 +339,7 @@ void CDiaInsertProc::OnClickQueryList(NMHDR*, LRESULT* pResult) {
     const int row = m_listQuery.GetSelectedRow();
     if (row < 0) return;
     CStringArray fields;
-    ReadConfigList(L"EXPORTDATA", L"FieldName", fields);
+    ReadConfigList(g_szExportSection, L"FieldName", fields);
     for (INT_PTR i = 0; i < fields.GetSize(); ++i)
         if (fields[i] == g_szColPartNo) m_csQueryPartNo = m_listQuery.GetItemText(row, static_cast<int>(i));
     FillPartSteps(

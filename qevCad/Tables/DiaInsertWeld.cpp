@@ -14,8 +14,6 @@
 
 namespace {
 
-const ACHAR* const kExportSection = L"EXPORTDATA";
-
 // The fields of a row, by column from 1.
 const int kRowFields[] = {CDiaInsertWeld::IDC_DRAWING_NO, CDiaInsertWeld::IDC_NAME, CDiaInsertWeld::IDC_REVISION,
                           CDiaInsertWeld::IDC_QUANTITY, CDiaInsertWeld::IDC_CATEGORY};
@@ -79,9 +77,9 @@ BOOL CDiaInsertWeld::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaInsertWeld::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_WeldRows.section;
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
     LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
@@ -264,7 +262,7 @@ void CDiaInsertWeld::OnInsertToDrawing() {
     if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
     if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有零件清单?", MB_YESNO) != IDYES) return;
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, kExportSection);
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     if (!InsertGridTable(this, g_WeldTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
             if (SaveUserConf() == L"1") SaveToDb();
         }))

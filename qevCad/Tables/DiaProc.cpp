@@ -58,9 +58,9 @@ BOOL CDiaProc::PreTranslateMessage(MSG* pMsg) {
 BOOL CDiaProc::OnInitDialog() {
     CAdUiBaseDialog::OnInitDialog();
     CenterWindow();
-    m_csIniPath = GetModuleDir() + g_szConfigIni;
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_ProcNoTimeRows.section;
-    m_csUserIni = GetModuleDir() + g_szUserConfIni;
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
     m_csStatKey = L"DataStat";
     CreateEmptyFileIfMissing(m_csUserIni);
     LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
@@ -83,10 +83,9 @@ void CDiaProc::LoadProcessNames(BOOL) {
 }
 
 void CDiaProc::FillListBoxFromQuery(const CADOStatement& statement, LPCTSTR field, CListBox& listBox) {
-    InitOle();
     CADODatabase db;
     try {
-        db.Connect(GetConnectionString(), L"", L"");
+        OpenShopDatabase(db);
         CADORecordset record(&db);
         record.OpenSelect(statement, 1);
         while (!record.AtEnd()) {
