@@ -4,22 +4,21 @@
 #include "PlugInFiles.h"
 #include "SharedTexts.h"
 
-IMPLEMENT_DYNAMIC(CDiaCustIni, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaCustIni, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaCustIni, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaCustIni::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaCustIni, CPlugInDialog)
     ON_CBN_SELCHANGE(CDiaCustIni::IDC_CATEGORY, &CDiaCustIni::OnCategoryChanged)
     ON_BN_CLICKED(CDiaCustIni::IDC_DELETE, &CDiaCustIni::OnDeleteValue)
     ON_BN_CLICKED(CDiaCustIni::IDC_SAVE, &CDiaCustIni::OnSaveValues)
     ON_BN_CLICKED(CDiaCustIni::IDC_ADD, &CDiaCustIni::OnAddValue)
 END_MESSAGE_MAP()
 
-CDiaCustIni::CDiaCustIni(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
+CDiaCustIni::CDiaCustIni(CWnd* pParent, HINSTANCE hInstance) : CPlugInDialog(IDD, pParent, hInstance) {}
 
 CDiaCustIni::~CDiaCustIni() = default;
 
 void CDiaCustIni::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CATEGORY, m_comboCategory);
     DDX_Control(pDX, IDC_VALUES, m_listValues);
 }
@@ -30,11 +29,11 @@ BOOL CDiaCustIni::PreTranslateMessage(MSG* pMsg) {
         OnAddValue();
         return TRUE;
     }
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
+    return CPlugInDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CDiaCustIni::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     if (m_csSection.IsEmpty()) return FALSE;
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csKeyNamesKey = L"INIENKEY";
@@ -54,8 +53,6 @@ BOOL CDiaCustIni::OnInitDialog() {
     }
     return TRUE;
 }
-
-LRESULT CDiaCustIni::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaCustIni::OnCategoryChanged() {
     int index = m_comboCategory.GetCurSel();

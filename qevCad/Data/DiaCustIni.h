@@ -6,9 +6,10 @@
 #pragma once
 #include "StdAfx.h"
 
+#include "PlugInDialog.h"
 #include "resource.h"
 
-class CDiaCustIni : public CAdUiBaseDialog {
+class CDiaCustIni : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaCustIni)
 public:
     enum { IDD = IDD_DIA_CUSTINI };
@@ -30,8 +31,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCategoryChanged();
     afx_msg void OnDeleteValue();
     afx_msg void OnSaveValues();

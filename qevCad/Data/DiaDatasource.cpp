@@ -4,19 +4,18 @@
 #include "Ini.h"
 #include "PlugInFiles.h"
 
-IMPLEMENT_DYNAMIC(CDiaDatasource, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaDatasource, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaDatasource, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaDatasource::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaDatasource, CPlugInDialog)
     ON_BN_CLICKED(IDOK, &CDiaDatasource::OnConfirm)
     ON_BN_CLICKED(IDCANCEL, &CDiaDatasource::OnCloseButton)
 END_MESSAGE_MAP()
 
-CDiaDatasource::CDiaDatasource(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
+CDiaDatasource::CDiaDatasource(CWnd* pParent, HINSTANCE hInstance) : CPlugInDialog(IDD, pParent, hInstance) {}
 
 CDiaDatasource::~CDiaDatasource() = default;
 
-void CDiaDatasource::DoDataExchange(CDataExchange* pDX) { CAdUiBaseDialog::DoDataExchange(pDX); }
+void CDiaDatasource::DoDataExchange(CDataExchange* pDX) { CPlugInDialog::DoDataExchange(pDX); }
 
 BOOL CDiaDatasource::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
@@ -27,11 +26,11 @@ BOOL CDiaDatasource::PreTranslateMessage(MSG* pMsg) {
         OnCloseButton();
         return TRUE;
     }
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
+    return CPlugInDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CDiaDatasource::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     m_csIniPath = PlugInFilePath(g_szDataSourceIni);
     m_csSection = g_szDataSourceSection;
     m_csServerKey = L"SERVER";
@@ -50,8 +49,6 @@ BOOL CDiaDatasource::OnInitDialog() {
     if (!password.IsEmpty()) SetDlgItemText(IDC_PASSWORD, DecodeStoredText(password));
     return TRUE;
 }
-
-LRESULT CDiaDatasource::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaDatasource::OnConfirm() {
     CString server, database, login, password;

@@ -5,9 +5,10 @@
 #pragma once
 #include "StdAfx.h"
 
+#include "PlugInDialog.h"
 #include "resource.h"
 
-class CDiaDatasource : public CAdUiBaseDialog {
+class CDiaDatasource : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaDatasource)
 public:
     enum { IDD = IDD_DIA_DATASOURCE };
@@ -20,8 +21,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnConfirm();
     afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()

@@ -28,27 +28,26 @@ const ACHAR* const kBaseSql =
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CDiaQueryInfo, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaQueryInfo, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaQueryInfo, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaQueryInfo::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaQueryInfo, CPlugInDialog)
     ON_BN_CLICKED(IDC_LOOKUP_QUERY, &CDiaQueryInfo::OnQuery)
     ON_BN_CLICKED(IDOK, &CDiaQueryInfo::OnConfirm)
     ON_NOTIFY(NM_DBLCLK, IDC_LOOKUP_LIST, &CDiaQueryInfo::OnListDblClk)
 END_MESSAGE_MAP()
 
 CDiaQueryInfo::CDiaQueryInfo(CWnd* pParent, HINSTANCE hInstance)
-    : CAdUiBaseDialog(IDD, pParent, hInstance), m_mapResult(10) {}
+    : CPlugInDialog(IDD, pParent, hInstance), m_mapResult(10) {}
 
 CDiaQueryInfo::~CDiaQueryInfo() = default;
 
 void CDiaQueryInfo::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LOOKUP_LIST, m_list);
 }
 
 BOOL CDiaQueryInfo::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     CenterWindow();
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szExportSection;
@@ -64,8 +63,6 @@ BOOL CDiaQueryInfo::OnInitDialog() {
     }
     return TRUE;
 }
-
-LRESULT CDiaQueryInfo::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaQueryInfo::OnQuery() {
     if (IsDlgButtonChecked(IDC_LOOKUP_WAY_BOM) == BST_CHECKED)

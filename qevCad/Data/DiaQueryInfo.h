@@ -6,8 +6,9 @@
 #include "StdAfx.h"
 
 #include "DiaQueryProcInfo.h"
+#include "PlugInDialog.h"
 
-class CDiaQueryInfo : public CAdUiBaseDialog {
+class CDiaQueryInfo : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaQueryInfo)
 public:
     enum { IDD = IDD_DIA_QUERYINFO };
@@ -32,8 +33,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnQuery();
     afx_msg void OnConfirm();
     afx_msg void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);

@@ -57,10 +57,9 @@ void AppendLikeFilter(CADOStatement& statement, const CString& column, const CSt
     statement.AppendCondition(L" and " + column + L" like ?", CADOStatement::Contains(value));
 }
 
-IMPLEMENT_DYNAMIC(CDiaQueryProcInfo, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaQueryProcInfo, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaQueryProcInfo, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaQueryProcInfo::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaQueryProcInfo, CPlugInDialog)
     ON_BN_CLICKED(IDC_LOOKUP_QUERY, &CDiaQueryProcInfo::OnQuery)
     ON_BN_CLICKED(IDOK, &CDiaQueryProcInfo::OnConfirm)
     ON_NOTIFY(NM_CLICK, IDC_LOOKUP_LIST, &CDiaQueryProcInfo::OnPartListClick)
@@ -68,18 +67,18 @@ BEGIN_MESSAGE_MAP(CDiaQueryProcInfo, CAdUiBaseDialog)
 END_MESSAGE_MAP()
 
 CDiaQueryProcInfo::CDiaQueryProcInfo(CWnd* pParent, HINSTANCE hInstance)
-    : CAdUiBaseDialog(IDD, pParent, hInstance), m_mapResult(10) {}
+    : CPlugInDialog(IDD, pParent, hInstance), m_mapResult(10) {}
 
 CDiaQueryProcInfo::~CDiaQueryProcInfo() = default;
 
 void CDiaQueryProcInfo::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LOOKUP_LIST, m_listParts);
     DDX_Control(pDX, IDC_STEPS, m_listSteps);
 }
 
 BOOL CDiaQueryProcInfo::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     CenterWindow();
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szExportSection;
@@ -95,8 +94,6 @@ BOOL CDiaQueryProcInfo::OnInitDialog() {
     }
     return TRUE;
 }
-
-LRESULT CDiaQueryProcInfo::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaQueryProcInfo::OnQuery() {
     if (IsDlgButtonChecked(IDC_LOOKUP_WAY_BOM) == BST_CHECKED)

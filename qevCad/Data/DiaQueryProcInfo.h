@@ -6,6 +6,7 @@
 #include "StdAfx.h"
 
 #include "MyListCtrl.h"
+#include "PlugInDialog.h"
 #include "ado/ADOKit.h"
 #include "resource.h"
 
@@ -41,7 +42,7 @@ enum : int {
     IDC_LOOKUP_LIST = 108,
 };
 
-class CDiaQueryProcInfo : public CAdUiBaseDialog {
+class CDiaQueryProcInfo : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaQueryProcInfo)
 public:
     enum { IDD = IDD_DIA_QUERYPROCINFO };
@@ -70,8 +71,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnQuery();
     afx_msg void OnConfirm();
     afx_msg void OnPartListClick(NMHDR* pNMHDR, LRESULT* pResult);

@@ -1,6 +1,19 @@
-// What every dialog of the plug-in shares.
+// What every dialog of the plug-in shares: its base class and the close path
+// of the modeless ones.
 #pragma once
 #include "StdAfx.h"
+
+// The base of every dialog of the plug-in. The CAD host asks a dialog shown
+// over its drawing window whether it keeps the focus; ours always do.
+class CPlugInDialog : public CAdUiBaseDialog {
+    DECLARE_DYNAMIC(CPlugInDialog)
+public:
+    CPlugInDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance);
+
+protected:
+    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
 
 // The close path of a modeless dialog: hide the window, destroy it through
 // the global pointer, clear the pointer and free the object. A dialog that

@@ -2,6 +2,7 @@
 
 #include "ArxUtility.h"
 #include "DbAccess.h"
+#include "DiaCustIni.h"
 #include "GeomSelect.h"
 #include "Ini.h"
 #include "PlugInFiles.h"
@@ -208,4 +209,74 @@ CFont* CreateDialogFont(int height) {
     font->CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 32, L"Arial");
     return font;
+}
+
+// ---- the frame and table dialogs' base ---------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CQueryPanelDialog, CPlugInDialog)
+
+BEGIN_MESSAGE_MAP(CQueryPanelDialog, CPlugInDialog)
+END_MESSAGE_MAP()
+
+CQueryPanelDialog::CQueryPanelDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, LPCTSTR section,
+                                     const QueryPanel& panel)
+    : CPlugInDialog(templateId, pParent, hInstance), m_csSection(section), m_csStatKey(L"DataStat"), m_panel(panel) {}
+
+BOOL CQueryPanelDialog::OnInitDialog() {
+    CPlugInDialog::OnInitDialog();
+    m_rcFull = GetFullDialogRect(this);
+    m_csIniPath = PlugInFilePath(g_szConfigIni);
+    m_csUserIni = PlugInFilePath(g_szUserConfIni);
+    CreateEmptyFileIfMissing(m_csUserIni);
+    LoadCheckBox(IDC_WRITE_DB, m_csStatKey, L"1");
+    if (m_panel.collapseId) {
+        m_csColDlg = CIni(m_csUserIni).ReadValue(m_csSection, L"ColDlg", L"1");
+        if (m_panel.opening == kPanelCollapsed || m_csColDlg == L"1")
+            ToggleCollapsed(this, m_panel.collapseId, m_rcFull, m_csSection, kCollapseCollapse);
+    }
+    CenterWindow();
+    if (m_panel.autoQueryId) {
+        LoadAutoQuery(this, m_panel.autoQueryId);
+        SetupQueryPanel(m_listQuery, this);
+    }
+    return TRUE;
+}
+
+CString CQueryPanelDialog::SaveDialogState() {
+    if (m_panel.autoQueryId) SaveAutoQuery(this, m_panel.autoQueryId);
+    SaveCheckBox(IDC_WRITE_DB, m_csStatKey);
+    if (m_panel.collapseId) CIni(m_csUserIni).WriteValue(m_csSection, L"ColDlg", m_csColDlg);
+    return IsChecked(this, IDC_WRITE_DB) ? L"1" : L"0";
+}
+
+void CQueryPanelDialog::LoadCheckBox(int id, LPCTSTR key, LPCTSTR defaultValue) {
+    const bool ticked = CIni(m_csUserIni).ReadValue(m_csSection, key, defaultValue) == L"1";
+    CheckDlgButton(id, ticked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CQueryPanelDialog::SaveCheckBox(int id, LPCTSTR key) {
+    CIni(m_csUserIni).WriteValue(m_csSection, key, IsChecked(this, id) ? L"1" : L"0");
+}
+
+void CQueryPanelDialog::QueryParts(bool force, UINT changedBox) {
+    RunQueryStep(this, m_listQuery, m_panel.autoQueryId, force ? TRUE : FALSE, changedBox);
+}
+
+void CQueryPanelDialog::EditCustomLists() {
+    CAcModuleResourceOverride resources;
+    CDiaCustIni dlg(NULL, NULL);
+    dlg.m_csSection = m_csSection;
+    dlg.DoModal();
+}
+
+bool CQueryPanelDialog::UseQueryRow() { return FillFromSelectedRow(m_listQuery, this, *m_panel.fields); }
+
+void CQueryPanelDialog::OnQuery() { QueryParts(true); }
+void CQueryPanelDialog::OnQueryFieldEdit(UINT) { QueryParts(false); }
+void CQueryPanelDialog::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
+
+void CQueryPanelDialog::OnUseQueryRow() { UseQueryRow(); }
+
+void CQueryPanelDialog::OnToggleQueryPanel() {
+    ToggleCollapsed(this, m_panel.collapseId, m_rcFull, m_csSection, kCollapseToggle);
 }

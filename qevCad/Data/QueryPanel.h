@@ -1,23 +1,16 @@
 // The part-query panel that five dialogs carry: four search boxes with
 // their histories, an auto-query check box, a query button, a result list
 // (columns from Config.ini [EXPORTDATA]) and, in four of the dialogs, a
-// button that collapses the panel by narrowing the dialog. Plus two small
-// operations the same dialogs share: measuring a picked part outline and
-// making the table font.
-//
-// What a host dialog does:
-//   - OnInitDialog: SetupQueryPanel(m_listQuery, this); LoadAutoQuery(this, idAutoQuery);
-//     take its full window rectangle (GetFullDialogRect) before any collapse.
-//   - message map: the query button runs RunQueryStep(..., TRUE);
-//     ON_CONTROL_RANGE(CBN_EDITCHANGE, 100, 103, ...) runs RunQueryStep(..., FALSE);
-//     ON_CONTROL_RANGE(CBN_SELCHANGE, 100, 103, ...) runs RunQueryStep(..., FALSE, id),
-//     so that a chosen history entry queries its own text.
-//   - "<--选用" and the double click: FillFromSelectedRow(m_listQuery, this, <its table>).
-//   - its own settings save: SaveAutoQuery(this, idAutoQuery).
+// button that collapses the panel by narrowing the dialog. The frame and
+// table dialogs build on CQueryPanelDialog, which holds the panel, the
+// dialog's section and its "写入数据库" box. Plus two small operations the
+// same dialogs share: measuring a picked part outline and making the table
+// font.
 #pragma once
 #include "StdAfx.h"
 
 #include "MyListCtrl.h"
+#include "PlugInDialog.h"
 #include "ado/ADOKit.h"
 
 // The four search boxes, the same ids in every dialog.
@@ -103,3 +96,73 @@ void PickOutlineSize(CWnd* dialog, UINT widthId, UINT heightId);
 
 // A 16-unit "Arial" for the dialogs' tables; the caller deletes it.
 CFont* CreateDialogFont(int height);
+
+// The base of the frame and table dialogs. Each has its section of
+// Config.ini and UserConf.ini and a "写入数据库" box (id 127) kept as the
+// section's DataStat ("1", the default, ticks it); all but the process table
+// without times carry the part-query panel, whose auto-query box all share
+// (UserConf.ini [DIAFRAME] AutoQuery) and whose collapse each dialog keeps
+// as its ColDlg.
+//
+// A dialog's message map ties its panel's controls to the handlers here:
+//   ON_BN_CLICKED(<query button>, &CDia...::OnQuery)
+//   ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDia...::OnQueryFieldEdit)
+//   ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDia...::OnQueryFieldSelect)
+//   ON_BN_CLICKED(<collapse button>, &CDia...::OnToggleQueryPanel)
+class CQueryPanelDialog : public CPlugInDialog {
+    DECLARE_DYNAMIC(CQueryPanelDialog)
+public:
+    enum : int { IDC_WRITE_DB = 127 };
+    // How the panel opens: collapsed when ColDlg is "1", or always collapsed.
+    enum PanelOpening { kPanelAsSaved, kPanelCollapsed };
+    // The panel's controls; 0 for one the dialog lacks (no auto-query box: no panel).
+    struct QueryPanel {
+        int autoQueryId;
+        int collapseId;
+        PanelOpening opening;
+        const FieldControlTable* fields;  // where a result's fields go
+    };
+
+    CQueryPanelDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, LPCTSTR section, const QueryPanel& panel);
+
+    CString m_csIniPath;  // Config.ini
+    CString m_csSection;
+    CString m_csUserIni;  // UserConf.ini
+    CString m_csStatKey;  // "DataStat"
+    CMyListCtrl m_listQuery;
+    CRect m_rcFull;       // the whole dialog, the panel shown
+    CString m_csColDlg;   // ColDlg as the dialog opened
+
+protected:
+    // The base's window set up, the dialog's state read: UserConf.ini is
+    // made when missing, the write box ticked as DataStat holds, the panel
+    // collapsed as it opens, the dialog centred, then the auto-query box and
+    // the panel's list and search boxes filled. The dialog's own follows.
+    BOOL OnInitDialog() override;
+
+    // The state the dialog keeps: AutoQuery, DataStat from the write box and
+    // ColDlg as the dialog opened with it. Gives DataStat ("1" or "0").
+    CString SaveDialogState();
+    // A check box of the dialog kept in its section as "1" or "0".
+    void LoadCheckBox(int id, LPCTSTR key, LPCTSTR defaultValue);
+    void SaveCheckBox(int id, LPCTSTR key);
+
+    // The custom value lists of the dialog's section (CDiaCustIni), modal;
+    // the dialog fills its lists again after it.
+    void EditCustomLists();
+
+    // The part query: forced by the query button; otherwise while the
+    // auto-query box is ticked (RunQueryStep).
+    virtual void QueryParts(bool force, UINT changedBox = 0);
+    // The selected result into the dialog's fields (FillFromSelectedRow);
+    // false, after the refusal, when no result is selected.
+    virtual bool UseQueryRow();
+    afx_msg void OnQuery();
+    afx_msg void OnQueryFieldEdit(UINT id);
+    afx_msg void OnQueryFieldSelect(UINT id);
+    afx_msg void OnUseQueryRow();
+    afx_msg void OnToggleQueryPanel();
+    DECLARE_MESSAGE_MAP()
+
+    const QueryPanel m_panel;
+};

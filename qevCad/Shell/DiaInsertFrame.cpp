@@ -47,10 +47,9 @@ CString WithoutTrailingStops(CString value) {
 
 CDiaInsertFrame* g_pDiaInsertFrame = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaInsertFrame, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaInsertFrame, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaInsertFrame, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaInsertFrame::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaInsertFrame, CPlugInDialog)
     ON_BN_CLICKED(IDOK, &CDiaInsertFrame::OnInsert)
     ON_BN_CLICKED(CDiaInsertFrame::IDC_CUSTOM, &CDiaInsertFrame::OnCustom)
     ON_BN_CLICKED(IDCANCEL, &CDiaInsertFrame::OnCloseButton)
@@ -68,12 +67,12 @@ BEGIN_MESSAGE_MAP(CDiaInsertFrame, CAdUiBaseDialog)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_STDMAT, &CDiaInsertFrame::OnSetStdMaterial)
 END_MESSAGE_MAP()
 
-CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
+CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance) : CPlugInDialog(IDD, pParent, hInstance) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;
 
 void CDiaInsertFrame::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
 }
 
@@ -86,11 +85,11 @@ BOOL CDiaInsertFrame::PreTranslateMessage(MSG* pMsg) {
         OnCloseButton();
         return TRUE;
     }
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
+    return CPlugInDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CDiaInsertFrame::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     CenterWindow();
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szFrameSection;
@@ -126,8 +125,6 @@ BOOL CDiaInsertFrame::OnInitDialog() {
     SetDlgItemText(IDC_FRAMEDLG_DRAWNO, name.GetLength() > 4 ? name.Left(name.GetLength() - 4) : CString());
     return TRUE;
 }
-
-LRESULT CDiaInsertFrame::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaInsertFrame::FillCombos(bool keepText) {
     CUIntArray ids;
@@ -182,7 +179,7 @@ void CDiaInsertFrame::OnSetStdMaterial() { SetStdMaterialFromSelection(this, m_l
 void CDiaInsertFrame::OnMaterialKillFocus() { FillThicknessList(this); }
 
 void CDiaInsertFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
-    CAdUiBaseDialog::OnShowWindow(bShow, nStatus);
+    CPlugInDialog::OnShowWindow(bShow, nStatus);
     SetDlgItemText(IDC_FINISH, L"");
 }
 
@@ -203,7 +200,7 @@ void CDiaInsertFrame::OnCustom() {
 }
 
 void CDiaInsertFrame::OnCloseButton() {
-    CAdUiBaseDialog::OnOK();
+    CPlugInDialog::OnOK();
     ads_point p1, p2;
     if (acedGetPoint(NULL, L"\n图框起始点:", p1) != RTNORM) return;
     if (acedGetCorner(p1, L"\n图框终止点:", p2) != RTNORM) return;

@@ -8,10 +8,11 @@
 #include "StdAfx.h"
 
 #include "MyListCtrl.h"
+#include "PlugInDialog.h"
 #include "ado/ADOKit.h"
 #include "resource.h"
 
-class CDiaInsertFrame : public CAdUiBaseDialog {
+class CDiaInsertFrame : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaInsertFrame)
 public:
     enum { IDD = IDD_DIA_INSERTFRAME };
@@ -66,8 +67,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnInsert();
     afx_msg void OnCustom();
     afx_msg void OnCloseButton();

@@ -33,10 +33,9 @@ const struct {
 
 CDiaModifyFrame* g_pDiaModifyFrame = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaModifyFrame, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaModifyFrame, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaModifyFrame, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaModifyFrame::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaModifyFrame, CPlugInDialog)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_PICK_DATE, &CDiaModifyFrame::OnPickDate)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_MODIFY, &CDiaModifyFrame::OnModify)
     ON_WM_CLOSE()
@@ -55,12 +54,12 @@ BEGIN_MESSAGE_MAP(CDiaModifyFrame, CAdUiBaseDialog)
 END_MESSAGE_MAP()
 
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CAdUiBaseDialog(IDD, pParent, hInstance), m_mapFrameAtt(10) {}
+    : CPlugInDialog(IDD, pParent, hInstance), m_mapFrameAtt(10) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;
 
 void CDiaModifyFrame::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
 }
 
@@ -73,11 +72,11 @@ BOOL CDiaModifyFrame::PreTranslateMessage(MSG* pMsg) {
         OnClose();
         return TRUE;
     }
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
+    return CPlugInDialog::PreTranslateMessage(pMsg);
 }
 
 BOOL CDiaModifyFrame::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
     m_rcFull = GetFullDialogRect(this);
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szFrameSection;
@@ -125,8 +124,6 @@ BOOL CDiaModifyFrame::OnInitDialog() {
     acutPrintf(L"%s", text.GetString());
     return TRUE;
 }
-
-LRESULT CDiaModifyFrame::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
 void CDiaModifyFrame::FillCombos() {
     CUIntArray ids;

@@ -7,9 +7,10 @@
 #include "StdAfx.h"
 
 #include "MyListCtrl.h"
+#include "PlugInDialog.h"
 #include "resource.h"
 
-class CDiaModifyFrame : public CAdUiBaseDialog {
+class CDiaModifyFrame : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaModifyFrame)
 public:
     enum { IDD = IDD_DIA_MODIFYFRAME };
@@ -53,8 +54,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPickDate();
     afx_msg void OnModify();
     afx_msg void OnClose();

@@ -11,10 +11,9 @@
 #include "PlugInFiles.h"
 #include "SharedTexts.h"
 
-IMPLEMENT_DYNAMIC(CDiaPlot, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaPlot, CPlugInDialog)
 
-BEGIN_MESSAGE_MAP(CDiaPlot, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaPlot::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaPlot, CPlugInDialog)
     ON_BN_CLICKED(IDC_PRINT_SELECTED, &CDiaPlot::OnPrintSelected)
     ON_BN_CLICKED(IDC_PICK_AND_PRINT, &CDiaPlot::OnPickAndPrint)
     ON_CBN_SELCHANGE(IDC_PRINTER, &CDiaPlot::OnPrinterChange)
@@ -62,12 +61,12 @@ void ListPaperNames(LPCTSTR printer, CStringArray& names) {
     }
 }
 
-CDiaPlot::CDiaPlot(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance) {}
+CDiaPlot::CDiaPlot(CWnd* pParent, HINSTANCE hInstance) : CPlugInDialog(IDD, pParent, hInstance) {}
 
 CDiaPlot::~CDiaPlot() = default;
 
 void CDiaPlot::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CPlugInDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAME_LIST, m_lstFrames);
     DDX_Control(pDX, IDC_PRINTER, m_cmbPrinter);
     DDX_Control(pDX, IDC_PAPER_A3, m_cmbPageA3);
@@ -77,12 +76,10 @@ void CDiaPlot::DoDataExchange(CDataExchange* pDX) {
     DDX_CBString(pDX, IDC_PAPER_A4, m_csPageA4);
 }
 
-BOOL CDiaPlot::PreTranslateMessage(MSG* pMsg) { return CAdUiBaseDialog::PreTranslateMessage(pMsg); }
-
-LRESULT CDiaPlot::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
+BOOL CDiaPlot::PreTranslateMessage(MSG* pMsg) { return CPlugInDialog::PreTranslateMessage(pMsg); }
 
 BOOL CDiaPlot::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
+    CPlugInDialog::OnInitDialog();
 
     CStringArray printers;
     ListPrinterNames(printers);

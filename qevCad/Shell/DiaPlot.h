@@ -8,6 +8,7 @@
 
 #include "FrameRecords.h"
 #include "MyListCtrl.h"
+#include "PlugInDialog.h"
 #include "resource.h"
 
 // The spooler's local and connected printers, in its order; empty when they
@@ -17,7 +18,7 @@ void ListPrinterNames(CStringArray& names);
 // printer or one without papers.
 void ListPaperNames(LPCTSTR printer, CStringArray& names);
 
-class CDiaPlot : public CAdUiBaseDialog {
+class CDiaPlot : public CPlugInDialog {
     DECLARE_DYNAMIC(CDiaPlot)
 public:
     enum { IDD = IDD_DIA_PLOT };
@@ -57,8 +58,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPrintSelected();
     afx_msg void OnPickAndPrint();
     afx_msg void OnPrinterChange();

@@ -1,17 +1,8 @@
 #include "DiaInsertDetail.h"
 
-#include "ArxUtility.h"
-#include "ClickWait.h"
-#include "DbAccess.h"
-#include "DiaCustIni.h"
-#include "DiaQueryProcInfo.h"
-#include "FrameDrawingCheck.h"
-#include "Ini.h"
-#include "PlugInDialog.h"
+#include "FrameGeometry.h"
 #include "PlugInFiles.h"
-#include "QueryPanel.h"
 #include "SharedTexts.h"
-#include "TableDialogs.h"
 #include "TablePopup.h"
 
 namespace {
@@ -26,22 +17,37 @@ const FieldControl kQueryFields[] = {
     {L"MatKind", CDiaInsertDetail::IDC_CATEGORY},
     {L"UnfoldLen", CDiaInsertDetail::IDC_HOLE},
 };
+const FieldControlTable kQueryFieldTable(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
+
+// The drawn rows in the order read; a moved row keeps its letter.
+const TableDialogKind kDetailTable{g_DetailRows,
+                                   g_szBaseDetails,
+                                   L"创建明细栏图块失败!",
+                                   kTableDetail,
+                                   AcGePoint3d(0, 0, 0),
+                                   1.0,
+                                   L"明细栏数据",
+                                   L"YL",
+                                   false,
+                                   DetailRowCode,
+                                   true,
+                                   L"是否要删除所有明细?",
+                                   L"\n明细栏插入完成!\n",
+                                   nullptr};
 
 }  // namespace
 
 CDiaInsertDetail* g_pDiaInsertDetail = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaInsertDetail, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaInsertDetail, CTableDialog)
 
-BEGIN_MESSAGE_MAP(CDiaInsertDetail, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaInsertDetail::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaInsertDetail, CTableDialog)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_INSERT, &CDiaInsertDetail::OnInsertToDrawing)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_ADD, &CDiaInsertDetail::OnAddRow)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_DELETE, &CDiaInsertDetail::OnDeleteRows)
     ON_NOTIFY(NM_CLICK, CDiaInsertDetail::IDC_TABLE, &CDiaInsertDetail::OnClickTable)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_MODIFY, &CDiaInsertDetail::OnModifyRow)
     ON_NOTIFY(NM_DBLCLK, CDiaInsertDetail::IDC_TABLE, &CDiaInsertDetail::OnDblClkTable)
-    ON_WM_CLOSE()
     ON_BN_CLICKED(CDiaInsertDetail::IDC_CUSTOMIZE, &CDiaInsertDetail::OnCustomize)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_IMPORT, &CDiaInsertDetail::OnImportData)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_MOVE_UP, &CDiaInsertDetail::OnMoveUp)
@@ -54,45 +60,23 @@ BEGIN_MESSAGE_MAP(CDiaInsertDetail, CAdUiBaseDialog)
     ON_BN_CLICKED(CDiaInsertDetail::IDC_COLLAPSE, &CDiaInsertDetail::OnToggleQueryPanel)
 END_MESSAGE_MAP()
 
+// The panel opens collapsed whatever the dialog kept.
 CDiaInsertDetail::CDiaInsertDetail(CWnd* pParent, HINSTANCE hInstance)
-    : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8), m_mapWorkType(10) {}
+    : CTableDialog(IDD, pParent, hInstance, kDetailTable,
+                   {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelCollapsed, &kQueryFieldTable}),
+      m_mapWorkType(10) {}
 
 CDiaInsertDetail::~CDiaInsertDetail() = default;
 
 void CDiaInsertDetail::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CTableDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TABLE, m_listTable);
     DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
 }
 
-BOOL CDiaInsertDetail::PreTranslateMessage(MSG* pMsg) {
-    if (HandleTableDialogKeys(pMsg, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
-}
+void CDiaInsertDetail::LoadLists() { FillCombos(); }
 
-BOOL CDiaInsertDetail::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
-    m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = PlugInFilePath(g_szConfigIni);
-    m_csSection = g_DetailRows.section;
-    m_csUserIni = PlugInFilePath(g_szUserConfIni);
-    m_csStatKey = L"DataStat";
-    CreateEmptyFileIfMissing(m_csUserIni);
-    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-    m_csColDlg = CIni(m_csUserIni).ReadValue(m_csSection, L"ColDlg", L"1");
-    ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseCollapse);
-    CenterWindow();
-    LoadAutoQuery(this, IDC_AUTO_QUERY);
-    SetupQueryPanel(m_listQuery, this);
-    m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection);
-    FillCombos(TRUE);
-    LoadExistingTable();
-    return TRUE;
-}
-
-LRESULT CDiaInsertDetail::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
-
-void CDiaInsertDetail::FillCombos(BOOL) {
+void CDiaInsertDetail::FillCombos() {
     CUIntArray ids;
     CStringArray keys;
     const struct {
@@ -109,13 +93,8 @@ void CDiaInsertDetail::FillCombos(BOOL) {
     CStringArray kinds;
     FillMaterialKinds(this, IDC_CATEGORY, kinds);
     m_listTable.SetColumnDropList(5, kinds, FALSE);
-
-    // One font for the dialog's life: a later fill keeps it.
-    if (!m_pTableFont) m_pTableFont.reset(CreateDialogFont(16));
-    m_listTable.SetFont(m_pTableFont.get(), TRUE);
+    UseTableFont();
 }
-
-void CDiaInsertDetail::LoadExistingTable() { LoadDrawnTable(g_DetailTableKind, m_idFrame, m_listTable, m_idsOldRows); }
 
 CString CDiaInsertDetail::NextRowCode() const { return DetailRowCode(m_listTable.GetItemCount()); }
 
@@ -167,35 +146,16 @@ BOOL CDiaInsertDetail::OnCommand(WPARAM wParam, LPARAM lParam) {
             m_listTable.SetItemText(m_iClickRow, 1, workType);
         }
     }
-    return CAdUiBaseDialog::OnCommand(wParam, lParam);
+    return CTableDialog::OnCommand(wParam, lParam);
 }
 
 void CDiaInsertDetail::OnClickTable(NMHDR* pNMHDR, LRESULT* pResult) {
-    *pResult = 0;
-    // The click's own notification tells the cell and the menu's place:
-    // the cursor may have moved on during the wait.
-    NMITEMACTIVATE click = *reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
-    switch (WaitForSecondClick(m_hWnd)) {
-    case kClickDialogGone:
-    case kClickQuit:
-        return;  // the dialog and its members may be gone
-    case kClickDouble:
-        m_listTable.OnClickCell(&click.hdr, NULL);
-        return;
-    case kClickSingle:
-        break;
-    }
-    m_iClickRow = click.iItem;
-    m_iClickCol = click.iSubItem;
+    CPoint point;
+    if (!SingleClickOnTable(pNMHDR, pResult, point)) return;
     if (m_iClickCol == 1)
-        ShowWorkTypeMenu(CPoint(click.ptAction));
+        ShowWorkTypeMenu(point);
     else if (m_iClickCol == 2)
         ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseExpand);
-}
-
-void CDiaInsertDetail::OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult) {
-    m_listTable.OnClickCell(pNMHDR, pResult);
-    *pResult = 0;
 }
 
 void CDiaInsertDetail::OnAddRow() {
@@ -210,7 +170,7 @@ void CDiaInsertDetail::OnAddRow() {
 }
 
 void CDiaInsertDetail::OnModifyRow() {
-    const int row = FirstSelectedRow(m_listTable);
+    const int row = FirstSelectedRow();
     if (row < 0) return;
     const CString workType = m_listTable.GetItemText(row, 1);
     const CString size = ControlText(this, IDC_SIZE);
@@ -225,86 +185,28 @@ void CDiaInsertDetail::OnModifyRow() {
     m_listTable.SetItemText(row, 5, ControlText(this, IDC_CATEGORY));
 }
 
-void CDiaInsertDetail::OnDeleteRows() { DeleteSelectedRows(m_listTable, L"是否要删除所有明细?", DetailRowCode); }
-
-void CDiaInsertDetail::SwapRows(int a, int b, int) { ExchangeRows(m_listTable, a, b, NULL); }
-
-void CDiaInsertDetail::OnMoveUp() { MoveSelectedRow(m_listTable, -1, NULL); }
-
-void CDiaInsertDetail::OnMoveDown() { MoveSelectedRow(m_listTable, +1, NULL); }
-
-void CDiaInsertDetail::QueryParts(bool force, UINT changedBox) {
-    RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, force ? TRUE : FALSE, changedBox);
-}
-
-void CDiaInsertDetail::OnQuery() { QueryParts(true); }
-void CDiaInsertDetail::OnQueryFieldEdit(UINT) { QueryParts(false); }
-void CDiaInsertDetail::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
-
-bool CDiaInsertDetail::UseQueryRow() {
-    static const FieldControlTable table(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
-    return FillFromSelectedRow(m_listQuery, this, table);
-}
-
-void CDiaInsertDetail::OnUseQueryRow() { UseQueryRow(); }
-
 void CDiaInsertDetail::OnDblClkQueryList(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
     // Without a result the combos hold old values: nothing is added or changed.
     if (!UseQueryRow()) return;
-    if (FirstSelectedRow(m_listTable) >= 0)
+    if (FirstSelectedRow() >= 0)
         OnModifyRow();
     else
         OnAddRow();
     ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseCollapse);
 }
 
-void CDiaInsertDetail::OnToggleQueryPanel() {
-    ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseToggle);
-}
-
 void CDiaInsertDetail::OnCustomize() {
-    {
-        CAcModuleResourceOverride resources;
-        CDiaCustIni dlg(NULL, NULL);
-        dlg.m_csSection = m_csSection;
-        dlg.DoModal();
-    }
-    FillCombos(TRUE);
+    EditCustomLists();
+    FillCombos();
 }
 
-void CDiaInsertDetail::OnImportData() {
-    CAcModuleResourceOverride resources;
-    CDiaQueryProcInfo dlg(NULL, NULL);
-    if (dlg.DoModal() != IDOK) return;
-    CString partNo, partName;
-    dlg.m_mapResult.Lookup(L"PartNo", partNo);
-    dlg.m_mapResult.Lookup(L"PartName", partName);
-    SetDlgItemText(IDC_SIZE, partNo);
-    SetDlgItemText(IDC_WORK_TYPE, partName);
-    SetDlgItemText(IDC_QUANTITY, L"1");
-}
+void CDiaInsertDetail::OnImportData() { ImportPart(IDC_SIZE, IDC_WORK_TYPE, 0, IDC_QUANTITY); }
 
-void CDiaInsertDetail::OnClose() { EndModelessDialog(g_pDiaInsertDetail); }
+void CDiaInsertDetail::End() { EndModelessDialog(g_pDiaInsertDetail); }
 
-CString CDiaInsertDetail::SaveUserConf() {
-    SaveAutoQuery(this, IDC_AUTO_QUERY);
-    const CString stat = SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-    CIni(m_csUserIni).WriteValue(m_csSection, L"ColDlg", m_csColDlg);
-    return stat;
-}
-
-void CDiaInsertDetail::SaveToDb() { SaveGridRows(g_DetailTableKind, m_idFrame, m_listTable); }
-
-void CDiaInsertDetail::OnInsertToDrawing() {
-    if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
+bool CDiaInsertDetail::ConfirmInsert() {
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
-    if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有清单?", MB_YESNO) != IDYES) return;
-    if (!InsertGridTable(this, g_DetailTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
-            if (SaveUserConf() == L"1") SaveToDb();
-        }))
-        return;
-    EndModelessDialog(g_pDiaInsertDetail);
-    acutPrintf(L"\n明细栏插入完成!\n");
+    return m_listTable.GetItemCount() > 0 || AfxMessageBox(L"是否要删除所有清单?", MB_YESNO) == IDYES;
 }

@@ -3,14 +3,12 @@
 // hidden value combos, and on "插入到文件" the table drawn again in the
 // frame and its rows written to the database; then it closes for good.
 #pragma once
-#include <memory>
-
 #include "StdAfx.h"
 
-#include "MyListCtrl.h"
+#include "TableDialogs.h"
 #include "resource.h"
 
-class CDiaInsertDetail : public CAdUiBaseDialog {
+class CDiaInsertDetail : public CTableDialog {
     DECLARE_DYNAMIC(CDiaInsertDetail)
 public:
     enum { IDD = IDD_DIA_INSERTDETAIL };
@@ -48,63 +46,31 @@ public:
     CDiaInsertDetail(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaInsertDetail() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
-    // The table's font outlives the table that uses it.
-    std::unique_ptr<CFont> m_pTableFont;
-    CMyListCtrl m_listTable;
-    CMyListCtrl m_listQuery;
-    CRect m_rcFull;
-    CString m_csColDlg;
-    AcDbObjectIdArray m_idsOldRows;
-    AcDbObjectId m_idFrame;
     int m_iNextMenuId = ID_MENU_FIRST_WORK_TYPE;
-    int m_iClickRow = -1;
-    int m_iClickCol = -1;
     CMapStringToString m_mapWorkType;
 
-    void FillCombos(BOOL bFlag = TRUE);
-    void LoadExistingTable();
+    // The hidden value combos from Config.ini and the material kinds.
+    void FillCombos();
     CString NextRowCode() const;
     void ShowWorkTypeMenu(CPoint point);
-    void SwapRows(int a, int b, int base = 0);
-    void QueryParts(bool force, UINT changedBox = 0);
-    CString SaveUserConf();
-    void SaveToDb();
 
-    afx_msg void OnInsertToDrawing();
-    afx_msg void OnAddRow();
-    afx_msg void OnDeleteRows();
     afx_msg void OnModifyRow();
-    afx_msg void OnClose();
     afx_msg void OnCustomize();
     afx_msg void OnImportData();
-    afx_msg void OnMoveUp();
-    afx_msg void OnMoveDown();
-    afx_msg void OnQuery();
-    afx_msg void OnUseQueryRow();
-    afx_msg void OnToggleQueryPanel();
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL OnInitDialog() override;
+    void LoadLists() override;
+    bool ConfirmInsert() override;
+    void End() override;
+    void OnAddRow() override;
 
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClickTable(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkQueryList(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnQueryFieldEdit(UINT id);
-    afx_msg void OnQueryFieldSelect(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Takes the selected result into the hidden combos; false, after the
-    // refusal, when no result is selected.
-    bool UseQueryRow();
     void AppendRow(const CStringArray& cells);
 };
 

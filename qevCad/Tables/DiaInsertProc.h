@@ -10,7 +10,7 @@
 #include "StdAfx.h"
 
 #include "MyComboBox.h"
-#include "MyListCtrl.h"
+#include "TableDialogs.h"
 #include "ado/ADOKit.h"
 #include "resource.h"
 
@@ -20,7 +20,7 @@ struct StdProcRecord {
     CString texts;
 };
 
-class CDiaInsertProc : public CAdUiBaseDialog {
+class CDiaInsertProc : public CTableDialog {
     DECLARE_DYNAMIC(CDiaInsertProc)
 public:
     enum { IDD = IDD_DIA_INSERTPROC };
@@ -73,23 +73,13 @@ public:
     CDiaInsertProc(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaInsertProc() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
-    CMyListCtrl m_listTable;
     CMyListCtrl m_listSteps;
-    CMyListCtrl m_listQuery;
     CMyComboBox m_cbNote;
-    CRect m_rcFull;
-    CString m_csColDlg;
     CListBox m_lbKind;
     CListBox m_lbText;
     CListBox m_lbMachine;
     CString m_csQueryPartNo;
     int m_iKindCol = 1;
-    AcDbObjectIdArray m_idsOldRows;
-    AcDbObjectId m_idFrame;
     CMapStringToString m_mapFrameAtt;
     CMapStringToString m_mapKindMenu;
     CMapStringToString m_mapSetMenu;
@@ -97,20 +87,12 @@ public:
     CStringArray m_arrSetNames;
     int m_iNextKindId = kFirstKindMenuId;
     int m_iNextSetId = kClearAllSetId;
-    int m_iClickRow = -1;
-    int m_iClickCol = -1;
 
-    // The table and the frame ------------------------------------------------------------
-    void LoadExistingTable();
+    // The frame ------------------------------------------------------------------------------
     void ShowFrameValues();
-    void SwapRows(int a, int b, int base);
-
-    // The insert ---------------------------------------------------------------------------
+    // The five values into the title block as it stands now, and as ticked
+    // into the frame's record.
     void WriteFrameValues();
-    bool CreateTableBlock(AcDbObjectId* pBlockId);
-    void InsertTableBlock(AcDbObjectId blockId, AcGePoint3d point, AcGeScale3d scale);
-    CString SaveUserConf();
-    void SaveToDb();
 
     // Standard processes, sets and queries ---------------------------------------------------
     void LoadStdProcesses();
@@ -121,14 +103,14 @@ public:
     BOOL AppendSetMenuItem(CMenu* menu, const CString& text);
     CString AddSetProcesses(const CString& partId);
     CString QueryValue(const CADOStatement& statement, LPCTSTR field);
-    void FillListBoxFromQuery(CListBox& listBox, const CADOStatement& statement, LPCTSTR field);
+    // A hidden picker from a query; the grid column of the same field offers the values added.
+    void FillPicker(CListBox& listBox, const CADOStatement& statement, LPCTSTR field);
     void LoadProcessNote(const CADOStatement& statement, LPCTSTR field, CComboBox& combo);
     void FilterKinds(const CString& search);
     void FilterTexts(const CString& search);
     void FilterMachines(const CString& search);
     void ClearTimeFields();
     void LoadNoteList();
-    void QueryParts(bool force, UINT changedBox = 0);
     void FillPartSteps(const CADOStatement& statement);
     void UseQueryProcesses(bool all);
     void FillTableFromQuery(const CADOStatement& statement);
@@ -140,50 +122,41 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void LoadLists() override;
+    bool ConfirmInsert() override;
+    void FinishInsert() override;
+    void End() override;
+    void OnAddRow() override;
+    // The panel's query forgets the part whose steps were shown.
+    void QueryParts(bool force, UINT changedBox = 0) override;
 
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnKindSelChange();
     afx_msg void OnTextSelChange();
-    afx_msg void OnAddRow();
-    afx_msg void OnInsertToDrawing();
-    afx_msg void OnDeleteRows();
-    afx_msg void OnClose();
     afx_msg void OnMeasure();
-    afx_msg void OnMoveUp();
-    afx_msg void OnMoveDown();
     afx_msg void OnDataExport();
     afx_msg void OnCountQty();
     afx_msg void OnKindSearchChange();
     afx_msg void OnTextSearchChange();
     afx_msg void OnMachineSearchChange();
-    afx_msg void OnQuery();
     afx_msg void OnClickQueryList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnUseSelectedProcesses();
     afx_msg void OnUseAllProcesses();
     afx_msg void OnDblClkSteps(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkText();
-    afx_msg void OnQueryFieldEdit(UINT id);
-    afx_msg void OnQueryFieldSelect(UINT id);
-    afx_msg void OnToggleQueryPanel();
     afx_msg void OnClickTable(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCopyCountsToRow();
     afx_msg void OnCopyBendsToRow();
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The selected item of a list box, "" when none.
-    static CString SelectedText(CListBox& listBox);
     // "%d" of the value: step numbers and menu ids as text.
     static CString NumberText(int value);
     // A row of empty cells numbered with the row count + 1; gives its index.
     int AppendNumberedRow();
     // The first selected table row, or -1 after "请先选择要修改数量的工艺信息!".
     int RowForCopy();
-    // The table font, made at initialisation and kept while the table uses it.
-    CFont* m_pTableFont = nullptr;
 };
 
 // The open dialog, null while there is none (DialogRegistry.h).
@@ -193,8 +166,6 @@ extern CDiaInsertProc* g_pDiaInsertProc;
 // dropped); after the 101st delimiter the rest stays one piece. Gives the
 // number of entries of `items`.
 int SplitByDelimiter(const CString& text, const CString& delimiter, CStringArray& items);
-// An item of the list box equal to `text` (exact comparison).
-bool ListBoxContains(const CString& text, CListBox& listBox);
 // A record of that kind (exact comparison).
 bool StdProcessKindExists(const std::vector<StdProcRecord>& records, const CString& kind);
 // The length of an open curve: the distance at its end parameter; 0 when

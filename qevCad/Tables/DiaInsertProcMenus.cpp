@@ -15,7 +15,6 @@
 namespace {
 
 const ACHAR* const kJoin = L"??";
-const ACHAR* const kDbOpenFailed = L"\n数据库开启失败!";
 const ACHAR* const kFieldNameKey = L"FieldNameProc";
 // Fixed columns of the table.
 const int kUnitColumn = 8;
@@ -23,25 +22,6 @@ const int kProcCodeColumn = 10;
 // Past this id the process menu would reach the set menu's ids, and a
 // process item would be taken for "清除所有工艺".
 const int kLastKindMenuId = CDiaInsertProc::kClearAllSetId - 1;
-
-// Runs the statement on a connection of its own and hands each record to
-// `each`, in order. A failure of the database layer, the connection
-// included, prints "\n数据库开启失败!" and gives false; what was handled
-// before it stays.
-template <class Each>
-bool ForEachRecord(const CADOStatement& statement, Each each) {
-    try {
-        CADODatabase db;
-        OpenShopDatabase(db);
-        CADORecordset rs(&db);
-        rs.OpenSelect(statement, 0);
-        for (rs.CountRecords(); !rs.AtEnd(); rs.Advance()) each(rs);
-        return true;
-    } catch (...) {
-        acutPrintf(L"%s", kDbOpenFailed);
-        return false;
-    }
-}
 
 CString FieldText(CADORecordset& rs, LPCTSTR field) {
     CString text;
@@ -86,15 +66,6 @@ int SplitByDelimiter(const CString& text, const CString& delimiter, CStringArray
     }
     if (!rest.IsEmpty()) items.Add(rest);
     return static_cast<int>(items.GetSize());
-}
-
-bool ListBoxContains(const CString& text, CListBox& listBox) {
-    for (int i = 0; i < listBox.GetCount(); ++i) {
-        CString item;
-        listBox.GetText(i, item);
-        if (item == text) return true;
-    }
-    return false;
 }
 
 bool StdProcessKindExists(const std::vector<StdProcRecord>& records, const CString& kind) {
@@ -233,15 +204,10 @@ CString CDiaInsertProc::QueryValue(const CADOStatement& statement, LPCTSTR field
 
 // ---- the hidden pickers ------------------------------------------------------------------------
 
-void CDiaInsertProc::FillListBoxFromQuery(CListBox& listBox, const CADOStatement& statement, LPCTSTR field) {
+void CDiaInsertProc::FillPicker(CListBox& listBox, const CADOStatement& statement, LPCTSTR field) {
     CStringArray added;
-    const bool read = ForEachRecord(statement, [&](CADORecordset& rs) {
-        const CString value = FieldText(rs, field);
-        if (ListBoxContains(value, listBox)) return;
-        listBox.AddString(value);
-        added.Add(value);
-    });
-    if (!read) return;
+    if (!FillListBoxFromQuery(listBox, statement, field, &added)) return;
+    // The grid's drop-down of the same column offers what the picker shows.
     const CString name = field;
     const int column = name == L"ProcedureKind" ? 1 : name == L"ProcedureText" ? 2 : name == L"MachineCode" ? 3 : -1;
     if (column >= 0) m_listTable.SetColumnDropList(column, added, FALSE);
@@ -258,7 +224,7 @@ void CDiaInsertProc::FilterKinds(const CString& search) {
         L"select distinct ProcedureKind,Kindindex from VwStdProc where (ProcedureKind like ? or "
         L"dbo.f_VTH_GetPy(ProcedureKind) like ?) order by isnull(Kindindex,9999999)");
     statement.Bind(pattern).Bind(pattern);
-    FillListBoxFromQuery(m_lbKind, statement, L"ProcedureKind");
+    FillPicker(m_lbKind, statement, L"ProcedureKind");
     if (m_lbKind.GetCount() > 0) {
         m_lbKind.SetCurSel(0);
         OnKindSelChange();
@@ -274,7 +240,7 @@ void CDiaInsertProc::FilterTexts(const CString& search) {
         L"select distinct ProcedureText,Textindex from VwStdProc where (ProcedureText like ? or "
         L"dbo.f_VTH_GetPy(ProcedureText) like ?) and ProcedureKind = ? order by isnull(Textindex,9999999)");
     statement.Bind(pattern).Bind(pattern).Bind(kind);
-    FillListBoxFromQuery(m_lbText, statement, L"ProcedureText");
+    FillPicker(m_lbText, statement, L"ProcedureText");
     if (m_lbText.GetCount() > 0) {
         m_lbText.SetCurSel(0);
         OnTextSelChange();
@@ -293,7 +259,7 @@ void CDiaInsertProc::FilterMachines(const CString& search) {
         L"order by isnull(Machineindex,9999999)");
     statement.Bind(pattern).Bind(pattern).Bind(kind).Bind(text);
     m_lbMachine.ResetContent();
-    FillListBoxFromQuery(m_lbMachine, statement, L"MachineCode");
+    FillPicker(m_lbMachine, statement, L"MachineCode");
     if (m_lbMachine.GetCount() > 0) m_lbMachine.SetCurSel(0);
     m_cbNote.ResetContent();
     LoadProcessNote(CADOStatement(L"select FNote from TbProcNote where FProc = ?").Bind(text), L"FNote", m_cbNote);
@@ -330,9 +296,6 @@ void CDiaInsertProc::QueryParts(bool force, UINT changedBox) {
     RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, TRUE, changedBox);
 }
 
-void CDiaInsertProc::OnQuery() { QueryParts(true); }
-void CDiaInsertProc::OnQueryFieldEdit(UINT) { QueryParts(false); }
-void CDiaInsertProc::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
 
 void CDiaInsertProc::OnClickQueryList(NMHDR*, LRESULT* pResult) {
     *pResult = 0;

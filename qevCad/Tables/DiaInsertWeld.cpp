@@ -2,15 +2,9 @@
 
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
-#include "DbAccess.h"
-#include "DiaQueryProcInfo.h"
-#include "FrameDrawingCheck.h"
+#include "FrameGeometry.h"
 #include "Ini.h"
-#include "PlugInDialog.h"
-#include "PlugInFiles.h"
-#include "QueryPanel.h"
 #include "SharedTexts.h"
-#include "TableDialogs.h"
 
 namespace {
 
@@ -25,6 +19,33 @@ const FieldControl kQueryFields[] = {
     {L"MatKind", CDiaInsertWeld::IDC_CATEGORY},
 };
 
+const FieldControlTable kQueryFieldTable(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
+
+// The rows' own code in the database: the position from 0 as at least two
+// digits, and the same position as the part index.
+void WeldExtraFields(CADORecordset& record, int row) {
+    CString code;
+    code.Format(row < 10 ? L"0%d" : L"%d", row);
+    record.PutFieldText(L"FCode", code);
+    record.PutFieldShort(L"PartIndex", static_cast<short>(row));
+}
+
+// A table continued in further columns reads back in the order of its numbers.
+const TableDialogKind kWeldTable{g_WeldRows,
+                                 g_szBaseWeld,
+                                 L"创建焊接组件图块失败!",
+                                 kTableWeld,
+                                 AcGePoint3d(100, 100, 0),
+                                 0.5,
+                                 L"焊接组件数据",
+                                 L"YL",
+                                 true,
+                                 RowNumberCode,
+                                 false,
+                                 L"是否要删除所有零件?",
+                                 L"\n焊接明细插入完成!\n",
+                                 WeldExtraFields};
+
 CString MapValue(const CMapStringToString& map, LPCTSTR key) {
     CString value;
     map.Lookup(key, value);
@@ -35,15 +56,13 @@ CString MapValue(const CMapStringToString& map, LPCTSTR key) {
 
 CDiaInsertWeld* g_pDiaInsertWeld = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaInsertWeld, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaInsertWeld, CTableDialog)
 
-BEGIN_MESSAGE_MAP(CDiaInsertWeld, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaInsertWeld::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaInsertWeld, CTableDialog)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_INSERT, &CDiaInsertWeld::OnInsertToDrawing)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_ADD, &CDiaInsertWeld::OnAddRow)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_DELETE, &CDiaInsertWeld::OnDeleteRows)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_PICK_FRAMES, &CDiaInsertWeld::OnPickFrames)
-    ON_WM_CLOSE()
     ON_NOTIFY(NM_CLICK, CDiaInsertWeld::IDC_TABLE, &CDiaInsertWeld::OnClickTable)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_MODIFY, &CDiaInsertWeld::OnModifyRow)
     ON_NOTIFY(NM_DBLCLK, CDiaInsertWeld::IDC_TABLE, &CDiaInsertWeld::OnDblClkTable)
@@ -58,49 +77,28 @@ BEGIN_MESSAGE_MAP(CDiaInsertWeld, CAdUiBaseDialog)
     ON_BN_CLICKED(CDiaInsertWeld::IDC_COLLAPSE, &CDiaInsertWeld::OnToggleQueryPanel)
 END_MESSAGE_MAP()
 
+// The dialog opens at full width; the panel folds away as the dialog kept it.
 CDiaInsertWeld::CDiaInsertWeld(CWnd* pParent, HINSTANCE hInstance)
-    : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8) {}
+    : CTableDialog(IDD, pParent, hInstance, kWeldTable,
+                   {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, &kQueryFieldTable}) {}
 
 CDiaInsertWeld::~CDiaInsertWeld() = default;
 
 void CDiaInsertWeld::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CTableDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TABLE, m_listTable);
     DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
 }
 
-BOOL CDiaInsertWeld::PreTranslateMessage(MSG* pMsg) {
-    if (HandleTableDialogKeys(pMsg, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
-}
-
 BOOL CDiaInsertWeld::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
-    m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = PlugInFilePath(g_szConfigIni);
-    m_csSection = g_WeldRows.section;
-    m_csUserIni = PlugInFilePath(g_szUserConfIni);
-    m_csStatKey = L"DataStat";
-    CreateEmptyFileIfMissing(m_csUserIni);
-    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-    m_csColDlg = CIni(m_csUserIni).ReadValue(m_csSection, L"ColDlg", L"1");
-    // The dialog opens at full width, so the toggle folds the panel away.
-    if (m_csColDlg == L"1") OnToggleQueryPanel();
-    CenterWindow();
-    LoadAutoQuery(this, IDC_AUTO_QUERY);
-    SetupQueryPanel(m_listQuery, this);
-    LoadListColumns();
-    FillCombos();
-    LoadExistingTable();
+    CTableDialog::OnInitDialog();
     CMapStringToString attributes;
     GetBlockAttributes(m_idFrame, attributes);
     SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(attributes, g_szWeldInitTagDrawNo));
     return TRUE;
 }
 
-LRESULT CDiaInsertWeld::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
-
-void CDiaInsertWeld::LoadListColumns() { m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection); }
+void CDiaInsertWeld::LoadLists() { FillCombos(); }
 
 void CDiaInsertWeld::FillCombos() {
     CComboBox* quantity = static_cast<CComboBox*>(GetDlgItem(IDC_QUANTITY));
@@ -112,11 +110,6 @@ void CDiaInsertWeld::FillCombos() {
 
     CStringArray kinds;
     FillMaterialKinds(this, IDC_CATEGORY, kinds);
-}
-
-void CDiaInsertWeld::LoadExistingTable() {
-    // A table continued in further columns reads back in the order of its numbers.
-    LoadDrawnTable(g_WeldTableKind, m_idFrame, m_listTable, m_idsOldRows, true);
 }
 
 bool CDiaInsertWeld::RowFields(CStringArray& cells) {
@@ -140,7 +133,7 @@ void CDiaInsertWeld::OnAddRow() {
 }
 
 void CDiaInsertWeld::OnModifyRow() {
-    const int row = FirstSelectedRow(m_listTable);
+    const int row = FirstSelectedRow();
     if (row < 0) return;
     CStringArray fields;
     if (!RowFields(fields)) return;
@@ -150,24 +143,11 @@ void CDiaInsertWeld::OnModifyRow() {
 
 void CDiaInsertWeld::OnClickTable(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    const int row = FirstSelectedRow(m_listTable);
+    const int row = FirstSelectedRow();
     if (row < 0) return;
     for (int c = 0; c < static_cast<int>(sizeof kRowFields / sizeof kRowFields[0]); ++c)
         SetDlgItemText(kRowFields[c], m_listTable.GetItemText(row, c + 1));
 }
-
-void CDiaInsertWeld::OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult) {
-    m_listTable.OnClickCell(pNMHDR, pResult);
-    *pResult = 0;
-}
-
-void CDiaInsertWeld::OnDeleteRows() { DeleteSelectedRows(m_listTable, L"是否要删除所有零件?", RowNumberCode); }
-
-void CDiaInsertWeld::SwapRows(int a, int b, int) { ExchangeRows(m_listTable, a, b, RowNumberCode); }
-
-void CDiaInsertWeld::OnMoveUp() { MoveSelectedRow(m_listTable, -1, RowNumberCode); }
-
-void CDiaInsertWeld::OnMoveDown() { MoveSelectedRow(m_listTable, +1, RowNumberCode); }
 
 void CDiaInsertWeld::OnPickFrames() {
     ShowWindow(SW_HIDE);
@@ -201,22 +181,11 @@ void CDiaInsertWeld::ReadFrameFields(AcDbObjectId idFrame) {
     OnAddRow();
 }
 
-void CDiaInsertWeld::QueryParts(bool force, UINT changedBox) {
-    RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, force ? TRUE : FALSE, changedBox);
-}
-
-void CDiaInsertWeld::OnQuery() { QueryParts(true); }
-void CDiaInsertWeld::OnQueryFieldEdit(UINT) { QueryParts(false); }
-void CDiaInsertWeld::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
-
 bool CDiaInsertWeld::UseQueryRow() {
-    static const FieldControlTable table(kQueryFields, sizeof kQueryFields / sizeof kQueryFields[0]);
-    if (!FillFromSelectedRow(m_listQuery, this, table)) return false;
+    if (!CTableDialog::UseQueryRow()) return false;
     SetDlgItemText(IDC_QUANTITY, L"1");
     return true;
 }
-
-void CDiaInsertWeld::OnUseQueryRow() { UseQueryRow(); }
 
 void CDiaInsertWeld::OnDblClkQueryList(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
@@ -224,49 +193,13 @@ void CDiaInsertWeld::OnDblClkQueryList(NMHDR*, LRESULT* pResult) {
     if (UseQueryRow()) OnAddRow();
 }
 
-void CDiaInsertWeld::OnToggleQueryPanel() {
-    ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseToggle);
-}
+void CDiaInsertWeld::OnImportData() { ImportPart(IDC_DRAWING_NO, IDC_NAME, IDC_REVISION, IDC_QUANTITY); }
 
-void CDiaInsertWeld::OnImportData() {
-    CAcModuleResourceOverride resources;
-    CDiaQueryProcInfo dlg(NULL, NULL);
-    if (dlg.DoModal() != IDOK) return;
-    SetDlgItemText(IDC_DRAWING_NO, MapValue(dlg.m_mapResult, L"PartNo"));
-    SetDlgItemText(IDC_NAME, MapValue(dlg.m_mapResult, L"PartName"));
-    SetDlgItemText(IDC_REVISION, MapValue(dlg.m_mapResult, L"Ver"));
-    SetDlgItemText(IDC_QUANTITY, L"1");
-}
+void CDiaInsertWeld::End() { EndModelessDialog(g_pDiaInsertWeld); }
 
-void CDiaInsertWeld::OnClose() { EndModelessDialog(g_pDiaInsertWeld); }
-
-CString CDiaInsertWeld::SaveUserConf() {
-    SaveAutoQuery(this, IDC_AUTO_QUERY);
-    const CString stat = SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-    CIni(m_csUserIni).WriteValue(m_csSection, L"ColDlg", m_csColDlg);
-    return stat;
-}
-
-void CDiaInsertWeld::SaveToDb() {
-    // The rows' own code: the position from 0 as at least two digits, and
-    // the same position as the part index.
-    SaveGridRows(g_WeldTableKind, m_idFrame, m_listTable, [](CADORecordset& record, int row) {
-        CString code;
-        code.Format(row < 10 ? L"0%d" : L"%d", row);
-        record.PutFieldText(L"FCode", code);
-        record.PutFieldShort(L"PartIndex", static_cast<short>(row));
-    });
-}
-
-void CDiaInsertWeld::OnInsertToDrawing() {
-    if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
-    if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有零件清单?", MB_YESNO) != IDYES) return;
+bool CDiaInsertWeld::ConfirmInsert() {
+    if (m_listTable.GetItemCount() == 0 && AfxMessageBox(L"是否要删除所有零件清单?", MB_YESNO) != IDYES) return false;
     m_listTable.SaveColumnWidthsToIni(m_csIniPath, m_csSection);
     m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
-    if (!InsertGridTable(this, g_WeldTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
-            if (SaveUserConf() == L"1") SaveToDb();
-        }))
-        return;
-    EndModelessDialog(g_pDiaInsertWeld);
-    acutPrintf(L"\n焊接明细插入完成!\n");
+    return true;
 }

@@ -7,10 +7,10 @@
 #include "StdAfx.h"
 
 #include "FrameRecords.h"
-#include "MyListCtrl.h"
+#include "TableDialogs.h"
 #include "resource.h"
 
-class CDiaInsertWeld : public CAdUiBaseDialog {
+class CDiaInsertWeld : public CTableDialog {
     DECLARE_DYNAMIC(CDiaInsertWeld)
 public:
     enum { IDD = IDD_DIA_INSERTWELD };
@@ -41,57 +41,31 @@ public:
     CDiaInsertWeld(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaInsertWeld() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
-    CMyListCtrl m_listTable;
-    CMyListCtrl m_listQuery;
-    CRect m_rcFull;
-    CString m_csColDlg;
-    AcDbObjectIdArray m_idsOldRows;
-    AcDbObjectId m_idFrame;
     FrameRecordArray m_vtFrames;
 
-    void LoadListColumns();
     void FillCombos();
-    void LoadExistingTable();
-    void SwapRows(int a, int b, int base = 1);
-    void QueryParts(bool force, UINT changedBox = 0);
     void ReadFrameFields(AcDbObjectId idFrame);
-    CString SaveUserConf();
-    void SaveToDb();
 
-    afx_msg void OnInsertToDrawing();
-    afx_msg void OnAddRow();
-    afx_msg void OnDeleteRows();
     afx_msg void OnPickFrames();
-    afx_msg void OnClose();
     afx_msg void OnModifyRow();
-    afx_msg void OnMoveUp();
-    afx_msg void OnMoveDown();
     afx_msg void OnImportData();
-    afx_msg void OnQuery();
-    afx_msg void OnUseQueryRow();
-    afx_msg void OnToggleQueryPanel();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
+    void LoadLists() override;
+    bool ConfirmInsert() override;
+    void End() override;
+    void OnAddRow() override;
+    // Takes the selected result into the fields and the quantity "1"; false,
+    // after the refusal, when no result is selected.
+    bool UseQueryRow() override;
 
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClickTable(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClkQueryList(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnQueryFieldEdit(UINT id);
-    afx_msg void OnQueryFieldSelect(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Takes the selected result into the fields; false, after the refusal,
-    // when no result is selected.
-    bool UseQueryRow();
     // The fields' values for a row (columns 1 to 5); false, after the
     // refusal, when both the drawing number and the name are empty.
     bool RowFields(CStringArray& cells);

@@ -1,123 +1,72 @@
 #include "DiaProc.h"
 
-#include "ArxUtility.h"
-#include "DbAccess.h"
-#include "DiaCustIni.h"
-#include "FrameDrawingCheck.h"
-#include "Ini.h"
-#include "PlugInDialog.h"
+#include "DbLists.h"
+#include "FrameGeometry.h"
 #include "PlugInFiles.h"
 #include "SharedTexts.h"
-#include "TableDialogs.h"
 
 namespace {
 
-// The selected item's text, "" when none is selected.
-CString SelectedText(CListBox& listBox) {
-    CString text;
-    const int selected = listBox.GetCurSel();
-    if (selected != LB_ERR) listBox.GetText(selected, text);
-    return text;
-}
+// No part-query panel; a moved row takes the number of its new place.
+const TableDialogKind kProcNoTimeTable{g_ProcNoTimeRows,
+                                       g_szBaseProcNoTime,
+                                       L"创建工艺流程图块失败!",
+                                       kTableProc,
+                                       AcGePoint3d(100, 100, 0),
+                                       0.5,
+                                       L"工艺流程数据",
+                                       L"YL",
+                                       false,
+                                       RowNumberCode,
+                                       false,
+                                       nullptr,
+                                       L"\n工艺流程插入完成!\n",
+                                       nullptr};
 
 }  // namespace
 
 CDiaProc* g_pDiaProc = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaProc, CAdUiBaseDialog)
+IMPLEMENT_DYNAMIC(CDiaProc, CTableDialog)
 
-BEGIN_MESSAGE_MAP(CDiaProc, CAdUiBaseDialog)
-    ON_MESSAGE(WM_ACAD_KEEPFOCUS, &CDiaProc::OnKeepFocus)
+BEGIN_MESSAGE_MAP(CDiaProc, CTableDialog)
     ON_BN_CLICKED(CDiaProc::IDC_ADD, &CDiaProc::OnAddRow)
     ON_BN_CLICKED(CDiaProc::IDC_INSERT, &CDiaProc::OnInsertToDrawing)
-    ON_BN_CLICKED(CDiaProc::IDC_DELETE, &CDiaProc::OnDeleteRows)
+    ON_BN_CLICKED(CDiaProc::IDC_DELETE, &CDiaProc::OnDeleteRow)
     ON_BN_CLICKED(CDiaProc::IDC_MODIFY, &CDiaProc::OnModifyRow)
     ON_BN_CLICKED(CDiaProc::IDC_CUSTOMIZE, &CDiaProc::OnCustomize)
     ON_NOTIFY(NM_DBLCLK, CDiaProc::IDC_TABLE, &CDiaProc::OnDblClkTable)
-    ON_WM_CLOSE()
     ON_LBN_SELCHANGE(CDiaProc::IDC_STEPS, &CDiaProc::OnStepSelChange)
     ON_LBN_DBLCLK(CDiaProc::IDC_STEPS, &CDiaProc::OnDblClkStep)
 END_MESSAGE_MAP()
 
-CDiaProc::CDiaProc(CWnd* pParent, HINSTANCE hInstance) : CAdUiBaseDialog(IDD, pParent, hInstance), m_idsOldRows(0, 8) {}
+CDiaProc::CDiaProc(CWnd* pParent, HINSTANCE hInstance)
+    : CTableDialog(IDD, pParent, hInstance, kProcNoTimeTable, {0, 0, kPanelAsSaved, nullptr}) {}
 
 CDiaProc::~CDiaProc() = default;
 
 void CDiaProc::DoDataExchange(CDataExchange* pDX) {
-    CAdUiBaseDialog::DoDataExchange(pDX);
+    CTableDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TABLE, m_listTable);
     DDX_Control(pDX, IDC_STEPS, m_lbStep);
     DDX_Control(pDX, IDC_NOTES, m_lbNote);
 }
 
-BOOL CDiaProc::PreTranslateMessage(MSG* pMsg) {
-    if (HandleTableDialogKeys(pMsg, [this] { OnAddRow(); }, [this] { OnClose(); })) return TRUE;
-    return CAdUiBaseDialog::PreTranslateMessage(pMsg);
-}
+void CDiaProc::LoadLists() { LoadProcessNames(); }
 
-BOOL CDiaProc::OnInitDialog() {
-    CAdUiBaseDialog::OnInitDialog();
-    CenterWindow();
-    m_csIniPath = PlugInFilePath(g_szConfigIni);
-    m_csSection = g_ProcNoTimeRows.section;
-    m_csUserIni = PlugInFilePath(g_szUserConfIni);
-    m_csStatKey = L"DataStat";
-    CreateEmptyFileIfMissing(m_csUserIni);
-    LoadWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-    LoadListColumns();
-    LoadProcessNames(TRUE);
-    LoadExistingTable();
-    return TRUE;
-}
-
-LRESULT CDiaProc::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
-
-void CDiaProc::LoadListColumns() { m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection); }
-
-void CDiaProc::LoadProcessNames(BOOL) {
+void CDiaProc::LoadProcessNames() {
     m_lbStep.ResetContent();
     m_lbNote.ResetContent();
-    FillListBoxFromQuery(CADOStatement(L"SELECT DISTINCT(FName),isnull(fnameindex,9999999) FROM Tb_QDZProc ty order by "
+    FillListBoxFromQuery(m_lbStep,
+                         CADOStatement(L"SELECT DISTINCT(FName),isnull(fnameindex,9999999) FROM Tb_QDZProc ty order by "
                                        L"isnull(fnameindex,9999999)"),
-                         L"FName", m_lbStep);
+                         L"FName");
 }
 
-void CDiaProc::FillListBoxFromQuery(const CADOStatement& statement, LPCTSTR field, CListBox& listBox) {
-    CADODatabase db;
-    try {
-        OpenShopDatabase(db);
-        CADORecordset record(&db);
-        record.OpenSelect(statement, 1);
-        while (!record.AtEnd()) {
-            CString text;
-            record.ReadFieldAsText(field, text);
-            // Each text once, compared exactly.
-            bool listed = false;
-            for (int i = 0; i < listBox.GetCount() && !listed; ++i) {
-                CString item;
-                listBox.GetText(i, item);
-                listed = item == text;
-            }
-            if (!listed) listBox.AddString(text);
-            record.MoveNext();
-        }
-        record.CloseSelect();
-        db.Disconnect();
-    } catch (...) {
-        try {
-            db.Disconnect();
-        } catch (...) {
-        }
-        acutPrintf(L"\n数据库开启失败!");
-    }
-}
-
-void CDiaProc::LoadListBoxesFromIni(BOOL) {
+void CDiaProc::LoadListBoxesFromIni() {
     FillListBoxFromIni(&m_lbStep, m_csIniPath, m_csSection, L"DiaPName");
     FillListBoxFromIni(&m_lbNote, m_csIniPath, m_csSection, L"DiaPNote");
 }
-
-void CDiaProc::LoadExistingTable() { LoadDrawnTable(g_ProcNoTimeTableKind, m_idFrame, m_listTable, m_idsOldRows); }
 
 void CDiaProc::OnAddRow() {
     const CString name = SelectedText(m_lbStep);
@@ -133,7 +82,7 @@ void CDiaProc::OnAddRow() {
 }
 
 void CDiaProc::OnModifyRow() {
-    const int row = FirstSelectedRow(m_listTable);
+    const int row = FirstSelectedRow();
     if (row < 0) return;
     const CString name = SelectedText(m_lbStep);
     if (name.IsEmpty()) {
@@ -145,8 +94,9 @@ void CDiaProc::OnModifyRow() {
     if (m_lbNote.GetCurSel() != LB_ERR) m_listTable.SetItemText(row, 2, SelectedText(m_lbNote));
 }
 
-void CDiaProc::OnDeleteRows() {
-    const int row = FirstSelectedRow(m_listTable);
+void CDiaProc::OnDeleteRow() {
+    // Only the first selected row goes, and nothing is asked.
+    const int row = FirstSelectedRow();
     if (row < 0) return;
     m_listTable.DeleteItem(row);
     for (int r = row; r < m_listTable.GetItemCount(); ++r) m_listTable.SetItemText(r, 0, RowNumberCode(r));
@@ -157,39 +107,15 @@ void CDiaProc::OnStepSelChange() { m_lbNote.SetCurSel(-1); }
 
 void CDiaProc::OnDblClkStep() { OnAddRow(); }
 
-void CDiaProc::OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult) {
-    m_listTable.OnClickCell(pNMHDR, pResult);
-    *pResult = 0;
-}
-
 void CDiaProc::OnCustomize() {
-    {
-        CAcModuleResourceOverride resources;
-        CDiaCustIni dlg(NULL, NULL);
-        dlg.m_csSection = m_csSection;
-        dlg.DoModal();
-    }
-    LoadProcessNames(TRUE);
+    EditCustomLists();
+    LoadProcessNames();
 }
 
-void CDiaProc::OnClose() { EndModelessDialog(g_pDiaProc); }
+void CDiaProc::End() { EndModelessDialog(g_pDiaProc); }
 
-CString CDiaProc::SaveUserConf() {
-    return SaveWriteDbBox(this, IDC_WRITE_DB, m_csUserIni, m_csSection, m_csStatKey);
-}
-
-void CDiaProc::SaveToDb() { SaveGridRows(g_ProcNoTimeTableKind, m_idFrame, m_listTable); }
-
-void CDiaProc::OnInsertToDrawing() {
-    if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
-    if (m_listTable.GetItemCount() == 0) {
-        AfxMessageBox(L"工艺流程数据不能为空!", MB_OK);
-        return;
-    }
-    if (!InsertGridTable(this, g_ProcNoTimeTableKind, m_csIniPath, m_idFrame, m_idsOldRows, m_listTable, [this] {
-            if (SaveUserConf() == L"1") SaveToDb();
-        }))
-        return;
-    EndModelessDialog(g_pDiaProc);
-    acutPrintf(L"\n工艺流程插入完成!\n");
+bool CDiaProc::ConfirmInsert() {
+    if (m_listTable.GetItemCount() > 0) return true;
+    AfxMessageBox(L"工艺流程数据不能为空!", MB_OK);
+    return false;
 }

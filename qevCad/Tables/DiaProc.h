@@ -1,15 +1,15 @@
 // The process-flow dialog without times of qev_InsertProcNoTime: numbered
 // process steps, each a process name from the shop's process list and a
 // note typed into the grid; on "插入到文件" the table is drawn again in the
-// frame and its rows written to the database; then it closes for good.
+// frame and its rows written to the database; then it closes for good. It
+// shows no part-query panel.
 #pragma once
 #include "StdAfx.h"
 
-#include "MyListCtrl.h"
-#include "ado/ADOKit.h"
+#include "TableDialogs.h"
 #include "resource.h"
 
-class CDiaProc : public CAdUiBaseDialog {
+class CDiaProc : public CTableDialog {
     DECLARE_DYNAMIC(CDiaProc)
 public:
     enum { IDD = IDD_DIA_PROC };
@@ -28,41 +28,26 @@ public:
     CDiaProc(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaProc() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
-    CMyListCtrl m_listTable;
     CListBox m_lbStep;
     CListBox m_lbNote;
-    AcDbObjectIdArray m_idsOldRows;
-    AcDbObjectId m_idFrame;
 
-    void LoadListColumns();
-    void LoadProcessNames(BOOL bFlag = TRUE);
-    void FillListBoxFromQuery(const CADOStatement& statement, LPCTSTR field, CListBox& listBox);
-    void LoadExistingTable();
+    // The process names of the shop's process list.
+    void LoadProcessNames();
     // Fills the process names and notes from Config.ini; nothing calls it.
-    void LoadListBoxesFromIni(BOOL bFlag = TRUE);
-    CString SaveUserConf();
-    void SaveToDb();
+    void LoadListBoxesFromIni();
 
-    afx_msg void OnAddRow();
-    afx_msg void OnInsertToDrawing();
-    afx_msg void OnDeleteRows();
+    afx_msg void OnDeleteRow();
     afx_msg void OnModifyRow();
     afx_msg void OnCustomize();
-    afx_msg void OnClose();
     afx_msg void OnStepSelChange();
     afx_msg void OnDblClkStep();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    BOOL OnInitDialog() override;
-
-    afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult);
+    void LoadLists() override;
+    bool ConfirmInsert() override;
+    void End() override;
+    void OnAddRow() override;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -7,20 +7,15 @@
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
 #include "CellEditEnter.h"
+#include "ClickWait.h"
 #include "DbAccess.h"
+#include "DiaQueryProcInfo.h"
+#include "FrameDrawingCheck.h"
 #include "FrameGeometry.h"
-#include "Ini.h"
 #include "ModifyEnt.h"
 #include "SharedTexts.h"
 #include "TableBlocks.h"
 #include "TableRead.h"
-
-const TableDialogKind g_DetailTableKind{g_DetailRows,          g_szBaseDetails, L"创建明细栏图块失败!", 1,
-                                        AcGePoint3d(0, 0, 0), 1.0,             L"明细栏数据"};
-const TableDialogKind g_WeldTableKind{g_WeldRows,              g_szBaseWeld, L"创建焊接组件图块失败!", 3,
-                                      AcGePoint3d(100, 100, 0), 0.5,       L"焊接组件数据"};
-const TableDialogKind g_ProcNoTimeTableKind{g_ProcNoTimeRows,        g_szBaseProcNoTime, L"创建工艺流程图块失败!", 0,
-                                            AcGePoint3d(100, 100, 0), 0.5,             L"工艺流程数据"};
 
 CString DetailRowCode(int position) {
     static const ACHAR kCodes[] = L"ABDEFGHIJQRSTUVWXYZ";
@@ -35,17 +30,56 @@ CString RowNumberCode(int position) {
     return text;
 }
 
-void LoadDrawnTable(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& grid, AcDbObjectIdArray& oldRows,
-                    bool byLeadingNumber) {
+IMPLEMENT_DYNAMIC(CTableDialog, CQueryPanelDialog)
+
+BEGIN_MESSAGE_MAP(CTableDialog, CQueryPanelDialog)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CTableDialog::CTableDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, const TableDialogKind& kind,
+                           const QueryPanel& panel)
+    : CQueryPanelDialog(templateId, pParent, hInstance, kind.rows.section, panel), m_idsOldRows(0, 8), m_kind(kind) {}
+
+BOOL CTableDialog::OnInitDialog() {
+    CQueryPanelDialog::OnInitDialog();
+    m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection);
+    LoadLists();
+    LoadExistingTable();
+    return TRUE;
+}
+
+BOOL CTableDialog::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        if (!EndCellEditOnEnter(pMsg)) OnAddRow();
+        return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        OnClose();
+        return TRUE;
+    }
+    return CQueryPanelDialog::PreTranslateMessage(pMsg);
+}
+
+void CTableDialog::OnClose() { End(); }
+
+void CTableDialog::UseTableFont() {
+    if (!m_pTableFont) m_pTableFont.reset(CreateDialogFont(16));
+    m_listTable.SetFont(m_pTableFont.get(), TRUE);
+}
+
+// ---- the table drawn in the frame ------------------------------------------------------------
+
+void CTableDialog::LoadExistingTable() {
     CStringArray values;
     int columns = 0;
-    const bool read = ReadTableRows(frame, kind.rows.section, kind.rows.blockName, L"YL", oldRows, values, columns);
-    grid.DeleteAllItems();
+    const bool read = ReadTableRows(m_idFrame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode,
+                                    m_idsOldRows, values, columns);
+    m_listTable.DeleteAllItems();
     if (!read || columns <= 0) return;
     const int rows = static_cast<int>(values.GetSize() / columns);
     std::vector<int> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
-    if (byLeadingNumber) {
+    if (m_kind.byLeadingNumber) {
         CStringArray firsts;
         for (int r = 0; r < rows; ++r) firsts.Add(values[static_cast<INT_PTR>(r) * columns]);
         AcDbIntArray numbers;
@@ -55,45 +89,141 @@ void LoadDrawnTable(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl
     for (int r : order) {
         CStringArray cells;
         for (int c = 0; c < columns; ++c) cells.Add(values[static_cast<INT_PTR>(r) * columns + c]);
-        grid.AddRow(cells);
+        m_listTable.AddRow(cells);
     }
 }
 
-bool RedrawTable(const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
-                 const AcDbObjectIdArray& oldRows, CMyListCtrl& grid) {
-    const bool hasRows = grid.GetItemCount() > 0;
-    AcDbObjectId blockId;
-    if (hasRows && !CreateTableRowBlock(&blockId, iniPath, kind.rows.section, kind.rows.blockName, kind.baseCorner,
-                                        kind.failText))
+void CTableDialog::ImportPart(int partNoId, int partNameId, int versionId, int quantityId) {
+    CAcModuleResourceOverride resources;
+    CDiaQueryProcInfo dlg(NULL, NULL);
+    if (dlg.DoModal() != IDOK) return;
+    const struct {
+        int id;
+        LPCTSTR field;
+    } fields[] = {{partNoId, L"PartNo"}, {partNameId, L"PartName"}, {versionId, L"Ver"}};
+    for (const auto& field : fields) {
+        CString value;
+        dlg.m_mapResult.Lookup(field.field, value);
+        if (field.id) SetDlgItemText(field.id, value);
+    }
+    SetDlgItemText(quantityId, L"1");
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+
+int CTableDialog::FirstSelectedRow() const { return m_listTable.GetSelectedRow(); }
+
+void CTableDialog::OnDeleteRows() {
+    const int first = FirstSelectedRow();
+    const bool all = first < 0;
+    if (all && AfxMessageBox(m_kind.deleteAllQuestion, MB_YESNO) != IDYES) return;
+    for (int r = m_listTable.GetItemCount() - 1; r >= 0; --r)
+        if (all || (m_listTable.GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED)) m_listTable.DeleteItem(r);
+    for (int r = std::max(first, 0); r < m_listTable.GetItemCount(); ++r)
+        m_listTable.SetItemText(r, 0, m_kind.rowCode(r));
+    if (first > 0) m_listTable.SetItemState(first - 1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void CTableDialog::SwapRows(int a, int b) {
+    for (int c = 1; c < m_listTable.GetColumnCount(); ++c) {
+        CString textA = m_listTable.GetItemText(a, c);
+        m_listTable.SetItemText(a, c, m_listTable.GetItemText(b, c));
+        m_listTable.SetItemText(b, c, textA);
+    }
+    if (!m_kind.movesKeepCodes) {
+        m_listTable.SetItemText(a, 0, m_kind.rowCode(a));
+        m_listTable.SetItemText(b, 0, m_kind.rowCode(b));
+    }
+}
+
+void CTableDialog::MoveSelectedRow(int direction) {
+    const int row = FirstSelectedRow();
+    const int target = row + direction;
+    if (row < 0 || target < 0 || target >= m_listTable.GetItemCount()) return;
+    for (int r = row; r < m_listTable.GetItemCount(); ++r) m_listTable.SetItemState(r, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    SwapRows(row, target);
+    m_listTable.SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_listTable.SetFocus();
+}
+
+void CTableDialog::OnMoveUp() { MoveSelectedRow(-1); }
+
+void CTableDialog::OnMoveDown() { MoveSelectedRow(+1); }
+
+bool CTableDialog::SingleClickOnTable(NMHDR* pNMHDR, LRESULT* pResult, CPoint& point) {
+    *pResult = 0;
+    // The click's own notification tells the cell and the menu's place: the
+    // cursor may have moved on during the wait.
+    NMITEMACTIVATE click = *reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    switch (WaitForSecondClick(m_hWnd)) {
+    case kClickDialogGone:
+    case kClickQuit:
+        return false;  // the dialog and its members may be gone
+    case kClickDouble:
+        m_listTable.OnClickCell(&click.hdr, pResult);
         return false;
-    EraseEntities(oldRows);
-    AcGePoint3d point = kind.startPoint;
-    AcGeScale3d scale(kind.startScale, kind.startScale, kind.startScale);
-    AcGePoint3dArray points;
-    GetTableInsertPoints(frame, &scale, points);
-    if (points.length() > kind.pointIndex) point = points[kind.pointIndex];
-    if (hasRows) InsertTable(blockId, &point, &scale, iniPath, kind.rows.section, &grid);
+    case kClickSingle:
+        break;
+    }
+    m_iClickRow = click.iItem;
+    m_iClickCol = click.iSubItem;
+    point = CPoint(click.ptAction);
     return true;
 }
 
-bool InsertGridTable(CWnd* dialog, const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
-                     const AcDbObjectIdArray& oldRows, CMyListCtrl& grid, const std::function<void()>& finish) {
-    dialog->ShowWindow(SW_HIDE);
-    {
-        CDocLock lock;
-        if (RedrawTable(kind, iniPath, frame, oldRows, grid)) {
-            finish();
-            return true;
-        }
-    }
-    dialog->ShowWindow(SW_SHOW);
-    return false;
+void CTableDialog::OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult) {
+    m_listTable.OnClickCell(pNMHDR, pResult);
+    *pResult = 0;
 }
 
-void SaveGridRows(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& grid, const ExtraFieldsFn& extra) {
-    if (frame.isNull()) return;
+// ---- the insert ------------------------------------------------------------------------------------
+
+void CTableDialog::OnInsertToDrawing() {
+    // The dialog stays bound to the drawing it opened in; another drawing
+    // must not get its table, nor the database rows no drawing holds.
+    if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
+    if (!ConfirmInsert()) return;
+    ShowWindow(SW_HIDE);
+    bool drawn = false;
+    {
+        CDocLock lock;
+        drawn = RedrawTable();
+        if (drawn) FinishInsert();
+    }
+    if (!drawn) {
+        ShowWindow(SW_SHOW);
+        return;
+    }
+    // The close frees the dialog; the kind outlives it.
+    const TableDialogKind& kind = m_kind;
+    End();
+    acutPrintf(L"%s", kind.doneText);
+}
+
+bool CTableDialog::RedrawTable() {
+    const bool hasRows = m_listTable.GetItemCount() > 0;
+    AcDbObjectId blockId;
+    if (hasRows && !CreateTableRowBlock(&blockId, m_csIniPath, m_kind.rows.section, m_kind.rows.blockName,
+                                        m_kind.baseCorner, m_kind.failText))
+        return false;
+    EraseEntities(m_idsOldRows);
+    AcGePoint3d point = m_kind.startPoint;
+    AcGeScale3d scale(m_kind.startScale, m_kind.startScale, m_kind.startScale);
+    AcGePoint3dArray points;
+    GetTableInsertPoints(m_idFrame, &scale, points);
+    if (points.length() > m_kind.pointIndex) point = points[m_kind.pointIndex];
+    if (hasRows) InsertTable(blockId, &point, &scale, m_csIniPath, m_kind.rows.section, &m_listTable);
+    return true;
+}
+
+void CTableDialog::FinishInsert() {
+    if (SaveDialogState() == L"1") SaveToDb();
+}
+
+void CTableDialog::SaveToDb() {
+    if (m_idFrame.isNull()) return;
     CMapStringToString attributes;
-    GetBlockAttributes(frame, attributes);
+    GetBlockAttributes(m_idFrame, attributes);
     CString drawingNo;
     attributes.Lookup(g_szTagDrawNo, drawingNo);
     // Rows under an empty number would belong to no part and replace those
@@ -102,66 +232,27 @@ void SaveGridRows(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& 
         PrintMissingDrawingNo();
         return;
     }
-    if (!CheckRowsNotApproved(kind.rows, drawingNo)) return;
-    const int columns = grid.GetColumnCount();
+    if (!CheckRowsNotApproved(m_kind.rows, drawingNo)) return;
+    const int columns = m_listTable.GetColumnCount();
     CStringArray values;
-    for (int r = 0; r < grid.GetItemCount(); ++r)
-        for (int c = 0; c < columns; ++c) values.Add(grid.GetItemText(r, c));
-    if (!ReplaceTableRows(kind.rows, kind.label, drawingNo, values, columns, extra)) return;
+    for (int r = 0; r < m_listTable.GetItemCount(); ++r)
+        for (int c = 0; c < columns; ++c) values.Add(m_listTable.GetItemText(r, c));
+    if (!ReplaceTableRows(m_kind.rows, m_kind.label, drawingNo, values, columns, m_kind.extraFields)) return;
     SaveFrameToDb(attributes);
 }
 
-int FirstSelectedRow(CMyListCtrl& grid) { return grid.GetSelectedRow(); }
-
-void DeleteSelectedRows(CMyListCtrl& grid, LPCTSTR askAll, RowCodeFn code) {
-    const int first = FirstSelectedRow(grid);
-    const bool all = first < 0;
-    if (all && AfxMessageBox(askAll, MB_YESNO) != IDYES) return;
-    for (int r = grid.GetItemCount() - 1; r >= 0; --r)
-        if (all || (grid.GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED)) grid.DeleteItem(r);
-    for (int r = std::max(first, 0); r < grid.GetItemCount(); ++r) grid.SetItemText(r, 0, code(r));
-    if (first > 0) grid.SetItemState(first - 1, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-void ExchangeRows(CMyListCtrl& grid, int a, int b, RowCodeFn code) {
-    for (int c = 1; c < grid.GetColumnCount(); ++c) {
-        CString textA = grid.GetItemText(a, c);
-        grid.SetItemText(a, c, grid.GetItemText(b, c));
-        grid.SetItemText(b, c, textA);
-    }
-    if (code) {
-        grid.SetItemText(a, 0, code(a));
-        grid.SetItemText(b, 0, code(b));
-    }
-}
-
-void MoveSelectedRow(CMyListCtrl& grid, int direction, RowCodeFn code) {
-    const int row = FirstSelectedRow(grid);
-    const int target = row + direction;
-    if (row < 0 || target < 0 || target >= grid.GetItemCount()) return;
-    for (int r = row; r < grid.GetItemCount(); ++r) grid.SetItemState(r, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    ExchangeRows(grid, row, target, code);
-    grid.SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    grid.SetFocus();
-}
+// ---- controls --------------------------------------------------------------------------------------
 
 CString ControlText(CWnd* dialog, int id) {
     CWnd* control = dialog->GetDlgItem(id);
     return control ? control->GetWindowTextString() : CString();
 }
 
-bool HandleTableDialogKeys(const MSG* pMsg, const std::function<void()>& addRow,
-                           const std::function<void()>& close) {
-    if (pMsg->message != WM_KEYDOWN) return false;
-    if (pMsg->wParam == VK_RETURN) {
-        if (!EndCellEditOnEnter(pMsg)) addRow();
-        return true;
-    }
-    if (pMsg->wParam == VK_ESCAPE) {
-        close();
-        return true;
-    }
-    return false;
+CString SelectedText(CListBox& listBox) {
+    CString text;
+    const int selected = listBox.GetCurSel();
+    if (selected != LB_ERR) listBox.GetText(selected, text);
+    return text;
 }
 
 void FillMaterialKinds(CWnd* dialog, int comboId, CStringArray& kinds) {
@@ -172,16 +263,4 @@ void FillMaterialKinds(CWnd* dialog, int comboId, CStringArray& kinds) {
     QueryToArray(CADOStatement(L"select keyValue from TbParameters where KeyName='BOM_MatKind' order by KeyOrder,KeyValue"),
                  fields, kinds);
     for (INT_PTR i = 0; i < kinds.GetSize(); ++i) combo->AddString(kinds[i]);
-}
-
-void LoadWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section, const CString& statKey) {
-    const bool ticked = CIni(userIni).ReadValue(section, statKey, L"1") == L"1";
-    dialog->CheckDlgButton(static_cast<int>(checkId), ticked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-CString SaveWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section,
-                       const CString& statKey) {
-    const CString stat = dialog->IsDlgButtonChecked(static_cast<int>(checkId)) == BST_CHECKED ? L"1" : L"0";
-    CIni(userIni).WriteValue(section, statKey, stat);
-    return stat;
 }

@@ -1,21 +1,31 @@
-// What the three table dialogs of the row-block tables share: the parts
-// list (CDiaInsertDetail), the weld components (CDiaInsertWeld) and the
-// process flow without times (CDiaProc). Each reads the table drawn in its
+// What the four table dialogs share: the process flow with times
+// (CDiaInsertProc) and without (CDiaProc), the parts list (CDiaInsertDetail)
+// and the weld components (CDiaInsertWeld). Each reads the table drawn in its
 // frame into its grid, edits the rows there, and on "插入到文件" replaces
-// the drawn table by the grid's rows and writes them to the database.
+// the drawn table by the grid's rows and writes them to the database; then it
+// closes for good.
 //
 // The drawing is the primary store: the new table is drawn first and the
 // database write comes after it. The row block is made before the old table
 // is erased, so a table that cannot be drawn leaves the old one standing.
 #pragma once
-#include <functional>
+#include <memory>
 
 #include "StdAfx.h"
 
 #include "DbSave.h"
 #include "MyListCtrl.h"
+#include "QueryPanel.h"
 
-// The values in which the three dialogs' inserts differ.
+// The code of a row at a position (from 0): a table's first column.
+typedef CString (*RowCodeFn)(int position);
+// The parts list's codes: the letters "ABDEFGHIJQRSTUVWXYZ" by position,
+// empty from the 20th row on.
+CString DetailRowCode(int position);
+// The process and weld tables' numbers: position + 1.
+CString RowNumberCode(int position);
+
+// The values in which the four tables differ.
 struct TableDialogKind {
     const RowTableInfo& rows;  // section, row block, database table, Step, approval refusal
     LPCTSTR baseCorner;        // of the row block
@@ -24,81 +34,113 @@ struct TableDialogKind {
     AcGePoint3d startPoint;    // where the table goes when the frame has no points
     double startScale;
     LPCTSTR label;             // what the database report names
+    LPCTSTR sortMode;          // how the drawn rows are read (SortBlockRefsByPosition)
+    // The drawn rows ordered by the whole number at the start of column 0
+    // (stable; 0 when none), as a table continued in further columns must be.
+    bool byLeadingNumber;
+    RowCodeFn rowCode;         // column 0 by position
+    bool movesKeepCodes;       // a moved row takes its code along
+    LPCTSTR deleteAllQuestion; // asked before every row is deleted
+    LPCTSTR doneText;          // printed when the table is inserted
+    ExtraFieldsFn extraFields; // fields of a saved row beyond the column list
 };
-extern const TableDialogKind g_DetailTableKind, g_WeldTableKind, g_ProcNoTimeTableKind;
 
-// The code of a row at a position (from 0): a table's first column.
-typedef CString (*RowCodeFn)(int position);
-// The parts list's codes: the letters "ABDEFGHIJQRSTUVWXYZ" by position,
-// empty from the 20th row on.
-CString DetailRowCode(int position);
-// The weld and process tables' numbers: position + 1.
-CString RowNumberCode(int position);
+class CTableDialog : public CQueryPanelDialog {
+    DECLARE_DYNAMIC(CTableDialog)
+private:
+    // The table's font outlives the table that uses it (UseTableFont).
+    std::unique_ptr<CFont> m_pTableFont;
 
-// Reads the table drawn in the frame into the grid, which is emptied first;
-// `oldRows` gets the ids of every row reference found (headers included).
-// A table that cannot be read leaves the grid empty. `byLeadingNumber`
-// orders the rows by the whole number at the start of column 0 (stable;
-// 0 when none), as a table continued in further columns must be read.
-void LoadDrawnTable(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& grid, AcDbObjectIdArray& oldRows,
-                    bool byLeadingNumber = false);
+public:
+    CTableDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, const TableDialogKind& kind,
+                 const QueryPanel& panel);
 
-// The drawing part of an insert; the caller holds the document lock. With
-// rows in the grid the row block is made first: when it cannot be, the
-// failure text is printed and the result is false with nothing erased.
-// Then the old rows are erased and the grid drawn at the frame's table
-// point and scale (the kind's starting point and scale when the frame has
-// none).
-bool RedrawTable(const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
-                 const AcDbObjectIdArray& oldRows, CMyListCtrl& grid);
+    CMyListCtrl m_listTable;
+    AcDbObjectIdArray m_idsOldRows;  // every row reference of the drawn table, headers included
+    AcDbObjectId m_idFrame;
 
-// The insert of a dialog after its own checks: hides the dialog and, under
-// a document lock, redraws the table (RedrawTable) and, when it is drawn,
-// runs `finish` (the settings and the database write). False when the row
-// block could not be made: the dialog is shown again as it was.
-bool InsertGridTable(CWnd* dialog, const TableDialogKind& kind, const CString& iniPath, AcDbObjectId frame,
-                     const AcDbObjectIdArray& oldRows, CMyListCtrl& grid, const std::function<void()>& finish);
+protected:
+    // The base's opening, then the table's columns, the dialog's own lists
+    // (LoadLists) and the table drawn in the frame (LoadExistingTable).
+    BOOL OnInitDialog() override;
+    // Enter adds a row (Enter that ends the typing of a cell only commits
+    // the cell), Escape closes; both keys are used up.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
-// The database part: the grid's rows replace the part's rows of the table
-// under the frame's drawing number, then the frame's record is written.
-// Nothing happens without a frame; a frame without a drawing number (or
-// gone) writes nothing, saying so.
-void SaveGridRows(const TableDialogKind& kind, AcDbObjectId frame, CMyListCtrl& grid,
-                  const ExtraFieldsFn& extra = nullptr);
+    // The lists the dialog fills at opening, after the table's columns.
+    virtual void LoadLists() {}
+    // The table in a 16-unit "Arial" (CreateDialogFont), made once and kept
+    // while the table uses it.
+    void UseTableFont();
+    // Reads the table drawn in the frame into the grid, which is emptied
+    // first; a table that cannot be read leaves the grid empty.
+    void LoadExistingTable();
 
-// The first selected row, or -1.
-int FirstSelectedRow(CMyListCtrl& grid);
+    // The part lookup (CDiaQueryProcInfo) for a row's fields: on OK the
+    // chosen part's number, name and version (0: not taken) go to their
+    // controls and the quantity becomes "1".
+    void ImportPart(int partNoId, int partNameId, int versionId, int quantityId);
 
-// Deletes the selected rows; with none selected, asks `askAll` (Yes/No) and
-// on Yes deletes every row. The rows from the first deleted position on get
-// the codes of their new positions; the row before that position is
-// selected.
-void DeleteSelectedRows(CMyListCtrl& grid, LPCTSTR askAll, RowCodeFn code);
+    // The first selected row, or -1.
+    int FirstSelectedRow() const;
+    // Exchanges the cells of two rows from column 1 on; column 0 of both is
+    // rewritten by position unless moves keep the codes.
+    void SwapRows(int a, int b);
+    // Moves the first selected row one place up (-1) or down (+1); the moved
+    // row stays selected and the grid takes the focus. Nothing happens
+    // without a selected row or at the end it would leave.
+    void MoveSelectedRow(int direction);
 
-// Exchanges the cells of two rows from column 1 on; with `code`, column 0
-// of both is rewritten by position, else each keeps its code.
-void ExchangeRows(CMyListCtrl& grid, int a, int b, RowCodeFn code);
+    // A click on the table: the wait for a second click (WaitForSecondClick)
+    // turns a double click into the cell's editor and gives false, as does a
+    // dialog gone meanwhile. After a single click, true with the click's cell
+    // in m_iClickRow and m_iClickCol and its place in `point`.
+    bool SingleClickOnTable(NMHDR* pNMHDR, LRESULT* pResult, CPoint& point);
+    int m_iClickRow = -1;
+    int m_iClickCol = -1;
 
-// Moves the first selected row one place up (-1) or down (+1) through
-// ExchangeRows; the moved row stays selected and the grid takes the focus.
-// Nothing happens without a selected row or at the end it would leave.
-void MoveSelectedRow(CMyListCtrl& grid, int direction, RowCodeFn code);
+    // The dialog's checks before an insert: false stops it.
+    virtual bool ConfirmInsert() = 0;
+    // After the table is drawn: the dialog's state kept and, when ticked,
+    // the rows saved.
+    virtual void FinishInsert();
+    // The grid's rows replace the part's rows of the table under the frame's
+    // drawing number, then the frame's record is written. Nothing happens
+    // without a frame; a frame without a drawing number (or gone) writes
+    // nothing, saying so.
+    void SaveToDb();
+    // The close path through the dialog's own pointer (EndModelessDialog).
+    virtual void End() = 0;
 
-// The keys of a table dialog: Enter adds a row (Enter that ends the typing
-// of a cell only commits the cell), Escape closes. True when the message was
-// one of them; the dialog consumes it.
-bool HandleTableDialogKeys(const MSG* pMsg, const std::function<void()>& addRow,
-                           const std::function<void()>& close);
+    virtual afx_msg void OnAddRow() = 0;
+    // Deletes the selected rows; with none selected, asks and on Yes deletes
+    // every row. The rows from the first deleted position on get the codes of
+    // their new positions; the row before that position is selected.
+    afx_msg void OnDeleteRows();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnDblClkTable(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnInsertToDrawing();
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+    const TableDialogKind& m_kind;
+
+private:
+    // The drawing part of an insert; the caller holds the document lock.
+    // With rows in the grid the row block is made first: when it cannot be,
+    // the failure text is printed and the result is false with nothing
+    // erased. Then the old rows are erased and the grid drawn at the frame's
+    // table point and scale (the kind's starting point and scale when the
+    // frame has none).
+    bool RedrawTable();
+};
 
 // Empties the combo and adds the part library's material kinds (TbParameters
 // BOM_MatKind), selecting none; `kinds` gets them in the order read.
 void FillMaterialKinds(CWnd* dialog, int comboId, CStringArray& kinds);
 
-// "写入数据库" as UserConf.ini [section] DataStat holds it ("1", the default, ticks it).
-void LoadWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section, const CString& statKey);
-// Writes DataStat ("1" when the box is ticked, else "0") and gives it.
-CString SaveWriteDbBox(CWnd* dialog, UINT checkId, const CString& userIni, const CString& section,
-                       const CString& statKey);
-
 // The texts of a combo box, an edit or any control, "" when it is missing.
 CString ControlText(CWnd* dialog, int id);
+// The selected item of a list box, "" when none is selected.
+CString SelectedText(CListBox& listBox);
