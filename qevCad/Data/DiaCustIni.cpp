@@ -23,13 +23,9 @@ void CDiaCustIni::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_VALUES, m_listValues);
 }
 
-BOOL CDiaCustIni::PreTranslateMessage(MSG* pMsg) {
-    // Enter adds the typed value wherever the focus is.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        OnAddValue();
-        return TRUE;
-    }
-    return CPlugInDialog::PreTranslateMessage(pMsg);
+bool CDiaCustIni::OnEnterKey(const MSG*) {
+    OnAddValue();
+    return true;
 }
 
 BOOL CDiaCustIni::OnInitDialog() {

@@ -29,7 +29,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Enter adds the typed value wherever the focus is.
+    bool OnEnterKey(const MSG* pMsg) override;
     BOOL OnInitDialog() override;
     afx_msg void OnCategoryChanged();
     afx_msg void OnDeleteValue();

@@ -17,16 +17,14 @@ CDiaDatasource::~CDiaDatasource() = default;
 
 void CDiaDatasource::DoDataExchange(CDataExchange* pDX) { CPlugInDialog::DoDataExchange(pDX); }
 
-BOOL CDiaDatasource::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        OnConfirm();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnCloseButton();
-        return TRUE;
-    }
-    return CPlugInDialog::PreTranslateMessage(pMsg);
+bool CDiaDatasource::OnEnterKey(const MSG*) {
+    OnConfirm();
+    return true;
+}
+
+bool CDiaDatasource::OnEscapeKey() {
+    OnCloseButton();
+    return true;
 }
 
 BOOL CDiaDatasource::OnInitDialog() {

@@ -19,7 +19,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Enter confirms, Escape closes.
+    bool OnEnterKey(const MSG* pMsg) override;
+    bool OnEscapeKey() override;
     BOOL OnInitDialog() override;
     afx_msg void OnConfirm();
     afx_msg void OnCloseButton();

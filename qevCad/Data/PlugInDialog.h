@@ -4,13 +4,20 @@
 #include "StdAfx.h"
 
 // The base of every dialog of the plug-in. The CAD host asks a dialog shown
-// over its drawing window whether it keeps the focus; ours always do.
+// over its drawing window whether it keeps the focus; ours always do. A
+// dialog that gives Enter or Escape an action of its own (its main action,
+// its close) has the key used up; other keys go on as the platform has them.
 class CPlugInDialog : public CAdUiBaseDialog {
     DECLARE_DYNAMIC(CPlugInDialog)
 public:
     CPlugInDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    // A key-down of Enter or Escape: true when the dialog acted on it.
+    virtual bool OnEnterKey(const MSG* pMsg) { return false; }
+    virtual bool OnEscapeKey() { return false; }
+
     afx_msg LRESULT OnKeepFocus(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

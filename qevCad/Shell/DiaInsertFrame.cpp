@@ -23,10 +23,7 @@
 namespace {
 
 // Config.ini [DIAFRAME] keys and their combos, in the order of filling.
-const struct {
-    const ACHAR* key;
-    int id;
-} kIniLists[] = {
+const FrameIniList kIniLists[] = {
     {L"TYPE", 111},  {L"VER", 114},       {L"MAT", 117},    {L"THICK", 118}, {L"QTY", 120},
     {L"DRAW", 121},  {L"SCALE", 123},     {L"PAGER", 124},  {L"FACE", 125},  {L"BURRLEVEL", 129},
     {L"FACADE", 128}, {L"NOTE1", 113},    {L"NOTE2", 159},  {L"FINISH", 131}, {L"PRODUCTNAME", 160},
@@ -47,9 +44,9 @@ CString WithoutTrailingStops(CString value) {
 
 CDiaInsertFrame* g_pDiaInsertFrame = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaInsertFrame, CPlugInDialog)
+IMPLEMENT_DYNAMIC(CDiaInsertFrame, CFrameDialog)
 
-BEGIN_MESSAGE_MAP(CDiaInsertFrame, CPlugInDialog)
+BEGIN_MESSAGE_MAP(CDiaInsertFrame, CFrameDialog)
     ON_BN_CLICKED(IDOK, &CDiaInsertFrame::OnInsert)
     ON_BN_CLICKED(CDiaInsertFrame::IDC_CUSTOM, &CDiaInsertFrame::OnCustom)
     ON_BN_CLICKED(IDCANCEL, &CDiaInsertFrame::OnCloseButton)
@@ -57,65 +54,53 @@ BEGIN_MESSAGE_MAP(CDiaInsertFrame, CPlugInDialog)
     ON_BN_CLICKED(CDiaInsertFrame::IDC_PICK_OUTLINE, &CDiaInsertFrame::OnPickOutline)
     ON_BN_CLICKED(CDiaInsertFrame::IDC_IMPORT, &CDiaInsertFrame::OnImportData)
     ON_BN_CLICKED(CDiaInsertFrame::IDC_QUERY, &CDiaInsertFrame::OnQuery)
-    ON_NOTIFY(NM_DBLCLK, IDC_FRAMEDLG_QUERY_LIST, &CDiaInsertFrame::OnListDblClk)
-    ON_BN_CLICKED(IDC_FRAMEDLG_USE_SELECTED, &CDiaInsertFrame::OnUseSelected)
+    ON_NOTIFY(NM_DBLCLK, IDC_FRAMEDLG_QUERY_LIST, &CDiaInsertFrame::OnDblClkQueryList)
+    ON_BN_CLICKED(IDC_FRAMEDLG_USE_SELECTED, &CDiaInsertFrame::OnUseQueryRow)
     ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDiaInsertFrame::OnQueryFieldEdit)
     ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDiaInsertFrame::OnQueryFieldSelect)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_FINISH, &CDiaInsertFrame::OnSetFinish)
-    ON_CBN_KILLFOCUS(IDC_FRAMEDLG_MATERIAL, &CDiaInsertFrame::OnMaterialKillFocus)
+    ON_CBN_KILLFOCUS(IDC_FRAMEDLG_MATERIAL, &CDiaInsertFrame::OnMaterialChange)
     ON_WM_SHOWWINDOW()
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_STDMAT, &CDiaInsertFrame::OnSetStdMaterial)
 END_MESSAGE_MAP()
 
-CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance) : CPlugInDialog(IDD, pParent, hInstance) {}
+// No collapse button: the panel always shows.
+CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance)
+    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, 0, kPanelAsSaved, &FrameFieldControls()},
+                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;
 
 void CDiaInsertFrame::DoDataExchange(CDataExchange* pDX) {
-    CPlugInDialog::DoDataExchange(pDX);
+    CFrameDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
 }
 
-BOOL CDiaInsertFrame::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        OnInsert();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnCloseButton();
-        return TRUE;
-    }
-    return CPlugInDialog::PreTranslateMessage(pMsg);
+bool CDiaInsertFrame::OnEnterKey(const MSG*) {
+    OnInsert();
+    return true;
+}
+
+bool CDiaInsertFrame::OnEscapeKey() {
+    OnCloseButton();
+    return true;
 }
 
 BOOL CDiaInsertFrame::OnInitDialog() {
-    CPlugInDialog::OnInitDialog();
-    CenterWindow();
-    m_csIniPath = PlugInFilePath(g_szConfigIni);
-    m_csSection = g_szFrameSection;
+    CFrameDialog::OnInitDialog();
     FillCombos(false);
 
     CString date, time;
     GetNowStrings(date, time);
     SetDlgItemText(IDC_DRAW_DATE, date);
-    SetupQueryPanel(m_listQuery, this);
 
-    m_csUserIni = PlugInFilePath(g_szUserConfIni);
-    m_csStatKey = L"DataStat";
     m_csDrawKey = L"DRAW";
     m_csStyleKey = L"FrameStyle";
-    CreateEmptyFileIfMissing(m_csUserIni);
     CIni user(m_csUserIni);
-    CString dataStat = user.ReadValue(m_csSection, m_csStatKey, L"1");
     CString draw = user.ReadValue(m_csSection, m_csDrawKey, L"");
     CString style = user.ReadValue(m_csSection, m_csStyleKey, L"A3");
-    CString useCustNo = user.ReadValue(m_csSection, L"UseCustNo", L"0");
     if (!draw.IsEmpty()) SetDlgItemText(IDC_DRAW, draw);
-    CheckDlgButton(IDC_FRAMEDLG_WRITE_DB, dataStat == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_FRAMEDLG_USE_CUSTNO, useCustNo == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    LoadAutoQuery(this, IDC_AUTO_QUERY);
-    CString checkThick = user.ReadValue(m_csSection, L"CheckThick", L"1");
-    CheckDlgButton(IDC_CHECK_THICK, checkThick == L"1" ? BST_CHECKED : BST_UNCHECKED);
+    LoadFrameCheckBoxes();
 
     // The dialog opens on the style of the last insertion; an unknown one gives A4 landscape.
     const FrameStyleInfo* saved = FindFrameStyle(style);
@@ -126,24 +111,11 @@ BOOL CDiaInsertFrame::OnInitDialog() {
     return TRUE;
 }
 
-void CDiaInsertFrame::FillCombos(bool keepText) {
-    CUIntArray ids;
-    CStringArray keys;
-    for (const auto& list : kIniLists) {
-        ids.Add(static_cast<UINT>(list.id));
-        keys.Add(list.key);
-    }
-    FillCombosFromIni(this, ids, keys, m_csIniPath, m_csSection, keepText ? TRUE : FALSE);
-    SetDlgItemText(IDC_FINISH, L"");
-    FillFrameDbCombos(this, IDC_FINISH);
-}
+void CDiaInsertFrame::FillCombos(bool keepText) { CFrameDialog::FillCombos(kIniLists, std::size(kIniLists), keepText); }
 
 CString CDiaInsertFrame::SaveUserSettings(CString& style) {
+    const CString dataStat = SaveDialogState();
     CIni user(m_csUserIni);
-    CString dataStat = CheckValue(this, IDC_FRAMEDLG_WRITE_DB);
-    user.WriteValue(m_csSection, m_csStatKey, dataStat);
-    SaveAutoQuery(this, IDC_AUTO_QUERY);
-    user.WriteValue(m_csSection, L"CheckThick", CheckValue(this, IDC_CHECK_THICK));
     user.WriteValue(m_csSection, m_csDrawKey, GetDlgItem(IDC_DRAW)->GetWindowTextString());
     if (IsChecked(this, IDC_STYLE_A4L))
         style = L"A4L";
@@ -152,55 +124,26 @@ CString CDiaInsertFrame::SaveUserSettings(CString& style) {
     else
         style = L"A4P";
     user.WriteValue(m_csSection, m_csStyleKey, style);
-    user.WriteValue(m_csSection, L"UseCustNo", CheckValue(this, IDC_FRAMEDLG_USE_CUSTNO));
+    SaveFrameCheckBoxes();
     return dataStat;
-}
-
-void CDiaInsertFrame::QueryParts(bool force, UINT changedBox) {
-    RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, force ? TRUE : FALSE, changedBox);
 }
 
 void CDiaInsertFrame::BuildFrameAttributes(CMapStringToString& attributes) {
     BuildInsertFrameAttributes([this](int id) { return GetDlgItem(id)->GetWindowTextString(); }, attributes);
 }
 
-void CDiaInsertFrame::OnQuery() { QueryParts(true); }
-void CDiaInsertFrame::OnQueryFieldEdit(UINT) { QueryParts(false); }
-void CDiaInsertFrame::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
-void CDiaInsertFrame::OnUseSelected() { FillFromSelectedRow(m_listQuery, this, FrameFieldControls()); }
-
-void CDiaInsertFrame::OnListDblClk(NMHDR*, LRESULT* pResult) {
-    OnUseSelected();
-    *pResult = 0;
-}
-
-void CDiaInsertFrame::OnSetFinish() { SetFinishFromSelection(this, m_listQuery, IDC_FINISH); }
-void CDiaInsertFrame::OnSetStdMaterial() { SetStdMaterialFromSelection(this, m_listQuery); }
-void CDiaInsertFrame::OnMaterialKillFocus() { FillThicknessList(this); }
-
 void CDiaInsertFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
-    CPlugInDialog::OnShowWindow(bShow, nStatus);
+    CFrameDialog::OnShowWindow(bShow, nStatus);
     SetDlgItemText(IDC_FINISH, L"");
 }
 
-void CDiaInsertFrame::OnPickOutline() {
-    ShowWindow(SW_HIDE);
-    PickOutlineSize(this, IDC_FRAMEDLG_LEN, IDC_WIDTH);
-    ShowWindow(SW_SHOW);
-}
-
 void CDiaInsertFrame::OnCustom() {
-    {
-        CAcModuleResourceOverride resources;
-        CDiaCustIni dlg(NULL, NULL);
-        dlg.m_csSection = m_csSection;
-        dlg.DoModal();
-    }
+    EditCustomLists();
     FillCombos(true);
 }
 
 void CDiaInsertFrame::OnCloseButton() {
-    CPlugInDialog::OnOK();
+    CFrameDialog::OnOK();
     ads_point p1, p2;
     if (acedGetPoint(NULL, L"\n图框起始点:", p1) != RTNORM) return;
     if (acedGetCorner(p1, L"\n图框终止点:", p2) != RTNORM) return;

@@ -7,12 +7,11 @@
 #pragma once
 #include "StdAfx.h"
 
-#include "MyListCtrl.h"
-#include "PlugInDialog.h"
+#include "FrameDialogs.h"
 #include "ado/ADOKit.h"
 #include "resource.h"
 
-class CDiaInsertFrame : public CPlugInDialog {
+class CDiaInsertFrame : public CFrameDialog {
     DECLARE_DYNAMIC(CDiaInsertFrame)
 public:
     enum { IDD = IDD_DIA_INSERTFRAME };
@@ -35,15 +34,9 @@ public:
     CDiaInsertFrame(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaInsertFrame() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
     CString m_csDrawKey;
     CString m_csStyleKey;
-    CMyListCtrl m_listQuery;
     double m_dThick = 0;
-    int m_iBendQty = 0;
     CString m_csLen;
     CString m_csWidth;
 
@@ -51,7 +44,6 @@ public:
     void FillCombos(bool keepText);
     // Stores the dialog's state in UserConf.ini; gives DataStat and the style.
     CString SaveUserSettings(CString& style);
-    void QueryParts(bool force, UINT changedBox = 0);
     void BuildFrameAttributes(CMapStringToString& attributes);
 
     // The user picks the part's window; false when a corner was cancelled or
@@ -65,23 +57,16 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
+    // Enter inserts, Escape is the close button.
+    bool OnEnterKey(const MSG* pMsg) override;
+    bool OnEscapeKey() override;
     afx_msg void OnInsert();
     afx_msg void OnCustom();
     afx_msg void OnCloseButton();
     afx_msg void OnClose();
-    afx_msg void OnPickOutline();
     afx_msg void OnImportData();
-    afx_msg void OnQuery();
-    afx_msg void OnUseSelected();
-    afx_msg void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnQueryFieldEdit(UINT id);
-    afx_msg void OnQueryFieldSelect(UINT id);
-    afx_msg void OnSetFinish();
-    afx_msg void OnMaterialKillFocus();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-    afx_msg void OnSetStdMaterial();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -20,10 +20,7 @@ namespace {
 
 // Config.ini [DIAFRAME] keys and their combos, in the order of filling;
 // DRAW and VER fill two combos each.
-const struct {
-    const ACHAR* key;
-    int id;
-} kIniLists[] = {
+const FrameIniList kIniLists[] = {
     {L"TYPE", 111},  {L"VER", 114},   {L"MAT", 117},       {L"THICK", 118},  {L"QTY", 120},    {L"DRAW", 121},
     {L"SCALE", 123}, {L"PAGER", 124}, {L"FACE", 125},      {L"FINISH", 144}, {L"DRAW", 140},   {L"VER", 141},
     {L"BURRLEVEL", 129}, {L"FACADE", 128}, {L"NOTE1", 113}, {L"NOTE2", 132},
@@ -33,71 +30,54 @@ const struct {
 
 CDiaModifyFrame* g_pDiaModifyFrame = nullptr;
 
-IMPLEMENT_DYNAMIC(CDiaModifyFrame, CPlugInDialog)
+IMPLEMENT_DYNAMIC(CDiaModifyFrame, CFrameDialog)
 
-BEGIN_MESSAGE_MAP(CDiaModifyFrame, CPlugInDialog)
+BEGIN_MESSAGE_MAP(CDiaModifyFrame, CFrameDialog)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_PICK_DATE, &CDiaModifyFrame::OnPickDate)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_MODIFY, &CDiaModifyFrame::OnModify)
     ON_WM_CLOSE()
     ON_BN_CLICKED(CDiaModifyFrame::IDC_PICK_OUTLINE, &CDiaModifyFrame::OnPickOutline)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_CLOSE, &CDiaModifyFrame::OnClose)
-    ON_BN_CLICKED(IDC_FRAMEDLG_USE_SELECTED, &CDiaModifyFrame::OnUseSelected)
-    ON_NOTIFY(NM_DBLCLK, IDC_FRAMEDLG_QUERY_LIST, &CDiaModifyFrame::OnListDblClk)
+    ON_BN_CLICKED(IDC_FRAMEDLG_USE_SELECTED, &CDiaModifyFrame::OnUseQueryRow)
+    ON_NOTIFY(NM_DBLCLK, IDC_FRAMEDLG_QUERY_LIST, &CDiaModifyFrame::OnDblClkQueryList)
     ON_BN_CLICKED(CDiaModifyFrame::IDC_QUERY, &CDiaModifyFrame::OnQuery)
     ON_CONTROL_RANGE(CBN_EDITCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDiaModifyFrame::OnQueryFieldEdit)
     ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_QUERY_PARTNAME, IDC_QUERY_PARTSPEC, &CDiaModifyFrame::OnQueryFieldSelect)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_FINISH, &CDiaModifyFrame::OnSetFinish)
-    ON_BN_CLICKED(CDiaModifyFrame::IDC_COLLAPSE, &CDiaModifyFrame::OnCollapse)
+    ON_BN_CLICKED(CDiaModifyFrame::IDC_COLLAPSE, &CDiaModifyFrame::OnToggleQueryPanel)
     ON_CBN_KILLFOCUS(IDC_FRAMEDLG_MATERIAL, &CDiaModifyFrame::OnMaterialChange)
     ON_CBN_EDITCHANGE(IDC_FRAMEDLG_MATERIAL, &CDiaModifyFrame::OnMaterialChange)
     ON_BN_CLICKED(IDC_FRAMEDLG_SET_STDMAT, &CDiaModifyFrame::OnSetStdMaterial)
 END_MESSAGE_MAP()
 
+// The panel folds away as the dialog kept it.
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CPlugInDialog(IDD, pParent, hInstance), m_mapFrameAtt(10) {}
+    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, &ModifyFrameFieldControls()},
+                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}),
+      m_mapFrameAtt(10) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;
 
 void CDiaModifyFrame::DoDataExchange(CDataExchange* pDX) {
-    CPlugInDialog::DoDataExchange(pDX);
+    CFrameDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
 }
 
-BOOL CDiaModifyFrame::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        OnModify();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnClose();
-        return TRUE;
-    }
-    return CPlugInDialog::PreTranslateMessage(pMsg);
+bool CDiaModifyFrame::OnEnterKey(const MSG*) {
+    OnModify();
+    return true;
+}
+
+bool CDiaModifyFrame::OnEscapeKey() {
+    OnClose();
+    return true;
 }
 
 BOOL CDiaModifyFrame::OnInitDialog() {
-    CPlugInDialog::OnInitDialog();
-    m_rcFull = GetFullDialogRect(this);
-    m_csIniPath = PlugInFilePath(g_szConfigIni);
-    m_csSection = g_szFrameSection;
+    CFrameDialog::OnInitDialog();
     FillCombos();
-    SetupQueryPanel(m_listQuery, this);
-
-    m_csUserIni = PlugInFilePath(g_szUserConfIni);
-    m_csStatKey = L"DataStat";
-    CreateEmptyFileIfMissing(m_csUserIni);
-    CIni user(m_csUserIni);
-    CheckDlgButton(IDC_FRAMEDLG_WRITE_DB, user.ReadValue(m_csSection, m_csStatKey, L"1") == L"1" ? BST_CHECKED
-                                                                                              : BST_UNCHECKED);
-    m_csColDlg = user.ReadValue(m_csSection, L"ColDlg", L"1");
-    if (m_csColDlg == L"1") ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseToggle);
-    CenterWindow();
-    LoadAutoQuery(this, IDC_AUTO_QUERY);
-    CheckDlgButton(IDC_CHECK_THICK, user.ReadValue(m_csSection, L"CheckThick", L"1") == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_UPDATE_LIBRARY,
-                   user.ReadValue(m_csSection, L"UpdatePartLibrary", L"1") == L"1" ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_FRAMEDLG_USE_CUSTNO,
-                   user.ReadValue(m_csSection, L"UseCustNo", L"0") == L"1" ? BST_CHECKED : BST_UNCHECKED);
+    LoadFrameCheckBoxes();
+    LoadCheckBox(IDC_UPDATE_LIBRARY, L"UpdatePartLibrary", L"1");
 
     GetBlockAttributes(m_idFrame, m_mapFrameAtt);
     m_iBendQty = CountBends(m_idFrame);
@@ -125,16 +105,7 @@ BOOL CDiaModifyFrame::OnInitDialog() {
     return TRUE;
 }
 
-void CDiaModifyFrame::FillCombos() {
-    CUIntArray ids;
-    CStringArray keys;
-    for (const auto& list : kIniLists) {
-        ids.Add(static_cast<UINT>(list.id));
-        keys.Add(list.key);
-    }
-    FillCombosFromIni(this, ids, keys, m_csIniPath, m_csSection, FALSE);
-    FillFrameDbCombos(this, IDC_FINISH);
-}
+void CDiaModifyFrame::FillCombos() { CFrameDialog::FillCombos(kIniLists, std::size(kIniLists), false); }
 
 void CDiaModifyFrame::ControlsToAttributes() {
     BuildModifyFrameAttributes([this](int id) { return GetDlgItem(id)->GetWindowTextString(); }, m_mapFrameAtt);
@@ -144,19 +115,10 @@ void CDiaModifyFrame::AttributesToControls() {
     ShowFrameAttributes(m_mapFrameAtt, [this](int id, const CString& text) { SetDlgItemText(id, text); });
 }
 
-void CDiaModifyFrame::QueryParts(bool force, UINT changedBox) {
-    RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, force ? TRUE : FALSE, changedBox);
-}
-
 CString CDiaModifyFrame::SaveUserSettings() {
-    SaveAutoQuery(this, IDC_AUTO_QUERY);
-    CIni user(m_csUserIni);
-    CString dataStat = CheckValue(this, IDC_FRAMEDLG_WRITE_DB);
-    user.WriteValue(m_csSection, m_csStatKey, dataStat);
-    user.WriteValue(m_csSection, L"ColDlg", m_csColDlg);
-    user.WriteValue(m_csSection, L"CheckThick", CheckValue(this, IDC_CHECK_THICK));
-    user.WriteValue(m_csSection, L"UpdatePartLibrary", CheckValue(this, IDC_UPDATE_LIBRARY));
-    user.WriteValue(m_csSection, L"UseCustNo", CheckValue(this, IDC_FRAMEDLG_USE_CUSTNO));
+    const CString dataStat = SaveDialogState();
+    SaveCheckBox(IDC_UPDATE_LIBRARY, L"UpdatePartLibrary");
+    SaveFrameCheckBoxes();
     return dataStat;
 }
 
@@ -170,30 +132,6 @@ void CDiaModifyFrame::OnPickDate() {
     CString date, time;
     GetNowStrings(date, time);
     SetDlgItemText(IDC_ECN_DATE, date);
-}
-
-void CDiaModifyFrame::OnPickOutline() {
-    ShowWindow(SW_HIDE);
-    PickOutlineSize(this, IDC_FRAMEDLG_LEN, IDC_WIDTH);
-    ShowWindow(SW_SHOW);
-}
-
-void CDiaModifyFrame::OnUseSelected() { FillFromSelectedRow(m_listQuery, this, ModifyFrameFieldControls()); }
-
-void CDiaModifyFrame::OnListDblClk(NMHDR*, LRESULT* pResult) {
-    OnUseSelected();
-    *pResult = 0;
-}
-
-void CDiaModifyFrame::OnQuery() { QueryParts(true); }
-void CDiaModifyFrame::OnQueryFieldEdit(UINT) { QueryParts(false); }
-void CDiaModifyFrame::OnQueryFieldSelect(UINT id) { QueryParts(false, id); }
-void CDiaModifyFrame::OnSetFinish() { SetFinishFromSelection(this, m_listQuery, IDC_FINISH); }
-void CDiaModifyFrame::OnSetStdMaterial() { SetStdMaterialFromSelection(this, m_listQuery); }
-void CDiaModifyFrame::OnMaterialChange() { FillThicknessList(this); }
-
-void CDiaModifyFrame::OnCollapse() {
-    ToggleCollapsed(this, IDC_COLLAPSE, m_rcFull, m_csSection, kCollapseToggle);
 }
 
 void CDiaModifyFrame::OnClose() { EndModelessDialog(g_pDiaModifyFrame); }

@@ -6,11 +6,10 @@
 #pragma once
 #include "StdAfx.h"
 
-#include "MyListCtrl.h"
-#include "PlugInDialog.h"
+#include "FrameDialogs.h"
 #include "resource.h"
 
-class CDiaModifyFrame : public CPlugInDialog {
+class CDiaModifyFrame : public CFrameDialog {
     DECLARE_DYNAMIC(CDiaModifyFrame)
 public:
     enum { IDD = IDD_DIA_MODIFYFRAME };
@@ -32,41 +31,24 @@ public:
     CDiaModifyFrame(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaModifyFrame() override;
 
-    CString m_csIniPath;
-    CString m_csSection;
-    CString m_csUserIni;
-    CString m_csStatKey;
-    CMyListCtrl m_listQuery;
-    int m_iBendQty = 0;
     CMapStringToString m_mapFrameAtt;
-    CRect m_rcFull;
-    CString m_csColDlg;
     AcDbObjectId m_idFrame;
 
     void FillCombos();
     void ControlsToAttributes();
     void AttributesToControls();
-    void QueryParts(bool force, UINT changedBox = 0);
     CString SaveUserSettings();
     void UpdatePartLibraryForFrame();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
+    // Enter modifies, Escape closes.
+    bool OnEnterKey(const MSG* pMsg) override;
+    bool OnEscapeKey() override;
     afx_msg void OnPickDate();
     afx_msg void OnModify();
     afx_msg void OnClose();
-    afx_msg void OnPickOutline();
-    afx_msg void OnUseSelected();
-    afx_msg void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnQuery();
-    afx_msg void OnQueryFieldEdit(UINT id);
-    afx_msg void OnQueryFieldSelect(UINT id);
-    afx_msg void OnSetFinish();
-    afx_msg void OnCollapse();
-    afx_msg void OnMaterialChange();
-    afx_msg void OnSetStdMaterial();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -76,8 +76,6 @@ void CDiaPlot::DoDataExchange(CDataExchange* pDX) {
     DDX_CBString(pDX, IDC_PAPER_A4, m_csPageA4);
 }
 
-BOOL CDiaPlot::PreTranslateMessage(MSG* pMsg) { return CPlugInDialog::PreTranslateMessage(pMsg); }
-
 BOOL CDiaPlot::OnInitDialog() {
     CPlugInDialog::OnInitDialog();
 

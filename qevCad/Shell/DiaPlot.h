@@ -56,7 +56,6 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
     afx_msg void OnPrintSelected();
     afx_msg void OnPickAndPrint();

@@ -1,9 +1,8 @@
 #include "FrameDialogs.h"
 
-#include "DbAccess.h"
 #include "DbLists.h"
-#include "Measure.h"
-#include "QueryPanel.h"
+#include "PlugInFiles.h"
+#include "SharedTexts.h"
 
 void FillFrameDbCombos(CWnd* dialog, int finishId) {
     FillComboFromQuery(dialog, IDC_FRAMEDLG_MATKIND,
@@ -32,25 +31,68 @@ void FillThicknessList(CWnd* dialog) {
     FillComboFromQuery(dialog, IDC_FRAMEDLG_THICK, statement, L"Thick");
 }
 
-void SetFinishFromSelection(CWnd* dialog, CMyListCtrl& list, int finishId) {
-    int row = list.GetSelectedRow();
+IMPLEMENT_DYNAMIC(CFrameDialog, CQueryPanelDialog)
+
+BEGIN_MESSAGE_MAP(CFrameDialog, CQueryPanelDialog)
+END_MESSAGE_MAP()
+
+CFrameDialog::CFrameDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, const QueryPanel& panel,
+                           const FrameControls& controls)
+    : CQueryPanelDialog(templateId, pParent, hInstance, g_szFrameSection, panel), m_controls(controls) {}
+
+void CFrameDialog::FillCombos(const FrameIniList* lists, size_t count, bool keepText) {
+    CUIntArray ids;
+    CStringArray keys;
+    for (size_t i = 0; i < count; ++i) {
+        ids.Add(static_cast<UINT>(lists[i].id));
+        keys.Add(lists[i].key);
+    }
+    FillCombosFromIni(this, ids, keys, m_csIniPath, m_csSection, keepText ? TRUE : FALSE);
+    // Without the database the finish keeps nothing of the ini's list.
+    SetDlgItemText(m_controls.finishId, L"");
+    FillFrameDbCombos(this, m_controls.finishId);
+}
+
+void CFrameDialog::LoadFrameCheckBoxes() {
+    LoadCheckBox(m_controls.checkThickId, L"CheckThick", L"1");
+    LoadCheckBox(IDC_FRAMEDLG_USE_CUSTNO, L"UseCustNo", L"0");
+}
+
+void CFrameDialog::SaveFrameCheckBoxes() {
+    SaveCheckBox(m_controls.checkThickId, L"CheckThick");
+    SaveCheckBox(IDC_FRAMEDLG_USE_CUSTNO, L"UseCustNo");
+}
+
+void CFrameDialog::OnDblClkQueryList(NMHDR*, LRESULT* pResult) {
+    UseQueryRow();
+    *pResult = 0;
+}
+
+void CFrameDialog::OnSetFinish() {
+    const int row = m_listQuery.GetSelectedRow();
     if (row < 0) {
         AfxMessageBox(L"请先查询零件信息!");
         return;
     }
-    int column = IsChecked(dialog, IDC_FRAMEDLG_USE_CUSTNO) ? 2 : 0;
-    dialog->SetDlgItemText(finishId, L"喷涂-" + list.GetItemText(row, column));
+    const int column = IsChecked(this, IDC_FRAMEDLG_USE_CUSTNO) ? 2 : 0;
+    SetDlgItemText(m_controls.finishId, L"喷涂-" + m_listQuery.GetItemText(row, column));
 }
 
-void SetStdMaterialFromSelection(CWnd* dialog, CMyListCtrl& list) {
-    int row = list.GetSelectedRow();
+void CFrameDialog::OnSetStdMaterial() {
+    const int row = m_listQuery.GetSelectedRow();
     if (row < 0) {
         AfxMessageBox(L"请先查询零件信息!");
         return;
     }
-    dialog->SetDlgItemText(IDC_FRAMEDLG_STDMAT, list.GetItemText(row, 0));
-    dialog->SetDlgItemText(IDC_FRAMEDLG_MATERIAL, list.GetItemText(row, 6));
-    dialog->SetDlgItemText(IDC_FRAMEDLG_THICK, list.GetItemText(row, 7));
+    SetDlgItemText(IDC_FRAMEDLG_STDMAT, m_listQuery.GetItemText(row, 0));
+    SetDlgItemText(IDC_FRAMEDLG_MATERIAL, m_listQuery.GetItemText(row, 6));
+    SetDlgItemText(IDC_FRAMEDLG_THICK, m_listQuery.GetItemText(row, 7));
 }
 
-CString CheckValue(CWnd* dialog, UINT checkId) { return IsChecked(dialog, checkId) ? L"1" : L"0"; }
+void CFrameDialog::OnMaterialChange() { FillThicknessList(this); }
+
+void CFrameDialog::OnPickOutline() {
+    ShowWindow(SW_HIDE);
+    PickOutlineSize(this, IDC_FRAMEDLG_LEN, m_controls.widthId);
+    ShowWindow(SW_SHOW);
+}

@@ -48,16 +48,14 @@ BOOL CTableDialog::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CTableDialog::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        if (!EndCellEditOnEnter(pMsg)) OnAddRow();
-        return TRUE;
-    }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        OnClose();
-        return TRUE;
-    }
-    return CQueryPanelDialog::PreTranslateMessage(pMsg);
+bool CTableDialog::OnEnterKey(const MSG* pMsg) {
+    if (!EndCellEditOnEnter(pMsg)) OnAddRow();
+    return true;
+}
+
+bool CTableDialog::OnEscapeKey() {
+    OnClose();
+    return true;
 }
 
 void CTableDialog::OnClose() { End(); }

@@ -64,8 +64,9 @@ protected:
     // (LoadLists) and the table drawn in the frame (LoadExistingTable).
     BOOL OnInitDialog() override;
     // Enter adds a row (Enter that ends the typing of a cell only commits
-    // the cell), Escape closes; both keys are used up.
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // the cell), Escape closes.
+    bool OnEnterKey(const MSG* pMsg) override;
+    bool OnEscapeKey() override;
 
     // The lists the dialog fills at opening, after the table's columns.
     virtual void LoadLists() {}
