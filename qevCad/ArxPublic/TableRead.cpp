@@ -56,7 +56,7 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) 
     return true;
 }
 
-bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CString sortMode,
+bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
                    AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
     CDocLock lock;
     CStringArray tags;
@@ -64,11 +64,8 @@ bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CSt
     columns = static_cast<int>(tags.GetSize());
     if (columns < 1) return false;
 
-    AcGeScale3d scale;
-    AcGePoint3dArray points;
-    GetFramePoints(frameId, &scale, points);
-    if (points.length() <= kFrameRT) return false;
-    const AcGePoint3d leftBottom = points[kFrameLB], rightTop = points[kFrameRT];
+    if (!frame.HasPoints()) return false;
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
     if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
     CTempZoom zoom(leftBottom, rightTop);
 

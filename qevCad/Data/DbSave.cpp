@@ -1,6 +1,5 @@
 #include "DbSave.h"
 
-#include "BlockAttributes.h"
 #include "DbAccess.h"
 #include "SharedTexts.h"
 #include "TableRead.h"
@@ -67,7 +66,7 @@ bool UnfoldSizes(const CString& len, const CString& width, double& unfoldLen, do
 }
 
 // The saver of one of the frame's tables: the drawing's rows replace the part's.
-void SaveDrawnTable(const RowTableInfo& info, AcDbObjectId frameId, const CString& drawingNo) {
+void SaveDrawnTable(const RowTableInfo& info, const PlacedFrame& frame, const CString& drawingNo) {
     // An empty number would replace the rows of every other frame without
     // one, and rows stored under it could never be found again.
     if (drawingNo.IsEmpty()) {
@@ -78,7 +77,7 @@ void SaveDrawnTable(const RowTableInfo& info, AcDbObjectId frameId, const CStrin
     AcDbObjectIdArray ids;
     CStringArray values;
     int columns = 0;
-    if (!ReadTableRows(frameId, info.section, info.blockName, L"YL", ids, values, columns)) return;
+    if (!ReadTableRows(frame, info.section, info.blockName, L"YL", ids, values, columns)) return;
     ReplaceTableRows(info, info.label, drawingNo, values, columns);
 }
 
@@ -183,7 +182,7 @@ bool ReplaceTableRows(const RowTableInfo& info, const CString& label, const CStr
 
 // ---- writers -------------------------------------------------------------------------------
 
-bool SaveFrameToDb(CMapStringToString& attributes) {
+bool SaveFrameToDb(const CMapStringToString& attributes) {
     if (attributes.IsEmpty()) {
         acutPrintf(L"\n图框数据为空!");
         return false;
@@ -240,45 +239,43 @@ bool SaveFrameToDb(CMapStringToString& attributes) {
     return true;
 }
 
-bool SaveFrameAll(AcDbObjectId frameId, bool updateLibrary) {
-    CMapStringToString attributes;
-    GetBlockAttributes(frameId, attributes);
-    const CString drawingNo = MapValue(attributes, g_szTagDrawNo);
-    const bool written = SaveFrameToDb(attributes);
+bool SaveFrameAll(const PlacedFrame& frame, bool updateLibrary) {
+    const CString drawingNo = MapValue(frame.attributes, g_szTagDrawNo);
+    const bool written = SaveFrameToDb(frame.attributes);
     // Without a number the frame write has said so; its tables are not
     // written under an empty one.
     if (!drawingNo.IsEmpty()) {
-        SaveProcNoTimeTable(frameId, drawingNo);
-        SaveProcTable(frameId, drawingNo);
-        SaveWeldTable(frameId, drawingNo);
-        SaveDetailTable(frameId, drawingNo);
+        SaveProcNoTimeTable(frame, drawingNo);
+        SaveProcTable(frame, drawingNo);
+        SaveWeldTable(frame, drawingNo);
+        SaveDetailTable(frame, drawingNo);
     }
     if (updateLibrary) RunPartLibraryUpdate(drawingNo);
     acutPrintf(L"\n");
     return written;
 }
 
-void SaveFrameTables(AcDbObjectId frameId, CMapStringToString& attributes) {
+void SaveFrameTables(const PlacedFrame& frame, const CMapStringToString& attributes) {
     const CString drawingNo = MapValue(attributes, g_szTagDrawNo);
     if (drawingNo.IsEmpty()) {
         PrintMissingDrawingNo();
     } else {
-        SaveProcNoTimeTable(frameId, drawingNo);
-        SaveProcTable(frameId, drawingNo);
-        SaveWeldTable(frameId, drawingNo);
-        SaveDetailTable(frameId, drawingNo);
+        SaveProcNoTimeTable(frame, drawingNo);
+        SaveProcTable(frame, drawingNo);
+        SaveWeldTable(frame, drawingNo);
+        SaveDetailTable(frame, drawingNo);
     }
     acutPrintf(L"\n");
 }
 
-void SaveProcNoTimeTable(AcDbObjectId frameId, const CString& drawingNo) {
-    SaveDrawnTable(g_ProcNoTimeRows, frameId, drawingNo);
+void SaveProcNoTimeTable(const PlacedFrame& frame, const CString& drawingNo) {
+    SaveDrawnTable(g_ProcNoTimeRows, frame, drawingNo);
 }
 
-void SaveProcTable(AcDbObjectId frameId, const CString& drawingNo) { SaveDrawnTable(g_ProcRows, frameId, drawingNo); }
+void SaveProcTable(const PlacedFrame& frame, const CString& drawingNo) { SaveDrawnTable(g_ProcRows, frame, drawingNo); }
 
-void SaveWeldTable(AcDbObjectId frameId, const CString& drawingNo) { SaveDrawnTable(g_WeldRows, frameId, drawingNo); }
+void SaveWeldTable(const PlacedFrame& frame, const CString& drawingNo) { SaveDrawnTable(g_WeldRows, frame, drawingNo); }
 
-void SaveDetailTable(AcDbObjectId frameId, const CString& drawingNo) {
-    SaveDrawnTable(g_DetailRows, frameId, drawingNo);
+void SaveDetailTable(const PlacedFrame& frame, const CString& drawingNo) {
+    SaveDrawnTable(g_DetailRows, frame, drawingNo);
 }

@@ -12,6 +12,8 @@
 #include "StdAfx.h"
 #include "ado/ADOKit.h"
 
+#include "FrameGeometry.h"
+
 // ---- column tables -------------------------------------------------------------------
 
 // One frame tag and the TbComponentInfo column that receives its value.
@@ -75,19 +77,19 @@ void PrintMissingDrawingNo();
 // none or several. A tag the map lacks leaves its column as it is; a tag
 // with an empty value empties it. True exactly when the record was written
 // (its success report printed).
-bool SaveFrameToDb(CMapStringToString& attributes);
+bool SaveFrameToDb(const CMapStringToString& attributes);
 
 // Writes the frame's record and, when it has a drawing number, its four
 // tables; with `updateLibrary` then runs the part-library procedure. The
 // result is SaveFrameToDb's.
-bool SaveFrameAll(AcDbObjectId frameId, bool updateLibrary);
+bool SaveFrameAll(const PlacedFrame& frame, bool updateLibrary);
 
 // Writes the frame's four tables under the map's drawing number (not the
 // frame record); nothing but the message when the number is empty.
-void SaveFrameTables(AcDbObjectId frameId, CMapStringToString& attributes);
+void SaveFrameTables(const PlacedFrame& frame, const CMapStringToString& attributes);
 
 // One table of the frame each, read back from the drawing.
-void SaveProcNoTimeTable(AcDbObjectId frameId, const CString& drawingNo);
-void SaveProcTable(AcDbObjectId frameId, const CString& drawingNo);
-void SaveWeldTable(AcDbObjectId frameId, const CString& drawingNo);
-void SaveDetailTable(AcDbObjectId frameId, const CString& drawingNo);
+void SaveProcNoTimeTable(const PlacedFrame& frame, const CString& drawingNo);
+void SaveProcTable(const PlacedFrame& frame, const CString& drawingNo);
+void SaveWeldTable(const PlacedFrame& frame, const CString& drawingNo);
+void SaveDetailTable(const PlacedFrame& frame, const CString& drawingNo);

@@ -9,6 +9,7 @@ const ACHAR* const g_szBannerLine = L"Ostrel出品(Ostrel CAD)(" QEV_CONTACT_NOT
 const ACHAR* const g_szLoadMessage = L"\n欢迎使用Ostrel定制开发的QEVCAD---(" QEV_CONTACT_NOTE L")\n程序加载成功!";
 const ACHAR* const g_szConfigIni = L"Config.ini";
 const ACHAR* const g_szUserConfIni = L"UserConf.ini";
+const ACHAR* const g_szBlockLocationIni = L"BlockLocation.ini";
 const ACHAR* const g_szExportSection = L"EXPORTDATA";
 const ACHAR* const g_szFrameSection = L"DIAFRAME";
 const ACHAR* const g_szPickFramePrompt = L"\n选择工程图框: ";

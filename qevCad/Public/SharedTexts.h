@@ -7,6 +7,7 @@ extern const ACHAR* const g_szBannerLine;
 extern const ACHAR* const g_szLoadMessage;
 extern const ACHAR* const g_szConfigIni;
 extern const ACHAR* const g_szUserConfIni;
+extern const ACHAR* const g_szBlockLocationIni;
 // Config.ini: the part query's fields; Config.ini and UserConf.ini: the
 // frame dialogs' section, whose AutoQuery all query panels share.
 extern const ACHAR* const g_szExportSection;  // "EXPORTDATA"

@@ -30,10 +30,7 @@ void PrintBanner() {
 }
 
 bool IsFrameBlock(const AcDbObjectId& idBlockRef) {
-    CString strName = GetBlockName(idBlockRef);
-    if (strName.CompareNoCase(_T("Ravo-V3")) == 0 || strName.CompareNoCase(_T("Vovi-A4L")) == 0 ||
-        strName.CompareNoCase(_T("Vovi-A4P")) == 0)
-        return true;
+    if (FindFrameBlock(GetBlockName(idBlockRef))) return true;
     acutPrintf(_T("\n请选择正确的图框!!!"));
     return false;
 }

@@ -240,7 +240,9 @@ void CDiaInsertFrame::OnInsert() {
     InsertBlockWithAttributes(&refId, ptIns, blkId, sc3d, &mapAtt, L"0");
     if (dataStat == L"1") {
         SaveFrameToDb(mapAtt);
-        SaveFrameTables(refId, mapAtt);
+        PlacedFrame frame;
+        ReadPlacedFrame(refId, frame);
+        SaveFrameTables(frame, mapAtt);
     }
     GetOrCreateDimStyle(GetDimStyleName(sc3d.sx, kBaseDimStyle), kBaseDimStyle, sc3d.sx);
     acutPrintf(L"\n插入图框命令完成!\n");

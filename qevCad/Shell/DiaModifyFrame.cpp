@@ -53,8 +53,7 @@ END_MESSAGE_MAP()
 // The panel folds away as the dialog kept it.
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
     : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, &ModifyFrameFieldControls()},
-                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}),
-      m_mapFrameAtt(10) {}
+                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;
 
@@ -79,18 +78,19 @@ BOOL CDiaModifyFrame::OnInitDialog() {
     LoadFrameCheckBoxes();
     LoadCheckBox(IDC_UPDATE_LIBRARY, L"UpdatePartLibrary", L"1");
 
-    GetBlockAttributes(m_idFrame, m_mapFrameAtt);
-    m_iBendQty = CountBends(m_idFrame);
-    AttributesToControls();
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
+    m_iBendQty = CountBends(frame);
+    AttributesToControls(frame.attributes);
 
     FillThicknessList(this);
     CString thick;
-    m_mapFrameAtt.Lookup(g_szTagThick, thick);
+    frame.attributes.Lookup(g_szTagThick, thick);
     SetDlgItemText(IDC_FRAMEDLG_THICK, thick);
 
     // A frame without points leaves the stored sizes in the fields.
     double dX = 0, dY = 0;
-    GetMaxDimensions(m_idFrame, &dX, &dY);
+    GetMaxDimensions(frame, &dX, &dY);
     CString text;
     if (dY > 0) {
         text.Format(L"%.2f", dY);
@@ -107,12 +107,12 @@ BOOL CDiaModifyFrame::OnInitDialog() {
 
 void CDiaModifyFrame::FillCombos() { CFrameDialog::FillCombos(kIniLists, std::size(kIniLists), false); }
 
-void CDiaModifyFrame::ControlsToAttributes() {
-    BuildModifyFrameAttributes([this](int id) { return GetDlgItem(id)->GetWindowTextString(); }, m_mapFrameAtt);
+void CDiaModifyFrame::ControlsToAttributes(CMapStringToString& attributes) {
+    BuildModifyFrameAttributes([this](int id) { return GetDlgItem(id)->GetWindowTextString(); }, attributes);
 }
 
-void CDiaModifyFrame::AttributesToControls() {
-    ShowFrameAttributes(m_mapFrameAtt, [this](int id, const CString& text) { SetDlgItemText(id, text); });
+void CDiaModifyFrame::AttributesToControls(const CMapStringToString& attributes) {
+    ShowFrameAttributes(attributes, [this](int id, const CString& text) { SetDlgItemText(id, text); });
 }
 
 CString CDiaModifyFrame::SaveUserSettings() {
@@ -120,12 +120,6 @@ CString CDiaModifyFrame::SaveUserSettings() {
     SaveCheckBox(IDC_UPDATE_LIBRARY, L"UpdatePartLibrary");
     SaveFrameCheckBoxes();
     return dataStat;
-}
-
-void CDiaModifyFrame::UpdatePartLibraryForFrame() {
-    CString drawNo;
-    m_mapFrameAtt.Lookup(g_szTagDrawNo, drawNo);
-    RunPartLibraryUpdate(drawNo);
 }
 
 void CDiaModifyFrame::OnPickDate() {
@@ -155,25 +149,31 @@ void CDiaModifyFrame::OnModify() {
         return;
     }
     m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
-    // The frame's attributes as they stand now: tags the dialog does not
-    // show (HOLEQTY, MAXLEN) may have changed since it opened.
-    GetBlockAttributes(m_idFrame, m_mapFrameAtt);
-    ControlsToAttributes();
-    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(m_idFrame), &m_mapFrameAtt, true))
+    // The frame as it stands now: tags the dialog does not show (HOLEQTY,
+    // MAXLEN) may have changed since it opened. The dialog's values go
+    // into its attributes, which are then what the frame holds.
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
+    ControlsToAttributes(frame.attributes);
+    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(frame), &frame.attributes, true))
         return;
     CString bendQty;
     bendQty.Format(L"%d", m_iBendQty);
-    m_mapFrameAtt.SetAt(g_szTagBendQty, bendQty);
+    frame.attributes.SetAt(g_szTagBendQty, bendQty);
 
     ShowWindow(SW_HIDE);
     CDocLock lock;
-    SetBlockAttributes(m_idFrame, m_mapFrameAtt);
+    SetBlockAttributes(m_idFrame, frame.attributes);
     CString dataStat = SaveUserSettings();
     if (dataStat == L"1") {
-        SaveFrameToDb(m_mapFrameAtt);
-        SaveFrameTables(m_idFrame, m_mapFrameAtt);
+        SaveFrameToDb(frame.attributes);
+        SaveFrameTables(frame, frame.attributes);
     }
-    if (IsChecked(this, IDC_UPDATE_LIBRARY)) UpdatePartLibraryForFrame();
+    if (IsChecked(this, IDC_UPDATE_LIBRARY)) {
+        CString drawNo;
+        frame.attributes.Lookup(g_szTagDrawNo, drawNo);
+        RunPartLibraryUpdate(drawNo);
+    }
     EndModelessDialog(g_pDiaModifyFrame);
     acutPrintf(L"\n修改图框功能完成!\n");
 }

@@ -31,14 +31,12 @@ public:
     CDiaModifyFrame(CWnd* pParent = NULL, HINSTANCE hInstance = NULL);
     ~CDiaModifyFrame() override;
 
-    CMapStringToString m_mapFrameAtt;
     AcDbObjectId m_idFrame;
 
     void FillCombos();
-    void ControlsToAttributes();
-    void AttributesToControls();
+    void ControlsToAttributes(CMapStringToString& attributes);
+    void AttributesToControls(const CMapStringToString& attributes);
     CString SaveUserSettings();
-    void UpdatePartLibraryForFrame();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -275,33 +275,33 @@ void CDiaPlot::PlotFrames(FrameRecordArray frames) {
     const bool updateLibrary = IsDlgButtonChecked(IDC_UPDATE_PART_LIBRARY) == BST_CHECKED;
     std::sort(frames.begin(), frames.end(), CompareFrameX);
     for (const FrameRecord& frame : frames) {
-        SaveFrameAll(frame.idBlkRef, updateLibrary);
+        PlacedFrame placed;
+        ReadPlacedFrame(frame.idBlkRef, placed);
+        SaveFrameAll(placed, updateLibrary);
         bool plotted;
         if (frame.csBlkName.CompareNoCase(kBlockA3) == 0)
-            plotted = PlotFrame(frame.idBlkRef, printer, pageA3, L"L", false);
+            plotted = PlotFrame(placed, printer, pageA3, L"L", false);
         else if (frame.csBlkName.CompareNoCase(kBlockProcStatistics) == 0)
-            plotted = PlotFrame(frame.idBlkRef, printer, pageA4, L"L", false);
+            plotted = PlotFrame(placed, printer, pageA4, L"L", false);
         else if (frame.csBlkName.CompareNoCase(kBlockA4Portrait) == 0)
-            plotted = PlotFrame(frame.idBlkRef, printer, pageA4, L"P", true);
+            plotted = PlotFrame(placed, printer, pageA4, L"P", true);
         else
-            plotted = PlotFrame(frame.idBlkRef, printer, pageA4, L"L", true);
+            plotted = PlotFrame(placed, printer, pageA4, L"L", true);
         if (!plotted) acutPrintf(L"\n图框 %s 打印失败!", frame.csDrawNo.IsEmpty() ? frame.csBlkName.GetString()
                                                                             : frame.csDrawNo.GetString());
     }
 }
 
-bool CDiaPlot::PlotFrame(AcDbObjectId idFrame, const CString& csPrinter, const CString& csPaper,
+bool CDiaPlot::PlotFrame(const PlacedFrame& frame, const CString& csPrinter, const CString& csPaper,
                          const CString& csOrientation, bool bByBorder) {
     CTempSysVar echo(L"CMDECHO", static_cast<short>(0));
     AcGePoint3d ptMin, ptMax;
     if (bByBorder) {
-        AcGePoint3dArray points;
-        GetFramePoints(idFrame, NULL, points);
-        if (points.length() < 3) return false;
-        ptMin = points[1];
-        ptMax = points[2];
+        if (!frame.HasPoints()) return false;
+        ptMin = frame.points[kFrameLB];
+        ptMax = frame.points[kFrameRT];
     } else {
-        GetEntityExtents(idFrame, ptMin, ptMax);
+        GetEntityExtents(frame.id, ptMin, ptMax);
     }
     CTempZoom zoom(ptMin, ptMax);
     // PLOT reads its window in the current UCS.
@@ -327,16 +327,16 @@ void CDiaPlot::OnWriteSelected() {
     for (int i = 0; i < m_lstFrames.GetItemCount() && i < static_cast<int>(m_vtFrames.size()); ++i) {
         if (!m_lstFrames.GetCheck(i)) continue;
         ++ticked;
-        AcGePoint3dArray points;
-        GetFramePoints(m_vtFrames[i].idBlkRef, NULL, points);
-        if (points.length() >= 3 && points[1].distanceTo(points[2]) > 10.0) {
-            CTempZoom zoom(points[1], points[2]);
+        PlacedFrame frame;
+        ReadPlacedFrame(m_vtFrames[i].idBlkRef, frame);
+        if (frame.HasPoints() && frame.points[kFrameLB].distanceTo(frame.points[kFrameRT]) > 10.0) {
+            CTempZoom zoom(frame.points[kFrameLB], frame.points[kFrameRT]);
             acutPrintf(L"缩放到第 %d 个图框", i + 1);
             Sleep(100);
         }
         // Only a frame whose record was written counts: with the database
         // out of reach the writes refuse one by one.
-        if (SaveFrameAll(m_vtFrames[i].idBlkRef, updateLibrary)) ++written;
+        if (SaveFrameAll(frame, updateLibrary)) ++written;
     }
     if (ticked == 0) {
         AfxMessageBox(L"未选择要写入数据的图框!");

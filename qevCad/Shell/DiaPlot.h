@@ -6,6 +6,7 @@
 #pragma once
 #include "StdAfx.h"
 
+#include "FrameGeometry.h"
 #include "FrameRecords.h"
 #include "MyListCtrl.h"
 #include "PlugInDialog.h"
@@ -51,7 +52,7 @@ public:
     void PlotFrames(FrameRecordArray frames);
     // Plots the frame's border (bByBorder) or extents through PLOT; whether
     // the plot ended normally. A frame without border points is not plotted.
-    bool PlotFrame(AcDbObjectId idFrame, const CString& csPrinter, const CString& csPaper,
+    bool PlotFrame(const PlacedFrame& frame, const CString& csPrinter, const CString& csPaper,
                    const CString& csOrientation, bool bByBorder);
 
 protected:

@@ -18,7 +18,6 @@ namespace {
 const double kTolerance = 0.01;
 const ACHAR* const kHoleLayer = L"MARK";
 const Adesk::UInt16 kHoleLayerColor = 3;
-const int kHoleTablePoint = 2;  // index of the hole table among a frame's table points
 const int kHoleTableTags = 3;   // letter, count, diameter
 
 // The letter of the i-th group: a, b, ... and past z whatever character
@@ -188,12 +187,13 @@ void HoleStatistics() {
 
     CDocLock lock;
     GetOrCreateLayer(kHoleLayer, kHoleLayerColor);
-    AcGeScale3d scale;
-    AcGePoint3dArray points;
-    GetTableInsertPoints(idFrame, &scale, points);
-    if (points.length() <= kHoleTablePoint) return;
-    InsertHoleTable(points[kHoleTablePoint], scale, kept);
-    LabelHoles(kept, scale);
+    PlacedFrame frame;
+    if (!ReadPlacedFrame(idFrame, frame)) {
+        PrintNotABlock();
+        return;
+    }
+    InsertHoleTable(frame.tablePoints[kTableHole], frame.scale, kept);
+    LabelHoles(kept, frame.scale);
     acutPrintf(L"\n孔径统计功能完成!");
 }
 

@@ -83,7 +83,6 @@ END_MESSAGE_MAP()
 // over field by field, only as steps.
 CDiaInsertProc::CDiaInsertProc(CWnd* pParent, HINSTANCE hInstance)
     : CTableDialog(IDD, pParent, hInstance, kProcTable, {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, nullptr}),
-      m_mapFrameAtt(10),
       m_mapKindMenu(10),
       m_mapSetMenu(10) {}
 
@@ -109,7 +108,6 @@ void CDiaInsertProc::LoadLists() {
 
 BOOL CDiaInsertProc::OnInitDialog() {
     CTableDialog::OnInitDialog();
-    ShowFrameValues();
     LoadStdProcesses();
     LoadProcessSets();
     return TRUE;
@@ -123,11 +121,10 @@ CString CDiaInsertProc::NumberText(int value) {
 
 // ---- the table and the frame --------------------------------------------------------------
 
-void CDiaInsertProc::ShowFrameValues() {
-    GetBlockAttributes(m_idFrame, m_mapFrameAtt);
+void CDiaInsertProc::ShowFrame(const PlacedFrame& frame) {
     for (const FrameValueControl& value : kFrameValues) {
         CString text;
-        m_mapFrameAtt.Lookup(*value.tag, text);
+        frame.attributes.Lookup(*value.tag, text);
         SetDlgItemText(value.id, text);
     }
 }
@@ -191,20 +188,19 @@ bool CDiaInsertProc::ConfirmInsert() {
     return m_listTable.GetItemCount() > 0 || AfxMessageBox(L"是否要删除所有工艺流程?", MB_YESNO) == IDYES;
 }
 
-void CDiaInsertProc::FinishInsert() {
-    WriteFrameValues();
-    CTableDialog::FinishInsert();
+void CDiaInsertProc::FinishInsert(PlacedFrame& frame) {
+    WriteFrameValues(frame);
+    CTableDialog::FinishInsert(frame);
 }
 
-void CDiaInsertProc::WriteFrameValues() {
-    // The title block as it stands now: the frame may have been edited
+void CDiaInsertProc::WriteFrameValues(PlacedFrame& frame) {
+    // The title block as the insert read it: the frame may have been edited
     // since the dialog opened, and those edits must stay.
-    GetBlockAttributes(m_idFrame, m_mapFrameAtt);
     for (const FrameValueControl& value : kFrameValues)
-        m_mapFrameAtt.SetAt(*value.tag, GetDlgItem(value.id)->GetWindowTextString());
+        frame.attributes.SetAt(*value.tag, GetDlgItem(value.id)->GetWindowTextString());
     {
         CDocLock lock;
-        SetBlockAttributes(m_idFrame, m_mapFrameAtt);
+        SetBlockAttributes(frame.id, frame.attributes);
     }
-    if (SaveDialogState() == L"1") SaveFrameToDb(m_mapFrameAtt);
+    if (SaveDialogState() == L"1") SaveFrameToDb(frame.attributes);
 }

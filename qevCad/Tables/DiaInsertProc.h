@@ -80,7 +80,6 @@ public:
     CListBox m_lbMachine;
     CString m_csQueryPartNo;
     int m_iKindCol = 1;
-    CMapStringToString m_mapFrameAtt;
     CMapStringToString m_mapKindMenu;
     CMapStringToString m_mapSetMenu;
     std::vector<StdProcRecord> m_vtStdProc;
@@ -89,10 +88,11 @@ public:
     int m_iNextSetId = kClearAllSetId;
 
     // The frame ------------------------------------------------------------------------------
-    void ShowFrameValues();
-    // The five values into the title block as it stands now, and as ticked
-    // into the frame's record.
-    void WriteFrameValues();
+    // The five values of the frame's title block into their edits.
+    void ShowFrame(const PlacedFrame& frame) override;
+    // The five values into the title block as the insert read it, and as
+    // ticked into the frame's record.
+    void WriteFrameValues(PlacedFrame& frame);
 
     // Standard processes, sets and queries ---------------------------------------------------
     void LoadStdProcesses();
@@ -126,7 +126,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void LoadLists() override;
     bool ConfirmInsert() override;
-    void FinishInsert() override;
+    void FinishInsert(PlacedFrame& frame) override;
     void End() override;
     void OnAddRow() override;
     // The panel's query forgets the part whose steps were shown.

@@ -71,7 +71,9 @@ void CDiaInsertProc::OnMeasure() {
     SelectCuttingEntities(ids);
     double perimeter = 0, holes = 0, length = 0, width = 0;
     MeasureEntities(ids, &perimeter, &holes, &length, &width);
-    const int bends = CountBends(m_idFrame);
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
+    const int bends = CountBends(frame);
     CString text;
     // Nothing selected measures nothing: the four values read from the
     // frame stay, or the next insert would store zeros in the title block.

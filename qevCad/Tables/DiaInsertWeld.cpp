@@ -90,12 +90,8 @@ void CDiaInsertWeld::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
 }
 
-BOOL CDiaInsertWeld::OnInitDialog() {
-    CTableDialog::OnInitDialog();
-    CMapStringToString attributes;
-    GetBlockAttributes(m_idFrame, attributes);
-    SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(attributes, g_szWeldInitTagDrawNo));
-    return TRUE;
+void CDiaInsertWeld::ShowFrame(const PlacedFrame& frame) {
+    SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(frame.attributes, g_szWeldInitTagDrawNo));
 }
 
 void CDiaInsertWeld::LoadLists() { FillCombos(); }

@@ -52,7 +52,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
+    // The assembly number from the frame's title block.
+    void ShowFrame(const PlacedFrame& frame) override;
     void LoadLists() override;
     bool ConfirmInsert() override;
     void End() override;

@@ -44,7 +44,10 @@ BOOL CTableDialog::OnInitDialog() {
     CQueryPanelDialog::OnInitDialog();
     m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection);
     LoadLists();
-    LoadExistingTable();
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
+    LoadExistingTable(frame);
+    ShowFrame(frame);
     return TRUE;
 }
 
@@ -67,10 +70,10 @@ void CTableDialog::UseTableFont() {
 
 // ---- the table drawn in the frame ------------------------------------------------------------
 
-void CTableDialog::LoadExistingTable() {
+void CTableDialog::LoadExistingTable(const PlacedFrame& frame) {
     CStringArray values;
     int columns = 0;
-    const bool read = ReadTableRows(m_idFrame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode,
+    const bool read = ReadTableRows(frame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode,
                                     m_idsOldRows, values, columns);
     m_listTable.DeleteAllItems();
     if (!read || columns <= 0) return;
@@ -182,11 +185,15 @@ void CTableDialog::OnInsertToDrawing() {
     if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
     if (!ConfirmInsert()) return;
     ShowWindow(SW_HIDE);
+    // The frame as it stands now: it may have been moved or edited since
+    // the dialog opened.
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
     bool drawn = false;
     {
         CDocLock lock;
-        drawn = RedrawTable();
-        if (drawn) FinishInsert();
+        drawn = RedrawTable(frame);
+        if (drawn) FinishInsert(frame);
     }
     if (!drawn) {
         ShowWindow(SW_SHOW);
@@ -198,7 +205,7 @@ void CTableDialog::OnInsertToDrawing() {
     acutPrintf(L"%s", kind.doneText);
 }
 
-bool CTableDialog::RedrawTable() {
+bool CTableDialog::RedrawTable(const PlacedFrame& frame) {
     const bool hasRows = m_listTable.GetItemCount() > 0;
     AcDbObjectId blockId;
     if (hasRows && !CreateTableRowBlock(&blockId, m_csIniPath, m_kind.rows.section, m_kind.rows.blockName,
@@ -207,23 +214,24 @@ bool CTableDialog::RedrawTable() {
     EraseEntities(m_idsOldRows);
     AcGePoint3d point = m_kind.startPoint;
     AcGeScale3d scale(m_kind.startScale, m_kind.startScale, m_kind.startScale);
-    AcGePoint3dArray points;
-    GetTableInsertPoints(m_idFrame, &scale, points);
-    if (points.length() > m_kind.pointIndex) point = points[m_kind.pointIndex];
+    if (frame.HasPoints()) {
+        point = frame.tablePoints[m_kind.pointIndex];
+        scale = frame.scale;
+    } else {
+        PrintNotABlock();
+    }
     if (hasRows) InsertTable(blockId, &point, &scale, m_csIniPath, m_kind.rows.section, &m_listTable);
     return true;
 }
 
-void CTableDialog::FinishInsert() {
-    if (SaveDialogState() == L"1") SaveToDb();
+void CTableDialog::FinishInsert(PlacedFrame& frame) {
+    if (SaveDialogState() == L"1") SaveToDb(frame);
 }
 
-void CTableDialog::SaveToDb() {
-    if (m_idFrame.isNull()) return;
-    CMapStringToString attributes;
-    GetBlockAttributes(m_idFrame, attributes);
+void CTableDialog::SaveToDb(const PlacedFrame& frame) {
+    if (frame.id.isNull()) return;
     CString drawingNo;
-    attributes.Lookup(g_szTagDrawNo, drawingNo);
+    frame.attributes.Lookup(g_szTagDrawNo, drawingNo);
     // Rows under an empty number would belong to no part and replace those
     // of every other frame without one.
     if (drawingNo.IsEmpty()) {
@@ -236,7 +244,7 @@ void CTableDialog::SaveToDb() {
     for (int r = 0; r < m_listTable.GetItemCount(); ++r)
         for (int c = 0; c < columns; ++c) values.Add(m_listTable.GetItemText(r, c));
     if (!ReplaceTableRows(m_kind.rows, m_kind.label, drawingNo, values, columns, m_kind.extraFields)) return;
-    SaveFrameToDb(attributes);
+    SaveFrameToDb(frame.attributes);
 }
 
 // ---- controls --------------------------------------------------------------------------------------

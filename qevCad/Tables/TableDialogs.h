@@ -14,6 +14,7 @@
 #include "StdAfx.h"
 
 #include "DbSave.h"
+#include "FrameGeometry.h"
 #include "MyListCtrl.h"
 #include "QueryPanel.h"
 
@@ -61,7 +62,8 @@ public:
 
 protected:
     // The base's opening, then the table's columns, the dialog's own lists
-    // (LoadLists) and the table drawn in the frame (LoadExistingTable).
+    // (LoadLists), and from the frame read once the table drawn in it
+    // (LoadExistingTable) and what the dialog shows of it (ShowFrame).
     BOOL OnInitDialog() override;
     // Enter adds a row (Enter that ends the typing of a cell only commits
     // the cell), Escape closes.
@@ -70,12 +72,14 @@ protected:
 
     // The lists the dialog fills at opening, after the table's columns.
     virtual void LoadLists() {}
+    // What the dialog shows of its frame at opening, after the drawn table.
+    virtual void ShowFrame(const PlacedFrame& frame) {}
     // The table in a 16-unit "Arial" (CreateDialogFont), made once and kept
     // while the table uses it.
     void UseTableFont();
     // Reads the table drawn in the frame into the grid, which is emptied
     // first; a table that cannot be read leaves the grid empty.
-    void LoadExistingTable();
+    void LoadExistingTable(const PlacedFrame& frame);
 
     // The part lookup (CDiaQueryProcInfo) for a row's fields: on OK the
     // chosen part's number, name and version (0: not taken) go to their
@@ -102,14 +106,14 @@ protected:
 
     // The dialog's checks before an insert: false stops it.
     virtual bool ConfirmInsert() = 0;
-    // After the table is drawn: the dialog's state kept and, when ticked,
-    // the rows saved.
-    virtual void FinishInsert();
+    // After the table is drawn in the frame as the insert read it: the
+    // dialog's state kept and, when ticked, the rows saved.
+    virtual void FinishInsert(PlacedFrame& frame);
     // The grid's rows replace the part's rows of the table under the frame's
     // drawing number, then the frame's record is written. Nothing happens
     // without a frame; a frame without a drawing number (or gone) writes
     // nothing, saying so.
-    void SaveToDb();
+    void SaveToDb(const PlacedFrame& frame);
     // The close path through the dialog's own pointer (EndModelessDialog).
     virtual void End() = 0;
 
@@ -133,8 +137,8 @@ private:
     // the failure text is printed and the result is false with nothing
     // erased. Then the old rows are erased and the grid drawn at the frame's
     // table point and scale (the kind's starting point and scale when the
-    // frame has none).
-    bool RedrawTable();
+    // frame has none, after the refusal PrintNotABlock).
+    bool RedrawTable(const PlacedFrame& frame);
 };
 
 // Empties the combo and adds the part library's material kinds (TbParameters

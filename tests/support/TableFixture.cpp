@@ -28,7 +28,13 @@ TestGrid::TestGrid(const TableRows& rows, int columns) {
 
 TestGrid::~TestGrid() { m_list.DestroyWindow(); }
 
-CString ConfigIniPath() { return GetModuleDir() + g_szConfigIni; }
+CString ConfigIniPath() { return PlugInFilePath(g_szConfigIni); }
+
+PlacedFrame Placed(AcDbObjectId frame) {
+    PlacedFrame placed;
+    ReadPlacedFrame(frame, placed);
+    return placed;
+}
 
 AcDbObjectId InsertFrame(const wchar_t* blockName, const AcGePoint3d& at, double scale,
                          const std::vector<std::pair<std::wstring, std::wstring>>& values) {

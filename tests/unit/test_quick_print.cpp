@@ -191,9 +191,9 @@ TEST_F(QuickPrintTest, ThePlotWindowIsTheSameUnderAMovedUcs) {
     CAcModuleResourceOverride resources;
     CDiaPlot dlg;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    EXPECT_TRUE(dlg.PlotFrame(Placed(m_a4l), L"PDF Printer", L"A4", L"L", true));
     arxsim::SetUcs(db, {AcGePoint3d(500, 0, 0)});
-    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    EXPECT_TRUE(dlg.PlotFrame(Placed(m_a4l), L"PDF Printer", L"A4", L"L", true));
     const auto& log = arxsim::PlotLog();
     ASSERT_EQ(log.size(), 2u);
     for (const auto& job : log) {

@@ -34,7 +34,7 @@ protected:
         ReadResult r;
         AcDbObjectIdArray ids;
         CStringArray values;
-        r.ok = ReadTableRows(frame.isNull() ? m_frame : frame, kind.section, kind.block, mode, ids, values, r.columns);
+        r.ok = ReadTableRows(Placed(frame.isNull() ? m_frame : frame), kind.section, kind.block, mode, ids, values, r.columns);
         for (int i = 0; i < ids.length(); ++i) r.ids.push_back(ids[i]);
         for (INT_PTR i = 0; r.columns > 0 && i < values.GetSize(); i += r.columns) {
             std::vector<std::wstring> row;
@@ -140,7 +140,7 @@ TEST_F(TableReadTest, OnlyTheFramesOwnTableIsRead) {
     ids.append(neighbour);
     CStringArray values;
     int columns = 0;
-    ASSERT_TRUE(ReadTableRows(m_frame, L"DIADETAILS", L"QEV_DETAILS", L"YL", ids, values, columns));
+    ASSERT_TRUE(ReadTableRows(Placed(m_frame), L"DIADETAILS", L"QEV_DETAILS", L"YL", ids, values, columns));
     EXPECT_EQ(ids.length(), 4);
     EXPECT_EQ(ids[0], neighbour);
     EXPECT_EQ(values.GetSize(), 12);
