@@ -30,12 +30,12 @@ const FrameBlock* FindFrameBlock(const CString& blockName);
 // as the frame may have been moved or edited in between.
 struct PlacedFrame {
     AcDbObjectId id;
-    CString blockName;               // as stored
+    CString blockName;                  // as stored
     const FrameBlock* block = nullptr;  // null for a block of no frame style
     AcGeScale3d scale;
-    AcGePoint3dArray points;         // the five frame points (FramePointIndex)
-    AcGePoint3dArray tablePoints;    // the four table points (TablePointIndex)
-    CMapStringToString attributes;   // the title block (GetBlockAttributes)
+    AcGePoint3dArray points;        // the five frame points (FramePointIndex)
+    AcGePoint3dArray tablePoints;   // the four table points (TablePointIndex)
+    CMapStringToString attributes;  // the title block (GetBlockAttributes)
     // The reference opened and gave its points.
     bool HasPoints() const { return points.length() == 5; }
 };

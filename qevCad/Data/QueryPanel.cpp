@@ -92,7 +92,8 @@ void LoadAutoQuery(CWnd* dialog, UINT checkId) {
 }
 
 void SaveAutoQuery(CWnd* dialog, UINT checkId) {
-    CIni(PlugInFilePath(g_szUserConfIni)).WriteValue(g_szFrameSection, L"AutoQuery", IsChecked(dialog, checkId) ? L"1" : L"0");
+    CIni(PlugInFilePath(g_szUserConfIni))
+        .WriteValue(g_szFrameSection, L"AutoQuery", IsChecked(dialog, checkId) ? L"1" : L"0");
 }
 
 BOOL IsChecked(CWnd* dialog, UINT checkId) {
@@ -221,6 +222,11 @@ END_MESSAGE_MAP()
 CQueryPanelDialog::CQueryPanelDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, LPCTSTR section,
                                      const QueryPanel& panel)
     : CPlugInDialog(templateId, pParent, hInstance), m_csSection(section), m_csStatKey(L"DataStat"), m_panel(panel) {}
+
+void CQueryPanelDialog::DoDataExchange(CDataExchange* pDX) {
+    CPlugInDialog::DoDataExchange(pDX);
+    if (m_panel.listId) DDX_Control(pDX, m_panel.listId, m_listQuery);
+}
 
 BOOL CQueryPanelDialog::OnInitDialog() {
     CPlugInDialog::OnInitDialog();

@@ -118,6 +118,7 @@ public:
     // The panel's controls; 0 for one the dialog lacks (no auto-query box: no panel).
     struct QueryPanel {
         int autoQueryId;
+        int listId;  // the result list
         int collapseId;
         PanelOpening opening;
         const FieldControlTable* fields;  // where a result's fields go
@@ -130,10 +131,12 @@ public:
     CString m_csUserIni;  // UserConf.ini
     CString m_csStatKey;  // "DataStat"
     CMyListCtrl m_listQuery;
-    CRect m_rcFull;       // the whole dialog, the panel shown
-    CString m_csColDlg;   // ColDlg as the dialog opened
+    CRect m_rcFull;      // the whole dialog, the panel shown
+    CString m_csColDlg;  // ColDlg as the dialog opened
 
 protected:
+    // The result list bound to its control.
+    void DoDataExchange(CDataExchange* pDX) override;
     // The base's window set up, the dialog's state read: UserConf.ini is
     // made when missing, the write box ticked as DataStat holds, the panel
     // collapsed as it opens, the dialog centred, then the auto-query box and

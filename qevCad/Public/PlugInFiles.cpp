@@ -47,7 +47,9 @@ CString ReadProfileString(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
     return CString(value, static_cast<int>(length));
 }
 
-CString ReadDbServer() { return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"SERVER"); }
+CString ReadDbServer() {
+    return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"SERVER");
+}
 
 CString ReadDbName() {
     return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"DATASERVER");

@@ -24,9 +24,9 @@ namespace {
 
 // Config.ini [DIAFRAME] keys and their combos, in the order of filling.
 const FrameIniList kIniLists[] = {
-    {L"TYPE", 111},  {L"VER", 114},       {L"MAT", 117},    {L"THICK", 118}, {L"QTY", 120},
-    {L"DRAW", 121},  {L"SCALE", 123},     {L"PAGER", 124},  {L"FACE", 125},  {L"BURRLEVEL", 129},
-    {L"FACADE", 128}, {L"NOTE1", 113},    {L"NOTE2", 159},  {L"FINISH", 131}, {L"PRODUCTNAME", 160},
+    {L"TYPE", 111},   {L"VER", 114},   {L"MAT", 117},   {L"THICK", 118},  {L"QTY", 120},
+    {L"DRAW", 121},   {L"SCALE", 123}, {L"PAGER", 124}, {L"FACE", 125},   {L"BURRLEVEL", 129},
+    {L"FACADE", 128}, {L"NOTE1", 113}, {L"NOTE2", 159}, {L"FINISH", 131}, {L"PRODUCTNAME", 160},
 };
 
 const double kFrameWidth = 297.0;
@@ -66,15 +66,10 @@ END_MESSAGE_MAP()
 
 // No collapse button: the panel always shows.
 CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, 0, kPanelAsSaved, &FrameFieldControls()},
+    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, 0, kPanelAsSaved, &FrameFieldControls()},
                    {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;
-
-void CDiaInsertFrame::DoDataExchange(CDataExchange* pDX) {
-    CFrameDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
-}
 
 bool CDiaInsertFrame::OnEnterKey(const MSG*) {
     OnInsert();

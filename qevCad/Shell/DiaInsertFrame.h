@@ -56,7 +56,6 @@ public:
     static CString GetDimStyleName(double scale, const CString& baseName);
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     // Enter inserts, Escape is the close button.
     bool OnEnterKey(const MSG* pMsg) override;

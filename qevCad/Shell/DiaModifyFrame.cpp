@@ -21,8 +21,8 @@ namespace {
 // Config.ini [DIAFRAME] keys and their combos, in the order of filling;
 // DRAW and VER fill two combos each.
 const FrameIniList kIniLists[] = {
-    {L"TYPE", 111},  {L"VER", 114},   {L"MAT", 117},       {L"THICK", 118},  {L"QTY", 120},    {L"DRAW", 121},
-    {L"SCALE", 123}, {L"PAGER", 124}, {L"FACE", 125},      {L"FINISH", 144}, {L"DRAW", 140},   {L"VER", 141},
+    {L"TYPE", 111},      {L"VER", 114},    {L"MAT", 117},   {L"THICK", 118},  {L"QTY", 120},  {L"DRAW", 121},
+    {L"SCALE", 123},     {L"PAGER", 124},  {L"FACE", 125},  {L"FINISH", 144}, {L"DRAW", 140}, {L"VER", 141},
     {L"BURRLEVEL", 129}, {L"FACADE", 128}, {L"NOTE1", 113}, {L"NOTE2", 132},
 };
 
@@ -52,15 +52,11 @@ END_MESSAGE_MAP()
 
 // The panel folds away as the dialog kept it.
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, &ModifyFrameFieldControls()},
+    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved,
+                                             &ModifyFrameFieldControls()},
                    {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;
-
-void CDiaModifyFrame::DoDataExchange(CDataExchange* pDX) {
-    CFrameDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FRAMEDLG_QUERY_LIST, m_listQuery);
-}
 
 bool CDiaModifyFrame::OnEnterKey(const MSG*) {
     OnModify();
@@ -155,8 +151,7 @@ void CDiaModifyFrame::OnModify() {
     PlacedFrame frame;
     ReadPlacedFrame(m_idFrame, frame);
     ControlsToAttributes(frame.attributes);
-    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(frame), &frame.attributes, true))
-        return;
+    if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(frame), &frame.attributes, true)) return;
     CString bendQty;
     bendQty.Format(L"%d", m_iBendQty);
     frame.attributes.SetAt(g_szTagBendQty, bendQty);

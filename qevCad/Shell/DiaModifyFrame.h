@@ -39,7 +39,6 @@ public:
     CString SaveUserSettings();
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     // Enter modifies, Escape closes.
     bool OnEnterKey(const MSG* pMsg) override;

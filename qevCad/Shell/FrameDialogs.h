@@ -7,7 +7,8 @@
 
 #include "QueryPanel.h"
 
-// Controls with one meaning in both frame dialogs.
+// Controls with one meaning in both frame dialogs (the write box is the
+// base's IDC_WRITE_DB).
 enum : int {
     IDC_FRAMEDLG_MATKIND = 111,
     IDC_FRAMEDLG_DRAWNO = 115,
@@ -20,7 +21,6 @@ enum : int {
     IDC_FRAMEDLG_SET_FINISH = 4,
     IDC_FRAMEDLG_SET_STDMAT = 5,
     IDC_FRAMEDLG_USE_CUSTNO = 181,
-    IDC_FRAMEDLG_WRITE_DB = 127,
 };
 
 // A Config.ini [DIAFRAME] list and the combo it fills.
@@ -35,7 +35,7 @@ public:
     // The controls in which the two dialogs differ.
     struct FrameControls {
         int finishId;
-        int widthId;      // the unfolded width
+        int widthId;  // the unfolded width
         int checkThickId;
     };
 

@@ -63,16 +63,10 @@ END_MESSAGE_MAP()
 // The panel opens collapsed whatever the dialog kept.
 CDiaInsertDetail::CDiaInsertDetail(CWnd* pParent, HINSTANCE hInstance)
     : CTableDialog(IDD, pParent, hInstance, kDetailTable,
-                   {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelCollapsed, &kQueryFieldTable}),
+                   {IDC_AUTO_QUERY, IDC_QUERY_LIST, IDC_COLLAPSE, kPanelCollapsed, &kQueryFieldTable}),
       m_mapWorkType(10) {}
 
 CDiaInsertDetail::~CDiaInsertDetail() = default;
-
-void CDiaInsertDetail::DoDataExchange(CDataExchange* pDX) {
-    CTableDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_TABLE, m_listTable);
-    DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
-}
 
 void CDiaInsertDetail::LoadLists() { FillCombos(); }
 

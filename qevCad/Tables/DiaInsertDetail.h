@@ -13,14 +13,12 @@ class CDiaInsertDetail : public CTableDialog {
 public:
     enum { IDD = IDD_DIA_INSERTDETAIL };
     enum : int {
-        IDC_TABLE = 108,
         IDC_QUERY_LIST = 109,
         IDC_DELETE = 116,
         IDC_MOVE_UP = 114,
         IDC_MOVE_DOWN = 117,
         IDC_INSERT = 106,
         IDC_COLLAPSE = 105,
-        IDC_WRITE_DB = 127,
         IDC_AUTO_QUERY = 135,
         IDC_QUERY = 107,
         IDC_USE_QUERY_ROW = 3,
@@ -60,7 +58,6 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void DoDataExchange(CDataExchange* pDX) override;
     void LoadLists() override;
     bool ConfirmInsert() override;
     void End() override;

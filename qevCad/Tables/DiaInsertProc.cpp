@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 // The panel folds away as the dialog kept it; its results are not taken
 // over field by field, only as steps.
 CDiaInsertProc::CDiaInsertProc(CWnd* pParent, HINSTANCE hInstance)
-    : CTableDialog(IDD, pParent, hInstance, kProcTable, {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, nullptr}),
+    : CTableDialog(IDD, pParent, hInstance, kProcTable, {IDC_AUTO_QUERY, IDC_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, nullptr}),
       m_mapKindMenu(10),
       m_mapSetMenu(10) {}
 
@@ -93,10 +93,8 @@ void CDiaInsertProc::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_KINDS, m_lbKind);
     DDX_Control(pDX, IDC_TEXTS, m_lbText);
     DDX_Control(pDX, IDC_MACHINES, m_lbMachine);
-    DDX_Control(pDX, IDC_TABLE, m_listTable);
     DDX_Control(pDX, IDC_NOTE, m_cbNote);
     DDX_Control(pDX, IDC_STEPS, m_listSteps);
-    DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
 }
 
 void CDiaInsertProc::LoadLists() {

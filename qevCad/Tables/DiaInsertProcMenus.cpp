@@ -296,7 +296,6 @@ void CDiaInsertProc::QueryParts(bool force, UINT changedBox) {
     RunQueryStep(this, m_listQuery, IDC_AUTO_QUERY, TRUE, changedBox);
 }
 
-
 void CDiaInsertProc::OnClickQueryList(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
     const int row = m_listQuery.GetSelectedRow();

@@ -80,15 +80,9 @@ END_MESSAGE_MAP()
 // The dialog opens at full width; the panel folds away as the dialog kept it.
 CDiaInsertWeld::CDiaInsertWeld(CWnd* pParent, HINSTANCE hInstance)
     : CTableDialog(IDD, pParent, hInstance, kWeldTable,
-                   {IDC_AUTO_QUERY, IDC_COLLAPSE, kPanelAsSaved, &kQueryFieldTable}) {}
+                   {IDC_AUTO_QUERY, IDC_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, &kQueryFieldTable}) {}
 
 CDiaInsertWeld::~CDiaInsertWeld() = default;
-
-void CDiaInsertWeld::DoDataExchange(CDataExchange* pDX) {
-    CTableDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_TABLE, m_listTable);
-    DDX_Control(pDX, IDC_QUERY_LIST, m_listQuery);
-}
 
 void CDiaInsertWeld::ShowFrame(const PlacedFrame& frame) {
     SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(frame.attributes, g_szWeldInitTagDrawNo));

@@ -24,12 +24,10 @@ public:
         IDC_PICK_FRAMES = 105,
         IDC_MODIFY = 133,
         IDC_ADD = 161,
-        IDC_TABLE = 108,
         IDC_DELETE = 112,
         IDC_MOVE_UP = 114,
         IDC_MOVE_DOWN = 115,
         IDC_INSERT = 113,
-        IDC_WRITE_DB = 127,
         IDC_COLLAPSE = 106,
         IDC_AUTO_QUERY = 132,
         IDC_QUERY = 107,
@@ -51,7 +49,6 @@ public:
     afx_msg void OnImportData();
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     // The assembly number from the frame's title block.
     void ShowFrame(const PlacedFrame& frame) override;
     void LoadLists() override;

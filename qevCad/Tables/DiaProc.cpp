@@ -41,13 +41,12 @@ BEGIN_MESSAGE_MAP(CDiaProc, CTableDialog)
 END_MESSAGE_MAP()
 
 CDiaProc::CDiaProc(CWnd* pParent, HINSTANCE hInstance)
-    : CTableDialog(IDD, pParent, hInstance, kProcNoTimeTable, {0, 0, kPanelAsSaved, nullptr}) {}
+    : CTableDialog(IDD, pParent, hInstance, kProcNoTimeTable, {0, 0, 0, kPanelAsSaved, nullptr}) {}
 
 CDiaProc::~CDiaProc() = default;
 
 void CDiaProc::DoDataExchange(CDataExchange* pDX) {
     CTableDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_TABLE, m_listTable);
     DDX_Control(pDX, IDC_STEPS, m_lbStep);
     DDX_Control(pDX, IDC_NOTES, m_lbNote);
 }

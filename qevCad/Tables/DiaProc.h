@@ -19,9 +19,7 @@ public:
         IDC_CUSTOMIZE = 134,
         IDC_ADD = 161,
         IDC_MODIFY = 133,
-        IDC_TABLE = 108,
         IDC_DELETE = 112,
-        IDC_WRITE_DB = 127,
         IDC_INSERT = 113,
     };
 

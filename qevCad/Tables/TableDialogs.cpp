@@ -40,6 +40,11 @@ CTableDialog::CTableDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, 
                            const QueryPanel& panel)
     : CQueryPanelDialog(templateId, pParent, hInstance, kind.rows.section, panel), m_idsOldRows(0, 8), m_kind(kind) {}
 
+void CTableDialog::DoDataExchange(CDataExchange* pDX) {
+    CQueryPanelDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TABLE, m_listTable);
+}
+
 BOOL CTableDialog::OnInitDialog() {
     CQueryPanelDialog::OnInitDialog();
     m_listTable.LoadColumnsFromIni(m_csIniPath, m_csSection);
@@ -73,8 +78,8 @@ void CTableDialog::UseTableFont() {
 void CTableDialog::LoadExistingTable(const PlacedFrame& frame) {
     CStringArray values;
     int columns = 0;
-    const bool read = ReadTableRows(frame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode,
-                                    m_idsOldRows, values, columns);
+    const bool read = ReadTableRows(frame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode, m_idsOldRows,
+                                    values, columns);
     m_listTable.DeleteAllItems();
     if (!read || columns <= 0) return;
     const int rows = static_cast<int>(values.GetSize() / columns);

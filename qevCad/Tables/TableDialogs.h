@@ -39,11 +39,11 @@ struct TableDialogKind {
     // The drawn rows ordered by the whole number at the start of column 0
     // (stable; 0 when none), as a table continued in further columns must be.
     bool byLeadingNumber;
-    RowCodeFn rowCode;         // column 0 by position
-    bool movesKeepCodes;       // a moved row takes its code along
-    LPCTSTR deleteAllQuestion; // asked before every row is deleted
-    LPCTSTR doneText;          // printed when the table is inserted
-    ExtraFieldsFn extraFields; // fields of a saved row beyond the column list
+    RowCodeFn rowCode;          // column 0 by position
+    bool movesKeepCodes;        // a moved row takes its code along
+    LPCTSTR deleteAllQuestion;  // asked before every row is deleted
+    LPCTSTR doneText;           // printed when the table is inserted
+    ExtraFieldsFn extraFields;  // fields of a saved row beyond the column list
 };
 
 class CTableDialog : public CQueryPanelDialog {
@@ -53,6 +53,8 @@ private:
     std::unique_ptr<CFont> m_pTableFont;
 
 public:
+    enum : int { IDC_TABLE = 108 };  // the grid, in every table dialog
+
     CTableDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, const TableDialogKind& kind,
                  const QueryPanel& panel);
 
@@ -61,6 +63,8 @@ public:
     AcDbObjectId m_idFrame;
 
 protected:
+    // The grid (and the result list) bound to their controls.
+    void DoDataExchange(CDataExchange* pDX) override;
     // The base's opening, then the table's columns, the dialog's own lists
     // (LoadLists), and from the frame read once the table drawn in it
     // (LoadExistingTable) and what the dialog shows of it (ShowFrame).

@@ -34,7 +34,8 @@ protected:
         ReadResult r;
         AcDbObjectIdArray ids;
         CStringArray values;
-        r.ok = ReadTableRows(Placed(frame.isNull() ? m_frame : frame), kind.section, kind.block, mode, ids, values, r.columns);
+        r.ok = ReadTableRows(Placed(frame.isNull() ? m_frame : frame), kind.section, kind.block, mode, ids, values,
+                             r.columns);
         for (int i = 0; i < ids.length(); ++i) r.ids.push_back(ids[i]);
         for (INT_PTR i = 0; r.columns > 0 && i < values.GetSize(); i += r.columns) {
             std::vector<std::wstring> row;
