@@ -66,7 +66,8 @@ END_MESSAGE_MAP()
 
 // No collapse button: the panel always shows.
 CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, 0, kPanelAsSaved, &FrameFieldControls()},
+    : CFrameDialog(IDD, pParent, hInstance,
+                   {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, 0, kPanelAsSaved, &FrameFieldControls()},
                    {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;

@@ -52,8 +52,8 @@ END_MESSAGE_MAP()
 
 // The panel folds away as the dialog kept it.
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
-    : CFrameDialog(IDD, pParent, hInstance, {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved,
-                                             &ModifyFrameFieldControls()},
+    : CFrameDialog(IDD, pParent, hInstance,
+                   {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, &ModifyFrameFieldControls()},
                    {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;

@@ -82,7 +82,8 @@ END_MESSAGE_MAP()
 // The panel folds away as the dialog kept it; its results are not taken
 // over field by field, only as steps.
 CDiaInsertProc::CDiaInsertProc(CWnd* pParent, HINSTANCE hInstance)
-    : CTableDialog(IDD, pParent, hInstance, kProcTable, {IDC_AUTO_QUERY, IDC_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, nullptr}),
+    : CTableDialog(IDD, pParent, hInstance, kProcTable,
+                   {IDC_AUTO_QUERY, IDC_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, nullptr}),
       m_mapKindMenu(10),
       m_mapSetMenu(10) {}
 
