@@ -275,7 +275,10 @@ void CQueryPanelDialog::EditCustomLists() {
     dlg.DoModal();
 }
 
-bool CQueryPanelDialog::UseQueryRow() { return FillFromSelectedRow(m_listQuery, this, *m_panel.fields); }
+bool CQueryPanelDialog::UseQueryRow() {
+    // A panel whose results are taken over otherwise (the process table's steps) has no table.
+    return m_panel.fields && FillFromSelectedRow(m_listQuery, this, *m_panel.fields);
+}
 
 void CQueryPanelDialog::OnQuery() { QueryParts(true); }
 void CQueryPanelDialog::OnQueryFieldEdit(UINT) { QueryParts(false); }
