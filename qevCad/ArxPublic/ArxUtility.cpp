@@ -1,4 +1,4 @@
-#include "ArxPublic/ArxUtility.h"
+#include "ArxUtility.h"
 
 #include <algorithm>
 
@@ -150,3 +150,13 @@ CTempZoom::CTempZoom(const AcGePoint3d& ptLowerLeft, const AcGePoint3d& ptUpperR
 }
 
 CTempZoom::~CTempZoom() { ZoomWindow(m_ptLowerLeft, m_ptUpperRight); }
+
+CString ReadTextVariable(const ACHAR* name) {
+    resbuf rb{};
+    CString value;
+    if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
+        value = rb.resval.rstring;
+        acutDelString(rb.resval.rstring);
+    }
+    return value;
+}

@@ -130,6 +130,9 @@ private:
     ads_name m_held;  // the set the guard knows it owns
 };
 
+// A text system variable ("" when it has none).
+CString ReadTextVariable(const ACHAR* name);
+
 // Gives a system variable a value for the guard's lifetime and puts the old
 // value back at its end. When the old value cannot be read, nothing is put
 // back.

@@ -1,4 +1,4 @@
-#include "ArxPublic/BlockAttributes.h"
+#include "BlockAttributes.h"
 
 int GetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes) {
     attributes.RemoveAll();

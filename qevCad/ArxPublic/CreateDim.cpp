@@ -1,7 +1,7 @@
-#include "ArxPublic/CreateDim.h"
+#include "CreateDim.h"
 
-#include "ArxPublic/CreateEnt.h"
-#include "ArxPublic/GeomSelect.h"
+#include "CreateEnt.h"
+#include "GeomSelect.h"
 
 AcDbObjectId CreateAlignedDim(const AcGePoint3d& xLine1, const AcGePoint3d& xLine2, const AcGePoint3d& dimLine,
                               const ACHAR* text, AcDbObjectId style) {

@@ -1,8 +1,8 @@
 // Entity creation.
-#include "ArxPublic/CreateEnt.h"
+#include "CreateEnt.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/GeomSelect.h"
+#include "ArxUtility.h"
+#include "GeomSelect.h"
 
 #include <cassert>
 #include <cmath>

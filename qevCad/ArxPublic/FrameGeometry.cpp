@@ -1,62 +1,54 @@
-#include "ArxPublic/FrameGeometry.h"
+#include "FrameGeometry.h"
 
-#include "ArxPublic/GeomSelect.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
-#include "Public/TextUtils.h"
+#include "BlockAttributes.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
+#include "SharedTexts.h"
+#include "TextUtils.h"
 
 namespace {
 
-const ACHAR* const kBlockLocationIni = _T("BlockLocation.ini");
 const ACHAR* const kNoOffset = _T("0.00;0.00");
 
-CString BlockLocationIniPath() { return GetModuleDir() + kBlockLocationIni; }
+const FrameBlock kFrameBlocks[] = {
+    {_T("A3"), _T("RAVO-V3")},
+    {_T("A4L"), _T("VOVI-A4L")},
+    {_T("A4P"), _T("VOVI-A4P")},
+};
 
-// The section of a frame: its block name, upper-cased, so that "Ravo-V3"
-// and "RAVO-V3" share one.
-CString FrameSection(const AcDbObjectId& idFrame) {
-    CString strSection = GetBlockName(idFrame);
-    strSection.MakeUpper();
-    return strSection;
-}
-
-// The frame's scale and frame points; false when the frame gave no points.
-bool FramePointsOf(const AcDbObjectId& idFrame, AcGeScale3d& scale, AcGePoint3dArray& points) {
-    GetFramePoints(idFrame, &scale, points);
-    return points.length() == 5;
-}
-
-}  // namespace
-
-CString GetBlockName(const AcDbObjectId& idBlockRef) {
+// What the frame points need of a reference: its block's name, its scale and
+// its insertion point. False, silently, when it does not open.
+bool ReadReference(const AcDbObjectId& idRef, CString& blockName, AcGeScale3d& scale, AcGePoint3d& position) {
     AcDbBlockReference* pRef = NULL;
-    if (acdbOpenObject(pRef, idBlockRef, AcDb::kForRead) != Acad::eOk) {
-        acutPrintf(_T("\n选择的物体不是块!!!"));
-        return CString();
-    }
+    if (acdbOpenObject(pRef, idRef, AcDb::kForRead) != Acad::eOk) return false;
+    scale = pRef->scaleFactors();
+    position = pRef->position();
     AcDbObjectId idBlock = pRef->blockTableRecord();
     pRef->close();
-    CString strName;
+    blockName.Empty();
     AcDbBlockTableRecord* pBlock = NULL;
     if (acdbOpenObject(pBlock, idBlock, AcDb::kForRead) == Acad::eOk) {
         AcString name;
         pBlock->getName(name);
-        strName = name;
+        blockName = name;
         pBlock->close();
     }
-    return strName;
+    return true;
 }
 
-void GetFramePoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
-    AcDbBlockReference* pRef = NULL;
-    if (acdbOpenObject(pRef, idFrame, AcDb::kForRead) != Acad::eOk) return;
-    AcGeScale3d scale = pRef->scaleFactors();
-    if (pScale) *pScale = scale;
-    double s = scale.sx;
-    AcGePoint3d ptIns = pRef->position();
+// The section of a frame in BlockLocation.ini: its block name, upper-cased,
+// so that "Ravo-V3" and "RAVO-V3" share one.
+CString FrameSection(const CString& blockName) {
+    CString strSection = blockName;
+    strSection.MakeUpper();
+    return strSection;
+}
 
-    CString strSection = FrameSection(idFrame);
-    CIni ini(BlockLocationIniPath());
+// Appends the five frame points of a reference at `ptIns` with x scale `s`;
+// a section without LEFT first gets the border defaults written.
+void AppendFramePoints(CIni& ini, const CString& strSection, const AcGePoint3d& ptIns, double s,
+                       AcGePoint3dArray& points) {
     if (!ini.HasKey(strSection, _T("LEFT"))) {
         ini.WriteReal(strSection, _T("LEFT"), 0.0, -1);
         ini.WriteReal(strSection, _T("RIGHT"), 5.0, -1);
@@ -75,21 +67,12 @@ void GetFramePoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3
     points.append(ptRT);
     points.append(AcGePoint3d(ptLB.x, ptRT.y, ptIns.z));
     points.append(AcGePoint3d(ptRT.x, ptLB.y, ptIns.z));
-    pRef->close();
 }
 
-void GetTableInsertPoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
-    AcGeScale3d scale;
-    AcGePoint3dArray framePoints;
-    if (!FramePointsOf(idFrame, scale, framePoints)) {
-        // The frame points fail silently; the one message comes from here.
-        GetBlockName(idFrame);
-        return;
-    }
-    if (pScale) *pScale = scale;
-    double s = scale.sx;
-    CString strSection = FrameSection(idFrame);
-    CIni ini(BlockLocationIniPath());
+// Appends the four table points from the frame points; a section without
+// ProcIns first gets the four table keys written as "0.00;0.00".
+void AppendTablePoints(CIni& ini, const CString& strSection, const AcGePoint3dArray& framePoints, double s,
+                       AcGePoint3dArray& points) {
     if (!ini.HasKey(strSection, _T("ProcIns"))) {
         ini.WriteValue(strSection, _T("ProcIns"), kNoOffset);
         ini.WriteValue(strSection, _T("DetailIns"), kNoOffset);
@@ -108,12 +91,80 @@ void GetTableInsertPoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGe
     points.append(ParseOffsetPoint(ptRB, strWeld, s));
 }
 
+}  // namespace
+
+const FrameBlock* FindFrameBlock(const CString& blockName) {
+    for (const FrameBlock& block : kFrameBlocks)
+        if (blockName.CompareNoCase(block.blockName) == 0) return &block;
+    return nullptr;
+}
+
+bool ReadPlacedFrame(AcDbObjectId idFrame, PlacedFrame& frame) {
+    frame.id = idFrame;
+    frame.blockName.Empty();
+    frame.block = nullptr;
+    frame.scale = AcGeScale3d();
+    frame.points.setLogicalLength(0);
+    frame.tablePoints.setLogicalLength(0);
+    frame.attributes.RemoveAll();
+    AcGePoint3d ptIns;
+    if (!ReadReference(idFrame, frame.blockName, frame.scale, ptIns)) return false;
+    frame.block = FindFrameBlock(frame.blockName);
+    const CString strSection = FrameSection(frame.blockName);
+    CIni ini(PlugInFilePath(g_szBlockLocationIni));
+    AppendFramePoints(ini, strSection, ptIns, frame.scale.sx, frame.points);
+    AppendTablePoints(ini, strSection, frame.points, frame.scale.sx, frame.tablePoints);
+    GetBlockAttributes(idFrame, frame.attributes);
+    return true;
+}
+
+CString GetBlockName(const AcDbObjectId& idBlockRef) {
+    CString name;
+    AcGeScale3d scale;
+    AcGePoint3d position;
+    if (!ReadReference(idBlockRef, name, scale, position)) {
+        PrintNotABlock();
+        return CString();
+    }
+    return name;
+}
+
+void PrintNotABlock() { acutPrintf(_T("\n选择的物体不是块!!!")); }
+
+void GetFramePoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
+    CString blockName;
+    AcGeScale3d scale;
+    AcGePoint3d ptIns;
+    if (!ReadReference(idFrame, blockName, scale, ptIns)) return;
+    if (pScale) *pScale = scale;
+    CIni ini(PlugInFilePath(g_szBlockLocationIni));
+    AppendFramePoints(ini, FrameSection(blockName), ptIns, scale.sx, points);
+}
+
+void GetTableInsertPoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
+    CString blockName;
+    AcGeScale3d scale;
+    AcGePoint3d ptIns;
+    if (!ReadReference(idFrame, blockName, scale, ptIns)) {
+        // The frame points fail silently; the one message comes from here.
+        PrintNotABlock();
+        return;
+    }
+    if (pScale) *pScale = scale;
+    const CString strSection = FrameSection(blockName);
+    CIni ini(PlugInFilePath(g_szBlockLocationIni));
+    AcGePoint3dArray framePoints;
+    AppendFramePoints(ini, strSection, ptIns, scale.sx, framePoints);
+    AppendTablePoints(ini, strSection, framePoints, scale.sx, points);
+}
+
 void GetTableInsertPointsFixed(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
     // Fixed offsets in place of the file's table keys; the border still
     // comes from the frame points.
     AcGeScale3d scale;
     AcGePoint3dArray framePoints;
-    if (!FramePointsOf(idFrame, scale, framePoints)) return;
+    GetFramePoints(idFrame, &scale, framePoints);
+    if (framePoints.length() != 5) return;
     if (pScale) *pScale = scale;
     double s = scale.sx;
     const AcGePoint3d& ptLB = framePoints[kFrameLB];
@@ -140,7 +191,5 @@ bool PickFrame(AcDbObjectId* pIdFrame) {
     AcDbObjectId idPicked;
     acdbGetObjectId(idPicked, ent);
     if (pIdFrame) *pIdFrame = idPicked;
-    CString strName = GetBlockName(idPicked);
-    strName.MakeUpper();
-    return strName == _T("RAVO-V3") || strName == _T("VOVI-A4L") || strName == _T("VOVI-A4P");
+    return FindFrameBlock(GetBlockName(idPicked)) != nullptr;
 }

@@ -15,10 +15,43 @@ enum FramePointIndex { kFrameInsert = 0, kFrameLB = 1, kFrameRT = 2, kFrameLT = 
 // The table insertion points, in this order.
 enum TablePointIndex { kTableProc = 0, kTableDetail = 1, kTableHole = 2, kTableWeld = 3 };
 
+// The three frame blocks, each the block of one frame style; any letter
+// case of the name is the same block.
+struct FrameBlock {
+    LPCTSTR style;      // "A3", "A4L", "A4P"
+    LPCTSTR blockName;  // "RAVO-V3", "VOVI-A4L", "VOVI-A4P"
+};
+// The frame block of that name (compared without regard to case), or null.
+const FrameBlock* FindFrameBlock(const CString& blockName);
+
+// A placed frame as one command reads it, once: the readers, measurements
+// and savers of a command take it instead of each going back to the drawing
+// and BlockLocation.ini. A modeless dialog reads it again for each action,
+// as the frame may have been moved or edited in between.
+struct PlacedFrame {
+    AcDbObjectId id;
+    CString blockName;                  // as stored
+    const FrameBlock* block = nullptr;  // null for a block of no frame style
+    AcGeScale3d scale;
+    AcGePoint3dArray points;        // the five frame points (FramePointIndex)
+    AcGePoint3dArray tablePoints;   // the four table points (TablePointIndex)
+    CMapStringToString attributes;  // the title block (GetBlockAttributes)
+    // The reference opened and gave its points.
+    bool HasPoints() const { return points.length() == 5; }
+};
+
+// Reads the frame as GetFramePoints and GetTableInsertPoints do (writing a
+// section's missing defaults) and its attributes. A reference that does not
+// open leaves the value empty, silently; false then.
+bool ReadPlacedFrame(AcDbObjectId idFrame, PlacedFrame& frame);
+
 // The name of the block a reference inserts, as stored. When the id does not
-// open for read as a block reference, prints "\n选择的物体不是块!!!" and
-// gives "".
+// open for read as a block reference, prints "\n选择的物体不是块!!!"
+// (PrintNotABlock) and gives "".
 CString GetBlockName(const AcDbObjectId& idBlockRef);
+// What the frame readers say of a frame that does not open as a block
+// reference: "\n选择的物体不是块!!!".
+void PrintNotABlock();
 
 // Sets *pScale to the reference's scale factors and appends the five frame
 // points (insertion, LB, RT, LT, RB). A section without LEFT first gets the

@@ -1,10 +1,10 @@
-#include "ArxPublic/GeomSelect.h"
+#include "GeomSelect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ArxPublic/ArxUtility.h"
+#include "ArxUtility.h"
 
 namespace {
 

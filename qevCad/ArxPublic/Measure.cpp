@@ -1,13 +1,13 @@
-#include "ArxPublic/Measure.h"
+#include "Measure.h"
 
 #include <cmath>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/PlugInFiles.h"
-#include "Public/TextUtils.h"
-#include "TitleBlock.h"
+#include "ArxUtility.h"
+#include "FrameGeometry.h"
+#include "GeomSelect.h"
+#include "PlugInFiles.h"
+#include "TextUtils.h"
+#include "TitleBlockTags.h"
 
 namespace {
 
@@ -23,22 +23,19 @@ bool IsWindow(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT) {
 }
 
 // The frame's window LB-RT; false without frame points.
-bool FrameWindow(AcDbObjectId frameId, AcGePoint3d& ptLB, AcGePoint3d& ptRT) {
-    AcGeScale3d scale;
-    AcGePoint3dArray points;
-    GetFramePoints(frameId, &scale, points);
-    if (points.length() <= kFrameRT) return false;
-    ptLB = points[kFrameLB];
-    ptRT = points[kFrameRT];
+bool FrameWindow(const PlacedFrame& frame, AcGePoint3d& ptLB, AcGePoint3d& ptRT) {
+    if (!frame.HasPoints()) return false;
+    ptLB = frame.points[kFrameLB];
+    ptRT = frame.points[kFrameRT];
     return true;
 }
 
 }  // namespace
 
-double GetPlateThickness(AcDbObjectId frameId) {
+double GetPlateThickness(const PlacedFrame& frame) {
     CDocLock lock;
     AcGePoint3d ptLB, ptRT;
-    if (!FrameWindow(frameId, ptLB, ptRT)) return 0;
+    if (!FrameWindow(frame, ptLB, ptRT)) return 0;
     return GetPlateThickness(ptLB, ptRT);
 }
 
@@ -59,10 +56,10 @@ double GetPlateThickness(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT) {
     return value;
 }
 
-double GetMaxDimensions(AcDbObjectId frameId, double* pMaxX, double* pMaxY) {
+double GetMaxDimensions(const PlacedFrame& frame, double* pMaxX, double* pMaxY) {
     CDocLock lock;
     AcGePoint3d ptLB, ptRT;
-    if (!FrameWindow(frameId, ptLB, ptRT)) return 0;
+    if (!FrameWindow(frame, ptLB, ptRT)) return 0;
     return GetMaxDimensions(ptLB, ptRT, pMaxX, pMaxY);
 }
 
@@ -132,10 +129,10 @@ bool CheckThickness(double measured, CMapStringToString* attributes, bool showMe
     return true;
 }
 
-int CountLinesOnLayer(AcDbObjectId frameId, const CString& layer) {
+int CountLinesOnLayer(const PlacedFrame& frame, const CString& layer) {
     CDocLock lock;
     AcGePoint3d ptLB, ptRT;
-    if (!FrameWindow(frameId, ptLB, ptRT)) return 0;
+    if (!FrameWindow(frame, ptLB, ptRT)) return 0;
     return CountLinesOnLayer(ptLB, ptRT, layer);
 }
 
@@ -161,6 +158,20 @@ void ReadBendLineLayer(CString& layer, int& linesPerBend) {
     layer = items[0];
     const int lines = _wtoi(items[1]);
     if (lines >= 1) linesPerBend = lines;
+}
+
+int CountBends(const AcGePoint3d& pt1, const AcGePoint3d& pt2) {
+    CString layer;
+    int linesPerBend = 2;
+    ReadBendLineLayer(layer, linesPerBend);
+    return CountLinesOnLayer(pt1, pt2, layer) / linesPerBend;
+}
+
+int CountBends(const PlacedFrame& frame) {
+    CString layer;
+    int linesPerBend = 2;
+    ReadBendLineLayer(layer, linesPerBend);
+    return CountLinesOnLayer(frame, layer) / linesPerBend;
 }
 
 CString PrintBinary(int value) {

@@ -1,9 +1,9 @@
-#include "ArxPublic/ModifyEnt.h"
+#include "ModifyEnt.h"
 
 #include <cmath>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/CreateEnt.h"
+#include "ArxUtility.h"
+#include "CreateEnt.h"
 
 namespace {
 

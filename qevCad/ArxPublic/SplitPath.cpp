@@ -1,4 +1,6 @@
-#include "ArxPublic/SplitPath.h"
+#include "SplitPath.h"
+
+#include "ArxUtility.h"
 
 namespace {
 
@@ -232,3 +234,7 @@ CString CSplitPath::GetUNCPath() const {
     }
     return result;
 }
+
+CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
+
+CString GetCurrentDrawingUncPath() { return CSplitPath(GetCurrentDrawingPath()).GetUNCPath(); }

@@ -58,3 +58,9 @@ public:
 private:
     CString m_strDrive, m_strDir, m_strFName, m_strExt;
 };
+
+// The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
+CString GetCurrentDrawingPath();
+// That path in its network form when it lies on a mapped network drive or in
+// a shared folder of this machine (\\computer\share\...), else unchanged.
+CString GetCurrentDrawingUncPath();

@@ -1,5 +1,5 @@
 // The drawing library's symbol-table layer.
-#include "ArxPublic/SymbolTables.h"
+#include "SymbolTables.h"
 
 namespace {
 

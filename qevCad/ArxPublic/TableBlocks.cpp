@@ -1,10 +1,10 @@
-#include "ArxPublic/TableBlocks.h"
+#include "TableBlocks.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/SymbolTables.h"
-#include "Public/Ini.h"
-#include "Public/TextUtils.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "Ini.h"
+#include "SymbolTables.h"
+#include "TextUtils.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ArxPublic/TableRead.h"
+#include "TableRead.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "FrameGeometry.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 
 namespace {
@@ -56,19 +56,16 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) 
     return true;
 }
 
-bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CString sortMode,
+bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
                    AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
     CDocLock lock;
     CStringArray tags;
-    CIni(GetModuleDir() + g_szConfigIni).ReadList(section, L"BlkTag", &tags, L";");
+    CIni(PlugInFilePath(g_szConfigIni)).ReadList(section, L"BlkTag", &tags, L";");
     columns = static_cast<int>(tags.GetSize());
     if (columns < 1) return false;
 
-    AcGeScale3d scale;
-    AcGePoint3dArray points;
-    GetFramePoints(frameId, &scale, points);
-    if (points.length() <= kFrameRT) return false;
-    const AcGePoint3d leftBottom = points[kFrameLB], rightTop = points[kFrameRT];
+    if (!frame.HasPoints()) return false;
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
     if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
     CTempZoom zoom(leftBottom, rightTop);
 

@@ -6,6 +6,8 @@
 #pragma once
 #include "StdAfx.h"
 
+#include "FrameGeometry.h"
+
 // Whether a row reference is a header: its PINCDEX or WINDEX cell holds
 // "序号", or it has attributes and each holds the default text of its row
 // block's attribute definition of the same tag (a header is inserted with
@@ -13,8 +15,8 @@
 // reference's map (GetBlockAttributes).
 bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes);
 
-// Reads the table of row block `blockName` in the frame's window (entirely
-// inside, "W"), sorted by `sortMode` (SortBlockRefsByPosition). `ids` gets
+// Reads the table of row block `blockName` in the frame's window (its
+// frame points LB to RT, entirely inside, "W"), sorted by `sortMode` (SortBlockRefsByPosition). `ids` gets
 // every row reference found, headers included; `values` gets, for each data
 // row in sorted order, one text per BlkTag entry of [section] in Config.ini
 // ("" for a tag the row lacks); `columns` the number of BlkTag entries.
@@ -22,5 +24,5 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes);
 // table whose header was erased or stands out of the window keeps every
 // data row. True when at least one reference was found and sorted; false,
 // silently, without tags, frame points, a window of 10 units or a row.
-bool ReadTableRows(AcDbObjectId frameId, CString section, CString blockName, CString sortMode,
+bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
                    AcDbObjectIdArray& ids, CStringArray& values, int& columns);

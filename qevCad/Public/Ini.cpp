@@ -1,8 +1,8 @@
-#include "Public/Ini.h"
+#include "Ini.h"
 
 #include <vector>
 
-#include "Public/TextUtils.h"
+#include "TextUtils.h"
 
 namespace {
 

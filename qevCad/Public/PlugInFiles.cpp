@@ -1,7 +1,6 @@
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 
-#include "ArxPublic/SplitPath.h"
-#include "Public/Ini.h"
+#include "Ini.h"
 #include "SharedTexts.h"
 
 const ACHAR* const g_szDataSourceIni = L"DataSource.ini";
@@ -34,8 +33,10 @@ CString GetModuleDir() {
     return slash < 0 ? CString() : path.Left(slash + 1);
 }
 
+CString PlugInFilePath(const CString& fileName) { return GetModuleDir() + fileName; }
+
 BOOL ReadConfigList(LPCTSTR section, LPCTSTR key, CStringArray& items) {
-    CIni ini(GetModuleDir() + g_szConfigIni);
+    CIni ini(PlugInFilePath(g_szConfigIni));
     ini.ReadList(section, key, &items, L";");
     return TRUE;
 }
@@ -46,10 +47,12 @@ CString ReadProfileString(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {
     return CString(value, static_cast<int>(length));
 }
 
-CString ReadDbServer() { return ReadProfileString(GetModuleDir() + g_szDataSourceIni, g_szDataSourceSection, L"SERVER"); }
+CString ReadDbServer() {
+    return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"SERVER");
+}
 
 CString ReadDbName() {
-    return ReadProfileString(GetModuleDir() + g_szDataSourceIni, g_szDataSourceSection, L"DATASERVER");
+    return ReadProfileString(PlugInFilePath(g_szDataSourceIni), g_szDataSourceSection, L"DATASERVER");
 }
 
 // Both directions work per character with no limit on the length. wchar_t
@@ -88,7 +91,7 @@ void CreateEmptyFileIfMissing(LPCTSTR path) {
 }
 
 CString ReadFieldToPartNo() {
-    return CIni(GetModuleDir() + g_szUserConfIni).ReadValue(L"DIAFRAME", L"FieldToPartNo", L"PartNo");
+    return CIni(PlugInFilePath(g_szUserConfIni)).ReadValue(g_szFrameSection, L"FieldToPartNo", L"PartNo");
 }
 
 void GetNowStrings(CString& date, CString& time) {
@@ -102,20 +105,6 @@ void GetYearMinuteStrings(CString& year, CString& minute) {
     year = now.Format(L"%Y");
     minute = now.Format(L"%M");
 }
-
-CString ReadTextVariable(const ACHAR* name) {
-    resbuf rb{};
-    CString value;
-    if (acedGetVar(name, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring) {
-        value = rb.resval.rstring;
-        acutDelString(rb.resval.rstring);
-    }
-    return value;
-}
-
-CString GetCurrentDrawingPath() { return ReadTextVariable(L"DWGPREFIX") + ReadTextVariable(L"DWGNAME"); }
-
-CString GetCurrentDrawingUncPath() { return CSplitPath(GetCurrentDrawingPath()).GetUNCPath(); }
 
 namespace {
 CStringArray ReadIniList(LPCTSTR iniPath, LPCTSTR section, LPCTSTR key) {

@@ -14,8 +14,12 @@ extern const ACHAR* const g_szDataSourceSection;  // "DATASOURCE"
 extern HINSTANCE g_hdllInstance;
 
 // The folder of the plug-in's own module, ending in a backslash; "" when the
-// module name has no backslash. Callers append a file name directly.
+// module name has no backslash.
 CString GetModuleDir();
+
+// The path of one of the plug-in's files, which all lie in its folder: its
+// ini files, frame drawings and template are named through this alone.
+CString PlugInFilePath(const CString& fileName);
 
 // Reads the list [section] key of Config.ini by the list rule (CIni) into
 // `items`, which is emptied first. Always TRUE.
@@ -56,13 +60,6 @@ CString ReadFieldToPartNo();
 void GetNowStrings(CString& date, CString& time);
 // The current local year "%Y" and minute of the hour "%M", read once.
 void GetYearMinuteStrings(CString& year, CString& minute);
-// A text system variable ("" when it has none).
-CString ReadTextVariable(const ACHAR* name);
-// The current drawing's folder and file name joined (DWGPREFIX + DWGNAME).
-CString GetCurrentDrawingPath();
-// That path in its network form when it lies on a mapped network drive or in
-// a shared folder of this machine (\\computer\share\...), else unchanged.
-CString GetCurrentDrawingUncPath();
 
 // Combo and list boxes filled from ini lists (the list rule of CIni).
 // Each control of `ids` gets the list of the key at the same position; with

@@ -1,4 +1,4 @@
-#include "Public/TextUtils.h"
+#include "TextUtils.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Template 109: the custom value lists dialog. It has no OK or Cancel
 // button; the close box and Escape end it.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaCustIniTemplate() {
     static const afx::DialogTemplate dlg = {

@@ -1,5 +1,5 @@
 // Template 110: the database settings dialog.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaDatasourceTemplate() {
     static const afx::DialogTemplate dlg = {

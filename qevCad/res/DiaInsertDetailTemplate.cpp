@@ -1,7 +1,7 @@
 // Template 108: the parts list. The table with its buttons on the left, the
 // part-query panel on the right (folded away by "<"). The manual-entry
 // controls exist hidden: their combos hold the values new rows are made of.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaInsertDetailTemplate() {
     static const afx::DialogTemplate dlg = [] {

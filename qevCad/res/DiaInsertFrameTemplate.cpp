@@ -1,6 +1,6 @@
 // Template 102: the frame insertion. The title-block fields on the left, in
 // two columns with their labels; the part-query panel on the right.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaInsertFrameTemplate() {
     static const afx::DialogTemplate dlg = [] {

@@ -3,7 +3,7 @@
 // it; on the right the part-query panel with the chosen part's steps, which
 // the button "<" folds away. The manual-entry fields stay hidden: the
 // pickers and the measurements fill them, and a new row is built from them.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaInsertProcTemplate() {
     static const afx::DialogTemplate dlg = [] {

@@ -1,7 +1,7 @@
 // Template 106: the weld components. The component's fields and the frame
 // pick on top, the table with its buttons under them, the part-query panel
 // on the right (folded away by "<"). Only the import button is hidden.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaInsertWeldTemplate() {
     static const afx::DialogTemplate dlg = [] {

@@ -1,7 +1,7 @@
 // Template 104: the frame modification. The title-block fields with the
 // revision fields on the left; the part-query panel on the right, which the
 // button "<" at the left part's lower right corner folds away.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaModifyFrameTemplate() {
     static const afx::DialogTemplate dlg = [] {

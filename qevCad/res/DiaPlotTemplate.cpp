@@ -1,7 +1,7 @@
 // Template 105: the quick print dialog. The frame list with its row buttons
 // on the left, the printer, papers and options on the right, the five push
 // buttons at the lower right; none of them is the default button.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaPlotTemplate() {
     static const afx::DialogTemplate dlg = {

@@ -1,6 +1,6 @@
 // Template 103: the process flow without times. The process names and the
 // notes side by side on top, the table under them.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaProcTemplate() {
     static const afx::DialogTemplate dlg = [] {

@@ -1,5 +1,5 @@
 // Template 119: the product information query.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaQueryInfoTemplate() {
     static const afx::DialogTemplate dlg = [] {

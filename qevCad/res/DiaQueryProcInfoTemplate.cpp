@@ -1,6 +1,6 @@
 // Template 120: the part and process lookup. The four filter combos have no
 // entries of their own; the user types into them.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::DialogTemplate& DiaQueryProcInfoTemplate() {
     static const afx::DialogTemplate dlg = [] {

@@ -1,4 +1,4 @@
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::ResourceTable& PlugInResources() {
     static const afx::ResourceTable table = {

@@ -3,7 +3,7 @@
 // a dialog made under CAcModuleResourceOverride finds its template.
 #pragma once
 #include "StdAfx.h"
-#include "res/resource.h"
+#include "resource.h"
 
 // One function per dialog template, each in a source of its own.
 const afx::DialogTemplate& DiaCustIniTemplate();

@@ -1,6 +1,6 @@
 // Menu 127: the one popup from which the table dialogs build their popup
 // menus at each click. Its placeholder item is removed before use.
-#include "res/Resources.h"
+#include "Resources.h"
 
 const afx::MenuTemplate& TablePopupMenuTemplate() {
     static const afx::MenuTemplate menu = {

@@ -1,7 +1,7 @@
 // The part-query panel of the parts-list and weld dialogs, beside their
 // table: the four search boxes, the auto-query box, the query button, the
 // result list 109 and "<--选用".
-#include "res/Resources.h"
+#include "Resources.h"
 
 void AppendTableQueryPanelItems(std::vector<afx::DialogItem>& items, int left, int top, int listHeight,
                                 UINT autoQueryId) {

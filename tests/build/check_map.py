@@ -47,12 +47,12 @@ def quoted_paths(text):
 
 
 def exists(path):
-    """A path of the tree, of a stand-in module (`arx/src/editor.cpp`, a
-    module's `src/start.cpp`), or a program named by its source's stem
+    """A path of the tree, of the plug-in (`Data/DbSave.h`), of a stand-in
+    module (`arx/src/editor.cpp`, a module's `src/start.cpp`), or a program named by its source's stem
     (`tools/make_frames`)."""
     if path.startswith("build"):
         return True  # the build's own folders
-    candidates = [ROOT / path, ROOT / "platform" / path] + list((ROOT / "platform").glob(f"*/{path}"))
+    candidates = [ROOT / path, ROOT / "qevCad" / path, ROOT / "platform" / path] + list((ROOT / "platform").glob(f"*/{path}"))
     if any(c.exists() for c in candidates):
         return True
     parent = ROOT / path

@@ -1,11 +1,11 @@
 #include "TableFixture.h"
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/FrameGeometry.h"
-#include "ArxPublic/TableBlocks.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "FrameGeometry.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
+#include "TableBlocks.h"
 #include "arx/drawingsim.h"
 
 const TableKind kProcTable{L"DIAPROC", L"QEV_PROC", L"LB", L"创建工艺流程图块失败!", kTableProc};
@@ -28,7 +28,13 @@ TestGrid::TestGrid(const TableRows& rows, int columns) {
 
 TestGrid::~TestGrid() { m_list.DestroyWindow(); }
 
-CString ConfigIniPath() { return GetModuleDir() + g_szConfigIni; }
+CString ConfigIniPath() { return PlugInFilePath(g_szConfigIni); }
+
+PlacedFrame Placed(AcDbObjectId frame) {
+    PlacedFrame placed;
+    ReadPlacedFrame(frame, placed);
+    return placed;
+}
 
 AcDbObjectId InsertFrame(const wchar_t* blockName, const AcGePoint3d& at, double scale,
                          const std::vector<std::pair<std::wstring, std::wstring>>& values) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ArxPublic/ModifyEnt.h"  // EraseEntity, which the table tests use
+#include "FrameGeometry.h"
+#include "ModifyEnt.h"  // EraseEntity, which the table tests use
 #include "StdAfx.h"
 
 using TableRows = std::vector<std::vector<std::wstring>>;
@@ -35,6 +36,9 @@ private:
 
 // The plug-in folder's Config.ini.
 CString ConfigIniPath();
+
+// The frame as a command of the plug-in reads it (ReadPlacedFrame).
+PlacedFrame Placed(AcDbObjectId frame);
 
 // A frame of one of the shipped frame drawings ("VOVI-A4L" …) at a point,
 // with the given title-block values.

@@ -4,7 +4,7 @@
 
 #include "Commands.h"
 #include "DialogRegistry.h"
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 #include "TestRun.h"
 #include "WorkbookWriter.h"
 #include "arx/session.h"

@@ -1,6 +1,6 @@
 // Handlers of modeless dialogs run from the host's main loop in application
 // context: writing to a drawing there needs the code's own document lock.
-#include "ArxPublic/ArxUtility.h"
+#include "ArxUtility.h"
 #include "DialogFixture.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"

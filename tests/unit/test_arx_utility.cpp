@@ -1,5 +1,5 @@
 // The scope guards of the drawing library and the view functions.
-#include "ArxPublic/ArxUtility.h"
+#include "ArxUtility.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ArxPublic/BlockAttributes.h"
+#include "BlockAttributes.h"
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"

@@ -2,8 +2,8 @@
 // with its measurement, text and style; a refused append gives the null id.
 #include <cmath>
 
-#include "ArxPublic/CreateDim.h"
-#include "ArxPublic/SymbolTables.h"
+#include "CreateDim.h"
+#include "SymbolTables.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

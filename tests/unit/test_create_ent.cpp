@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "ArxPublic/CreateEnt.h"
-#include "ArxPublic/SymbolTables.h"
+#include "CreateEnt.h"
+#include "SymbolTables.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

@@ -5,7 +5,7 @@
 
 #include "DbFixture.h"
 #include "DiaDatasource.h"
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 #include "TestRun.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "DbAccess.h"
 #include "DbFixture.h"
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
 

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <functional>
 
-#include "ArxPublic/BlockAttributes.h"
+#include "BlockAttributes.h"
 #include "DbFixture.h"
 #include "DbSave.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
@@ -72,7 +72,7 @@ TEST_F(DbSaveTest, AFrameWithFourTablesGivesExactlyItsRowsAndSavingAgainReplaces
 
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        EXPECT_TRUE(SaveFrameAll(frame, false));
+        EXPECT_TRUE(SaveFrameAll(Placed(frame), false));
         EXPECT_EQ(m_shop.Rows("SELECT ComponentName, Mat, Thick, UnitQty, UnfoldLen, UnfoldWid, HoleQty FROM "
                               "TbComponentInfo WHERE ComponentNo = 'QV-100-01'"),
                   (Table{{"侧板", "SPCC", "1.5", "2", "1200.5", "300.0", "<null>"}}));
@@ -96,7 +96,7 @@ TEST_F(DbSaveTest, AFrameWithFourTablesGivesExactlyItsRowsAndSavingAgainReplaces
 // The part-library update runs after the tables when asked for.
 TEST_F(DbSaveTest, ThePartLibraryIsUpdatedWhenAskedFor) {
     AcDbObjectId frame = Frame({{L"DRAW'NO.", L"QV-100-01"}, {L"PART'NAME", L"侧板"}, {L"MAT'L", L"SPCC"}});
-    EXPECT_TRUE(SaveFrameAll(frame, true));
+    EXPECT_TRUE(SaveFrameAll(Placed(frame), true));
     EXPECT_EQ(m_shop.Value("SELECT PartName FROM TbPartLibrary WHERE PartNo = 'QV-100-01'"), "侧板");
     EXPECT_NE(Transcript().find("QV-100-01料号基本信息更新成功"), std::string::npos);
     EXPECT_EQ(Transcript().substr(Transcript().size() - 1), "\n");
@@ -111,13 +111,13 @@ TEST_F(DbSaveTest, ATableTheFrameLacksKeepsItsRows) {
     AcDbObjectId bare = Frame();
     CMapStringToString map;
     GetBlockAttributes(bare, map);
-    SaveFrameTables(bare, map);
+    SaveFrameTables(Placed(bare), map);
     EXPECT_EQ(Count("TbMaterial WHERE PartNo = 'QV-100-01'"), 2);
     EXPECT_EQ(Count("TbProcedure WHERE PartNo = 'QV-100-01'"), 1);
 
     ASSERT_TRUE(DrawTable(bare, kDetailTable, {{L"A", L"压铆", L"M4", L"4", L"", L"五金"}}));
-    SaveDetailTable(bare, L"QV-100-01");
-    SaveWeldTable(bare, L"QV-100-01");
+    SaveDetailTable(Placed(bare), L"QV-100-01");
+    SaveWeldTable(Placed(bare), L"QV-100-01");
     EXPECT_EQ(Materials(2), (Table{{"KEEP", "<null>", "<null>", "<null>", "<null>", "<null>", "<null>", "<null>"}}));
     EXPECT_EQ(Materials(3).size(), 1u);
     EXPECT_EQ(Materials(3)[0][0], "A");
@@ -135,7 +135,7 @@ TEST_F(DbSaveTest, ApprovedRecordsAreNotReplaced) {
                "INSERT INTO TbProcedure (PartNo, ProcedureKind, CheckState) VALUES ('QV-100-01', '旧', '未审核'),"
                " ('QV-100-01', '旧', '已审核');"
                "INSERT INTO TbMaterial (PartNo, Step, Fcode, CheckState) VALUES ('QV-100-01', 3, 'OLD', '已审核');");
-    EXPECT_FALSE(SaveFrameAll(frame, false));
+    EXPECT_FALSE(SaveFrameAll(Placed(frame), false));
     const std::string t = Transcript();
     EXPECT_EQ(CountOf(t, "\n当前图框内容已审核,数据无法写入!"), 1u);
     EXPECT_EQ(CountOf(t, "\n该工艺流程已经审核,无法进行修改!"), 2u);
@@ -181,7 +181,7 @@ TEST_F(DbSaveTest, AFailureAtAnyStepOfATableWriteKeepsTheEarlierRows) {
         SCOPED_TRACE(c.step);
         c.inject();
         Script(L"msgbox ok");
-        SaveDetailTable(frame, L"QV-100-01");
+        SaveDetailTable(Placed(frame), L"QV-100-01");
         c.lift();
         EXPECT_EQ(Materials(3), earlier);
         EXPECT_EQ(LastBox(), "\n明细栏数据 写入数据库失败(ShopServer/QevShop)");
@@ -190,7 +190,7 @@ TEST_F(DbSaveTest, AFailureAtAnyStepOfATableWriteKeepsTheEarlierRows) {
     EXPECT_EQ(CountOf(Transcript(), "成功写入数据库"), 0u);
 
     // Lifted, the same write goes through.
-    SaveDetailTable(frame, L"QV-100-01");
+    SaveDetailTable(Placed(frame), L"QV-100-01");
     EXPECT_EQ(Materials(3).size(), 3u);
 }
 
@@ -206,11 +206,11 @@ TEST_F(DbSaveTest, AFrameWithoutADrawingNumberWritesNothing) {
     const Table procedures = m_shop.Rows("SELECT * FROM TbProcedure ORDER BY Procedureid");
     const int records = Count("TbComponentInfo");
 
-    EXPECT_FALSE(SaveFrameAll(frame, false));
+    EXPECT_FALSE(SaveFrameAll(Placed(frame), false));
     CMapStringToString map;
     GetBlockAttributes(frame, map);
-    SaveFrameTables(frame, map);
-    SaveProcTable(frame, L"");
+    SaveFrameTables(Placed(frame), map);
+    SaveProcTable(Placed(frame), L"");
     EXPECT_EQ(CountOf(Transcript(), "\nDRAW'NO.属性值不能为空!"), 3u);
     EXPECT_EQ(m_shop.Rows("SELECT * FROM TbMaterial ORDER BY MaterialID"), materials);
     EXPECT_EQ(m_shop.Rows("SELECT * FROM TbProcedure ORDER BY Procedureid"), procedures);
@@ -219,7 +219,7 @@ TEST_F(DbSaveTest, AFrameWithoutADrawingNumberWritesNothing) {
 
     // A number of blanks is a number.
     AcDbObjectId blanks = Frame({{L"DRAW'NO.", L"  "}}, 600);
-    EXPECT_TRUE(SaveFrameAll(blanks, false));
+    EXPECT_TRUE(SaveFrameAll(Placed(blanks), false));
     EXPECT_EQ(Count("TbComponentInfo WHERE ComponentNo = '  '"), 1);
 }
 
@@ -231,7 +231,7 @@ TEST_F(DbSaveTest, ABlkTagListShorterThanTheColumnsIsRefusedBeforeTheDelete) {
     m_shop.Sql("INSERT INTO TbMaterial (PartNo, Step, Fcode) VALUES ('QV-100-01', 3, 'E1'), ('QV-100-01', 3, 'E2');");
     CIni(ConfigIniPath()).WriteValue(L"DIADETAILS", L"BlkTag", L"PINCDEX;JGLX;TH;SL;DK");
     Script(L"msgbox ok");
-    SaveDetailTable(frame, L"QV-100-01");
+    SaveDetailTable(Placed(frame), L"QV-100-01");
     EXPECT_EQ(LastBox(), "\n明细栏数据 写入数据库失败(ShopServer/QevShop)");
     EXPECT_EQ(Materials(3).size(), 2u);
 }
@@ -341,7 +341,7 @@ TEST_F(DbSaveTest, AnApprovalThatCannotBeCheckedWritesNothingAndSaysWhy) {
         std::function<void()> end = c.begin();
         Script(L"msgbox ok");
         sim::BeginDispatchChecks();  // one command, as quick print writes a frame
-        EXPECT_FALSE(SaveFrameAll(frame, true));
+        EXPECT_FALSE(SaveFrameAll(Placed(frame), true));
         sim::EndDispatchChecks("the test");
         end();
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
@@ -366,10 +366,10 @@ TEST_F(DbSaveTest, AnApprovalThatCannotBeCheckedWritesNothingAndSaysWhy) {
 TEST_F(DbSaveTest, SaveFrameAllTellsWhetherTheRecordWasWritten) {
     AcDbObjectId frame = Frame();
     adosim::SetServerUnreachable(ShopDb::kServer, true);
-    EXPECT_FALSE(SaveFrameAll(frame, false));
+    EXPECT_FALSE(SaveFrameAll(Placed(frame), false));
     EXPECT_NE(Transcript().find("\n数据读取失败!"), std::string::npos);
     adosim::SetServerUnreachable(ShopDb::kServer, false);
-    EXPECT_TRUE(SaveFrameAll(frame, false));
+    EXPECT_TRUE(SaveFrameAll(Placed(frame), false));
 }
 
 TEST_F(DbSaveTest, ColumnTables) {

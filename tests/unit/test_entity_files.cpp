@@ -6,9 +6,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "ArxPublic/CreateEnt.h"
-#include "ArxPublic/SymbolTables.h"
+#include "CreateEnt.h"
 #include "DrawingCheck.h"
+#include "SymbolTables.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

@@ -1,6 +1,6 @@
 // Combo and list boxes filled from the ini lists.
 #include "DialogFixture.h"
-#include "Public/PlugInFiles.h"
+#include "PlugInFiles.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <cwchar>
 #include <string>
 
-#include "ArxPublic/FrameGeometry.h"
 #include "DrawingFixture.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "FrameGeometry.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
+#include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -154,6 +155,46 @@ TEST_F(FrameGeometryTest, AFrameThatDoesNotOpenSaysSoOnceAndChangesNothing) {
         EXPECT_EQ(CountOf(Transcript(), "\n选择的物体不是块!!!"), before + 1);
     }
     EXPECT_EQ(ReadIni(), shipped);
+}
+
+// A placed frame is read at once: the points GetFramePoints and
+// GetTableInsertPoints give, its block and style, and its title block. A
+// reference that does not open reads empty, says nothing and writes nothing.
+TEST_F(FrameGeometryTest, APlacedFrameHoldsItsPointsStyleAndTitleBlock) {
+    AcDbObjectId id = InsertFrame(L"VOVI-A4P", AcGePoint3d(100, 200, 0), 2, {{L"DRAW'NO.", L"P-7"}});
+    PlacedFrame frame;
+    ASSERT_TRUE(ReadPlacedFrame(id, frame));
+    AcGeScale3d scale;
+    AcGePoint3dArray points, tables;
+    GetFramePoints(id, &scale, points);
+    GetTableInsertPoints(id, &scale, tables);
+    EXPECT_EQ(Points(frame.points), Points(points));
+    EXPECT_EQ(Points(frame.tablePoints), Points(tables));
+    EXPECT_EQ(frame.scale, AcGeScale3d(2));
+    EXPECT_EQ(frame.blockName, L"VOVI-A4P");
+    ASSERT_NE(frame.block, nullptr);
+    EXPECT_EQ(CString(frame.block->style), L"A4P");
+    CString drawingNo;
+    EXPECT_TRUE(frame.attributes.Lookup(L"DRAW'NO.", drawingNo));
+    EXPECT_EQ(drawingNo, L"P-7");
+    EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
+
+    PlacedFrame other;
+    ASSERT_TRUE(ReadPlacedFrame(Frame(L"vovi-a4l", 0, 0), other));
+    EXPECT_EQ(other.block, FindFrameBlock(L"VOVI-A4L"));
+    ASSERT_TRUE(ReadPlacedFrame(Frame(L"ProcStatistics", 0, 0), other));
+    EXPECT_EQ(other.block, nullptr);
+
+    std::string before = ReadIni();
+    size_t said = CountOf(Transcript(), "\n选择的物体不是块!!!");
+    AcDbObjectId line = arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    EXPECT_FALSE(ReadPlacedFrame(line, frame));  // the same value read again: nothing of the frame stays
+    EXPECT_FALSE(frame.HasPoints());
+    EXPECT_TRUE(frame.tablePoints.isEmpty());
+    EXPECT_TRUE(frame.attributes.IsEmpty());
+    EXPECT_EQ(frame.block, nullptr);
+    EXPECT_EQ(CountOf(Transcript(), "\n选择的物体不是块!!!"), said);
+    EXPECT_EQ(ReadIni(), before);
 }
 
 TEST_F(FrameGeometryTest, PickFrame) {

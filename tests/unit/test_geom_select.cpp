@@ -3,9 +3,9 @@
 // references, extents and the small point and angle helpers.
 #include <cmath>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/GeomSelect.h"
+#include "ArxUtility.h"
 #include "DrawingFixture.h"
+#include "GeomSelect.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"

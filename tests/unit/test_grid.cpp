@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "DialogFixture.h"
+#include "Ini.h"
 #include "MyComboBox.h"
 #include "MyListCtrl.h"
-#include "Public/Ini.h"
 
 using namespace testdlg;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/SymbolTables.h"
+#include "BlockAttributes.h"
 #include "HoleStatistics.h"
-#include "Public/Ini.h"
+#include "Ini.h"
 #include "SharedTexts.h"
+#include "SymbolTables.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"

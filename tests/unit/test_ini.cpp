@@ -3,9 +3,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "Public/Ini.h"
-#include "Public/TextUtils.h"
+#include "Ini.h"
 #include "TestRun.h"
+#include "TextUtils.h"
 
 namespace {
 

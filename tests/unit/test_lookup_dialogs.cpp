@@ -6,8 +6,8 @@
 #include "DbFixture.h"
 #include "DiaQueryInfo.h"
 #include "DiaQueryProcInfo.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 #include "TestRun.h"
 

@@ -1,8 +1,8 @@
 // Measurements inside a frame: lines on a layer (the bend lines), the
 // thickness comparison and the binary diagnostic line.
-#include "ArxPublic/GeomSelect.h"
-#include "ArxPublic/Measure.h"
-#include "Public/Ini.h"
+#include "GeomSelect.h"
+#include "Ini.h"
+#include "Measure.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
@@ -44,9 +44,9 @@ TEST_F(MeasureTest, LinesOnALayerInsideTheWindow) {
     polyline->setLayer(L"BEND");
     arxsim::AddToModelSpace(m_db, polyline);
 
-    EXPECT_EQ(CountLinesOnLayer(m_frame, L"BEND"), 7);
-    EXPECT_EQ(CountLinesOnLayer(m_frame, L"bend"), 7);
-    EXPECT_EQ(CountLinesOnLayer(m_frame, L"BEND*"), 8);
+    EXPECT_EQ(CountLinesOnLayer(Placed(m_frame), L"BEND"), 7);
+    EXPECT_EQ(CountLinesOnLayer(Placed(m_frame), L"bend"), 7);
+    EXPECT_EQ(CountLinesOnLayer(Placed(m_frame), L"BEND*"), 8);
     EXPECT_EQ(CountLinesOnLayer(AcGePoint3d(51.5, 45, 0), AcGePoint3d(348.5, 255, 0), L"OUTLINE"), 1);
     EXPECT_EQ(CountOf(Transcript(), "\n选择图层:BEND上的直线："), 1u);
     EXPECT_EQ(CountOf(Transcript(), "\n选择图层:BEND*上的直线："), 1u);
@@ -54,13 +54,13 @@ TEST_F(MeasureTest, LinesOnALayerInsideTheWindow) {
     arxsim::Ucs moved;
     moved.origin = AcGePoint3d(100, 50, 0);
     arxsim::SetUcs(m_db, moved);
-    EXPECT_EQ(CountLinesOnLayer(m_frame, L"BEND"), 7);
+    EXPECT_EQ(CountLinesOnLayer(Placed(m_frame), L"BEND"), 7);
 
     // A window 9 across measures nothing and says nothing; so does a frame
     // without points.
     const std::string before = Transcript();
     EXPECT_EQ(CountLinesOnLayer(AcGePoint3d(100, 100, 0), AcGePoint3d(106, 106.7, 0), L"BEND"), 0);
-    EXPECT_EQ(CountLinesOnLayer(AcDbObjectId::kNull, L"BEND"), 0);
+    EXPECT_EQ(CountLinesOnLayer(Placed(AcDbObjectId::kNull), L"BEND"), 0);
     EXPECT_EQ(Transcript(), before);
 }
 
@@ -132,20 +132,20 @@ protected:
 // The thickness is the first dimension on "banhou-dim" the selection
 // yields; none, or a window under 10 units, is 0.
 TEST_F(MeasureDimensionTest, PlateThicknessFromItsLayer) {
-    EXPECT_EQ(GetPlateThickness(m_frame), 0.0);
+    EXPECT_EQ(GetPlateThickness(Placed(m_frame)), 0.0);
     arxsim::AddLayer(m_db, L"banhou-dim");
     Rotated(0, AcGePoint3d(100, 100, 0), AcGePoint3d(130, 100, 0));  // another layer
     Rotated(0, AcGePoint3d(100, 150, 0), AcGePoint3d(101.5, 150, 0), L"banhou-dim");
     Rotated(0, AcGePoint3d(100, 170, 0), AcGePoint3d(102, 170, 0), L"banhou-dim");
-    EXPECT_DOUBLE_EQ(GetPlateThickness(m_frame), 1.5);
+    EXPECT_DOUBLE_EQ(GetPlateThickness(Placed(m_frame)), 1.5);
     EXPECT_DOUBLE_EQ(GetPlateThickness(AcGePoint3d(51.5, 45, 0), AcGePoint3d(348.5, 255, 0)), 1.5);
     EXPECT_EQ(GetPlateThickness(AcGePoint3d(99, 149, 0), AcGePoint3d(105, 156, 0)), 0.0);  // 9.2 across
-    EXPECT_EQ(GetPlateThickness(AcDbObjectId::kNull), 0.0);
+    EXPECT_EQ(GetPlateThickness(Placed(AcDbObjectId::kNull)), 0.0);
 
     arxsim::Ucs moved;
     moved.origin = AcGePoint3d(-40, 70, 0);
     arxsim::SetUcs(m_db, moved);
-    EXPECT_DOUBLE_EQ(GetPlateThickness(m_frame), 1.5);
+    EXPECT_DOUBLE_EQ(GetPlateThickness(Placed(m_frame)), 1.5);
 }
 
 // Rotated linear dimensions give the largest horizontal (rotation exactly
@@ -156,7 +156,7 @@ TEST_F(MeasureDimensionTest, LargestDimensionsByDirection) {
     Rotated(GetPI() / 2, AcGePoint3d(100, 100, 0), AcGePoint3d(100, 180, 0));       // 80 up
     Rotated(0, AcGePoint3d(100, 200, 0), AcGePoint3d(250, 200, 0));                 // 150 across
     double x = -1, y = -1;
-    EXPECT_DOUBLE_EQ(GetMaxDimensions(m_frame, &x, &y), 150.0);
+    EXPECT_DOUBLE_EQ(GetMaxDimensions(Placed(m_frame), &x, &y), 150.0);
     EXPECT_DOUBLE_EQ(x, 150.0);
     EXPECT_DOUBLE_EQ(y, 80.0);
     const std::string t = Transcript();
@@ -173,7 +173,7 @@ TEST_F(MeasureDimensionTest, LargestDimensionsByDirection) {
     EXPECT_DOUBLE_EQ(x, 150.0);
     EXPECT_DOUBLE_EQ(y, 90.0);
     Rotated(0.5, AcGePoint3d(200, 60, 0), AcGePoint3d(200, 250, 0));  // 91.1 along 0.5 rad
-    GetMaxDimensions(m_frame, &x, &y);
+    GetMaxDimensions(Placed(m_frame), &x, &y);
     EXPECT_GT(y, 90.0);
     EXPECT_DOUBLE_EQ(x, 150.0);
 
@@ -183,7 +183,7 @@ TEST_F(MeasureDimensionTest, LargestDimensionsByDirection) {
     EXPECT_EQ(GetMaxDimensions(AcGePoint3d(0, 0, 0), AcGePoint3d(5, 5, 0), &x, &y), 0.0);
     EXPECT_EQ(x, 0.0);
     x = y = 7;
-    EXPECT_EQ(GetMaxDimensions(AcDbObjectId::kNull, &x, &y), 0.0);
+    EXPECT_EQ(GetMaxDimensions(Placed(AcDbObjectId::kNull), &x, &y), 0.0);
     EXPECT_EQ(x, 7.0);
     EXPECT_EQ(y, 7.0);
 }

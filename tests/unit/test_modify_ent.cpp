@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "ArxPublic/CreateEnt.h"
-#include "ArxPublic/ModifyEnt.h"
+#include "CreateEnt.h"
+#include "ModifyEnt.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

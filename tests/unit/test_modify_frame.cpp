@@ -4,15 +4,15 @@
 // that is gone or has changed meanwhile.
 #include <sstream>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/ModifyEnt.h"
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
 #include "DbFixture.h"
-#include "DrawingCheck.h"
 #include "DiaModifyFrame.h"
 #include "DialogRegistry.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "DrawingCheck.h"
+#include "Ini.h"
+#include "ModifyEnt.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 #include "TableFixture.h"
 #include "TestRun.h"

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <map>
 
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
+#include "SplitPath.h"
 #include "TestRun.h"
 
 namespace {

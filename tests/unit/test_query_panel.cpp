@@ -4,10 +4,10 @@
 // fields, collapsing and expanding, and measuring a picked outline.
 #include <algorithm>
 
-#include "ArxPublic/CreateEnt.h"
+#include "CreateEnt.h"
 #include "DbFixture.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "QueryPanel.h"
 #include "SharedTexts.h"
 #include "TestRun.h"

@@ -9,13 +9,13 @@
 
 #include "DbFixture.h"
 #include "DiaPlot.h"
+#include "GeomSelect.h"
+#include "PlugInFiles.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
 #include "arx/drawingsim.h"
 #include "arx/plotsim.h"
-#include "ArxPublic/GeomSelect.h"
-#include "Public/PlugInFiles.h"
 
 namespace {
 
@@ -192,9 +192,9 @@ TEST_F(QuickPrintTest, ThePlotWindowIsTheSameUnderAMovedUcs) {
     CAcModuleResourceOverride resources;
     CDiaPlot dlg;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    EXPECT_TRUE(dlg.PlotFrame(Placed(m_a4l), L"PDF Printer", L"A4", L"L", true));
     arxsim::SetUcs(db, {AcGePoint3d(500, 0, 0)});
-    EXPECT_TRUE(dlg.PlotFrame(m_a4l, L"PDF Printer", L"A4", L"L", true));
+    EXPECT_TRUE(dlg.PlotFrame(Placed(m_a4l), L"PDF Printer", L"A4", L"L", true));
     const auto& log = arxsim::PlotLog();
     ASSERT_EQ(log.size(), 2u);
     for (const auto& job : log) {

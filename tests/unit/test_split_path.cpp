@@ -2,7 +2,7 @@
 // known folders, loading and saving, and the network form of a path.
 #include <sys/stat.h>
 
-#include "ArxPublic/SplitPath.h"
+#include "SplitPath.h"
 #include "TestRun.h"
 
 namespace {

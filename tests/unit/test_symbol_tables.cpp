@@ -1,7 +1,7 @@
 // Symbol tables and their records in the drawing database, and the drawing
 // library's symbol-table layer: names, look-ups, creators of layers, text
 // styles and dimension styles, the current dimension style and dimscale.
-#include "ArxPublic/SymbolTables.h"
+#include "SymbolTables.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"

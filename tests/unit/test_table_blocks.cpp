@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <map>
 
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/SymbolTables.h"
-#include "ArxPublic/TableBlocks.h"
+#include "ArxUtility.h"
 #include "DrawingCheck.h"
-#include "Public/Ini.h"
+#include "Ini.h"
+#include "SymbolTables.h"
+#include "TableBlocks.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"

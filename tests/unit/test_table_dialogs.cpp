@@ -7,19 +7,19 @@
 #include <sstream>
 
 #include "DbFixture.h"
-#include "DialogRegistry.h"
 #include "DiaInsertDetail.h"
 #include "DiaInsertWeld.h"
 #include "DiaProc.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "DialogRegistry.h"
+#include "Ini.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 #include "TableDialogs.h"
 #include "TableFixture.h"
 #include "TestRun.h"
+#include "ado/adosim.h"
 #include "afx/CMenu.h"
 #include "afx/user.h"
-#include "ado/adosim.h"
 #include "arx/session.h"
 
 namespace {

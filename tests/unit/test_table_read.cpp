@@ -2,12 +2,12 @@
 // drawn, headers never read as rows (erased, out of the window, without a
 // marker column), wrapped tables in their order, tables of other frames,
 // older row blocks, and a drawing saved and opened again.
-#include "ArxPublic/ArxUtility.h"
-#include "ArxPublic/ModifyEnt.h"
-#include "ArxPublic/TableRead.h"
-#include "Public/Ini.h"
-#include "Public/PlugInFiles.h"
+#include "ArxUtility.h"
+#include "Ini.h"
+#include "ModifyEnt.h"
+#include "PlugInFiles.h"
 #include "TableFixture.h"
+#include "TableRead.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -34,7 +34,8 @@ protected:
         ReadResult r;
         AcDbObjectIdArray ids;
         CStringArray values;
-        r.ok = ReadTableRows(frame.isNull() ? m_frame : frame, kind.section, kind.block, mode, ids, values, r.columns);
+        r.ok = ReadTableRows(Placed(frame.isNull() ? m_frame : frame), kind.section, kind.block, mode, ids, values,
+                             r.columns);
         for (int i = 0; i < ids.length(); ++i) r.ids.push_back(ids[i]);
         for (INT_PTR i = 0; r.columns > 0 && i < values.GetSize(); i += r.columns) {
             std::vector<std::wstring> row;
@@ -140,7 +141,7 @@ TEST_F(TableReadTest, OnlyTheFramesOwnTableIsRead) {
     ids.append(neighbour);
     CStringArray values;
     int columns = 0;
-    ASSERT_TRUE(ReadTableRows(m_frame, L"DIADETAILS", L"QEV_DETAILS", L"YL", ids, values, columns));
+    ASSERT_TRUE(ReadTableRows(Placed(m_frame), L"DIADETAILS", L"QEV_DETAILS", L"YL", ids, values, columns));
     EXPECT_EQ(ids.length(), 4);
     EXPECT_EQ(ids[0], neighbour);
     EXPECT_EQ(values.GetSize(), 12);

@@ -2,10 +2,10 @@
 // dialogs build, and the material kind in both directions.
 #include <map>
 
-#include "ArxPublic/BlockAttributes.h"
-#include "ArxPublic/FrameGeometry.h"
+#include "BlockAttributes.h"
 #include "Commands.h"
 #include "DrawingCheck.h"
+#include "FrameGeometry.h"
 #include "SharedTexts.h"
 #include "TestRun.h"
 #include "TitleBlock.h"

@@ -3,14 +3,14 @@
 // parsing, limits and failures.
 #include <sstream>
 
-#include "ArxPublic/BlockAttributes.h"
+#include "BlockAttributes.h"
 #include "Commands.h"
 #include "FrameRecords.h"
 #include "TestRun.h"
 #include "WorkbookWriter.h"
 #include "ado/adosim.h"
-#include "arx/arx.h"
 #include "afx/user.h"
+#include "arx/arx.h"
 #include "excel/excelsim.h"
 
 namespace {

@@ -1,0 +1,34 @@
+#include "TitleBlockTags.h"
+
+const ACHAR* const g_szTagCustomer = L"CUSTOMER";
+const ACHAR* const g_szTagProductName = L"PRODUCTNAME";
+const ACHAR* const g_szTagCustomerPn = L"C'PN";
+const ACHAR* const g_szTagProductNo = L"PRODUCTNO";
+const ACHAR* const g_szTagPn = L"PN";
+const ACHAR* const g_szTagPartName = L"PART'NAME";
+const ACHAR* const g_szTagMaterial = L"MAT'L";
+const ACHAR* const g_szTagThick = L"THICK";
+const ACHAR* const g_szTagQty = L"QTY";
+const ACHAR* const g_szTagDraw = L"DRAW";
+const ACHAR* const g_szTagDrawDate = L"DRAW'D";
+const ACHAR* const g_szTagScale = L"SCALE";
+const ACHAR* const g_szTagSheet = L"SHEET";
+const ACHAR* const g_szTagBurr = L"BURR";
+const ACHAR* const g_szTagApproved = L"APPR.";
+const ACHAR* const g_szTagEcnRev = L"E'REV.";
+const ACHAR* const g_szTagEcnDate = L"ECN DATE";
+const ACHAR* const g_szTagBurrLevel = L"BURRLEVEL";
+const ACHAR* const g_szTagEcnSpec = L"ECN'SPECIFICATION";
+const ACHAR* const g_szTagFacade = L"FACADE";
+const ACHAR* const g_szTagNote1 = L"NOTE1";
+const ACHAR* const g_szTagNote2 = L"NOTE2";
+const ACHAR* const g_szTagFinish = L"FINISH";
+const ACHAR* const g_szTagUnit = L"UNIT";
+const ACHAR* const g_szTagWidth = L"WIDTH";
+const ACHAR* const g_szTagStdMat = L"STDMAT";
+const ACHAR* const g_szTagMatKindMixed = L"MatKind";
+const ACHAR* const g_szTagMatKind = L"MATKIND";
+const ACHAR* const g_szTagBarCode = L"VTHCODE";
+const ACHAR* const g_szTagBendQty = L"BENDQTY";
+const ACHAR* const g_szTagHoleQty = L"HOLEQTY";
+const ACHAR* const g_szTagMaxLen = L"MAXLEN";

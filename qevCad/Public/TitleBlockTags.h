@@ -1,0 +1,38 @@
+// The attribute tags of the title block of the frame blocks, below every
+// library that reads or writes a frame. DRAW'NO. (g_szTagDrawNo) and LEN
+// (g_szTagLen) are among the shared texts (SharedTexts.h).
+#pragma once
+#include "StdAfx.h"
+
+extern const ACHAR* const g_szTagCustomer;       // "CUSTOMER"
+extern const ACHAR* const g_szTagProductName;    // "PRODUCTNAME"
+extern const ACHAR* const g_szTagCustomerPn;     // "C'PN"
+extern const ACHAR* const g_szTagProductNo;      // "PRODUCTNO"
+extern const ACHAR* const g_szTagPn;             // "PN"
+extern const ACHAR* const g_szTagPartName;       // "PART'NAME"
+extern const ACHAR* const g_szTagMaterial;       // "MAT'L"
+extern const ACHAR* const g_szTagThick;          // "THICK"
+extern const ACHAR* const g_szTagQty;            // "QTY"
+extern const ACHAR* const g_szTagDraw;           // "DRAW"
+extern const ACHAR* const g_szTagDrawDate;       // "DRAW'D"
+extern const ACHAR* const g_szTagScale;          // "SCALE"
+extern const ACHAR* const g_szTagSheet;          // "SHEET"
+extern const ACHAR* const g_szTagBurr;           // "BURR"
+extern const ACHAR* const g_szTagApproved;       // "APPR."
+extern const ACHAR* const g_szTagEcnRev;         // "E'REV."
+extern const ACHAR* const g_szTagEcnDate;        // "ECN DATE"
+extern const ACHAR* const g_szTagBurrLevel;      // "BURRLEVEL"
+extern const ACHAR* const g_szTagEcnSpec;        // "ECN'SPECIFICATION"
+extern const ACHAR* const g_szTagFacade;         // "FACADE"
+extern const ACHAR* const g_szTagNote1;          // "NOTE1"
+extern const ACHAR* const g_szTagNote2;          // "NOTE2"
+extern const ACHAR* const g_szTagFinish;         // "FINISH"
+extern const ACHAR* const g_szTagUnit;           // "UNIT"
+extern const ACHAR* const g_szTagWidth;          // "WIDTH"
+extern const ACHAR* const g_szTagStdMat;         // "STDMAT"
+extern const ACHAR* const g_szTagMatKindMixed;   // "MatKind": the insertion table's key, read by nothing
+extern const ACHAR* const g_szTagMatKind;        // "MATKIND"
+extern const ACHAR* const g_szTagBarCode;        // "VTHCODE"
+extern const ACHAR* const g_szTagBendQty;        // "BENDQTY"
+extern const ACHAR* const g_szTagHoleQty;        // "HOLEQTY"
+extern const ACHAR* const g_szTagMaxLen;         // "MAXLEN"

@@ -1,0 +1,220 @@
+#include "HoleStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
+#include "CreateEnt.h"
+#include "FrameGeometry.h"
+#include "GeomSelect.h"
+#include "PlugInFiles.h"
+#include "SharedTexts.h"
+#include "SymbolTables.h"
+#include "TableBlocks.h"
+
+namespace {
+
+const double kTolerance = 0.01;
+const ACHAR* const kHoleLayer = L"MARK";
+const Adesk::UInt16 kHoleLayerColor = 3;
+const int kHoleTableTags = 3;   // letter, count, diameter
+
+// The letter of the i-th group: a, b, ... and past z whatever character
+// code follows.
+wchar_t GroupLetter(size_t i) { return static_cast<wchar_t>(L'a' + i); }
+
+}  // namespace
+
+void CollectCircles(AcDbObjectIdArray ids, std::vector<CircleData>& circles) {
+    for (int i = 0; i < ids.length(); ++i) {
+        AcDbCircle* pCircle = NULL;
+        if (acdbOpenObject(pCircle, ids[i], AcDb::kForRead) != Acad::eOk) return;
+        CircleData data;
+        data.ptCenter = pCircle->center();
+        data.dRadius = pCircle->radius();
+        data.id = ids[i];
+        pCircle->close();
+        circles.push_back(data);
+    }
+}
+
+bool CompareCircleCenters(const CircleData& a, const CircleData& b) {
+    // Exact X then Y: a tolerance inside a sort order is no strict order, and
+    // the tolerance belongs to the grouping that follows.
+    if (a.ptCenter.x != b.ptCenter.x) return a.ptCenter.x < b.ptCenter.x;
+    return a.ptCenter.y < b.ptCenter.y;
+}
+
+void GroupConcentricCircles(std::vector<CircleData> circles, std::vector<HoleData>& holes) {
+    std::stable_sort(circles.begin(), circles.end(), CompareCircleCenters);
+    size_t first = holes.size();
+    for (const CircleData& circle : circles) {
+        // The first hole formed whose first circle is this near takes it.
+        auto it = std::find_if(holes.begin() + first, holes.end(), [&](const HoleData& hole) {
+            return hole.ptCenter.distanceTo(circle.ptCenter) < kTolerance;
+        });
+        if (it == holes.end()) {
+            HoleData hole;
+            hole.ptCenter = circle.ptCenter;
+            holes.push_back(hole);
+            it = holes.end() - 1;
+        }
+        it->radii.append(circle.dRadius);
+        it->circleIds.append(circle.id);
+    }
+    for (auto it = holes.begin() + first; it != holes.end(); ++it) {
+        std::vector<double> radii;
+        for (int i = 0; i < it->radii.length(); ++i) radii.push_back(it->radii[i]);
+        std::sort(radii.begin(), radii.end());
+        for (int i = 0; i < it->radii.length(); ++i) it->radii[i] = radii[i];
+    }
+}
+
+bool CompareHoleRadii(const HoleData& a, const HoleData& b) {
+    if (a.radii.length() != b.radii.length()) return a.radii.length() < b.radii.length();
+    return a.radii.length() > 0 && a.radii[0] < b.radii[0];
+}
+
+void GroupHolesByRadii(std::vector<HoleData> holes, std::vector<HoleGroup>& groups) {
+    if (holes.empty()) return;
+    std::stable_sort(holes.begin(), holes.end(), CompareHoleRadii);
+    auto matches = [](const HoleData& hole, const AcGeDoubleArray& radii) {
+        if (hole.radii.length() != radii.length()) return false;
+        for (int i = 0; i < radii.length(); ++i)
+            if (std::fabs(hole.radii[i] - radii[i]) > kTolerance) return false;
+        return true;
+    };
+    HoleGroup group;
+    group.radii = holes.front().radii;
+    for (const HoleData& hole : holes) {
+        if (!group.holes.empty() && !matches(hole, group.radii)) {
+            groups.push_back(group);
+            group = HoleGroup();
+            group.radii = hole.radii;
+        }
+        group.holes.push_back(hole.circleIds);
+    }
+    groups.push_back(group);
+}
+
+bool CreateHoleTableBlock(AcDbObjectId& blockId) {
+    CString csIni = PlugInFilePath(g_szConfigIni);
+    // The table writes three columns (letter, count, diameter); a section
+    // with fewer tags cannot hold them.
+    CStringArray tags;
+    ReadConfigList(g_szSecHole, L"BlkTag", tags);
+    if (tags.GetSize() < kHoleTableTags) {
+        acutPrintf(L"\n%s", L"创建统计孔径图块失败!");
+        return false;
+    }
+    return CreateTableRowBlock(&blockId, csIni, g_szSecHole, g_szBlkHole, L"RB", L"创建统计孔径图块失败!");
+}
+
+void InsertHoleTable(AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups) {
+    AcDbObjectId blockId;
+    if (!CreateHoleTableBlock(blockId)) return;
+    CStringArray tags, widthTexts;
+    ReadConfigList(g_szSecHole, L"BlkTag", tags);
+    ReadConfigList(g_szSecHole, L"BlkWidth", widthTexts);
+    AcDbIntArray widths;
+    ToWholeNumbers(widthTexts, widths);
+
+    AcDbObjectId refId;
+    InsertBlockWithAttributes(&refId, ptTable, blockId, scale, NULL, kHoleLayer);
+    AcGePoint3d pt = ptTable;
+    pt.y += kTableRowHeight * scale.sx;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        CString csLetter, csCount, csDiameter;
+        csLetter.Format(L"%c", GroupLetter(i));
+        csCount.Format(L"%d", static_cast<int>(groups[i].holes.size()));
+        csDiameter.Format(L"%s%.2f", L"%%C", 2 * groups[i].radii[0]);
+        CMapStringToString values;
+        values.SetAt(tags[0], csLetter);
+        values.SetAt(tags[1], csCount);
+        values.SetAt(tags[2], csDiameter);
+        InsertBlockWithAttributes(&refId, pt, blockId, scale, &values, kHoleLayer);
+        FitAttributeWidths(refId, &scale, tags, widths);
+        pt.y += kTableRowHeight * scale.sx;
+    }
+}
+
+void LabelHoles(std::vector<HoleGroup> groups, AcGeScale3d scale) {
+    CTempSysVar layer(L"CLAYER", CString(kHoleLayer));
+    double dHeight = 2.5 * scale.sx;
+    double dAngle = DegreeToRadian(45);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        CString csLetter;
+        csLetter.Format(L"%c", GroupLetter(i));
+        for (const AcDbObjectIdArray& hole : groups[i].holes) {
+            for (int c = 0; c < hole.length(); ++c) {
+                AcDbCircle* pCircle = NULL;
+                if (acdbOpenObject(pCircle, hole[c], AcDb::kForRead) != Acad::eOk) continue;
+                AcGePoint3d ptCenter = pCircle->center();
+                double dRadius = pCircle->radius();
+                pCircle->close();
+                CreateText(PolarPoint(ptCenter, dAngle, dRadius), csLetter, dHeight, 0.8, L"BL", AcDbObjectId::kNull);
+            }
+        }
+    }
+}
+
+void HoleStatistics() {
+    AcDbObjectId idFrame;
+    if (!PickFrame(&idFrame)) return;
+
+    acutPrintf(L"\n请框选范围: ");
+    resbuf* pFilter = acutBuildList(RTDXF0, L"CIRCLE", RTNONE);
+    CSelectionSet ss;
+    int nResult = acedSSGet(NULL, NULL, NULL, pFilter, ss);
+    acutRelRb(pFilter);
+    if (nResult != RTNORM) return;
+    AcDbObjectIdArray ids;
+    ss.GetObjectIds(ids);
+    if (ids.isEmpty()) return;
+
+    std::vector<CircleData> circles;
+    std::vector<HoleData> holes;
+    std::vector<HoleGroup> groups;
+    CollectCircles(ids, circles);
+    GroupConcentricCircles(circles, holes);
+    GroupHolesByRadii(holes, groups);
+    // Only plain holes: concentric circles (counterbores, rings) are left out.
+    std::vector<HoleGroup> kept;
+    for (const HoleGroup& group : groups)
+        if (group.radii.length() == 1) kept.push_back(group);
+    if (kept.empty()) return;
+
+    CDocLock lock;
+    GetOrCreateLayer(kHoleLayer, kHoleLayerColor);
+    PlacedFrame frame;
+    if (!ReadPlacedFrame(idFrame, frame)) {
+        PrintNotABlock();
+        return;
+    }
+    InsertHoleTable(frame.tablePoints[kTableHole], frame.scale, kept);
+    LabelHoles(kept, frame.scale);
+    acutPrintf(L"\n孔径统计功能完成!");
+}
+
+void DumpCircles(const std::vector<CircleData>& circles) {
+    for (const CircleData& c : circles) acutPrintf(L"\n圆心: %.2f \t %.2f \t %.2f", c.ptCenter.x, c.ptCenter.y, c.dRadius);
+    acutPrintf(L"\n打印成功!");
+}
+
+void DumpHoles(const std::vector<HoleData>& holes) {
+    for (const HoleData& h : holes) {
+        acutPrintf(L"\n圆心: %.2f \t %.2f ", h.ptCenter.x, h.ptCenter.y);
+        for (int i = 0; i < h.radii.length(); ++i) acutPrintf(L"\t %.2f", h.radii[i]);
+    }
+    acutPrintf(L"\n打印成功!");
+}
+
+void DumpHoleGroups(const std::vector<HoleGroup>& groups) {
+    for (const HoleGroup& g : groups) {
+        acutPrintf(L"\n半径 ");
+        for (int i = 0; i < g.radii.length(); ++i) acutPrintf(L"\t %.2f", g.radii[i]);
+        acutPrintf(L" 数量: %d", static_cast<int>(g.holes.size()));
+    }
+    acutPrintf(L"\n打印成功!");
+}
