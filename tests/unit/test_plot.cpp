@@ -258,6 +258,52 @@ TEST_F(PlotTest, ZoomWindowExtentsAndRealTime) {
     EXPECT_EQ(CommandS({S(L"LINE"), P(0, 0), P(1, 1)}), RTERROR);
 }
 
+// ZOOM typed on the command line: its option as text, corners as points,
+// Enter for real time. What does not fit ends the command with a line that
+// says why, and the view stays.
+TEST_F(PlotTest, ZoomTypedOnTheCommandLine) {
+    Script(L"text E");
+    arxsim::RunCommand(L"Z");
+    EXPECT_NE(Transcript().find("ZOOM: the drawing is empty; the view stays"), std::string::npos) << Transcript();
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1600, 450, 0)));
+    const arxsim::View start = arxsim::GetView(m_db);
+    struct Case {
+        const wchar_t* command;
+        std::vector<const wchar_t*> answers;
+        AcGePoint2d center;  // none given: the view stays as it was
+        double height;
+        const char* says;
+    };
+    const Case cases[] = {
+        {L"Z", {L"text e"}, {800, 225}, 900, "<real time>: e"},
+        {L"zoom", {L"text W", L"point 100,100", L"point 260,190"}, {180, 145}, 90, "Specify opposite corner: 260,190"},
+        {L"_ZOOM", {L"point 0,0", L"point 320,180"}, {160, 90}, 180, nullptr},
+        {L"'z", {L"text All"}, {800, 225}, 900, nullptr},
+        {L"Z", {L"enter", L"zoom-view 10,20,30", L"zoom-end"}, {10, 20}, 30, nullptr},
+        {L"Z", {L"text P"}, {}, 0, "ZOOM: ZOOM has no option \"P\""},
+        {L"Z", {L"text W", L"text 0,0"}, {}, 0, "ZOOM: a corner must be a point"},
+        {L"Z", {L"text W", L"point 5,5", L"point 5,9"}, {}, 0, "ZOOM: the window has no width or height"},
+        {L"Z", {L"cancel"}, {}, 0, "*Cancel*"},
+    };
+    for (const Case& c : cases) {
+        arxsim::SetView(m_db, start);
+        for (const wchar_t* answer : c.answers) Script(answer);
+        size_t before = Transcript().size();
+        EXPECT_EQ(arxsim::RunCommand(c.command), arxsim::CommandResult::Ran) << c.command;
+        std::string said = Transcript().substr(before);
+        arxsim::View view = arxsim::GetView(m_db);
+        if (c.height > 0) {
+            EXPECT_EQ(view.center, c.center) << c.command << " " << said;
+            EXPECT_DOUBLE_EQ(view.height, c.height) << c.command << " " << said;
+        } else {
+            EXPECT_EQ(view.center, start.center) << c.command << " " << said;
+            EXPECT_DOUBLE_EQ(view.height, start.height) << c.command << " " << said;
+        }
+        if (c.says) EXPECT_NE(said.find(c.says), std::string::npos) << c.command << " " << said;
+        EXPECT_TRUE(sim::Script::Get().Empty()) << c.command;
+    }
+}
+
 TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
     // Four cells across, three up, each 100 units and 400 pixels wide.
     AcDbObjectId inner = arxsim::AddBlock(m_db, L"INNER");
