@@ -11,12 +11,11 @@
 
 #include "arx/drawingsim.h"
 #include "arx/outline.h"
+#include "picture/picture.h"
 #include "render/render.h"
 #include "win/unicode.h"
 
 namespace render {
-
-const char* const kFontFamilies = "WenQuanYi Micro Hei,Noto Sans CJK SC,DejaVu Sans,Sans";
 
 namespace {
 
@@ -163,7 +162,7 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     cairo_font_options_destroy(options);
     // Glyph positions stay unrounded, so a text measures the same at every scale.
     pango_context_set_round_glyph_positions(pango_layout_get_context(p.layout), FALSE);
-    PangoFontDescription* font = pango_font_description_from_string(kFontFamilies);
+    PangoFontDescription* font = pango_font_description_from_string(picture::kFontFamilies);
     pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
     pango_layout_set_font_description(p.layout, font);
     pango_font_description_free(font);
@@ -360,13 +359,13 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
     }
     cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (sheet.pdf) {
-        cairo_surface_finish(surface);
-        status = cairo_surface_status(surface);
-    } else {
-        status = cairo_surface_write_to_png(surface, part.c_str());
+    if (!sheet.pdf) {
+        bool written = picture::WritePng(surface, linuxPath, error);
+        cairo_surface_destroy(surface);
+        return written;
     }
+    cairo_surface_finish(surface);
+    cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS || std::rename(part.c_str(), linuxPath.c_str()) != 0) {
         error = "cannot write " + linuxPath + (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : "");

@@ -91,7 +91,4 @@ private:
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
                    const std::string& linuxPath, std::string& error);
 
-// The font family list of every text: a sans-serif with CJK coverage first.
-extern const char* const kFontFamilies;
-
 }  // namespace render
