@@ -20,6 +20,7 @@
 #include "ado/ADOKit.h"
 #include "ado/adosim.h"
 #include "sim/run.h"
+#include "timing.h"
 #include "win/unicode.h"
 
 namespace {
@@ -30,11 +31,6 @@ const char* kSchema =
     "CREATE INDEX BenchRowsPart ON BenchRows (PartNo);";
 const int kRuns = 5;
 const int kKeyQueries = 1000;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double TimeMs(const std::function<void()>& setUp, const std::function<void()>& work) {
     std::vector<double> times;

@@ -1,8 +1,10 @@
 // bench_render [ENTITIES]: the cost of drawing a drawing to a 1600 x 1200
 // PNG against the cost of reading the drawing's DXF file, both measured here
-// on the same drawing (best of three runs each).
+// on the same drawing: the medians of kRuns runs each, taken in turns so
+// that a busy moment of the machine weighs on both alike.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,30 +12,25 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/Platform.h"
 #include "arx/dbents2.h"
+#include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "render/render.h"
 #include "sim/run.h"
+#include "timing.h"
 #include "win/windows.h"
 
 namespace {
 
-double BestOfThree(const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+constexpr int kRuns = 7;
 
-// A shop drawing's mix: mostly lines, then circles, arcs, polylines and texts,
-// spread over a 4000 x 3000 sheet.
+// A shop drawing's mix: mostly lines, then circles, arcs, polylines, texts
+// and filled arrowheads, spread over a 4000 x 3000 sheet.
 void Fill(AcDbDatabase* db, int count) {
     std::srand(7);
     auto r = [](double span) { return span * std::rand() / RAND_MAX; };
@@ -56,6 +53,13 @@ void Fill(AcDbDatabase* db, int count) {
             case 7:
                 e = new AcDbText(AcGePoint3d(x, y, 0), i % 40 ? L"BRACKET-12" : L"支架底板", AcDbObjectId::kNull, 2 + r(5));
                 break;
+            case 8: {  // a filled arrowhead
+                double a = r(2 * PI), l = 3 + r(5);
+                AcGeVector3d along(std::cos(a) * l, std::sin(a) * l, 0), side(-along.y / 6, along.x / 6, 0);
+                AcGePoint3d tip(x, y, 0), tail = tip + along;
+                e = new AcDbSolid(tip, tail + side, tail - side, tail - side);
+                break;
+            }
             default:
                 e = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + r(40) - 20, y + r(40) - 20, 0));
         }
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    double read = BestOfThree([] {
+    auto read = [] {
         auto* copy = new AcDbDatabase(false, true);
         // (Naming the reader's error also keeps the drawing-file module linked in.)
         if (copy->readDwgFile(L"B:\\large.dxf") != Acad::eOk) {
@@ -89,23 +93,30 @@ int main(int argc, char** argv) {
             std::abort();
         }
         delete copy;
-    });
+    };
     render::Sheet sheet{false, 1600, 1200};
     render::Placement at;
     at.windowMin = AcGePoint3d(0, 0, 0);
     at.windowMax = AcGePoint3d(4000, 3000, 0);
     at.scale = 0.4;
     render::Look look;
-    double draw = BestOfThree([&] {
+    auto draw = [&] {
         std::string error;
         if (!render::RenderDrawing(db, sheet, at, look, dir + "/large.png", error)) {
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
             std::abort();
         }
-    });
-    std::printf("render/%d entities: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms\n", count, read * 1000,
-                std::filesystem::file_size(dir + "/large.dxf") / 1e6, draw * 1000);
-    std::printf("render/read ratio: %.2f (target: at most 2.00)\n", draw / read);
+    };
+    std::vector<double> reads, draws, ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        reads.push_back(Seconds(read));
+        draws.push_back(Seconds(draw));
+        ratios.push_back(draws.back() / reads.back());
+    }
+    std::printf("render/%d entities, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms (%.0f KB)\n",
+                count, kRuns, Median(reads) * 1000, std::filesystem::file_size(dir + "/large.dxf") / 1e6,
+                Median(draws) * 1000, std::filesystem::file_size(dir + "/large.png") / 1e3);
+    std::printf("render/read ratio: %.2f, median of the runs' ratios (target: at most 2.00)\n", Median(ratios));
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -16,21 +16,11 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "sim/run.h"
+#include "timing.h"
 
 namespace {
 
 constexpr int kRepeats = 7;
-
-double Seconds(const std::function<void()>& body) {
-    auto start = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Figures {
     double cold = 0, warm = 0, floor = 0;

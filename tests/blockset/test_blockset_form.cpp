@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "BlocksetFixture.h"
+#include "PngImage.h"
 #include "win/windows.h"
 
 namespace {
@@ -248,4 +249,28 @@ TEST_F(BlocksetTest, AValueTooLongForTheIniBufferIsFlagged) {
     RunApp();
     EXPECT_EQ(String(FBlockset->E_ListWidth->Text), L"100");
     EXPECT_GE(sim::CountDiag(sim::Severity::Advisory, "ini-value-cut"), 1u);
+}
+
+// Pictures of the forms as the user sees them: the main form with its tabs,
+// the column list, the edits and the red note, and after a save the balloon
+// over it, reaching below the form.
+TEST_F(BlocksetTest, SnapshotsShowTheFormWithItsTabsAndTheBalloonOverIt) {
+    SelectColumn(L"明细栏", 2);
+    Script(L"snapshot " + win::FromUtf8(Path("column.png")));
+    Save();
+    Script(L"snapshot " + win::FromUtf8(Path("saved.png")));
+    RunApp();
+    PngImage column(Path("column.png")), saved(Path("saved.png"));
+    ASSERT_TRUE(column.ok() && saved.ok());
+    RECT client;
+    GetClientRect(FBlockset->Handle(), &client);
+    EXPECT_EQ(column.width(), client.right + 6);
+    EXPECT_EQ(column.height(), client.bottom + 29);
+    // The tab captions on the strip at the top, and the note in red.
+    EXPECT_GT(column.dark(3, 26, 3 + 300, 26 + 20), 100);
+    EXPECT_GT(column.coloured(0xFF0000), 50);
+    // The balloon in its colours, its body below the save button and the form.
+    EXPECT_EQ(column.coloured(0x60A7E1), 0);
+    EXPECT_GT(saved.coloured(0x60A7E1), 1000);
+    EXPECT_GT(saved.height(), column.height());
 }

@@ -17,6 +17,7 @@
 #include "GeomSelect.h"
 #include "Ini.h"
 #include "PlugInFiles.h"
+#include "PngImage.h"
 #include "SharedTexts.h"
 #include "SymbolTables.h"
 #include "TableFixture.h"
@@ -88,6 +89,41 @@ TEST_F(InsertProcTest, OpensOnTheDrawnTableInNumberOrderWithTheFrameValues) {
     const std::pair<int, const wchar_t*> shown[] = {
         {165, L"240"}, {176, L"160"}, {177, L"800"}, {178, L"2"}, {179, L"4"}};
     for (const auto& [id, text] : shown) EXPECT_EQ(g_pDiaInsertProc->GetDlgItem(id)->GetWindowTextString(), text) << id;
+}
+
+// The code column, the last of eleven, stands beyond the list's right edge
+// until the list scrolls: a picture taken after scrolling right shows it.
+TEST_F(InsertProcTest, ThePictureAfterScrollingRightShowsTheCodeColumn) {
+    TempFolder pictures(L'F');
+    std::vector<std::wstring> step = Step(L"1", L"下料", L"激光切割");
+    step[10] = L"XL01";
+    DrawSteps({step});
+    Session(Opened() + "snapshot F:\\left.png\nscroll #107 108 h right\nsnapshot F:\\right.png\n");
+    ASSERT_NE(g_pDiaInsertProc, nullptr);
+    CMyListCtrl& list = g_pDiaInsertProc->m_listTable;
+    CRect cell, client, box;
+    ASSERT_TRUE(list.GetSubItemRect(0, 10, LVIR_LABEL, cell));
+    list.GetClientRect(&client);
+    EXPECT_GE(cell.left, 0);
+    EXPECT_LE(cell.right, client.right);
+    // The cell of the first row's code in the pictures (the dialog's frame
+    // puts its client area 3 pixels in and 26 down).
+    list.GetWindowRect(&box);
+    CPoint origin(0, 0);
+    g_pDiaInsertProc->ClientToScreen(&origin);
+    int listX = box.left - origin.x + 3 + 1, listY = box.top - origin.y + 26 + 1;
+    int x0 = listX + cell.left, y0 = listY + cell.top;
+    PngImage left(pictures.Linux() + "/left.png"), right(pictures.Linux() + "/right.png");
+    ASSERT_TRUE(left.ok() && right.ok());
+    int shown = right.dark(x0 + 2, y0, x0 + cell.Width() - 2, y0 + cell.Height());
+    // Before, the cell stood as far to the right as the list scrolled, cut at the list's edge.
+    int total = 0;
+    for (int c = 0; c < 11; ++c) total += list.GetColumnWidth(c);
+    int before = x0 + total - client.right;
+    int cut = left.dark(before + 2, y0, std::min(before + cell.Width() - 2, listX + static_cast<int>(client.right)),
+                        y0 + cell.Height());
+    EXPECT_GT(shown, 20);
+    EXPECT_LT(cut, shown / 2);
 }
 
 TEST_F(InsertProcTest, MovingAndDeletingRowsRenumbersThem) {

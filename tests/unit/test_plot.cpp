@@ -1,18 +1,23 @@
-// PLOT and ZOOM through acedCommandS, the print spooler and the renderer:
-// the plug-in's two answer lists, answers that do not fit, data that is
-// wrong, what lands in the plot log, and what the pictures show.
+// PLOT and ZOOM through acedCommandS and the command line, the print spooler
+// and the renderer: the plug-in's two answer lists, answers that do not fit,
+// data that is wrong, what lands in the plot log, and what the pictures show.
 #include <cairo.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "PngImage.h"
 #include "TestRun.h"
+#include "afx/user.h"
 #include "arx/acedads.h"
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
+#include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
+#include "arx/editorsim.h"
 #include "arx/plotsim.h"
 #include "arx/session.h"
 #include "render/render.h"
@@ -61,24 +66,7 @@ std::vector<Ans> PrinterAnswers(const std::wstring& printer, const std::wstring&
             S(L"Fit"), S(L"C"), S(L"Y"), S(L"monochrome.ctb"), S(L"Y"), S(L""), S(L"N"), S(L"N"), S(L"Y")};
 }
 
-struct Image {
-    cairo_surface_t* surface = nullptr;
-    explicit Image(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Image() { cairo_surface_destroy(surface); }
-    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(surface); }
-    int height() const { return cairo_image_surface_get_height(surface); }
-    // Pixels of the box (x0..x1, y0..y1, y down) that are not white.
-    int inked(int x0, int y0, int x1, int y1) const {
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface), n = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, height()); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, width()); ++x)
-                if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) != 0xFFFFFF) ++n;
-        return n;
-    }
-};
+using Image = PngImage;
 
 class PlotTest : public RunTest {
 protected:
@@ -258,6 +246,52 @@ TEST_F(PlotTest, ZoomWindowExtentsAndRealTime) {
     EXPECT_EQ(CommandS({S(L"LINE"), P(0, 0), P(1, 1)}), RTERROR);
 }
 
+// ZOOM typed on the command line: its option as text, corners as points,
+// Enter for real time. What does not fit ends the command with a line that
+// says why, and the view stays.
+TEST_F(PlotTest, ZoomTypedOnTheCommandLine) {
+    Script(L"text E");
+    arxsim::RunCommand(L"Z");
+    EXPECT_NE(Transcript().find("ZOOM: the drawing is empty; the view stays"), std::string::npos) << Transcript();
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1600, 450, 0)));
+    const arxsim::View start = arxsim::GetView(m_db);
+    struct Case {
+        const wchar_t* command;
+        std::vector<const wchar_t*> answers;
+        AcGePoint2d center;  // none given: the view stays as it was
+        double height;
+        const char* says;
+    };
+    const Case cases[] = {
+        {L"Z", {L"text e"}, {800, 225}, 900, "<real time>: e"},
+        {L"zoom", {L"text W", L"point 100,100", L"point 260,190"}, {180, 145}, 90, "Specify opposite corner: 260,190"},
+        {L"_ZOOM", {L"point 0,0", L"point 320,180"}, {160, 90}, 180, nullptr},
+        {L"'z", {L"text All"}, {800, 225}, 900, nullptr},
+        {L"Z", {L"enter", L"zoom-view 10,20,30", L"zoom-end"}, {10, 20}, 30, nullptr},
+        {L"Z", {L"text P"}, {}, 0, "ZOOM: ZOOM has no option \"P\""},
+        {L"Z", {L"text W", L"text 0,0"}, {}, 0, "ZOOM: a corner must be a point"},
+        {L"Z", {L"text W", L"point 5,5", L"point 5,9"}, {}, 0, "ZOOM: the window has no width or height"},
+        {L"Z", {L"cancel"}, {}, 0, "*Cancel*"},
+    };
+    for (const Case& c : cases) {
+        arxsim::SetView(m_db, start);
+        for (const wchar_t* answer : c.answers) Script(answer);
+        size_t before = Transcript().size();
+        EXPECT_EQ(arxsim::RunCommand(c.command), arxsim::CommandResult::Ran) << c.command;
+        std::string said = Transcript().substr(before);
+        arxsim::View view = arxsim::GetView(m_db);
+        if (c.height > 0) {
+            EXPECT_EQ(view.center, c.center) << c.command << " " << said;
+            EXPECT_DOUBLE_EQ(view.height, c.height) << c.command << " " << said;
+        } else {
+            EXPECT_EQ(view.center, start.center) << c.command << " " << said;
+            EXPECT_DOUBLE_EQ(view.height, start.height) << c.command << " " << said;
+        }
+        if (c.says) EXPECT_NE(said.find(c.says), std::string::npos) << c.command << " " << said;
+        EXPECT_TRUE(sim::Script::Get().Empty()) << c.command;
+    }
+}
+
 TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
     // Four cells across, three up, each 100 units and 400 pixels wide.
     AcDbObjectId inner = arxsim::AddBlock(m_db, L"INNER");
@@ -360,6 +394,149 @@ TEST_F(PlotTest, ADimensionShowsFilledArrowheadsAndItsText) {
     // The extension lines rise from the dimension line towards their points.
     EXPECT_GT(png.inked(396, 500, 404, 780), 200);
     EXPECT_GT(png.inked(1196, 500, 1204, 780), 200);
+}
+
+// A SOLID and a TRACE are filled on every device, as a solid HATCH is: the
+// middle of each is inked all over on a PNG plot, on a PDF page read back as
+// an image, and on a picture of the view. An outline would leave it white.
+TEST_F(PlotTest, SolidsAndTracesAreFilledOnEveryDevice) {
+    using Pt = AcGePoint3d;
+    Add(new AcDbSolid(Pt(50, 50, 0), Pt(150, 50, 0), Pt(50, 150, 0), Pt(150, 150, 0)));
+    Add(new AcDbTrace(Pt(200, 50, 0), Pt(300, 50, 0), Pt(200, 150, 0), Pt(300, 150, 0)));
+    auto* square = new AcDbPolyline();
+    const double corners[4][2] = {{350, 50}, {450, 50}, {450, 150}, {350, 150}};
+    for (unsigned i = 0; i < 4; ++i) square->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
+    square->setClosed(true);
+    AcDbObjectIdArray loop;
+    loop.append(Add(square));
+    auto* hatch = new AcDbHatch();
+    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    ASSERT_EQ(hatch->appendLoop(AcDbHatch::kExternal, loop), Acad::eOk);
+    Add(hatch);
+    const double middles[3] = {100, 250, 400};  // x of each square's middle, y 100
+
+    // Each device's picture and where a drawing point lands on it (pixels).
+    struct Device {
+        const char* name;
+        std::string png;
+        std::function<void(double, double, int&, int&)> at;
+        int half;  // pixels either side of a middle that lie well inside its square
+    };
+    std::vector<Device> devices;
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(500, 300), L"F:\\fills.png")), RTNORM);
+    devices.push_back({"PNG plot", m_folder.Linux() + "/fills.png",
+                       [](double x, double y, int& px, int& py) { px = int(x * 3.2), py = int(1200 - y * 3.2); }, 120});
+    ASSERT_EQ(CommandS(PrinterAnswers(L"PDF Printer", L"A4", L"L", P(0, 0), P(500, 300))), RTNORM);
+    const arxsim::PlotJob job = LastJob();
+    ASSERT_TRUE(job.done) << job.status;
+    // 25.4 pixels an inch: a pixel a millimetre of the page.
+    Output("pdftoppm -r 25.4 -png -singlefile '" + job.outputLinux + "' '" + m_folder.Linux() + "/page'");
+    devices.push_back({"PDF page", m_folder.Linux() + "/page.png",
+                       [job](double x, double y, int& px, int& py) {
+                           px = int(job.offsetX + x * job.scale), py = int(job.paperHeight - job.offsetY - y * job.scale);
+                       },
+                       20});
+    ASSERT_EQ(CommandS({S(L"ZOOM"), S(L"W"), P(0, 0), P(500, 300)}), RTNORM);
+    Script(L"snapshot F:\\view.png");
+    afx::user::RunMainLoop();
+    arxsim::View view = arxsim::GetView(m_db);
+    double k = arxsim::kScreenHeight / view.height, left = view.center.x - view.height * 800 / 900;
+    devices.push_back({"snapshot of the view", m_folder.Linux() + "/view.png",
+                       [k, left](double x, double y, int& px, int& py) { px = int((x - left) * k), py = int(900 - y * k); },
+                       100});
+    for (const Device& d : devices) {
+        Image png(d.png);
+        ASSERT_TRUE(png.ok()) << d.name;
+        for (double middle : middles) {
+            int px = 0, py = 0;
+            d.at(middle, 100, px, py);
+            int side = 2 * d.half;
+            EXPECT_EQ(png.inked(px - d.half, py - d.half, px + d.half, py + d.half), side * side)
+                << d.name << ", the square round x " << middle;
+        }
+    }
+}
+
+// Lineweights as the plot style tables say: the object's own, ByLayer the
+// layer's, ByBlock the block reference's, Default the drawing's 0.25 mm and
+// 0 the thinnest line; a plot without lineweights draws every line thin.
+TEST_F(PlotTest, LinesAreAsWideAsTheirLineweights) {
+    AcDbObjectId heavy = arxsim::AddLayer(m_db, L"HEAVY");
+    {
+        AcDbLayerTableRecord* layer = nullptr;
+        ASSERT_EQ(acdbOpenObject(layer, heavy, AcDb::kForWrite), Acad::eOk);
+        layer->setLineWeight(AcDb::kLnWt100);
+        layer->close();
+    }
+    AcDbObjectId block = arxsim::AddBlock(m_db, L"WEIGHTED");
+    auto* inner = new AcDbLine(AcGePoint3d(20, 0, 0), AcGePoint3d(380, 0, 0));
+    inner->setLineWeight(AcDb::kLnWtByBlock);
+    arxsim::AddToBlock(block, inner);
+    // One line a row, each a quarter unit (a pixel) off the row's middle, so
+    // that a one-pixel line fills one row of pixels: 4 pixels a unit.
+    struct Row {
+        const char* what;
+        double y;
+        double mm;  // the expected width
+    };
+    const Row rows[] = {{"its own 2.11 mm", 250.125, 2.11}, {"its layer's 1.00 mm", 200.125, 1.00},
+                        {"its block reference's 1.40 mm", 150.125, 1.40}, {"0.00 mm: the thinnest", 100.125, 0},
+                        {"the drawing's default", 50.125, 0.25}};
+    auto line = [&](double y) { return new AcDbLine(AcGePoint3d(20, y, 0), AcGePoint3d(380, y, 0)); };
+    AcDbLine* own = line(rows[0].y);
+    own->setLineWeight(AcDb::kLnWt211);
+    Add(own);
+    AcDbLine* byLayer = line(rows[1].y);
+    byLayer->setLayer(heavy);
+    Add(byLayer);
+    AcDbObjectId ref = arxsim::InsertBlock(m_db, block, AcGePoint3d(0, rows[2].y, 0));
+    {
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(acdbOpenObject(e, ref, AcDb::kForWrite), Acad::eOk);
+        e->setLineWeight(AcDb::kLnWt140);
+        e->close();
+    }
+    AcDbLine* zero = line(rows[3].y);
+    zero->setLineWeight(AcDb::kLnWt000);
+    Add(zero);
+    AcDbLine* byDefault = line(rows[4].y);
+    byDefault->setLineWeight(AcDb::kLnWtByLwDefault);
+    Add(byDefault);
+
+    for (bool lineweights : {true, false}) {
+        std::vector<Ans> answers = PngAnswers(P(0, 0), P(400, 300), L"F:\\weights.png");
+        answers[14] = S(lineweights ? L"Y" : L"N");
+        ASSERT_EQ(CommandS(answers), RTNORM);
+        Image png(m_folder.Linux() + "/weights.png");
+        ASSERT_TRUE(png.ok());
+        for (const Row& r : rows) {
+            int middle = int(1200 - r.y * 4);
+            int dark = 0;
+            for (int y = middle - 20; y < middle + 20; ++y) dark += png.dark(800, y, 801, y + 1);
+            double pixels = std::max(lineweights ? r.mm * 96 / 25.4 : 0.0, 1.0);
+            EXPECT_NEAR(dark, pixels, 1.0) << r.what << (lineweights ? "" : ", plotted without lineweights");
+        }
+    }
+}
+
+// Dimensions of each kind plotted on a printer's PDF page keep their texts:
+// pdftotext reads them back.
+TEST_F(PlotTest, DimensionTextsStayOnThePrintedPage) {
+    using Pt = AcGePoint3d;
+    auto text = [](AcDbDimension* d) {
+        d->setDimtxt(5);
+        return d;
+    };
+    Add(text(new AcDbRotatedDimension(0, Pt(20, 200, 0), Pt(140, 230, 0), Pt(20, 180, 0))));  // 120
+    Add(text(new AcDbAlignedDimension(Pt(200, 150, 0), Pt(230, 190, 0), Pt(200, 160, 0))));  // 50
+    Add(text(new AcDbRadialDimension(Pt(80, 80, 0), Pt(105, 80, 0), 10)));                     // R25
+    Add(text(new AcDb2LineAngularDimension(Pt(250, 20, 0), Pt(350, 20, 0), Pt(250, 20, 0), Pt(250, 120, 0),
+                                           Pt(300, 70, 0))));  // 90 degrees
+    ASSERT_EQ(CommandS(PrinterAnswers(L"PDF Printer", L"A4", L"L", P(0, 0), P(400, 280))), RTNORM);
+    ASSERT_TRUE(LastJob().done) << LastJob().status;
+    std::string page = Output("pdftotext '" + LastJob().outputLinux + "' -");
+    for (const char* expected : {"120", "50", "R25", "90°"})
+        EXPECT_NE(page.find(expected), std::string::npos) << expected << " in " << page;
 }
 
 // Dimensions as another program wrote them, each with the block that shows

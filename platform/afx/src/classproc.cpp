@@ -464,8 +464,6 @@ LRESULT ComboEditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- list boxes --------------------------------------------------------------------------------------------
 
-int ListBoxItemHeight(HWND h) { return static_cast<int>(FontHeightOf(h)) + 3; }
-
 LRESULT ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(h);
     ListData& list = *w->listBox;
@@ -505,6 +503,8 @@ LRESULT ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+int ListBoxItemHeight(HWND h) { return static_cast<int>(FontHeightOf(h)) + 3; }
 
 // ---- combo and edit actions of the user ----------------------------------------------------------------
 

@@ -152,6 +152,18 @@ BOOL EnsureVisible(HWND h, int row) {
 
 int LVRowHeight(HWND list) { return static_cast<int>(FontHeightOf(list)) + 4; }
 
+LVBars LVScrollBars(HWND list, int width, int height) {
+    LVBars bars;
+    ListViewData* lv = LV(list);
+    if (!lv) return bars;
+    int columns = TotalWidth(*lv), rows = static_cast<int>(lv->rows.size()) * LVRowHeight(list);
+    for (int pass = 0; pass < 2; ++pass) {  // a bar in one direction can call for the other
+        bars.horizontal = columns > width - (bars.vertical ? kScrollBarSize : 0);
+        bars.vertical = rows > height - kHeaderHeight - (bars.horizontal ? kScrollBarSize : 0);
+    }
+    return bars;
+}
+
 RECT LVSubItemRect(HWND list, int row, int column, int area) {
     ListViewData* lv = LV(list);
     int height = LVRowHeight(list);

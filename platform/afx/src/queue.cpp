@@ -109,6 +109,7 @@ void SetCursor(POINT screen) { Q().cursor = screen; }
 WaitResult WaitForMessage(MSG* out, HWND filter, UINT min, UINT max) {
     for (;;) {
         if (TakeDue(out, filter, min, max, true)) return WaitResult::Message;
+        if (user::TakeInstant()) continue;
         if (unsigned long long due = NextEvent(filter, min, max)) {
             win::AdvanceClock(due - win::ClockNow());
             continue;
@@ -187,6 +188,7 @@ void RunHostLoop() {
                 EndTopLevelDispatch();
             continue;
         }
+        if (user::TakeInstant()) continue;
         if (unsigned long long due = wnd::NextDue(nullptr, 0, 0)) {
             win::AdvanceClock(due - win::ClockNow());
             continue;

@@ -40,11 +40,6 @@ struct UserState {
     int groupDelay = -1;                               // GroupNext for the next pushed step
 };
 
-std::map<std::string, std::function<void(const std::wstring&, int)>>& InstantVerbs() {
-    static std::map<std::string, std::function<void(const std::wstring&, int)>> verbs;
-    return verbs;
-}
-
 UserState& U() {
     static UserState* state = new UserState();
     return *state;
@@ -387,7 +382,7 @@ void ChooseItem(const sim::Step& step, HWND h, Args& args, unsigned long long de
         wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, static_cast<WPARAM>(index), 0, delay);
         return;
     }
-    int itemHeight = static_cast<int>(wnd::FontHeightOf(h)) + 3;
+    int itemHeight = wnd::ListBoxItemHeight(h);
     POINT pt{wnd::ClientRect(h).right / 2, index * itemHeight + itemHeight / 2};
     MouseClick(h, pt, delay);
     if (v == "dblclick-item") {
@@ -554,7 +549,7 @@ void PerformOnControl(const sim::Step& step, unsigned long long delay) {
 }
 
 void Perform(const sim::Step& step, unsigned long long delay) {
-    if (auto it = InstantVerbs().find(step.verb); it != InstantVerbs().end()) return it->second(step.arg, step.line);
+    if (sim::PerformInstant(step)) return;
     if (step.verb == "wait") {
         long long ms = 0;
         if (!ParseInt(step.arg, ms) || ms < 0) return Refuse(step, "wait takes milliseconds");
@@ -631,7 +626,7 @@ void KeepFocusOrGoToDrawing() {
 }
 
 bool IsInputVerb(const std::string& verb) {
-    if (InstantVerbs().count(verb)) return true;
+    if (sim::IsInstantVerb(verb)) return true;
     for (const char* v : kInputVerbs)
         if (verb == v) return true;
     return ExtraVerbs().count(verb) != 0;
@@ -662,6 +657,15 @@ void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigne
 
 void MoveCursorTo(HWND window, POINT client) { wnd::SetCursor(ScreenPoint(window, client)); }
 
+bool TakeInstant() {
+    sim::Script& script = sim::Script::Get();
+    const sim::Step* next = script.Peek();
+    if (!next || !sim::IsInstantVerb(next->verb)) return false;
+    std::optional<sim::Step> step = script.Take();
+    sim::PerformInstant(*step);
+    return true;
+}
+
 void TakeInput() {
     sim::Script& script = sim::Script::Get();
     std::optional<sim::Step> step = script.Take();
@@ -675,11 +679,6 @@ void TakeInput() {
 }
 
 }  // namespace afx::user
-
-void afx::RegisterInstantVerb(const std::string& verb, std::function<void(const std::wstring&, int)> perform) {
-    sim::RegisterVerb({verb, sim::ArgShape::Text, false, {}});
-    user::InstantVerbs()[verb] = std::move(perform);
-}
 
 namespace afx::user {
 

@@ -450,6 +450,11 @@ RECT ClientRect(HWND h) {
         width -= 6;
         height -= 29;
     }
+    if (w->listView) {  // a list view's scroll bars stand beside its client area
+        LVBars bars = LVScrollBars(h, width, height);
+        if (bars.horizontal) height -= kScrollBarSize;
+        if (bars.vertical) width -= kScrollBarSize;
+    }
     return RECT{0, 0, std::max(width, 0), std::max(height, 0)};
 }
 

@@ -181,9 +181,19 @@ void ComboCloseWithoutChoice(HWND combo);
 void ComboTypeChar(HWND combo, wchar_t ch);
 void ComboUserSetText(HWND combo, const std::wstring& text);
 
+// ---- list box internals -------------------------------------------------------------------------------
+int ListBoxItemHeight(HWND list);
+
 // ---- list view internals -----------------------------------------------------------------------------
 int LVRowHeight(HWND list);
 constexpr int kHeaderHeight = 24;
+constexpr int kScrollBarSize = 17;  // the width of a vertical bar, the height of a horizontal one
+// The scroll bars a list view of that outer size shows: one for each
+// direction its content does not fit, each taking room from the other.
+struct LVBars {
+    bool horizontal = false, vertical = false;
+};
+LVBars LVScrollBars(HWND list, int width, int height);
 RECT LVSubItemRect(HWND list, int row, int column, int area);
 int LVColumnAt(HWND list, int x);
 void LVHitTest(HWND list, LVHITTESTINFO& info);
@@ -224,6 +234,9 @@ namespace afx::user {
 // Takes the script's next input step (and the steps grouped with it) and
 // turns them into queued messages.
 void TakeInput();
+// Performs the next step when it is an instant one (a picture): the user
+// takes it before time moves on. False when the next step is another.
+bool TakeInstant();
 // The keep-focus protocol when the user turns to the drawing.
 void KeepFocusOrGoToDrawing();
 }  // namespace afx::user

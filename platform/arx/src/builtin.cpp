@@ -1,9 +1,11 @@
-// acedCommandS: the host's built-in commands with typed answers, and ZOOM.
+// The host's built-in commands: run by acedCommandS with typed answers, and
+// ZOOM as a user types it on the command line.
 #include "builtin.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cwctype>
+#include <deque>
 #include <sstream>
 
 #include "arx/aced.h"
@@ -13,6 +15,7 @@
 #include "arx/session.h"
 #include "sim/diag.h"
 #include "sim/script.h"
+#include "sim/transcript.h"
 #include "win/unicode.h"
 
 namespace arxsim {
@@ -95,38 +98,54 @@ AcGePoint3d AnswerToWorld(const Answer& answer) {
     return {w[0], w[1], w[2]};
 }
 
-int RunZoom(AnswerWalk& walk) {
-    const Answer* option = walk.next("Specify corner of window, enter a scale factor, or [All/Center/Dynamic/Extents/Previous/Scale/Window/Object] <real time>");
-    if (!option) return RTERROR;
+namespace {
+
+// The view that shows the drawing's extents; false for an empty drawing.
+bool ZoomToExtents(AcDbDatabase* db) {
+    AcGePoint3d lo = db->extmin(), hi = db->extmax();
+    if (lo.x > hi.x || lo.y > hi.y) return false;
+    if (!ZoomToWindow(lo, hi)) {
+        // A drawing of one point or one line along an axis still shows.
+        View v = GetView(db);
+        v.center = AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        SetView(db, v);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunZoom(AnswerSource& answers) {
+    const Answer* option = answers.next("Specify corner of window, enter a scale factor, or [All/Center/Dynamic/Extents/Previous/Scale/Window/Object] <real time>");
+    if (!option) return answers.stopped();
     AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
-    if (IsWord(*option, {L"W", L"Window"})) {
-        const Answer* p1 = walk.next("Specify first corner");
-        if (!p1) return RTERROR;
-        if (!p1->isPoint()) return walk.misfit("a corner must be a point"), RTERROR;
-        const Answer* p2 = walk.next("Specify opposite corner");
-        if (!p2) return RTERROR;
-        if (!p2->isPoint()) return walk.misfit("a corner must be a point"), RTERROR;
-        if (!walk.checkNoneLeft()) return RTERROR;
+    // A window: its two corners after "W", or a first corner given at once.
+    if (IsWord(*option, {L"W", L"Window"}) || option->isPoint()) {
+        const Answer* p1 = option->isPoint() ? option : answers.next("Specify first corner");
+        if (!p1) return answers.stopped();
+        if (!p1->isPoint()) return answers.misfit("a corner must be a point"), RTERROR;
+        const Answer* p2 = answers.next("Specify opposite corner");
+        if (!p2) return answers.stopped();
+        if (!p2->isPoint()) return answers.misfit("a corner must be a point"), RTERROR;
+        if (!answers.checkNoneLeft()) return RTERROR;
         if (!ZoomToWindow(AnswerToWorld(*p1), AnswerToWorld(*p2))) {
             sim::Advisory("arx", "zoom-empty-window", "ZOOM Window: the window has no width or height");
+            answers.nothingToDo("the window has no width or height; the view stays");
             return RTERROR;
         }
         return RTNORM;
     }
-    if (IsWord(*option, {L"E", L"Extents"})) {
-        if (!walk.checkNoneLeft()) return RTERROR;
-        AcGePoint3d lo = db->extmin(), hi = db->extmax();
-        if (lo.x > hi.x || lo.y > hi.y) return RTERROR;  // an empty drawing
-        if (!ZoomToWindow(lo, hi)) {
-            // A drawing of one point or one line along an axis still shows.
-            View v = GetView(db);
-            v.center = AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-            SetView(db, v);
+    // The stand-in keeps no drawing limits, so All shows what Extents does.
+    if (IsWord(*option, {L"E", L"Extents", L"A", L"All"})) {
+        if (!answers.checkNoneLeft()) return RTERROR;
+        if (!ZoomToExtents(db)) {
+            answers.nothingToDo("the drawing is empty; the view stays");
+            return RTERROR;
         }
         return RTNORM;
     }
     if (IsWord(*option, {L""})) {
-        if (!walk.checkNoneLeft()) return RTERROR;
+        if (!answers.checkNoneLeft()) return RTERROR;
         // Real time: the user moves the view until the command ends.
         for (;;) {
             std::optional<sim::Step> step = sim::Script::Get().TakeAnswer({"zoom-view", "zoom-end"}, "ZOOM (real time)");
@@ -143,8 +162,66 @@ int RunZoom(AnswerWalk& walk) {
             SetView(db, v);
         }
     }
-    walk.misfit("ZOOM has no option " + DescribeAnswer(*option));
+    answers.misfit("ZOOM has no option " + DescribeAnswer(*option));
     return RTERROR;
+}
+
+namespace {
+
+// The answers a user types at the host's prompts: `text` for an option,
+// `point` for a corner (drawing coordinates, handed on in the current UCS),
+// `enter` for the default. Each prompt and answer shows on the command line,
+// and so does what stops the command: the user sees it and tries again.
+class TypedAnswers : public AnswerSource {
+public:
+    explicit TypedAnswers(std::string command) : m_command(std::move(command)) {}
+    const Answer* next(const std::string& prompt) override {
+        std::wstring line = L"\n" + win::FromUtf8(prompt) + L": ";
+        std::optional<sim::Step> step = sim::Script::Get().TakeAnswer({"text", "point", "enter"}, m_command);
+        if (!step || step->verb == "cancel") {
+            sim::Transcript::Get().Write(line + L"*Cancel*");
+            return nullptr;
+        }
+        sim::Script::Get().SetCurrent(*step);
+        Answer& a = m_taken.emplace_back();
+        if (step->verb == "point") {
+            ads_point world = {step->nums[0], step->nums[1], step->nums[2]}, ucs;
+            acdbWcs2Ucs(world, ucs, 0);
+            a.type = RT3DPOINT;
+            a.point = AcGePoint3d(ucs[0], ucs[1], ucs[2]);
+            line += win::FromUtf8(Number(step->nums[0]) + "," + Number(step->nums[1]));
+        } else {
+            a.type = RTSTR;
+            a.text = step->verb == "text" ? step->arg : L"";
+            line += a.text;
+        }
+        sim::Transcript::Get().Write(line);
+        return &a;
+    }
+    int stopped() const override { return RTCAN; }
+    bool checkNoneLeft() override { return true; }
+    void misfit(const std::string& why) override { Say(why); }
+    void nothingToDo(const std::string& why) override { Say(why); }
+
+private:
+    void Say(const std::string& why) { sim::Transcript::Get().Write(L"\n" + win::FromUtf8(m_command + ": " + why)); }
+    std::string m_command;
+    std::deque<Answer> m_taken;  // the answers handed out stay where they are
+};
+
+void TypedZoom() {
+    TypedAnswers answers("ZOOM");
+    RunZoom(answers);
+}
+
+}  // namespace
+
+TypedCommand FindTypedCommand(const std::wstring& typed) {
+    std::wstring name = typed;
+    while (!name.empty() && (name[0] == L'_' || name[0] == L'.' || name[0] == L'-' || name[0] == L'\'')) name.erase(0, 1);
+    name = win::FoldCase(name);
+    if (name == L"zoom" || name == L"z") return TypedZoom;
+    return nullptr;
 }
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).

@@ -205,22 +205,11 @@ struct Rect {
         return !e.isEmpty() && lo.x <= x1 + margin && hi.x >= x0 - margin && lo.y <= y1 + margin && hi.y >= y0 - margin;
     }
     bool containsPoint(const AcGePoint3d& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-    // Liang-Barsky: does the segment touch the rectangle?
+    // Does the segment touch the rectangle?
     bool touches(const AcGePoint3d& a, const AcGePoint3d& b) const {
-        double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) return false;
-                continue;
-            }
-            double r = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, r);
-            else t1 = std::min(t1, r);
-            if (t0 > t1) return false;
-        }
-        return true;
+        const double box[4] = {x0, y0, x1, y1};
+        double t0 = 0, t1 = 0;
+        return ClipSegment(a.x, a.y, b.x, b.y, box, t0, t1);
     }
 };
 

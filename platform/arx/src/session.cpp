@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "afx/user.h"
+#include "builtin.h"
 #include "arx/dbmain.h"
 #include "sim/diag.h"
 #include "sim/run.h"
@@ -283,16 +284,17 @@ bool InCommand() { return S().commandDepth > 0; }
 CommandResult RunCommand(const std::wstring& name) {
     sim::Transcript::Get().Write(L"\nCommand: " + name);
     AcEdCommand* cmd = S().commands.lookupCmd(name.c_str());
-    if (!cmd) {
+    TypedCommand builtin = cmd ? nullptr : FindTypedCommand(name);
+    if (!cmd && !builtin) {
         sim::Transcript::Get().Write(L"\nUnknown command \"" + Upper(name) + L"\".  Press F1 for help.");
         return CommandResult::Unknown;
     }
-    if (InCommand() && !(cmd->flags & ACRX_CMD_TRANSPARENT)) {
+    if (InCommand() && !(cmd && (cmd->flags & ACRX_CMD_TRANSPARENT))) {
         sim::Advisory("arx", "command-refused", "non-transparent command started inside another");
         return CommandResult::Refused;
     }
     AcApDocument* doc = S().current;
-    AcRxFunctionPtr fn = cmd->function;
+    AcRxFunctionPtr fn = cmd ? cmd->function : builtin;
     HINSTANCE saved = AfxGetResourceHandle();
     AfxSetResourceHandle(nullptr);
     if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (drawing.empty()) {
         arxsim::NewDocument();
-    } else if (!host::Host::OpenDrawing(host::Host::DrawingPath(win::FromUtf8(drawing)), error)) {
+    } else if (!host::Host::OpenDrawing(win::ScriptFilePath(win::FromUtf8(drawing)), error)) {
         std::fprintf(stderr, "qevhost: cannot open the drawing %s: %s\n", drawing.c_str(), error.c_str());
         return 2;
     }

@@ -15,6 +15,7 @@
 #include "arx/dbmain.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
+#include "picture/picture.h"
 #include "render/snapshot.h"
 #include "sim/diag.h"
 #include "sim/script.h"
@@ -25,21 +26,11 @@
 namespace host {
 namespace {
 
-// `snapshot FILE`: a picture of the dialog the user looks at, or of the
-// drawing's view when no dialog is shown. A picture that cannot be written
-// stops the script: it is the script's own output.
-void TakeSnapshot(const std::wstring& file, int line) {
-    std::string linuxPath, error;
-    if (file.empty() || !win::ToLinuxPath(Host::DrawingPath(file), linuxPath)) {
-        sim::Misuse("host", "snapshot", "snapshot needs a file that can be written, not '" + win::ToUtf8(file) + "'");
-        return;
-    }
-    afx::DialogPicture dialog;
+// The drawing's view is what the user sees when no dialog is shown.
+bool SnapshotOfView(const std::string& linuxPath, std::string& error) {
     AcApDocument* doc = acDocManager->curDocument();
-    bool ok = afx::PictureOfCurrentDialog(dialog) ? render::SnapshotDialog(dialog, linuxPath, error)
-              : doc && arxsim::DatabaseOf(doc)  ? render::SnapshotView(arxsim::DatabaseOf(doc), linuxPath, error)
-                                                 : (error = "no dialog and no drawing to show", false);
-    if (!ok) sim::Misuse("host", "snapshot", "snapshot: " + error);
+    if (!doc || !arxsim::DatabaseOf(doc)) return error = "no dialog and no drawing to show", false;
+    return render::SnapshotView(arxsim::DatabaseOf(doc), linuxPath, error);
 }
 }  // namespace
 
@@ -160,14 +151,14 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
     // A drawing that cannot be opened or saved is the user's trouble, not the
     // script's: the transcript says why and the session goes on.
     if (step.verb == "open") {
-        std::wstring path = DrawingPath(step.arg);
+        std::wstring path = win::ScriptFilePath(step.arg);
         std::string why;
         if (!OpenDrawing(path, why))
             sim::Transcript::Get().Write(L"\n[drawing not opened: " + path + L"] " + win::FromUtf8(why));
         return CheckNewMisuses(error);
     }
     if (step.verb == "save") {
-        std::wstring path = DrawingPath(step.arg);
+        std::wstring path = win::ScriptFilePath(step.arg);
         AcApDocument* doc = acDocManager->curDocument();
         AcDbDatabase* db = doc ? doc->database() : nullptr;
         Acad::ErrorStatus es = db ? db->saveAs(path.c_str()) : Acad::eNoDatabase;
@@ -181,14 +172,6 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
     }
     error = "line " + std::to_string(step.line) + ": the host has no action '" + step.verb + "'";
     return false;
-}
-
-std::wstring Host::DrawingPath(const std::wstring& name) {
-    bool windows = name.size() >= 2 && name[1] == L':' && std::iswalpha(name[0]);
-    if (windows) return name;
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(win::ToUtf8(name)), ec);
-    return win::ToWindowsPath(ec ? win::ToUtf8(name) : absolute.lexically_normal().string());
 }
 
 bool Host::OpenDrawing(const std::wstring& windowsPath, std::string& error) {
@@ -229,6 +212,6 @@ bool Host::RunScript(std::istream& in, const std::string& origin, std::string& e
 namespace host {
 void StartHost() {
     sim::RegisterVerb({"lisp", sim::ArgShape::Text, true, {}});
-    afx::RegisterInstantVerb("snapshot", TakeSnapshot);
+    picture::RegisterSnapshotVerb(afx::PictureOfCurrentDialog, SnapshotOfView);
 }
 }  // namespace host

@@ -8,20 +8,13 @@ namespace render {
 namespace {
 
 // The definition's entities under the reference's transform, recursively;
-// ByBlock entities inside take the reference's colour.
+// ByBlock entities inside take the reference's colour and lineweight.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
-    int outer = page.blockColor();
-    int own = ref.colorIndex();
-    if (own == 256) {
-        auto* layer = arxsim::Peek<AcDbLayerTableRecord>(ref.layerId());
-        own = layer ? layer->color().colorIndex() : 7;
-    } else if (own == 0) {
-        own = outer;
-    }
-    page.setBlockColor(own);
+    Page::Pen outer = page.byBlock();
+    page.setByBlock(page.penOf(ref));
     page.blockContents(ref.blockTableRecord(), toWorld * ref.blockTransform());
-    page.setBlockColor(outer);
+    page.setByBlock(outer);
     for (AcDbObjectId id : ref.arxAttributeIds())
         if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, toWorld);
 }

@@ -8,15 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include "arx/drawingsim.h"
 #include "arx/outline.h"
+#include "hairlines.h"
+#include "picture/picture.h"
 #include "render/render.h"
 #include "win/unicode.h"
 
 namespace render {
-
-const char* const kFontFamilies = "WenQuanYi Micro Hei,Noto Sans CJK SC,DejaVu Sans,Sans";
 
 namespace {
 
@@ -77,8 +79,12 @@ std::wstring ShownText(const std::wstring& text) {
 
 struct LayerLook {
     int color = 7;
+    int weight = AcDb::kLnWtByLwDefault;
     bool shown = true;
 };
+
+// The default lineweight of a drawing (LWDEFAULT), in hundredths of a millimetre.
+constexpr int kDefaultWeight = 25;
 
 }  // namespace
 
@@ -96,7 +102,14 @@ struct Page::Impl {
     double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
     std::map<unsigned long long, LayerLook> layers;
     PangoLayout* layout = nullptr;
-    double layoutBaseline = 0;
+    // Each text laid out once: its width and baseline in layout units, and
+    // on an image the outlines of its glyphs (a PDF keeps texts as text).
+    struct Shaped {
+        double width = 0, baseline = 0;
+        cairo_path_t* outlines = nullptr;
+    };
+    std::unordered_map<std::string, Shaped> shaped;
+    std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
     int depth = 0;
     double unitsPerMm = 1;  // device units per millimetre of the sheet
 
@@ -104,8 +117,20 @@ struct Page::Impl {
         x = ax * w.x + bx;
         y = ay * w.y + by;
     }
+    // The pen draws one-pixel lines straight into the image.
+    bool thinPen() const { return hairlines && penWidth <= 1.0; }
+    // What cairo draws next lands on the lines drawn directly so far.
+    void toCairo() {
+        if (hairlines) hairlines->end();
+    }
+    // Direct drawing lands on everything cairo was given before.
+    void toPixels() {
+        flush();
+        hairlines->begin();
+    }
     void flush() {
         if (!pathOpen) return;
+        toCairo();
         cairo_set_source_rgb(cr, pathR, pathG, pathB);
         cairo_set_line_width(cr, pathWidth);
         cairo_stroke(cr);
@@ -118,6 +143,37 @@ struct Page::Impl {
             pathR = penR, pathG = penG, pathB = penB, pathWidth = penWidth;
             pathOpen = true;
         }
+    }
+    // How the entity's layer shows, read once per layer.
+    const LayerLook& layerOf(const AcDbEntity& e) {
+        auto it = layers.find(e.layerId().serial());
+        if (it != layers.end()) return it->second;
+        LayerLook look;
+        if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
+            look.color = layer->color().colorIndex();
+            look.weight = layer->lineWeight();
+            look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable();
+        }
+        return layers.emplace(e.layerId().serial(), look).first->second;
+    }
+    const Shaped& shape(const std::string& utf8) {
+        auto it = shaped.find(utf8);
+        if (it != shaped.end()) return it->second;
+        pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        Shaped s;
+        s.width = static_cast<double>(logical.width) / PANGO_SCALE;
+        s.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        if (hairlines && s.width > 0) {
+            flush();  // the outlines are made on the context's path
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, 0);
+            pango_cairo_layout_path(cr, layout);
+            s.outlines = cairo_copy_path(cr);
+            cairo_new_path(cr);
+        }
+        return shaped.emplace(utf8, s).first->second;
     }
     bool outside(double x0, double y0, double x1, double y1) const {
         double m = penWidth;
@@ -149,6 +205,10 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     p.clip[0] = std::min(x0, x1), p.clip[1] = std::min(y0, y1), p.clip[2] = std::max(x0, x1), p.clip[3] = std::max(y0, y1);
     cairo_rectangle(cr, p.clip[0], p.clip[1], p.clip[2] - p.clip[0], p.clip[3] - p.clip[1]);
     cairo_clip(cr);
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!sheet.pdf && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24)
+        p.hairlines.emplace(target, p.clip);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
@@ -163,7 +223,7 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     cairo_font_options_destroy(options);
     // Glyph positions stay unrounded, so a text measures the same at every scale.
     pango_context_set_round_glyph_positions(pango_layout_get_context(p.layout), FALSE);
-    PangoFontDescription* font = pango_font_description_from_string(kFontFamilies);
+    PangoFontDescription* font = pango_font_description_from_string(picture::kFontFamilies);
     pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
     pango_layout_set_font_description(p.layout, font);
     pango_font_description_free(font);
@@ -171,24 +231,33 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
 
 Page::~Page() {
     m_impl->flush();
+    m_impl->toCairo();
+    for (auto& [text, shaped] : m_impl->shaped) cairo_path_destroy(shaped.outlines);
     if (m_impl->layout) g_object_unref(m_impl->layout);
     delete m_impl;
 }
 
+Page::Pen Page::penOf(const AcDbEntity& e) {
+    const LayerLook& layer = m_impl->layerOf(e);
+    Pen pen{e.colorIndex(), e.lineWeight()};
+    if (pen.color == 256) pen.color = layer.color;
+    else if (pen.color == 0) pen.color = m_byBlock.color;
+    if (pen.weight == AcDb::kLnWtByLayer) pen.weight = layer.weight;
+    else if (pen.weight == AcDb::kLnWtByBlock) pen.weight = m_byBlock.weight;
+    return pen;
+}
+
 void Page::usePenOf(const AcDbEntity& e) {
     Impl& p = *m_impl;
-    int aci = e.colorIndex();
-    if (aci == 256) {
-        auto it = p.layers.find(e.layerId().serial());
-        aci = it != p.layers.end() ? it->second.color : 7;
-    } else if (aci == 0) {
-        aci = m_blockColor;
-    }
+    Pen pen = penOf(e);
     if (p.look.monochrome) p.penR = p.penG = p.penB = 0;
-    else PaletteColor(std::abs(aci), p.penR, p.penG, p.penB);
-    double mm = 0.1;  // a hairline
-    if (p.look.lineweights) mm = e.lineWeight() > 0 ? static_cast<int>(e.lineWeight()) / 100.0 : 0.25;
-    p.penWidth = std::max(mm * p.unitsPerMm, p.sheet.pdf ? 0.1 : 1.0);
+    else PaletteColor(std::abs(pen.color), p.penR, p.penG, p.penB);
+    // Both plot style tables plot the object's own lineweight; Default is the
+    // drawing's default, and 0 or a plot without lineweights the device's
+    // thinnest line.
+    int weight = pen.weight < 0 ? kDefaultWeight : pen.weight;
+    double width = p.look.lineweights ? weight / 100.0 * p.unitsPerMm : 0;
+    p.penWidth = std::max(width, p.sheet.pdf ? 0.1 : 1.0);
 }
 
 void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed) {
@@ -203,6 +272,15 @@ void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& 
         y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
     }
     if (p.outside(x0, y0, x1, y1)) return;
+    if (p.thinPen()) {
+        p.toPixels();
+        if (points.size() == 1) p.hairlines->line(xy[0] - 0.5, xy[1], xy[0] + 0.5, xy[1], p.penR, p.penG, p.penB);  // a dot
+        size_t n = points.size();
+        for (size_t i = 1; i < n; ++i)
+            p.hairlines->line(xy[2 * i - 2], xy[2 * i - 1], xy[2 * i], xy[2 * i + 1], p.penR, p.penG, p.penB);
+        if (closed && n > 2) p.hairlines->line(xy[2 * n - 2], xy[2 * n - 1], xy[0], xy[1], p.penR, p.penG, p.penB);
+        return;
+    }
     p.openPath();
     cairo_move_to(p.cr, xy[0], xy[1]);
     if (points.size() == 1) cairo_line_to(p.cr, xy[0], xy[1]);  // a dot
@@ -230,6 +308,19 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     if (sweep > 2 * M_PI) sweep = 2 * M_PI;
     // Upside down turns the page half round; the device's y points down.
     double a0 = startAngle + turn + (p.at.upsideDown ? M_PI : 0);
+    if (p.thinPen()) {
+        // Chords that stray at most a tenth of a pixel from the arc.
+        double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : 2 * M_PI;
+        int n = static_cast<int>(step > 0 ? std::clamp(std::ceil(sweep / step), 1.0, 4096.0) : 4096.0);
+        p.toPixels();
+        double px = cx + r * std::cos(a0), py = cy - r * std::sin(a0);
+        for (int i = 1; i <= n; ++i) {
+            double a = a0 + sweep * i / n, qx = cx + r * std::cos(a), qy = cy - r * std::sin(a);
+            p.hairlines->line(px, py, qx, qy, p.penR, p.penG, p.penB);
+            px = qx, py = qy;
+        }
+        return true;
+    }
     p.openPath();
     cairo_new_sub_path(p.cr);
     cairo_arc_negative(p.cr, cx, cy, r, -a0, -(a0 + sweep));
@@ -239,6 +330,7 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
 void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     p.flush();
+    p.toCairo();
     for (const auto& loop : loops) {
         for (size_t i = 0; i < loop.size(); ++i) {
             double x, y;
@@ -267,23 +359,33 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     // Below a pixel of height no glyph can be made out on an image.
     if (!p.sheet.pdf && std::hypot(Y[0], Y[1]) < 1.0) return;
     std::string utf8 = win::ToUtf8(ShownText(text));
-    pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(p.layout, nullptr, &logical);
-    double width = static_cast<double>(logical.width) / PANGO_SCALE;
-    if (width <= 0) return;
-    double baseline = static_cast<double>(pango_layout_get_baseline(p.layout)) / PANGO_SCALE;
+    const Impl::Shaped& shaped = p.shape(utf8);
+    if (!(shaped.width > 0)) return;
     const double capHeight = 80;  // the part of the 100-unit em a text's height measures
     p.flush();
+    p.toCairo();
     // Layout (u right, v down) onto the box: u across its width, the baseline
     // on its bottom edge and the cap height on its top edge.
+    double width = shaped.width, baseline = shaped.baseline;
     cairo_matrix_t m;
     cairo_matrix_init(&m, X[0] / width, X[1] / width, -Y[0] / capHeight, -Y[1] / capHeight,
                       ll[0] + baseline * Y[0] / capHeight, ll[1] + baseline * Y[1] / capHeight);
+    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+    if (shaped.outlines) {
+        // The glyphs' outlines under the text's matrix, filled.
+        cairo_save(p.cr);
+        cairo_set_matrix(p.cr, &m);
+        cairo_new_path(p.cr);
+        cairo_append_path(p.cr, shaped.outlines);
+        cairo_restore(p.cr);
+        cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(p.cr);
+        return;
+    }
+    pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
     cairo_save(p.cr);
     cairo_set_matrix(p.cr, &m);
     cairo_move_to(p.cr, 0, 0);
-    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     pango_cairo_show_layout(p.cr, p.layout);
     cairo_restore(p.cr);
 }
@@ -291,16 +393,7 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
 void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     if (e.isErased() || e.visibility() != AcDb::kVisible) return;
-    auto it = p.layers.find(e.layerId().serial());
-    if (it == p.layers.end()) {
-        LayerLook look;
-        if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
-            look.color = layer->color().colorIndex();
-            look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable();
-        }
-        it = p.layers.emplace(e.layerId().serial(), look).first;
-    }
-    if (!it->second.shown) return;
+    if (!p.layerOf(e).shown) return;
     if (p.depth > 64) return;  // a block that shows itself through another
     usePenOf(e);
     ++p.depth;
@@ -360,13 +453,13 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
     }
     cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (sheet.pdf) {
-        cairo_surface_finish(surface);
-        status = cairo_surface_status(surface);
-    } else {
-        status = cairo_surface_write_to_png(surface, part.c_str());
+    if (!sheet.pdf) {
+        bool written = picture::WritePng(surface, linuxPath, error);
+        cairo_surface_destroy(surface);
+        return written;
     }
+    cairo_surface_finish(surface);
+    cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS || std::rename(part.c_str(), linuxPath.c_str()) != 0) {
         error = "cannot write " + linuxPath + (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : "");

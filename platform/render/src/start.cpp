@@ -4,6 +4,7 @@ namespace render {
 void StartDrawBlocks();
 void StartDrawCurves();
 void StartDrawDimensions();
+void StartDrawFaces();
 void StartDrawTexts();
 void StartPlotJobs();
 }  // namespace render
@@ -14,6 +15,7 @@ void StartModule() {
     StartDrawBlocks();
     StartDrawCurves();
     StartDrawDimensions();
+    StartDrawFaces();
     StartDrawTexts();
     StartPlotJobs();
 }

@@ -46,14 +46,7 @@ void TPopupMenu::Popup(int x, int y) {
 bool TSaveDialog::Execute() {
     std::optional<sim::Step> step = sim::Script::Get().TakeAnswer({"savedialog"}, "save dialog");
     if (!step || step->verb == "cancel" || step->arg == L"cancel") return false;
-    String name = step->arg;
-    // A Linux path in a script is taken from the folder the program runs in.
-    bool windows = name.size() >= 2 && name[1] == L':';
-    if (!windows) {
-        std::error_code ec;
-        std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(win::ToUtf8(name)), ec);
-        name = win::ToWindowsPath(ec ? win::ToUtf8(name) : absolute.lexically_normal().string());
-    }
+    String name = win::ScriptFilePath(step->arg);
     if (ExtractFileExt(name).empty() && !DefaultExt.empty())
         name += (DefaultExt[0] == L'.' ? L"" : L".") + DefaultExt;
     FileName = name;

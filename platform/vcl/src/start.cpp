@@ -7,12 +7,14 @@
 namespace win { void StartModule(); }
 namespace afx { void StartModule(); }
 namespace vcl {
+void StartPictures();
 void StartScripting();
 }  // namespace vcl
 
 namespace vcl {
 
 void StartModule() {
+    StartPictures();
     StartScripting();
 }
 

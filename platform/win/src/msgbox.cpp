@@ -12,6 +12,12 @@ std::vector<win::MessageBoxRecord>& Records() {
     return records;
 }
 
+// The boxes waiting for their answers, innermost last.
+std::vector<const win::MessageBoxRecord*>& Waiting() {
+    static std::vector<const win::MessageBoxRecord*> waiting;
+    return waiting;
+}
+
 win::MessageBoxHooks& Hooks() {
     static win::MessageBoxHooks hooks;
     return hooks;
@@ -53,6 +59,8 @@ namespace win {
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return Records(); }
 
+const MessageBoxRecord* WaitingMessageBox() { return Waiting().empty() ? nullptr : Waiting().back(); }
+
 void SetMessageBoxHooks(const MessageBoxHooks& hooks) { Hooks() = hooks; }
 
 }  // namespace win
@@ -71,8 +79,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
     ButtonSet set = Buttons(type);
     int answer;
+    Waiting().push_back(&rec);
     std::optional<sim::Step> step =
         sim::Script::Get().TakeAnswer({"msgbox"}, "message box \"" + win::ToUtf8(rec.text) + "\"");
+    Waiting().pop_back();
     if (!step) {
         sim::Misuse("win", "unexpected-message-box", "message box without an answer: " + win::ToUtf8(rec.text));
         answer = set.hasCancel ? IDCANCEL : DefaultButton(type);
@@ -105,5 +115,5 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartMsgbox() {
-    sim::RegisterModuleHooks({"msgbox", [] { Records().clear(); }, nullptr});
+    sim::RegisterModuleHooks({"msgbox", [] { Records().clear(); Waiting().clear(); }, nullptr});
 }

@@ -197,6 +197,14 @@ std::wstring ToWindowsPath(const std::string& linuxPath) {
     return out;
 }
 
+std::wstring ScriptFilePath(const std::wstring& name) {
+    bool windows = name.size() >= 2 && name[1] == L':' && std::iswalpha(name[0]);
+    if (windows) return name;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(ToUtf8(name)), ec);
+    return ToWindowsPath(ec ? ToUtf8(name) : absolute.lexically_normal().string());
+}
+
 }  // namespace win
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {

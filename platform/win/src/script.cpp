@@ -17,6 +17,11 @@ std::map<std::string, VerbInfo>& Verbs() {
     return verbs;
 }
 
+std::map<std::string, std::function<void(const Step&)>>& InstantVerbs() {
+    static std::map<std::string, std::function<void(const Step&)>> verbs;
+    return verbs;
+}
+
 // The verbs of the host's command line and of every prompt of the editor and
 // message boxes; later modules add theirs.
 
@@ -51,6 +56,20 @@ bool ParseNumbers(const std::wstring& text, std::vector<double>& nums) {
 }  // namespace
 
 void RegisterVerb(const VerbInfo& info) { Verbs()[info.verb] = info; }
+
+void RegisterInstantVerb(const std::string& verb, std::function<void(const Step& step)> perform) {
+    RegisterVerb({verb, ArgShape::Text, false, {}});
+    InstantVerbs()[verb] = std::move(perform);
+}
+
+bool IsInstantVerb(const std::string& verb) { return InstantVerbs().count(verb) != 0; }
+
+bool PerformInstant(const Step& step) {
+    auto it = InstantVerbs().find(step.verb);
+    if (it == InstantVerbs().end()) return false;
+    it->second(step);
+    return true;
+}
 
 bool Script::Load(std::istream& in, const std::string& origin, std::string& error) {
     std::string line;
@@ -184,6 +203,11 @@ std::optional<Step> Script::TakeAnswer(std::initializer_list<const char*> verbs,
     std::string wanted;
     for (const char* v : verbs) wanted += (wanted.empty() ? "" : "|") + std::string(v);
     const Step* next = Peek();
+    while (next && IsInstantVerb(next->verb)) {
+        std::optional<Step> instant = Take();
+        PerformInstant(*instant);
+        next = Peek();
+    }
     if (next) {
         bool ok = next->verb == "cancel";
         for (const char* v : verbs)

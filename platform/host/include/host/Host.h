@@ -35,10 +35,6 @@ public:
     // Runs the host-action steps already queued on the script.
     bool RunQueued(std::string& error);
 
-    // A drawing file named on the command line or in a script: a Windows
-    // path as it stands, a Linux path (relative to the working folder) in
-    // its Windows form.
-    static std::wstring DrawingPath(const std::wstring& name);
     // Opens a drawing file as a new, current document; false with the reason.
     static bool OpenDrawing(const std::wstring& windowsPath, std::string& error);
 

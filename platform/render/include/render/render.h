@@ -71,18 +71,25 @@ public:
     // right, upper right, upper left) under the text metric model; the
     // %%C, %%D, %%P and %%% codes become their characters.
     void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
-    // The pen of the entity being drawn (colour, weight) from its properties.
+    // The colour index and lineweight (hundredths of a millimetre) an entity
+    // draws with, ByLayer and ByBlock resolved.
+    struct Pen {
+        int color = 7;
+        int weight = AcDb::kLnWtByLwDefault;
+    };
+    Pen penOf(const AcDbEntity& e);
+    // Takes the entity's pen for what is drawn next.
     void usePenOf(const AcDbEntity& e);
 
-    // The colour a ByBlock entity inherits (set while a block reference draws
+    // The pen ByBlock entities inherit (set while a block reference draws
     // its contents).
-    int blockColor() const { return m_blockColor; }
-    void setBlockColor(int aci) { m_blockColor = aci; }
+    const Pen& byBlock() const { return m_byBlock; }
+    void setByBlock(const Pen& pen) { m_byBlock = pen; }
 
 private:
     struct Impl;
     Impl* m_impl;
-    int m_blockColor = 7;
+    Pen m_byBlock;
 };
 
 // Draws the model space of `db` inside the window onto a new surface and
@@ -90,8 +97,5 @@ private:
 // the reason.
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
                    const std::string& linuxPath, std::string& error);
-
-// The font family list of every text: a sans-serif with CJK coverage first.
-extern const char* const kFontFamilies;
 
 }  // namespace render

@@ -1,16 +1,12 @@
-// Pictures of what the user sees: the current dialog with its controls, or
-// the drawing's current view, as PNG files (the host's `snapshot` verb).
+// A picture of the drawing's current view, as the host's screen shows it
+// (the `snapshot` verb when no dialog is shown).
 #pragma once
 #include <string>
-#include "afx/windowsim.h"
 #include "arx/dbmain.h"
 
 namespace render {
 
-// Controls drawn plainly: frames, captions, edit texts, combo and list
-// contents, list-view headers and rows, check states. False with the reason.
-bool SnapshotDialog(const afx::DialogPicture& dialog, const std::string& linuxPath, std::string& error);
-// The current view of the drawing on the host's 1600 x 900 screen.
+// The current view of the drawing on the host's 1600 x 900 screen. False with the reason.
 bool SnapshotView(AcDbDatabase* db, const std::string& linuxPath, std::string& error);
 
 }  // namespace render

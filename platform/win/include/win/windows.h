@@ -106,6 +106,10 @@ bool ToLinuxPath(const std::wstring& windowsPath, std::string& linuxPath);
 // The run's virtual current directory, in Windows form (no trailing backslash).
 std::wstring CurrentDirectory();
 std::wstring ToWindowsPath(const std::string& linuxPath);
+// A file a session script names, in Windows form: a Windows path (drive
+// letter and colon) as it stands, a Linux one taken from the folder the
+// program runs in.
+std::wstring ScriptFilePath(const std::wstring& name);
 
 // Module registry: every loaded module with a handle and a Windows path.
 HMODULE RegisterModule(const std::wstring& windowsPath);
@@ -138,6 +142,8 @@ struct MessageBoxRecord {
     int answer = 0;
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
+// The message box on the screen waiting for its answer (null when none).
+const MessageBoxRecord* WaitingMessageBox();
 
 // The window system takes the focus around a message box (kill-focus before
 // the answer, focus back after). It installs these when it exists.

@@ -34,6 +34,15 @@ void RegisterVerb(const VerbInfo& info);
 const VerbInfo* FindVerb(const std::string& verb);
 std::vector<VerbInfo> AllVerbs();
 
+// Steps performed the moment they are met, wherever the script stands: by
+// the loops waiting for input and by every question before it takes its
+// answer (a picture of the screen while a message box waits, for instance).
+// Registering one registers its verb, with a text argument.
+void RegisterInstantVerb(const std::string& verb, std::function<void(const Step& step)> perform);
+bool IsInstantVerb(const std::string& verb);
+// Performs the instant step; false when its verb is not one.
+bool PerformInstant(const Step& step);
+
 // Parses one script line. Returns false with a message on a malformed line.
 // Blank lines and lines whose first non-blank character is '#' give no step.
 bool ParseScriptLine(const std::wstring& text, int line, const std::string& origin,
@@ -52,8 +61,8 @@ public:
     const Step* Peek() const { return Empty() ? nullptr : &m_steps[m_pos]; }
     // Takes the next step unconditionally (the host's main loop).
     std::optional<Step> Take();
-    // A prompt takes its answer: the next step must be one of `verbs`, or
-    // "cancel". Otherwise (or with no step left) records the Misuse
+    // A prompt takes its answer: instant steps before it are performed, then
+    // the next step must be one of `verbs`, or "cancel". Otherwise (or with no step left) records the Misuse
     // "unscripted prompt", consumes nothing and returns nullopt; the caller
     // then answers as cancel.
     std::optional<Step> TakeAnswer(std::initializer_list<const char*> verbs, const std::string& asker);
