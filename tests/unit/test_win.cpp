@@ -61,6 +61,23 @@ TEST_F(WinTest, MessageBoxesTakeTheirAnswersFromTheScript) {
     EXPECT_EQ(MessageBoxW(nullptr, L"!", L"c", MB_OK), IDOK);
 }
 
+// A program run for a user ends at a box left unanswered, or answered with a
+// button it lacks, before the program sees any answer (qevhost's ending
+// exits the process; here it throws, so the test sees where).
+TEST_F(WinTest, AProgramRunEndsAtABoxWithoutAnAnswer) {
+    struct Ended {};
+    sim::Settings().endAtUnansweredBox = [] { throw Ended{}; };
+    sim::ExpectMisuse("unscripted-prompt");
+    sim::ExpectMisuse("unexpected-message-box");
+    EXPECT_THROW(MessageBoxW(nullptr, L"是否要删除?", L"提示", MB_YESNO), Ended);
+    EXPECT_NE(Transcript().find("[message box: 提示] 是否要删除? -> (no answer)"), std::string::npos);
+    Script(L"msgbox cancel");
+    sim::ExpectMisuse("answer-not-offered");
+    EXPECT_THROW(MessageBoxW(nullptr, L"是否要删除?", L"提示", MB_YESNO), Ended);
+    EXPECT_TRUE(win::MessageBoxes().empty());  // no box returned an answer
+    sim::Settings().endAtUnansweredBox = nullptr;
+}
+
 TEST_F(WinTest, CurrentDirectoryNeedsAnExistingFolder) {
     EXPECT_TRUE(SetCurrentDirectoryW(L"Z:\\tmp"));
     wchar_t buf[MAX_PATH];

@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
+    settings.endAtUnansweredBox = [origin] { sim::EndRunAtMisuse("qevhost: " + origin); };
     host::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
@@ -180,7 +182,6 @@ int main(int argc, char** argv) {
     qevhost.StartApp();
 
     bool ok;
-    std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
     if (scriptPath.empty()) {
         ok = qevhost.RunScript(std::cin, origin, error);
     } else {

@@ -116,10 +116,8 @@ bool Host::CheckNewMisuses(std::string& error) {
     if (misuses.size() <= m_misusesSeen) return true;
     error.clear();
     for (size_t i = m_misusesSeen; i < misuses.size(); ++i) {
-        const sim::DiagEntry& e = misuses[i];
         if (!error.empty()) error += "\n";
-        error += (e.scriptLine > 0 ? "line " + std::to_string(e.scriptLine) + ": " : std::string()) + e.text + " [" +
-                 e.module + "/" + e.code + "]";
+        error += sim::FormatStepError(misuses[i]);
     }
     m_misusesSeen = misuses.size();
     return false;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     program = program.substr(program.find_last_of('/') + 1);
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
+    settings.endAtUnansweredBox = [program, origin] { sim::EndRunAtMisuse(program + ": " + origin); };
     vcl::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);

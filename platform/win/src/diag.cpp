@@ -66,6 +66,11 @@ std::string FormatDiag(const DiagEntry& e) {
     return s;
 }
 
+std::string FormatStepError(const DiagEntry& e) {
+    return (e.scriptLine > 0 ? "line " + std::to_string(e.scriptLine) + ": " : std::string()) + e.text + " [" +
+           e.module + "/" + e.code + "]";
+}
+
 }  // namespace sim
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).

@@ -53,6 +53,14 @@ const char* AnswerName(int answer) {
     }
 }
 
+// A program run for a user stops at the box, with no answer acted on; the
+// transcript shows the box it stopped at.
+void EndRunAtBox(const win::MessageBoxRecord& rec) {
+    if (!sim::Settings().endAtUnansweredBox) return;
+    sim::Transcript::Get().Write(L"\n[message box: " + rec.caption + L"] " + rec.text + L" -> (no answer)\n");
+    sim::Settings().endAtUnansweredBox();
+}
+
 }  // namespace
 
 namespace win {
@@ -85,6 +93,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     Waiting().pop_back();
     if (!step) {
         sim::Misuse("win", "unexpected-message-box", "message box without an answer: " + win::ToUtf8(rec.text));
+        EndRunAtBox(rec);
         answer = set.hasCancel ? IDCANCEL : DefaultButton(type);
     } else {
         std::wstring word = step->verb == "cancel" ? L"cancel" : step->arg;
@@ -95,6 +104,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             sim::Misuse("win", "answer-not-offered",
                         std::string("message box does not offer '") + AnswerName(answer) + "': " +
                             win::ToUtf8(rec.text));
+            EndRunAtBox(rec);
             answer = set.hasCancel && answer == IDCANCEL ? IDCANCEL : DefaultButton(type);
         }
     }

@@ -3,6 +3,8 @@
 #include "sim/modules.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace sim {
@@ -84,6 +86,13 @@ std::vector<DiagEntry> Run::Finish() {
 Run* Run::Current() { return g_current; }
 
 RunSettings& Settings() { return g_current ? g_current->Settings() : DefaultSettings(); }
+
+void EndRunAtMisuse(const std::string& prefix) {
+    std::fputs("\n", stdout);
+    for (const DiagEntry& e : UnexpectedMisuses()) std::fprintf(stderr, "%s: %s\n", prefix.c_str(), FormatStepError(e).c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 void RegisterDispatchCheck(const DispatchCheck& check) { DispatchChecks().push_back(check); }
 

@@ -28,5 +28,7 @@ std::vector<DiagEntry> UnexpectedMisuses();
 void ExpectMisuse(const std::string& code);
 size_t CountDiag(Severity severity, const std::string& code);
 std::string FormatDiag(const DiagEntry& entry);
+// As a program names the step that failed: "line N: TEXT [module/code]".
+std::string FormatStepError(const DiagEntry& entry);
 
 }  // namespace sim

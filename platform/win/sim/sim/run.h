@@ -52,6 +52,13 @@ struct RunSettings {
     std::vector<ShareFixture> shares;
     unsigned sharePageSize = 0;                 // shares per enumeration batch; 0: all at once
     std::map<std::string, std::string> values;  // further named settings of later modules
+    // A program run for a user (qevhost, the settings program) ends at a
+    // message box the script leaves unanswered, or answers with a button the
+    // box does not offer, before the program acts on any answer: a delete or
+    // a commit the answer would lead to never happens. Called with the Misuse
+    // recorded; it does not return (EndRunAtMisuse). Tests leave it empty and
+    // the box gives Cancel, else its default button.
+    std::function<void()> endAtUnansweredBox;
 };
 
 // Modules hook into the run: reset at the start, checks at the end. Each
@@ -82,6 +89,12 @@ private:
 
 // Settings of the current run (defaults when no run exists).
 RunSettings& Settings();
+
+// Ends the program now, as at a failed step: the transcript's last line
+// ended, each unexpected Misuse on standard error as "PREFIX: line N: TEXT
+// [module/code]", exit status 1. Nothing else runs: no destructor, no
+// pending commit, no end-of-run check.
+[[noreturn]] void EndRunAtMisuse(const std::string& prefix);
 
 // Starts the wall clock at the machine's local date and time now, with the
 // machine's offset from UTC.
