@@ -135,6 +135,15 @@ void TFBlockset::Bt_SaveClick(TObject*) {
                                                         {L"BlkPrompt", prompt},
                                                         {L"BlkWidth", width},
                                                         {L"BlkVisible", Ckb_BlkVisible->Checked ? L"1" : L"0"}};
+    // A list that would come back short is not written at all: writing it
+    // would drop its end, and the user would be told it was saved.
+    String tooLong;
+    for (const auto& [key, value] : writes)
+        if (!ListFitsLimits(CurSection, key, index, value)) tooLong += (tooLong.empty() ? L"" : L",") + String(key);
+    if (!tooLong.empty()) {
+        ShowErrorMsg(L"以下设置超过长度限制(2047个字符),未保存: " + tooLong);
+        return;
+    }
     String missing;
     for (const auto& [key, value] : writes)
         if (!WriteIniListItem(CurSection, key, index, value)) missing += (missing.empty() ? L"" : L",") + String(key);
@@ -161,11 +170,8 @@ void TFBlockset::LoadIniList(const String& section, const String& key) {
     SplitString(ReadConfigString(section, key, L""), L";", ComboBox1->Items());
 }
 
-bool TFBlockset::WriteIniListItem(const String& section, const String& key, int index, const String& value) {
-    if (index == -1) return true;
-    LoadIniList(section, key);
+String TFBlockset::JoinWithItem(int index, const String& value) const {
     TStrings* items = ComboBox1->Items();
-    if (index >= items->Count()) return false;
     String joined;
     for (int i = 0; i < items->Count(); ++i) {
         String entry = i == index ? value : items->Strings[i];
@@ -173,7 +179,27 @@ bool TFBlockset::WriteIniListItem(const String& section, const String& key, int 
         if (!joined.empty()) joined += L";";
         joined += entry;
     }
+    return joined;
+}
+
+bool TFBlockset::ListFitsLimits(const String& section, const String& key, int index, const String& value) {
+    String text = ReadConfigString(section, key, L"");
+    if (text.size() >= kIniValueLimit) return false;
+    int entries = SplitString(text, L";", ComboBox1->Items());
+    if (entries > 0) {
+        size_t delimiters = 0;
+        for (wchar_t c : text) delimiters += c == L';';
+        if (text.back() == L';') --delimiters;  // a ";" at the end adds no entry
+        if (delimiters + 1 > static_cast<size_t>(entries)) return false;
+    }
+    return JoinWithItem(index, value).size() < kIniValueLimit;
+}
+
+bool TFBlockset::WriteIniListItem(const String& section, const String& key, int index, const String& value) {
+    if (index == -1) return true;
+    LoadIniList(section, key);
+    if (index >= ComboBox1->Items()->Count()) return false;
     TIniFile ini(ConfigFile());
-    ini.WriteString(section, key, joined);
+    ini.WriteString(section, key, JoinWithItem(index, value));
     return true;
 }

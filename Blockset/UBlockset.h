@@ -48,11 +48,18 @@ public:
     // Replaces entry `index` of the key's list and writes the list back.
     // False, writing nothing, when the list has no such entry.
     bool WriteIniListItem(const String& section, const String& key, int index, const String& value);
+    // Whether the key's list comes back whole and still would with `value`
+    // at `index`: TIniFile reads at most kIniValueLimit characters (a value
+    // that long may have been cut) and SplitString keeps 1,001 entries.
+    bool ListFitsLimits(const String& section, const String& key, int index, const String& value);
+    static constexpr size_t kIniValueLimit = 2047;
 
     String CurSection;
 
 private:
     String ConfigFile() const;
+    // The list in ComboBox1 joined with ";", `value` in place of entry `index`.
+    String JoinWithItem(int index, const String& value) const;
 };
 
 extern TFBlockset* FBlockset;

@@ -274,3 +274,98 @@ TEST_F(BlocksetTest, SnapshotsShowTheFormWithItsTabsAndTheBalloonOverIt) {
     EXPECT_GT(saved.coloured(0x60A7E1), 1000);
     EXPECT_GT(saved.height(), column.height());
 }
+
+// Config.ini as other programs leave it: UTF-8 with and without a
+// byte-order mark, and GBK (the bytes Python's gbk codec writes). Saving one
+// column's width keeps every character of the other columns; a caption with
+// characters GBK lacks moves a GBK file to UTF-8 rather than storing "?".
+TEST_F(BlocksetTest, EveryCharacterSurvivesSavesWhateverTheFilesEncoding) {
+    const std::string utf8 =
+        "[DIAPROC]\r\nListTitle=A;B;C\r\nListWidth=80;100;120\r\nBlkTag=TA;TB;TC\r\n"
+        "BlkPrompt=底孔⌀;µm;名称😀\r\nBlkWidth=10;20;30\r\nBlkVisible=1;1;1\r\n";
+    const std::string gbk =
+        "[DIAPROC]\r\nListTitle=A;B;C\r\nListWidth=80;100;120\r\nBlkTag=TA;TB;TC\r\n"
+        "BlkPrompt=\xD0\xF2\xBA\xC5;\xC3\xFB\xB3\xC6;\xB9\xA4\xD0\xF2\r\nBlkWidth=10;20;30\r\nBlkVisible=1;1;1\r\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* prompt;       // the captions as they stand
+        const char* typed;        // the second column's caption typed
+        const char* promptAfter;  // the captions after both saves
+        std::string prefixAfter;  // the byte-order mark after both saves
+        bool gbkAfterWidth;       // still GBK after the width's save
+    } cases[] = {
+        {"UTF-8", utf8, "底孔⌀;µm;名称😀", "µ⌀😀", "底孔⌀;µ⌀😀;名称😀", "", false},
+        {"UTF-8 with BOM", bom + utf8, "底孔⌀;µm;名称😀", "µ⌀😀", "底孔⌀;µ⌀😀;名称😀", bom, false},
+        {"GBK", gbk, "序号;名称;工序", "底孔⌀😀", "序号;底孔⌀😀;工序", "", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile("Config.ini", c.bytes);
+        Script(L"click-tab FBlockset PageControl1 明细栏");
+        Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+        Script(L"choose FBlockset ListBox1 #1");
+        RunApp();
+        Edit(L"E_BlkWidth", L"25");
+        Save();
+        RunApp();
+        std::string afterWidth = Config();
+        std::string text = c.gbkAfterWidth ? win::ToUtf8(win::FromCodePage(afterWidth, 936)) : afterWidth;
+        EXPECT_EQ(LineOf(text, "BlkPrompt"), std::string("BlkPrompt=") + c.prompt) << c.name;
+        EXPECT_EQ(LineOf(text, "BlkWidth"), "BlkWidth=10;25;30") << c.name;
+        EXPECT_EQ(afterWidth.rfind(bom, 0) == 0, c.bytes.rfind(bom, 0) == 0) << c.name;
+
+        Edit(L"E_BlkPrompt", win::FromUtf8(c.typed));
+        Save();
+        RunApp();
+        std::string after = Config();
+        ASSERT_EQ(after.rfind(c.prefixAfter, 0), 0u) << c.name;
+        EXPECT_EQ(after.substr(c.prefixAfter.size()).rfind(bom, 0), std::string::npos) << c.name;
+        EXPECT_EQ(LineOf(after, "BlkPrompt"), std::string("BlkPrompt=") + c.promptAfter) << c.name;
+        EXPECT_EQ(LineOf(after, "ListWidth"), "ListWidth=80;100;120") << c.name;
+        EXPECT_EQ(after.find('?'), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(Transcript().find("[FaultBook:"), std::string::npos) << Transcript();
+    vclsim::EndWorkers();
+    EXPECT_EQ(vclsim::Balloons().size(), 6u);
+}
+
+// A list that comes back short (past the 2,047 characters TIniFile reads, or
+// past the 1,001 entries SplitString keeps), or that the typed entry would
+// make too long, is named to the user, nothing is written and no success
+// balloon is shown.
+TEST_F(BlocksetTest, AListThatWouldComeBackShortIsNamedAndNothingSaved) {
+    std::string longWidths, manyWidths = "1", longPrompt(2100, L'a');
+    for (int i = 0; i < 722; ++i) longWidths += "100;";  // 2,888 characters, then "100"
+    longWidths += "100";
+    for (int i = 0; i < 1009; ++i) manyWidths += ";1";  // 1,010 entries in 2,019 characters
+    struct Case {
+        const char* name;
+        std::string listWidth, blkWidth;
+        const wchar_t* typedPrompt;
+        const char* named;
+    } cases[] = {
+        {"a list cut at reading", longWidths, "10;20", L"名称", "ListWidth"},
+        {"more entries than are kept", "80;100", manyWidths, L"名称", "BlkWidth"},
+        {"the typed entry makes it too long", "80;100", "10;20", nullptr, "BlkPrompt"},
+    };
+    for (const Case& c : cases) {
+        const std::string config = "[DIAPROC]\r\nListTitle=A;B\r\nListWidth=" + c.listWidth + "\r\nBlkTag=TA;TB\r\n" +
+                                   "BlkPrompt=序号;名称\r\nBlkWidth=" + c.blkWidth + "\r\nBlkVisible=1;1\r\n";
+        WriteFile("Config.ini", config);
+        Script(L"click-tab FBlockset PageControl1 明细栏");
+        Script(L"click-tab FBlockset PageControl1 工艺流程图块设置");
+        Script(L"choose FBlockset ListBox1 #0");
+        RunApp();
+        Edit(L"E_BlkPrompt", c.typedPrompt ? std::wstring(c.typedPrompt) : win::FromUtf8(longPrompt));
+        Save();
+        RunApp();
+        EXPECT_EQ(Config(), config) << c.name;
+        EXPECT_NE(Transcript().find(std::string("[FaultBook: 执行过程出现以下错误:] 以下设置超过长度限制(2047个字符),未保存: ") +
+                                    c.named + " (colour 255, flag 1)"),
+                  std::string::npos)
+            << c.name << Transcript();
+    }
+    vclsim::EndWorkers();
+    EXPECT_TRUE(vclsim::Balloons().empty());
+}

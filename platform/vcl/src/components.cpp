@@ -60,19 +60,20 @@ void ShowMessage(const String& text) {
 
 // ---- ini files ---------------------------------------------------------------------------------
 
+// The wide profile functions: the file is read and written in its own
+// encoding, so a character the ANSI code page lacks (⌀, µ, an emoji) is kept
+// rather than turned into "?".
 String TIniFile::ReadString(const String& section, const String& key, const String& defaultValue) {
-    char buffer[2048];
-    AnsiString s = ToAnsi(section), k = ToAnsi(key), d = ToAnsi(defaultValue), f = ToAnsi(FileName);
-    DWORD n = GetPrivateProfileStringA(s.c_str(), k.c_str(), d.c_str(), buffer, sizeof buffer, f.c_str());
-    if (n >= sizeof buffer - 1)
+    wchar_t buffer[2048];
+    DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(), buffer, 2048, FileName.c_str());
+    if (n >= 2048 - 1)
         sim::Advisory("vcl", "ini-value-cut", "the value of " + win::ToUtf8(section) + "/" + win::ToUtf8(key) +
                                                   " was cut to 2,047 characters");
-    return FromAnsi(AnsiString(buffer, n));
+    return String(buffer, n);
 }
 
 void TIniFile::WriteString(const String& section, const String& key, const String& value) {
-    AnsiString s = ToAnsi(section), k = ToAnsi(key), v = ToAnsi(value), f = ToAnsi(FileName);
-    if (!WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), f.c_str()))
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), FileName.c_str()))
         throw EIniFileException(L"Unable to write to " + FileName);
 }
 

@@ -1,4 +1,4 @@
-// Ini files through the 8-bit private-profile functions.
+// Ini files through the wide private-profile functions, in the file's own encoding.
 #pragma once
 #include "vcl/Classes.h"
 
