@@ -28,6 +28,12 @@ void GetEntityExtents(const AcDbObjectId& idEntity, AcGePoint3d& ptMin, AcGePoin
     ReadEntityExtents(idEntity, ptMin, ptMax);
 }
 
+bool ExtentsSpanArea(const AcGePoint3d& ptMin, const AcGePoint3d& ptMax) {
+    for (double v : {ptMin.x, ptMin.y, ptMax.x, ptMax.y})
+        if (!std::isfinite(v)) return false;
+    return ptMin.x < ptMax.x && ptMin.y < ptMax.y;
+}
+
 bool GetEntitiesExtents(const AcDbObjectIdArray& ids, AcGePoint3d& ptMin, AcGePoint3d& ptMax) {
     if (ids.isEmpty()) return false;
     AcGePoint3d ptAllMin(9999999.0, 9999999.0, 0), ptAllMax(-9999999.0, -9999999.0, 0);

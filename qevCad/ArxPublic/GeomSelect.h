@@ -11,6 +11,10 @@
 // the empty box (minimum above maximum); when the entity does not open, both
 // results keep their values.
 void GetEntityExtents(const AcDbObjectId& idEntity, AcGePoint3d& ptMin, AcGePoint3d& ptMax);
+// Whether the box between the corners is a window one can show or plot:
+// finite corners, the minimum below the maximum in x and y. The empty box
+// of an entity without extents is not.
+bool ExtentsSpanArea(const AcGePoint3d& ptMin, const AcGePoint3d& ptMax);
 // The overall extents of the entities (ids that do not open are skipped).
 // False for an empty array, results untouched.
 bool GetEntitiesExtents(const AcDbObjectIdArray& ids, AcGePoint3d& ptMin, AcGePoint3d& ptMax);

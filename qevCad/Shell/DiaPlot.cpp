@@ -33,6 +33,19 @@ const ACHAR* const kBlockA3 = L"Ravo-V3";
 const ACHAR* const kBlockA4Portrait = L"Vovi-A4P";
 const ACHAR* const kBlockProcStatistics = L"ProcStatistics";
 
+// A frame that could not be plotted or shown, by its number, else its block.
+void PrintFrameFailed(const FrameRecord& frame) {
+    acutPrintf(L"\n图框 %s 打印失败!",
+               frame.csDrawNo.IsEmpty() ? frame.csBlkName.GetString() : frame.csDrawNo.GetString());
+}
+
+// The window between two corners in either order.
+void OrderCorners(AcGePoint3d& ptMin, AcGePoint3d& ptMax) {
+    const AcGePoint3d a = ptMin, b = ptMax;
+    ptMin.set(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    ptMax.set(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
 const int kPaperNameLength = 64;
 
 CString CheckText(BOOL checked) { return checked ? L"1" : L"0"; }
@@ -210,16 +223,24 @@ void CDiaPlot::OnFrameListClick(NMHDR*, LRESULT* pResult) {
     const FrameRecord& frame = m_vtFrames[row];
     CString name = frame.csBlkName;
     name.MakeUpper();
+    AcGePoint3d ptMin, ptMax;
     if (name == L"RAVO-V3") {
         AcGePoint3dArray points;
         GetFramePoints(frame.idBlkRef, NULL, points);
         if (points.length() < 3) return;
-        ZoomWindow(points[1], points[2]);
+        ptMin = points[1];
+        ptMax = points[2];
+        OrderCorners(ptMin, ptMax);
     } else {
-        AcGePoint3d ptMin, ptMax;
         GetEntityExtents(frame.idBlkRef, ptMin, ptMax);
-        ZoomWindow(ptMin, ptMax);
     }
+    // A frame without extents (an empty block) would move the view to the
+    // far ends of the drawing space: the view stays and the frame is named.
+    if (!ExtentsSpanArea(ptMin, ptMax)) {
+        PrintFrameFailed(frame);
+        return;
+    }
+    ZoomWindow(ptMin, ptMax);
 }
 
 void CDiaPlot::OnMoveUp() { MoveSelectedRow(-1); }
@@ -287,8 +308,7 @@ void CDiaPlot::PlotFrames(FrameRecordArray frames) {
             plotted = PlotFrame(placed, printer, pageA4, L"P", true);
         else
             plotted = PlotFrame(placed, printer, pageA4, L"L", true);
-        if (!plotted) acutPrintf(L"\n图框 %s 打印失败!", frame.csDrawNo.IsEmpty() ? frame.csBlkName.GetString()
-                                                                            : frame.csDrawNo.GetString());
+        if (!plotted) PrintFrameFailed(frame);
     }
 }
 
@@ -300,9 +320,12 @@ bool CDiaPlot::PlotFrame(const PlacedFrame& frame, const CString& csPrinter, con
         if (!frame.HasPoints()) return false;
         ptMin = frame.points[kFrameLB];
         ptMax = frame.points[kFrameRT];
+        OrderCorners(ptMin, ptMax);
     } else {
         GetEntityExtents(frame.id, ptMin, ptMax);
     }
+    // An empty or non-finite window would print a blank page as if done.
+    if (!ExtentsSpanArea(ptMin, ptMax)) return false;
     CTempZoom zoom(ptMin, ptMax);
     // PLOT reads its window in the current UCS.
     ads_point lowerLeft, upperRight;

@@ -51,7 +51,8 @@ public:
     // Frames that could not be plotted are named on the command line.
     void PlotFrames(FrameRecordArray frames);
     // Plots the frame's border (bByBorder) or extents through PLOT; whether
-    // the plot ended normally. A frame without border points is not plotted.
+    // the plot ended normally. A frame without border points, or whose window
+    // has no area (an empty block) or is not finite, is not plotted.
     bool PlotFrame(const PlacedFrame& frame, const CString& csPrinter, const CString& csPaper,
                    const CString& csOrientation, bool bByBorder);
 

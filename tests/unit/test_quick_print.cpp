@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "ArxUtility.h"
+#include "BlockAttributes.h"
 #include "DbFixture.h"
 #include "DiaPlot.h"
 #include "GeomSelect.h"
@@ -201,6 +203,61 @@ TEST_F(QuickPrintTest, ThePlotWindowIsTheSameUnderAMovedUcs) {
         EXPECT_TRUE(job.done) << job.status;
         EXPECT_EQ(job.windowMin, AcGePoint3d(300, 0, 0));
         EXPECT_EQ(job.windowMax, AcGePoint3d(597, 210, 0));
+    }
+}
+
+// A frame whose block holds nothing has no extents: the A3 frame, plotted by
+// its extents, was a blank page over the whole drawing space reported as
+// done, and a click on the A4 frame's row, zoomed to by its extents, moved
+// the view to the far ends of the drawing space. Neither happens: the frame
+// is named as failed and the view stays.
+TEST_F(QuickPrintTest, AFrameWithoutExtentsIsNeitherPlottedNorZoomedTo) {
+    AcDbObjectId frames[2];
+    {
+        CDocLock lock;
+        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db->getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+        const wchar_t* names[] = {L"RAVO-V3", L"VOVI-A4L"};
+        AcDbObjectId blocks[2];
+        for (int i = 0; i < 2; ++i) {
+            auto* record = new AcDbBlockTableRecord();
+            record->setName(names[i]);
+            EXPECT_EQ(table->add(blocks[i], record), Acad::eOk);
+            record->close();
+        }
+        table->close();
+        for (int i = 0; i < 2; ++i) {
+            InsertBlockWithAttributes(&frames[i], AcGePoint3d(500.0 * i, 0, 0), blocks[i], AcGeScale3d(1), nullptr, L"0");
+            ASSERT_FALSE(frames[i].isNull());
+        }
+    }
+    CAcModuleResourceOverride resources;
+    {
+        CDiaPlot dlg;
+        EXPECT_FALSE(dlg.PlotFrame(Placed(frames[0]), L"PDF Printer", L"A3", L"L", false));
+    }
+    EXPECT_TRUE(arxsim::PlotLog().empty());
+
+    KeepPrinter();
+    AcGePoint3d viewMin, viewMax;
+    GetViewCorners(viewMin, viewMax);
+    Script(L"click-cell #105 108 1,0");  // the A4 frame's row: its zoom
+    Script(L"click #105 打印选择的图框");
+    EXPECT_EQ(Run(), IDOK);
+    AcGePoint3d afterMin, afterMax;
+    GetViewCorners(afterMin, afterMax);
+    EXPECT_EQ(afterMin, viewMin);
+    EXPECT_EQ(afterMax, viewMax);
+    // The A4 frame prints by its border, which BlockLocation.ini gives.
+    ASSERT_EQ(arxsim::PlotLog().size(), 1u);
+    EXPECT_EQ(arxsim::PlotLog()[0].paper, L"A4");
+    std::vector<size_t> at = Positions({"图框 VOVI-A4L 打印失败!", "图框 RAVO-V3 打印失败!", "图框快速打印已完成!"});
+    for (size_t i = 0; i < at.size(); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << i << Transcript();
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
     }
 }
 
