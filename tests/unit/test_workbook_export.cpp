@@ -143,6 +143,58 @@ TEST_F(WorkbookExportTest, FailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(excelsim::AutomationLog().size(), calls);
 }
 
+// Templates a hand or another program may leave: counts that overflow an
+// index when added to it, a sheet past the row limit. Each is refused at
+// opening, the box names the limit it hit, and no workbook is left open as
+// if the export had worked.
+TEST_F(WorkbookExportTest, TemplatesPastTheLimitsAreRefusedNamingTheLimit) {
+    Frame(0, {{L"DRAW'NO.", L"D-1"}});
+    const std::string cell = "<Cell><Data ss:Type=\"String\">x</Data></Cell>";
+    std::string rows;
+    for (int i = 0; i < 65536; ++i) rows += "<Row/>";
+    const struct {
+        std::string table;
+        const char* reason;
+    } cases[] = {
+        {"<Row><Cell ss:MergeAcross=\"2147483647\"/></Row>", "a merged area of row 1 reaches past the last column (256)"},
+        {"<Row><Cell ss:Index=\"3\" ss:MergeAcross=\"2147483646\"/></Row>",
+         "a merged area of row 1 reaches past the last column (256)"},
+        {"<Row ss:Index=\"9\"><Cell ss:MergeDown=\"2147483647\"/></Row>",
+         "a merged area of row 9 reaches past the last row (65536)"},
+        {"<Row><Cell ss:MergeDown=\"99999999999999999999\"/></Row>", "a merged area of row 1 reaches past the last row (65536)"},
+        {"<Row><Cell ss:MergeAcross=\"-1\"/></Row>", "MergeAcross -1 is not a count"},
+        {"<Column ss:Span=\"2147483647\"/>", "a column span reaches past the last column (256)"},
+        {"<Row><Cell ss:Index=\"256\"/>" + cell + "</Row>", "a cell of row 1 lies past the last column (256)"},
+        {rows + "<Row>" + cell + "</Row>", "row 65537 lies past the last row (65536)"},
+        {"<Row ss:Index=\"65537\"/>", "Index 65537 is out of range (1 to 65536)"},
+    };
+    for (const auto& c : cases) {
+        PluginFolder().WriteBytes("产品清单BOM.xls",
+                                  "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                                  "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"BOM\">"
+                                  "<Table>" + c.table + "</Table></Worksheet></Workbook>");
+        size_t boxes = win::MessageBoxes().size();
+        afx::user::MessageBoxAnswer(IDOK);
+        Export();
+        ASSERT_EQ(win::MessageBoxes().size(), boxes + 1) << c.reason;
+        const std::string text = win::ToUtf8(win::MessageBoxes().back().text);
+        EXPECT_EQ(text.rfind("导出Excel失败!\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+    EXPECT_TRUE(excelsim::OpenWorkbooks().empty());
+}
+
+// The workbook left open for the user cannot be written (its folder is
+// gone): the run does not end as a success.
+TEST_F(WorkbookExportTest, AWorkbookThatCannotBeWrittenFailsTheRun) {
+    sim::Settings().values[excelsim::kOutputFolderSetting] = m_output.Linux() + "/gone";
+    Frame(0, {{L"DRAW'NO.", L"D-1"}});
+    sim::ExpectMisuse("workbook-not-written");
+    Export();
+    EXPECT_EQ(sim::CountDiag(sim::Severity::Misuse, "workbook-not-written"), 1u);
+    EXPECT_EQ(Book().writtenTo, "");
+}
+
 TEST_F(WorkbookExportTest, CommandExportsTheSelectedFrames) {
     Frame(200, {{L"DRAW'NO.", L"B"}});
     Frame(100, {{L"DRAW'NO.", L"A"}});

@@ -121,9 +121,23 @@ int IndexAttr(const pugi::xml_node& n, const char* local, int next, int limit) {
     pugi::xml_attribute a = Attr(n, local);
     if (!a) return next;
     long long v = a.as_llong(0);
-    if (v < 1 || v > limit) Damaged(std::string(local) + " " + a.value() + " is out of range");
+    if (v < 1 || v > limit)
+        Damaged(std::string(local) + " " + a.value() + " is out of range (1 to " + std::to_string(limit) + ")");
     return static_cast<int>(v);
 }
+
+// A count attribute (a span, a merge), 0 when absent; read wide, and
+// compared with the room left past an index rather than added to it, so that
+// no count overflows.
+long long CountAttr(const pugi::xml_node& n, const char* local) {
+    pugi::xml_attribute a = Attr(n, local);
+    long long v = a ? a.as_llong(-1) : 0;
+    if (v < 0) Damaged(std::string(local) + " " + a.value() + " is not a count");
+    return v;
+}
+
+const std::string kLastRow = "the last row (" + std::to_string(kMaxRow) + ")";
+const std::string kLastColumn = "the last column (" + std::to_string(kMaxColumn) + ")";
 
 Border BorderOf(const pugi::xml_node& border) {
     std::string line = Attr(border, "LineStyle").as_string("Continuous");
@@ -164,23 +178,25 @@ void ReadTable(const pugi::xml_node& table, Sheet& sheet, const std::map<std::st
     for (pugi::xml_node n : table.children()) {
         if (Is(n, "Column")) {
             column = IndexAttr(n, "Index", column, kMaxColumn);
-            int span = Attr(n, "Span").as_int(0);
-            if (span < 0 || column + span > kMaxColumn) Damaged("a column span is out of range");
+            if (column > kMaxColumn) Damaged("a column lies past " + kLastColumn);
+            const long long span = CountAttr(n, "Span");
+            if (span > kMaxColumn - column) Damaged("a column span reaches past " + kLastColumn);
             double width = Attr(n, "Width").as_double(0);
             for (int c = column; c <= column + span; ++c)
                 if (width > 0) sheet.columnWidths[c] = width;
-            column += span + 1;
+            column += static_cast<int>(span) + 1;
         } else if (Is(n, "Row")) {
             row = IndexAttr(n, "Index", row, kMaxRow);
+            if (row > kMaxRow) Damaged("row " + std::to_string(row) + " lies past " + kLastRow);
             if (double h = Attr(n, "Height").as_double(0); h > 0) sheet.rowHeights[row] = h;
             int col = 1;
             for (pugi::xml_node c : n.children()) {
                 if (!Is(c, "Cell")) continue;
                 col = IndexAttr(c, "Index", col, kMaxColumn);
-                int across = Attr(c, "MergeAcross").as_int(0);
-                int down = Attr(c, "MergeDown").as_int(0);
-                if (across < 0 || down < 0 || col + across > kMaxColumn || row + down > kMaxRow)
-                    Damaged("a merged area is out of range");
+                if (col > kMaxColumn) Damaged("a cell of row " + std::to_string(row) + " lies past " + kLastColumn);
+                const long long across = CountAttr(c, "MergeAcross"), down = CountAttr(c, "MergeDown");
+                if (across > kMaxColumn - col) Damaged("a merged area of row " + std::to_string(row) + " reaches past " + kLastColumn);
+                if (down > kMaxRow - row) Damaged("a merged area of row " + std::to_string(row) + " reaches past " + kLastRow);
                 std::string styleId = Attr(c, "StyleID").as_string();
                 if (!styleId.empty()) {
                     auto it = styles.find(styleId);
@@ -188,7 +204,8 @@ void ReadTable(const pugi::xml_node& table, Sheet& sheet, const std::map<std::st
                     for (int r = row; r <= row + down; ++r)
                         for (int cc = col; cc <= col + across; ++cc) sheet.styles[{r, cc}] = it->second;
                 }
-                if (across > 0 || down > 0) sheet.merges.push_back(Area{row, col, row + down, col + across});
+                if (across > 0 || down > 0)
+                    sheet.merges.push_back(Area{row, col, row + static_cast<int>(down), col + static_cast<int>(across)});
                 std::string formula = Attr(c, "Formula").as_string();
                 pugi::xml_node data = Child(c, "Data");
                 if (!formula.empty()) {
@@ -202,7 +219,7 @@ void ReadTable(const pugi::xml_node& table, Sheet& sheet, const std::map<std::st
                     }
                     sheet.cells[{row, col}] = cell;
                 }
-                col += across + 1;
+                col += static_cast<int>(across) + 1;
             }
             ++row;
         }

@@ -123,8 +123,11 @@ struct Application {
             open.applicationVisible = visible;
             open.writtenTo = folder + "/" + std::to_string(++S().sequence) + "-" + open.name + ".xlsx";
             std::string error;
+            // What the user was to be shown is lost: the run must not end
+            // as a success.
             if (!WriteXlsx(*book, open.writtenTo, error)) {
-                sim::Advisory("excel", "workbook-not-written", error);
+                sim::Misuse("excel", "workbook-not-written",
+                            "the workbook " + open.name + " left open for the user cannot be written: " + error);
                 open.writtenTo.clear();
             }
             for (const auto& sheet : book->sheets) open.sheets.emplace_back(win::ToUtf8(sheet->name), sheet->cells);
