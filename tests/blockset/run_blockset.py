@@ -8,6 +8,9 @@ The program is installed in a fresh folder: a copy of its executable, the
 error library FaultBook.dll and a copy of CONFIG_INI beside it (the shipped
 file is never touched); its clock is pinned. NAME.expect beside NAME.script lists what must hold:
   no-config:          install no Config.ini
+  no-faultbook:       install no FaultBook.dll
+  exit: N             the expected exit status (default 0)
+  stderr: TEXT        TEXT must appear on standard error
   ini: LINE           the edited Config.ini holds LINE (UTF-8 or GBK)
   changed-only: SEC   every line outside section SEC is byte for byte as before
   absent: TEXT        TEXT is not in the transcript
@@ -38,9 +41,16 @@ def main():
     exe, dll, config, script = sys.argv[1:5]
     script = Path(script)
     wanted, absent, ini_lines, changed_only, no_config = [], [], [], None, False
+    no_faultbook, code, stderr_wanted = False, 0, []
     for raw in script.with_suffix(".expect").read_text(encoding="utf-8").splitlines():
         if raw.startswith("no-config:"):
             no_config = True
+        elif raw.startswith("no-faultbook:"):
+            no_faultbook = True
+        elif raw.startswith("exit:"):
+            code = int(raw[5:])
+        elif raw.startswith("stderr:"):
+            stderr_wanted.append(raw[7:].strip())
         elif raw.startswith("ini:"):
             ini_lines.append(raw[4:].strip())
         elif raw.startswith("changed-only:"):
@@ -52,7 +62,8 @@ def main():
     folder = Path(tempfile.mkdtemp(prefix="qevblockset-"))
     program = folder / "Blockset"
     shutil.copy(exe, program)
-    shutil.copy(dll, folder / "FaultBook.dll")
+    if not no_faultbook:
+        shutil.copy(dll, folder / "FaultBook.dll")
     before = Path(config).read_bytes()
     if not no_config:
         (folder / "Config.ini").write_bytes(before)
@@ -60,8 +71,9 @@ def main():
                          capture_output=True, timeout=300, cwd=folder)
     out, err = run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
     problems = []
-    if run.returncode != 0:
-        problems.append(f"exit status {run.returncode}")
+    if run.returncode != code:
+        problems.append(f"exit status {run.returncode}, not {code}")
+    problems += [f"not on standard error: {t!r}" for t in stderr_wanted if t not in err]
     pos = 0
     for line in wanted:
         hit = out.find(line, pos)
