@@ -64,7 +64,9 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
     columns = static_cast<int>(tags.GetSize());
     if (columns < 1) return false;
 
-    if (!frame.HasPoints()) return false;
+    // A window cut short by a bad border setting would give part of the
+    // table, which a saver would store as the whole.
+    if (!frame.HasPoints() || !frame.problem.IsEmpty()) return false;
     const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
     if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
     CTempZoom zoom(leftBottom, rightTop);
@@ -95,4 +97,18 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
         }
     }
     return true;
+}
+
+int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName) {
+    if (!frame.HasPoints()) return 0;
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
+    // A row across the border sticks out by less than a frame's size: the
+    // view shows that much around the frame, both selections alike.
+    const double margin = leftBottom.distanceTo(rightTop);
+    AcDbObjectIdArray crossing, inside;
+    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, blockName.GetString(), RTNONE);
+    SelectInWindow(leftBottom, rightTop, filter, L"C", crossing, margin);
+    SelectInWindow(leftBottom, rightTop, filter, L"W", inside, margin);
+    acutRelRb(filter);
+    return crossing.length() - inside.length();
 }
