@@ -28,6 +28,23 @@ void AddLine(AcDbBlockTableRecord* record, const AcGePoint3d& start, const AcGeP
         delete line;
 }
 
+// Narrows one cell (open for write) to its column, widths[i] x `scale` for
+// the column of its tag, when it is visible, not empty and wider.
+void FitAttributeWidth(AcDbAttribute* attribute, const CStringArray& tags, const AcDbIntArray& widths, double scale) {
+    if (tags.GetSize() != widths.length()) return;
+    const int column = attribute->isInvisible() || attribute->textString().isEmpty()
+                           ? -1
+                           : IndexOfString(tags, attribute->tag());
+    // A column of no positive width would give a degenerate or mirrored
+    // text: such a cell stays as inserted.
+    const double columnWidth = column >= 0 ? widths[column] * scale : 0;
+    AcDbExtents extents;
+    if (columnWidth > 0 && attribute->getGeomExtents(extents) == Acad::eOk) {
+        const double textWidth = extents.maxPoint().x - extents.minPoint().x;
+        if (textWidth > columnWidth) attribute->setWidthFactor(attribute->widthFactor() * columnWidth / textWidth);
+    }
+}
+
 }  // namespace
 
 void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers) {
@@ -261,16 +278,19 @@ void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale,
     CTempSysVar layer(L"CLAYER", CString(L"0"));
     GetOrCreateLayer(kTableLayer, kTableLayerColor);
 
+    // Every cell is fitted while it is made, headers too: a prompt wider
+    // than its column would run into the next one's.
+    const AcGeScale3d scale = *pScale;
+    const auto fit = [&](AcDbAttribute* attribute) {
+        FitAttributeWidth(attribute, settings.tags, settings.widths, scale.sx);
+    };
+    CBlockInserter inserter(blockId, kTableLayer);
     for (const TableRowPlace& place : places) {
         CMapStringToString cells;
         if (place.row >= 0)
             for (INT_PTR column = 0; column < settings.tags.GetSize(); ++column)
                 cells.SetAt(settings.tags[column], pGrid->GetItemText(place.row, static_cast<int>(column)));
-        AcDbObjectId refId;
-        InsertBlockWithAttributes(&refId, place.point, blockId, *pScale, &cells, kTableLayer);
-        // Headers too: a prompt wider than its column would run into the
-        // next one's.
-        FitAttributeWidths(refId, pScale, settings.tags, settings.widths);
+        inserter.Insert(place.point, scale, &cells, fit);
     }
     *pPoint = places.back().point;
     pPoint->y += kTableRowHeight * pScale->sx;
@@ -285,18 +305,7 @@ void FitAttributeWidths(AcDbObjectId refId, AcGeScale3d* pScale, const CStringAr
     for (; !it->done(); it->step()) {
         AcDbAttribute* attribute = nullptr;
         if (acdbOpenObject(attribute, it->objectId(), AcDb::kForWrite) != Acad::eOk) continue;
-        const int column = attribute->isInvisible() || attribute->textString().isEmpty()
-                               ? -1
-                               : IndexOfString(tags, attribute->tag());
-        // A column of no positive width would give a degenerate or mirrored
-        // text: such a cell stays as inserted.
-        const double columnWidth = column >= 0 ? widths[column] * pScale->sx : 0;
-        AcDbExtents extents;
-        if (columnWidth > 0 && attribute->getGeomExtents(extents) == Acad::eOk) {
-            const double textWidth = extents.maxPoint().x - extents.minPoint().x;
-            if (textWidth > columnWidth)
-                attribute->setWidthFactor(attribute->widthFactor() * columnWidth / textWidth);
-        }
+        FitAttributeWidth(attribute, tags, widths, pScale->sx);
         attribute->close();
     }
     delete it;

@@ -1,5 +1,8 @@
 #include "TableRead.h"
 
+#include <map>
+#include <memory>
+
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
 #include "FrameGeometry.h"
@@ -14,12 +17,8 @@ const ACHAR* const kHeaderText = L"序号";
 const ACHAR* const kHeaderTags[] = {L"PINCDEX", L"WINDEX"};
 const double kSmallestWindow = 10.0;
 
-// Tag -> default text of the attribute definitions of the reference's block.
-bool ReadDefinitionDefaults(AcDbObjectId refId, CMapStringToString& defaults) {
-    AcDbBlockReference* ref = nullptr;
-    if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbObjectId blockId = ref->blockTableRecord();
-    ref->close();
+// Tag -> default text of the attribute definitions of a row block.
+bool ReadDefinitionDefaults(AcDbObjectId blockId, CMapStringToString& defaults) {
     AcDbBlockTableRecord* block = nullptr;
     if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
     AcDbBlockTableRecordIterator* it = nullptr;
@@ -36,9 +35,28 @@ bool ReadDefinitionDefaults(AcDbObjectId refId, CMapStringToString& defaults) {
     return true;
 }
 
-}  // namespace
+// The row blocks' defaults, each read once however many rows use it.
+class DefaultsByBlock {
+public:
+    const CMapStringToString* Of(AcDbObjectId refId) {
+        AcDbBlockReference* ref = nullptr;
+        if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return nullptr;
+        const AcDbObjectId blockId = ref->blockTableRecord();
+        ref->close();
+        auto found = m_defaults.find(blockId);
+        if (found == m_defaults.end()) {
+            found = m_defaults.emplace(blockId, std::make_unique<CMapStringToString>()).first;
+            if (!ReadDefinitionDefaults(blockId, *found->second)) found->second.reset();
+        }
+        return found->second.get();
+    }
 
-bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) {
+private:
+    std::map<AcDbObjectId, std::unique_ptr<CMapStringToString>> m_defaults;
+};
+
+// IsTableHeaderRow with the defaults read through `cache`.
+bool IsHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes, DefaultsByBlock& cache) {
     CString value;
     for (const ACHAR* tag : kHeaderTags)
         if (attributes.Lookup(tag, value) && value == kHeaderText) return true;
@@ -46,14 +64,21 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) 
     // Without a marker column a header is known by its cells showing the
     // definitions' defaults, which is all an empty map inserts.
     if (attributes.IsEmpty()) return false;
-    CMapStringToString defaults;
-    if (!ReadDefinitionDefaults(refId, defaults)) return false;
+    const CMapStringToString* defaults = cache.Of(refId);
+    if (!defaults) return false;
     for (POSITION pos = attributes.GetStartPosition(); pos;) {
         CString tag, defaultText;
         attributes.GetNextAssoc(pos, tag, value);
-        if (!defaults.Lookup(tag, defaultText) || defaultText != value) return false;
+        if (!defaults->Lookup(tag, defaultText) || defaultText != value) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) {
+    DefaultsByBlock cache;
+    return IsHeaderRow(refId, attributes, cache);
 }
 
 bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
@@ -86,10 +111,11 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
 
     // Every header is left out, the first one and those of further columns
     // alike; a data row is never taken for the header.
+    DefaultsByBlock defaults;
     for (int i = 0; i < sorted.length(); ++i) {
         CMapStringToString attributes;
         const bool readable = GetBlockAttributes(sorted[i], attributes) == 0;
-        if (readable && IsTableHeaderRow(sorted[i], attributes)) continue;
+        if (readable && IsHeaderRow(sorted[i], attributes, defaults)) continue;
         for (INT_PTR t = 0; t < tags.GetSize(); ++t) {
             CString value;
             attributes.Lookup(tags[t], value);  // a tag the row lacks gives ""
