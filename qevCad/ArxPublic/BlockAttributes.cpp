@@ -54,6 +54,25 @@ AcDbAttribute* AppendAttribute(AcDbBlockReference* ref, const AcDbAttributeDefin
 
 }  // namespace
 
+bool OpenAttributeDefinitions(AcDbObjectId blockId, std::vector<AcDbAttributeDefinition*>& definitions) {
+    AcDbBlockTableRecord* definition = nullptr;
+    if (acdbOpenObject(definition, blockId, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    definition->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbEntity* entity = nullptr;
+        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbAttributeDefinition* attdef = AcDbAttributeDefinition::cast(entity);
+        if (attdef && !attdef->isConstant())
+            definitions.push_back(attdef);
+        else
+            entity->close();
+    }
+    delete it;
+    definition->close();
+    return true;
+}
+
 CBlockInserter::CBlockInserter(AcDbObjectId blockId, const CString& layer) : m_blockId(blockId) {
     if (blockId.isNull()) return;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
@@ -66,22 +85,7 @@ CBlockInserter::CBlockInserter(AcDbObjectId blockId, const CString& layer) : m_b
         if (layers->getAt(layer, m_layerId) != Acad::eOk) m_layerId = AcDbObjectId::kNull;
         layers->close();
     }
-    AcDbBlockTableRecord* definition = nullptr;
-    if (acdbOpenObject(definition, blockId, AcDb::kForRead) != Acad::eOk) return;
-    m_definitionOpen = true;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    definition->newIterator(it);
-    for (; it && !it->done(); it->step()) {
-        AcDbEntity* entity = nullptr;
-        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbAttributeDefinition* attdef = AcDbAttributeDefinition::cast(entity);
-        if (attdef && !attdef->isConstant())
-            m_definitions.push_back(attdef);
-        else
-            entity->close();
-    }
-    delete it;
-    definition->close();
+    OpenAttributeDefinitions(blockId, m_definitions);  // none: references without attributes
 }
 
 CBlockInserter::~CBlockInserter() {
@@ -103,13 +107,11 @@ AcDbObjectId CBlockInserter::Insert(const AcGePoint3d& point, const AcGeScale3d&
     }
     if (!m_layerId.isNull()) ref->setLayer(m_layerId);  // an unknown layer leaves the current one
     ref->setScaleFactors(scale);
-    if (m_definitionOpen) {
-        const AcGeMatrix3d transform = ref->blockTransform();
-        for (const AcDbAttributeDefinition* attdef : m_definitions) {
-            if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) {
-                if (each) each(attribute);
-                attribute->close();
-            }
+    const AcGeMatrix3d transform = ref->blockTransform();
+    for (const AcDbAttributeDefinition* attdef : m_definitions) {
+        if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) {
+            if (each) each(attribute);
+            attribute->close();
         }
     }
     ref->close();
@@ -126,21 +128,13 @@ void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point,
 
 int AppendAttributesFromDefinition(AcDbBlockReference* ref, AcDbObjectId blockId, CMapStringToString* attributes) {
     if (!ref) return -1;
-    AcDbBlockTableRecord* definition = nullptr;
-    if (acdbOpenObject(definition, blockId, AcDb::kForRead) != Acad::eOk) return -1;
-    AcGeMatrix3d transform = ref->blockTransform();
-    AcDbBlockTableRecordIterator* it = nullptr;
-    definition->newIterator(it);
-    for (; it && !it->done(); it->step()) {
-        AcDbEntity* entity = nullptr;
-        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-        AcDbAttributeDefinition* attdef = AcDbAttributeDefinition::cast(entity);
-        if (attdef && !attdef->isConstant())
-            if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) attribute->close();
-        entity->close();
+    std::vector<AcDbAttributeDefinition*> definitions;
+    if (!OpenAttributeDefinitions(blockId, definitions)) return -1;
+    const AcGeMatrix3d transform = ref->blockTransform();
+    for (AcDbAttributeDefinition* attdef : definitions) {
+        if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) attribute->close();
+        attdef->close();
     }
-    delete it;
-    definition->close();
     return 0;
 }
 

@@ -32,6 +32,11 @@ int SetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes);
 void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point, AcDbObjectId blockId,
                                const AcGeScale3d& scale, CMapStringToString* attributes, CString layer);
 
+// Appends the block's non-constant attribute definitions (those a reference
+// gets attributes of), opened for read, in drawing order; the caller closes
+// them. False when the block does not open.
+bool OpenAttributeDefinitions(AcDbObjectId blockId, std::vector<AcDbAttributeDefinition*>& definitions);
+
 // Inserts references of one block one after another, as
 // InsertBlockWithAttributes does each: model space, the block's attribute
 // definitions and the layer are looked up once for all of them (a table of
@@ -52,7 +57,6 @@ private:
     AcDbObjectId m_blockId, m_layerId;
     AcDbBlockTableRecord* m_space = nullptr;
     std::vector<AcDbAttributeDefinition*> m_definitions;  // the non-constant ones, open for read
-    bool m_definitionOpen = false;
 };
 
 // Adds to `ref` (resident, open for write) one attribute per non-constant

@@ -19,19 +19,12 @@ const double kSmallestWindow = 10.0;
 
 // Tag -> default text of the attribute definitions of a row block.
 bool ReadDefinitionDefaults(AcDbObjectId blockId, CMapStringToString& defaults) {
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    block->newIterator(it);
-    for (; it && !it->done(); it->step()) {
-        AcDbEntity* entity = nullptr;
-        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-        if (auto* definition = AcDbAttributeDefinition::cast(entity))
-            defaults.SetAt(definition->tag(), definition->textString());
-        entity->close();
+    std::vector<AcDbAttributeDefinition*> definitions;
+    if (!OpenAttributeDefinitions(blockId, definitions)) return false;
+    for (AcDbAttributeDefinition* definition : definitions) {
+        defaults.SetAt(definition->tag(), definition->textString());
+        definition->close();
     }
-    delete it;
-    block->close();
     return true;
 }
 
