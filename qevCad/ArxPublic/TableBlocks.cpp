@@ -1,6 +1,7 @@
 #include "TableBlocks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
@@ -232,12 +233,12 @@ std::vector<TableRowPlace> PlaceTableRows(const TableSettings& settings, const A
     return places;
 }
 
-bool TableRowsInside(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
-                     const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop) {
+TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop) {
     // The row's box from the lines of its definition, against its origin:
     // an older definition in the drawing may differ from today's widths.
     AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return TableRowsFit::kOutside;
     const AcGePoint3d origin = block->origin();
     AcDbExtents box;
     AcDbBlockTableRecordIterator* it = nullptr;
@@ -252,7 +253,7 @@ bool TableRowsInside(AcDbObjectId blockId, const std::vector<TableRowPlace>& pla
     }
     delete it;
     block->close();
-    if (box.isEmpty()) return false;
+    if (box.isEmpty()) return TableRowsFit::kOutside;
 
     const double left = (box.minPoint().x - origin.x) * scale, right = (box.maxPoint().x - origin.x) * scale;
     const double bottom = (box.minPoint().y - origin.y) * scale, top = (box.maxPoint().y - origin.y) * scale;
@@ -261,9 +262,17 @@ bool TableRowsInside(AcDbObjectId blockId, const std::vector<TableRowPlace>& pla
         const AcGePoint3d& p = place.point;
         if (!(p.x + left >= leftBottom.x - kFitTolerance && p.x + right <= rightTop.x + kFitTolerance &&
               p.y + bottom >= leftBottom.y - kFitTolerance && p.y + top <= rightTop.y + kFitTolerance))
-            return false;
+            return TableRowsFit::kOutside;
     }
-    return true;
+    // Rows of one column touch; rows of two columns must not cross. Columns
+    // start at their headers, so comparing the headers' places suffices.
+    const double width = right - left;
+    for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size(); ++j)
+            if (places[i].row < 0 && places[j].row < 0 &&
+                std::abs(places[i].point.x - places[j].point.x) < width - kFitTolerance)
+                return TableRowsFit::kOverlapping;
+    return TableRowsFit::kInside;
 }
 
 void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,

@@ -85,12 +85,16 @@ struct TableRowPlace {
 std::vector<TableRowPlace> PlaceTableRows(const TableSettings& settings, const AcGePoint3d& start, double scale,
                                           int rowCount);
 
-// Whether every reference of the row block `blockId` at `places`, scaled by
-// `scale`, lies inside the window leftBottom-rightTop (the row's lines, as
-// a window selection sees it; the cells are fitted into them). False for
-// a block without lines and for any coordinate that is not finite.
-bool TableRowsInside(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
-                     const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop);
+// How the references of the row block `blockId` at `places`, scaled by
+// `scale`, stand in the window leftBottom-rightTop, judged by the row's
+// lines (as a window selection sees it; the cells are fitted into them):
+// all inside and apart, some outside (also for a block without lines or a
+// coordinate that is not finite), or inside but overlapping each other (a
+// row block the drawing keeps from wider BlkWidth settings than the ones
+// that now place its further columns).
+enum class TableRowsFit { kInside, kOutside, kOverlapping };
+TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop);
 
 // Draws a header and one row per grid row at *pPoint with *pScale, column
 // i of the grid filling the attribute of BlkTag[i]. DIAPROC tables continue
@@ -98,7 +102,7 @@ bool TableRowsInside(AcDbObjectId blockId, const std::vector<TableRowPlace>& pla
 // further column under a header of its own (PlaceTableRows). On return
 // *pPoint is where a next row of the last column would go. A null block id,
 // or a section ReadTableSettings refuses, draws nothing. Callers check the
-// table fits its frame first (TableRowsInside).
+// table fits its frame first (FitTableRows).
 void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,
                  CListCtrl* pGrid);
 

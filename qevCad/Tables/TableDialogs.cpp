@@ -247,11 +247,17 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
         return false;
     const std::vector<TableRowPlace> places =
         PlaceTableRows(settings, frame.tablePoints[m_kind.pointIndex], frame.scale.sx, rowCount);
-    if (!TableRowsInside(blockId, places, frame.scale.sx, frame.points[kFrameLB], frame.points[kFrameRT])) {
+    const TableRowsFit fit =
+        FitTableRows(blockId, places, frame.scale.sx, frame.points[kFrameLB], frame.points[kFrameRT]);
+    if (fit != TableRowsFit::kInside) {
         CString text;
-        text.Format(L"%d 行的表格超出图框,表格未插入!\n请减少行数,或检查 Config.ini [%s] 的 BlkWidth 和 Rows"
-                    L"及 BlockLocation.ini 的表格位置。",
-                    rowCount, m_kind.rows.section);
+        if (fit == TableRowsFit::kOutside)
+            text.Format(L"%d 行的表格超出图框,表格未插入!\n请减少行数,或检查 Config.ini [%s] 的 BlkWidth 和 Rows"
+                        L"及 BlockLocation.ini 的表格位置。",
+                        rowCount, m_kind.rows.section);
+        else
+            text.Format(L"图中的行图块 %s 比 Config.ini [%s] 的 BlkWidth 宽,续列会与前一列重叠,表格未插入!",
+                        m_kind.rows.blockName, m_kind.rows.section);
         AfxMessageBox(text);
         return false;
     }

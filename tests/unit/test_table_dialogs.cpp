@@ -252,6 +252,27 @@ TEST_F(TableDialogsTest, RowsTheDialogDidNotShowStopTheInsert) {
     ModelessDialog(c.index).End();
 }
 
+// A drawing keeps its row block: when BlkWidth has since been made
+// narrower, a weld table running on into a second column would lay it over
+// the first. Refused, saying why; narrow enough to stay in one column, drawn.
+TEST_F(TableDialogsTest, FurtherColumnsThatWouldOverlapTheFirstAreRefused) {
+    const DialogCase& c = kCases[1];  // the weld table, which runs on to the left
+    ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+    CIni(GetModuleDir() + g_szConfigIni).WriteValue(c.kind->section, L"BlkWidth", L"3;9;9;4;3;4");
+    Session(Open(c));
+    ASSERT_EQ(List(c)->GetItemCount(), 2);
+    for (int r = 2; r < 8; ++r) List(c)->InsertItem(r, RowNumberCode(r));
+    Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+    EXPECT_NE(win::MessageBoxes().back().text.find(L"续列会与前一列重叠"), std::wstring::npos)
+        << win::ToUtf8(win::MessageBoxes().back().text);
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 3u);
+    ASSERT_TRUE(IsOpen(c));
+    for (int r = 7; r >= 6; --r) List(c)->DeleteItem(r);
+    Session(std::string("click ") + c.dlg + " 插入到文件\n");
+    EXPECT_FALSE(IsOpen(c));
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 7u);
+}
+
 TEST_F(TableDialogsTest, AFrameWithoutDrawingNumberWritesNoRows) {
     // A second frame, to the right, without a drawing number: left edge x = 451.5.
     InsertFrame(L"VOVI-A4L", AcGePoint3d(600, 150, 0), 1.0, {{L"PART'NAME", L"无号"}});
