@@ -9,9 +9,17 @@
 // material-kind ticks with empty defaults, so an inserted frame shows only
 // the tick it is given. The base point is the sheet's centre: the border
 // lies half the sheet's width left and right of it and half its height
-// above and below, as BlockLocation.ini says; the border runs 10 inside the
-// sheet and the title block, 180 x 56, fills its right-bottom corner, which
-// is where BlockLocation.ini's table offsets expect it. The same frame stands in model
+// above and below, as BlockLocation.ini says; the border runs 10 mm inside
+// the sheet and the title block, 180 x 56 mm, fills its right-bottom corner,
+// which is where BlockLocation.ini's table offsets expect it.
+//
+// A frame is inserted at the scale max(width / 297, height / 210) of the
+// window the user drags, so a drawing fills that window only when it spans
+// 297 x 210 units, or 210 high for an upright sheet. The A4 landscape sheet
+// is drawn 1 unit per mm; the A3 and the upright A4 sheet 210/297 unit per
+// mm (A3 is 296.97 x 210 units, upright A4 148.48 x 210), so a 420 x 297
+// window takes an A3 frame and a 210 x 297 window an upright A4 frame
+// exactly, each printing at 1 mm per unit of the window. The same frame stands in model
 // space, which becomes the block when the drawing is inserted, and as the
 // drawing's block of the frame's name, for whoever opens the drawing itself.
 #include <cstdio>
@@ -30,9 +38,17 @@ namespace {
 
 struct Sheet {
     const wchar_t* block;
-    double width, height;
+    double width, height;  // mm
+    double unit;           // drawing units per mm
 };
-const Sheet kSheets[] = {{L"RAVO-V3", 420, 297}, {L"VOVI-A4L", 297, 210}, {L"VOVI-A4P", 210, 297}};
+const double kScaleRule = 210.0 / 297.0;
+const Sheet kSheets[] = {
+    {L"RAVO-V3", 420, 297, kScaleRule}, {L"VOVI-A4L", 297, 210, 1}, {L"VOVI-A4P", 210, 297, kScaleRule}};
+
+// Drawing units per mm of the sheet being drawn: every size below is in mm
+// and becomes drawing units here.
+double g_unit = 1;
+AcGePoint3d At(double x, double y) { return AcGePoint3d(x * g_unit, y * g_unit, 0); }
 
 // The border's distance from the sheet's edges.
 constexpr double kMargin = 10;
@@ -65,23 +81,24 @@ const Field kTicks[] = {{L"机加", L"J"}, {L"包材", L"A"}, {L"钣金", L"P"},
 
 void Rectangle(AcDbObjectId owner, double x1, double y1, double x2, double y2) {
     auto* pline = new AcDbPolyline();
-    pline->addVertexAt(0, AcGePoint2d(x1, y1));
-    pline->addVertexAt(1, AcGePoint2d(x2, y1));
-    pline->addVertexAt(2, AcGePoint2d(x2, y2));
-    pline->addVertexAt(3, AcGePoint2d(x1, y2));
+    const double u = g_unit;
+    pline->addVertexAt(0, AcGePoint2d(x1 * u, y1 * u));
+    pline->addVertexAt(1, AcGePoint2d(x2 * u, y1 * u));
+    pline->addVertexAt(2, AcGePoint2d(x2 * u, y2 * u));
+    pline->addVertexAt(3, AcGePoint2d(x1 * u, y2 * u));
     pline->setClosed(true);
     arxsim::AddToBlock(owner, pline);
 }
 
 void Line(AcDbObjectId owner, double x1, double y1, double x2, double y2) {
-    arxsim::AddToBlock(owner, new AcDbLine(AcGePoint3d(x1, y1, 0), AcGePoint3d(x2, y2, 0)));
+    arxsim::AddToBlock(owner, new AcDbLine(At(x1, y1), At(x2, y2)));
 }
 
 // Texts stand middle-left in their cells.
-AcGePoint3d CellPoint(double x, double y) { return AcGePoint3d(x + 1, y + kRowHeight / 2, 0); }
+AcGePoint3d CellPoint(double x, double y) { return At(x + 1, y + kRowHeight / 2); }
 
 void Label(AcDbObjectId owner, AcDbObjectId style, double x, double y, const wchar_t* text) {
-    auto* label = new AcDbText(AcGePoint3d::kOrigin, text, style, kTextHeight);
+    auto* label = new AcDbText(AcGePoint3d::kOrigin, text, style, kTextHeight * g_unit);
     label->setVerticalMode(AcDb::kTextVertMid);
     label->setAlignmentPoint(CellPoint(x, y));
     arxsim::AddToBlock(owner, label);
@@ -89,7 +106,7 @@ void Label(AcDbObjectId owner, AcDbObjectId style, double x, double y, const wch
 
 void Attribute(AcDbObjectId owner, AcDbObjectId style, double x, double y, const Field& field) {
     auto* def = new AcDbAttributeDefinition(AcGePoint3d::kOrigin, L"", field.tag, field.label, style);
-    def->setHeight(kTextHeight);
+    def->setHeight(kTextHeight * g_unit);
     def->setVerticalMode(AcDb::kTextVertMid);
     def->setAlignmentPoint(CellPoint(x, y));
     arxsim::AddToBlock(owner, def);
@@ -143,14 +160,15 @@ void DrawFrame(AcDbObjectId owner, AcDbObjectId style, const Sheet& sheet) {
         double box = x + cell - kRowHeight;
         Rectangle(owner, box + 0.5, y + 0.5, box + kRowHeight - 0.5, y + kRowHeight - 0.5);
         auto* tick = new AcDbAttributeDefinition(AcGePoint3d::kOrigin, L"", kTicks[i].tag, kTicks[i].label, style);
-        tick->setHeight(kTextHeight);
+        tick->setHeight(kTextHeight * g_unit);
         tick->setHorizontalMode(AcDb::kTextMid);
-        tick->setAlignmentPoint(AcGePoint3d(box + kRowHeight / 2, y + kRowHeight / 2, 0));
+        tick->setAlignmentPoint(At(box + kRowHeight / 2, y + kRowHeight / 2));
         arxsim::AddToBlock(owner, tick);
     }
 }
 
 std::string FrameDrawing(const Sheet& sheet) {
+    g_unit = sheet.unit;
     auto* db = new AcDbDatabase(true, true);
     AcDbObjectId style = AddTextStyle(db);
     DrawFrame(db->modelSpaceId(), style, sheet);

@@ -32,70 +32,109 @@ int SetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes) {
     return 0;
 }
 
-void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point, AcDbObjectId blockId,
-                               const AcGeScale3d& scale, CMapStringToString* attributes, CString layer) {
-    if (newRefId) *newRefId = AcDbObjectId::kNull;
-    if (blockId.isNull()) return;
-    auto* ref = new AcDbBlockReference(point, blockId);
+namespace {
 
-    // A reference that does not reach model space is dropped here, never
-    // half made: nothing else may act on it.
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* table = nullptr;
-    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) {
-        delete ref;
-        return;
+// One attribute of the reference from its definition, placed by the
+// reference's transform, with the map's value for its tag. Null when the
+// reference refuses it.
+AcDbAttribute* AppendAttribute(AcDbBlockReference* ref, const AcDbAttributeDefinition* attdef,
+                               const AcGeMatrix3d& transform, const CMapStringToString* attributes) {
+    auto* attribute = new AcDbAttribute();
+    attribute->setPropertiesFrom(attdef);
+    attribute->setAttributeFromBlock(attdef, transform);
+    attribute->setTag(attdef->tag());
+    if (ref->appendAttribute(attribute) != Acad::eOk) {
+        delete attribute;
+        return nullptr;
     }
-    AcDbBlockTableRecord* space = nullptr;
-    Acad::ErrorStatus es = table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite);
-    table->close();
-    if (es != Acad::eOk) {
-        delete ref;
-        return;
-    }
-    AcDbObjectId refId;
-    es = space->appendAcDbEntity(refId, ref);
-    space->close();
-    if (es != Acad::eOk) {
-        delete ref;
-        return;
-    }
-
-    ref->setLayer(layer);  // an unknown layer leaves the current one
-    ref->setScaleFactors(scale);
-    AppendAttributesFromDefinition(ref, blockId, attributes);
-    ref->close();
-    if (newRefId) *newRefId = refId;
+    CString value;
+    if (attributes && attributes->Lookup(attdef->tag(), value)) attribute->setTextString(value);
+    return attribute;
 }
 
-int AppendAttributesFromDefinition(AcDbBlockReference* ref, AcDbObjectId blockId, CMapStringToString* attributes) {
-    if (!ref) return -1;
+}  // namespace
+
+bool OpenAttributeDefinitions(AcDbObjectId blockId, std::vector<AcDbAttributeDefinition*>& definitions) {
     AcDbBlockTableRecord* definition = nullptr;
-    if (acdbOpenObject(definition, blockId, AcDb::kForRead) != Acad::eOk) return -1;
-    AcGeMatrix3d transform = ref->blockTransform();
+    if (acdbOpenObject(definition, blockId, AcDb::kForRead) != Acad::eOk) return false;
     AcDbBlockTableRecordIterator* it = nullptr;
     definition->newIterator(it);
     for (; it && !it->done(); it->step()) {
         AcDbEntity* entity = nullptr;
         if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
         AcDbAttributeDefinition* attdef = AcDbAttributeDefinition::cast(entity);
-        if (attdef && !attdef->isConstant()) {
-            auto* attribute = new AcDbAttribute();
-            attribute->setPropertiesFrom(attdef);
-            attribute->setAttributeFromBlock(attdef, transform);
-            attribute->setTag(attdef->tag());
-            if (ref->appendAttribute(attribute) == Acad::eOk) {
-                CString value;
-                if (attributes && attributes->Lookup(attdef->tag(), value)) attribute->setTextString(value);
-                attribute->close();
-            } else {
-                delete attribute;
-            }
-        }
-        entity->close();
+        if (attdef && !attdef->isConstant())
+            definitions.push_back(attdef);
+        else
+            entity->close();
     }
     delete it;
     definition->close();
+    return true;
+}
+
+CBlockInserter::CBlockInserter(AcDbObjectId blockId, const CString& layer) : m_blockId(blockId) {
+    if (blockId.isNull()) return;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTable* table = nullptr;
+    if (!db || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return;
+    if (table->getAt(ACDB_MODEL_SPACE, m_space, AcDb::kForWrite) != Acad::eOk) m_space = nullptr;
+    table->close();
+    AcDbLayerTable* layers = nullptr;
+    if (db->getLayerTable(layers, AcDb::kForRead) == Acad::eOk) {
+        if (layers->getAt(layer, m_layerId) != Acad::eOk) m_layerId = AcDbObjectId::kNull;
+        layers->close();
+    }
+    OpenAttributeDefinitions(blockId, m_definitions);  // none: references without attributes
+}
+
+CBlockInserter::~CBlockInserter() {
+    for (AcDbAttributeDefinition* attdef : m_definitions) attdef->close();
+    if (m_space) m_space->close();
+}
+
+AcDbObjectId CBlockInserter::Insert(const AcGePoint3d& point, const AcGeScale3d& scale,
+                                    const CMapStringToString* attributes,
+                                    const std::function<void(AcDbAttribute*)>& each) {
+    // A reference that does not reach model space is dropped here, never
+    // half made: nothing else may act on it.
+    if (!m_space) return AcDbObjectId::kNull;
+    auto* ref = new AcDbBlockReference(point, m_blockId);
+    AcDbObjectId refId;
+    if (m_space->appendAcDbEntity(refId, ref) != Acad::eOk) {
+        delete ref;
+        return AcDbObjectId::kNull;
+    }
+    if (!m_layerId.isNull()) ref->setLayer(m_layerId);  // an unknown layer leaves the current one
+    ref->setScaleFactors(scale);
+    const AcGeMatrix3d transform = ref->blockTransform();
+    for (const AcDbAttributeDefinition* attdef : m_definitions) {
+        if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) {
+            if (each) each(attribute);
+            attribute->close();
+        }
+    }
+    ref->close();
+    return refId;
+}
+
+void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point, AcDbObjectId blockId,
+                               const AcGeScale3d& scale, CMapStringToString* attributes, CString layer) {
+    if (newRefId) *newRefId = AcDbObjectId::kNull;
+    if (blockId.isNull()) return;
+    const AcDbObjectId refId = CBlockInserter(blockId, layer).Insert(point, scale, attributes);
+    if (newRefId) *newRefId = refId;
+}
+
+int AppendAttributesFromDefinition(AcDbBlockReference* ref, AcDbObjectId blockId, CMapStringToString* attributes) {
+    if (!ref) return -1;
+    std::vector<AcDbAttributeDefinition*> definitions;
+    if (!OpenAttributeDefinitions(blockId, definitions)) return -1;
+    const AcGeMatrix3d transform = ref->blockTransform();
+    for (AcDbAttributeDefinition* attdef : definitions) {
+        if (AcDbAttribute* attribute = AppendAttribute(ref, attdef, transform, attributes)) attribute->close();
+        attdef->close();
+    }
     return 0;
 }
 

@@ -9,6 +9,9 @@
 #pragma once
 #include "StdAfx.h"
 
+#include <functional>
+#include <vector>
+
 // 0, or -1 when the reference cannot be opened for read. The map is emptied
 // first in every case, then gets tag -> text of every attribute in the
 // reference's order (of two attributes with one tag the later one wins).
@@ -28,6 +31,33 @@ int SetBlockAttributes(AcDbObjectId refId, CMapStringToString& attributes);
 // refused, the reference is dropped, nothing is added and `newRefId` is null.
 void InsertBlockWithAttributes(AcDbObjectId* newRefId, const AcGePoint3d& point, AcDbObjectId blockId,
                                const AcGeScale3d& scale, CMapStringToString* attributes, CString layer);
+
+// Appends the block's non-constant attribute definitions (those a reference
+// gets attributes of), opened for read, in drawing order; the caller closes
+// them. False when the block does not open.
+bool OpenAttributeDefinitions(AcDbObjectId blockId, std::vector<AcDbAttributeDefinition*>& definitions);
+
+// Inserts references of one block one after another, as
+// InsertBlockWithAttributes does each: model space, the block's attribute
+// definitions and the layer are looked up once for all of them (a table of
+// many rows). Model space stays open for write and the definitions for read
+// while the inserter lives.
+class CBlockInserter {
+public:
+    CBlockInserter(AcDbObjectId blockId, const CString& layer);
+    ~CBlockInserter();
+    CBlockInserter(const CBlockInserter&) = delete;
+    CBlockInserter& operator=(const CBlockInserter&) = delete;
+    // The new reference's id, null when it could not be added. `each` sees
+    // every new attribute while it is still open for write.
+    AcDbObjectId Insert(const AcGePoint3d& point, const AcGeScale3d& scale, const CMapStringToString* attributes,
+                        const std::function<void(AcDbAttribute*)>& each = nullptr);
+
+private:
+    AcDbObjectId m_blockId, m_layerId;
+    AcDbBlockTableRecord* m_space = nullptr;
+    std::vector<AcDbAttributeDefinition*> m_definitions;  // the non-constant ones, open for read
+};
 
 // Adds to `ref` (resident, open for write) one attribute per non-constant
 // attribute definition of the block, placed by the reference's transform,

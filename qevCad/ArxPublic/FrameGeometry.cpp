@@ -1,5 +1,7 @@
 #include "FrameGeometry.h"
 
+#include <cmath>
+
 #include "BlockAttributes.h"
 #include "GeomSelect.h"
 #include "Ini.h"
@@ -91,6 +93,20 @@ void AppendTablePoints(CIni& ini, const CString& strSection, const AcGePoint3dAr
     points.append(ParseOffsetPoint(ptRB, strWeld, s));
 }
 
+// Why the frame's window is no window, naming the key; empty when it is one.
+CString FrameProblem(CIni& ini, const CString& strSection, double scale) {
+    for (const ACHAR* key : {_T("LEFT"), _T("RIGHT"), _T("TOP"), _T("BOTTOM")}) {
+        const double value = ini.ReadReal(strSection, key, 0);
+        if (!(std::isfinite(value) && value > 0)) {
+            CString problem;
+            problem.Format(_T("BlockLocation.ini [%s] 的 %s 设置无效(须为正数)!"), strSection.GetString(), key);
+            return problem;
+        }
+    }
+    if (!(std::isfinite(scale) && scale > 0)) return _T("图框的比例无效!");
+    return CString();
+}
+
 }  // namespace
 
 const FrameBlock* FindFrameBlock(const CString& blockName) {
@@ -115,6 +131,7 @@ bool ReadPlacedFrame(AcDbObjectId idFrame, PlacedFrame& frame) {
     AppendFramePoints(ini, strSection, ptIns, frame.scale.sx, frame.points);
     AppendTablePoints(ini, strSection, frame.points, frame.scale.sx, frame.tablePoints);
     GetBlockAttributes(idFrame, frame.attributes);
+    frame.problem = FrameProblem(ini, strSection, frame.scale.sx);
     return true;
 }
 

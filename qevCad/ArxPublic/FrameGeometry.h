@@ -36,6 +36,10 @@ struct PlacedFrame {
     AcGePoint3dArray points;        // the five frame points (FramePointIndex)
     AcGePoint3dArray tablePoints;   // the four table points (TablePointIndex)
     CMapStringToString attributes;  // the title block (GetBlockAttributes)
+    // Empty, or why the frame's window is no window: a border key of
+    // BlockLocation.ini that is not a positive finite number (named), or a
+    // scale that is not. Nothing is to be drawn into such a frame.
+    CString problem;
     // The reference opened and gave its points.
     bool HasPoints() const { return points.length() == 5; }
 };

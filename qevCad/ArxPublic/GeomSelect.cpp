@@ -94,8 +94,11 @@ double MaxOf(double a, double b) { return a > b ? a : b; }
 // ---- selection ----------------------------------------------------------------------
 
 void SelectInWindow(const AcGePoint3d& pt1, const AcGePoint3d& pt2, const resbuf* filter, const CString& mode,
-                    AcDbObjectIdArray& ids) {
-    CTempZoom zoom(pt1, pt2);
+                    AcDbObjectIdArray& ids, double viewMargin) {
+    const AcGeVector3d margin(viewMargin, viewMargin, 0);
+    const bool grown = viewMargin > 0;
+    CTempZoom zoom(grown ? AcGePoint3d(std::min(pt1.x, pt2.x), std::min(pt1.y, pt2.y), pt1.z) - margin : pt1,
+                   grown ? AcGePoint3d(std::max(pt1.x, pt2.x), std::max(pt1.y, pt2.y), pt2.z) + margin : pt2);
     // The platform takes the corners in the current UCS. Under a UCS that is
     // only moved this is the same window; under a rotated UCS the converted
     // corners span a UCS-aligned rectangle that differs from the world

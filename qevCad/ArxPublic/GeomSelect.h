@@ -37,13 +37,15 @@ double MaxOf(double a, double b);
 
 // ---- selection ----------------------------------------------------------------------
 
-// Appends to `ids` the entities that `mode` ("W" everywhere in the plug-in)
-// and the filter admit in the window of two world corners, in drawing order.
-// The view is zoomed to the window for the selection (the platform selects
-// only what the screen shows) and restored. A cancelled or empty selection
-// appends nothing. The filter stays the caller's to release.
+// Appends to `ids` the entities that `mode` ("W" or "C") and the filter
+// admit in the window of two world corners, in drawing order. The view is
+// zoomed to the window, grown by `viewMargin` on every side, for the
+// selection (the platform selects only what the screen shows: a crossing
+// selection needs the margin to see what sticks out) and restored. A
+// cancelled or empty selection appends nothing. The filter stays the
+// caller's to release.
 void SelectInWindow(const AcGePoint3d& pt1, const AcGePoint3d& pt2, const resbuf* filter, const CString& mode,
-                    AcDbObjectIdArray& ids);
+                    AcDbObjectIdArray& ids, double viewMargin = 0);
 
 // ---- block references by position ---------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #include "TableBlocks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
 #include "Ini.h"
@@ -12,6 +15,10 @@ const ACHAR* const kListDelimiter = L";";
 const ACHAR* const kTableLayer = L"MARK";
 const Adesk::UInt16 kTableLayerColor = 3;
 const int kDefaultRowsPerColumn = 7;
+// Wider than any sheet a frame is drawn for, at scale 1.
+const long long kLargestTableWidth = 100000;
+// Row lines on the frame's border count as inside, as for a window selection.
+const double kFitTolerance = 1e-6;
 
 // Appends a new line to the record and closes it.
 void AddLine(AcDbBlockTableRecord* record, const AcGePoint3d& start, const AcGePoint3d& end) {
@@ -20,6 +27,23 @@ void AddLine(AcDbBlockTableRecord* record, const AcGePoint3d& start, const AcGeP
         line->close();
     else
         delete line;
+}
+
+// Narrows one cell (open for write) to its column, widths[i] x `scale` for
+// the column of its tag, when it is visible, not empty and wider.
+void FitAttributeWidth(AcDbAttribute* attribute, const CStringArray& tags, const AcDbIntArray& widths, double scale) {
+    if (tags.GetSize() != widths.length()) return;
+    const int column = attribute->isInvisible() || attribute->textString().isEmpty()
+                           ? -1
+                           : IndexOfString(tags, attribute->tag());
+    // A column of no positive width would give a degenerate or mirrored
+    // text: such a cell stays as inserted.
+    const double columnWidth = column >= 0 ? widths[column] * scale : 0;
+    AcDbExtents extents;
+    if (columnWidth > 0 && attribute->getGeomExtents(extents) == Acad::eOk) {
+        const double textWidth = extents.maxPoint().x - extents.minPoint().x;
+        if (textWidth > columnWidth) attribute->setWidthFactor(attribute->widthFactor() * columnWidth / textWidth);
+    }
 }
 
 }  // namespace
@@ -41,16 +65,19 @@ bool CreateTableRowBlock(AcDbObjectId* pBlockId, CString iniPath, CString sectio
     // The four lists describe the columns side by side: lists of different
     // lengths would be read past their end, and a block without columns
     // would stay in the drawing for good, since row blocks are never
-    // redefined. Such a section is refused before anything is defined.
+    // redefined. Such a section is refused before anything is defined, and
+    // so are widths that are no positive size.
     const INT_PTR columns = tags.GetSize();
-    const bool consistent = columns > 0 && prompts.GetSize() == columns && widthTexts.GetSize() == columns &&
-                            visibleTexts.GetSize() == columns;
+    AcDbIntArray widths, visible;
+    ToWholeNumbers(widthTexts, widths);
+    ToWholeNumbers(visibleTexts, visible);
+    bool consistent = columns > 0 && prompts.GetSize() == columns && widthTexts.GetSize() == columns &&
+                      visibleTexts.GetSize() == columns;
+    for (int i = 0; i < widths.length(); ++i)
+        if (widths[i] <= 0 || widths[i] > kLargestTableWidth) consistent = false;
 
     AcDbObjectId blockId;
     if (consistent) {
-        AcDbIntArray widths, visible;
-        ToWholeNumbers(widthTexts, widths);
-        ToWholeNumbers(visibleTexts, visible);
         CreateRowBlockDefinition(blockName, widths, kTableRowHeight, baseCorner, kTableTextHeight,
                                  GetTableTextStyle(), visible, tags, prompts, prompts, &blockId);
     }
@@ -147,56 +174,135 @@ void AddRowAttributeDefinitions(AcDbBlockTableRecord* record, const AcGePoint3dA
     }
 }
 
+bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings, CString& problem) {
+    settings = TableSettings();
+    problem.Empty();
+    CIni ini(iniPath);
+    CStringArray widthTexts;
+    ini.ReadList(section, L"BlkTag", &settings.tags, kListDelimiter);
+    ini.ReadList(section, L"BlkWidth", &widthTexts, kListDelimiter);
+    ToWholeNumbers(widthTexts, settings.widths);
+    settings.rowsPerColumn = _wtoi(ini.ReadValue(section, L"Rows", L"7"));
+    if (settings.rowsPerColumn < 2) settings.rowsPerColumn = kDefaultRowsPerColumn;
+    // Only the process table runs on to the right and the weld table to the
+    // left; the other tables stay in one column, whatever their Rows.
+    if (section == L"DIAPROC")
+        settings.wrapDirection = 1;
+    else if (section == L"DIAWELD")
+        settings.wrapDirection = -1;
+
+    // A width of no size, a negative one or one past any sheet gives rows
+    // that cover the frame or fold onto themselves: the table would be
+    // drawn where no reading finds it again.
+    long long total = 0;
+    bool widthsSound = settings.widths.length() > 0;
+    for (int i = 0; i < settings.widths.length(); ++i) {
+        if (settings.widths[i] <= 0) widthsSound = false;
+        total += settings.widths[i];
+    }
+    if (!widthsSound || total > kLargestTableWidth) {
+        problem.Format(L"Config.ini [%s] 的 BlkWidth 设置无效(每列宽度须为正整数)!", section.GetString());
+        return false;
+    }
+    if (settings.tags.IsEmpty()) {
+        problem.Format(L"Config.ini [%s] 的 BlkTag 设置无效(没有列)!", section.GetString());
+        return false;
+    }
+    settings.totalWidth = static_cast<int>(total);
+    return true;
+}
+
+std::vector<TableRowPlace> PlaceTableRows(const TableSettings& settings, const AcGePoint3d& start, double scale,
+                                          int rowCount) {
+    std::vector<TableRowPlace> places;
+    places.reserve(static_cast<size_t>(std::max(rowCount, 0)) + 1);
+    const double pitch = kTableRowHeight * scale;
+    AcGePoint3d point = start;
+    places.push_back({point, -1});
+    point.y += pitch;
+    for (int row = 0; row < rowCount; ++row) {
+        places.push_back({point, row});
+        if ((row + 1) % settings.rowsPerColumn == 0 && settings.wrapDirection != 0 && row + 1 < rowCount) {
+            const int column = (row + 1) / settings.rowsPerColumn;
+            point = AcGePoint3d(start.x + settings.wrapDirection * column * settings.totalWidth * scale, start.y,
+                                start.z);
+            places.push_back({point, -1});
+        }
+        point.y += pitch;
+    }
+    return places;
+}
+
+TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop) {
+    // The row's box from the lines of its definition, against its origin:
+    // an older definition in the drawing may differ from today's widths.
+    AcDbBlockTableRecord* block = nullptr;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return TableRowsFit::kOutside;
+    const AcGePoint3d origin = block->origin();
+    AcDbExtents box;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    block->newIterator(it);
+    for (; it && !it->done(); it->step()) {
+        AcDbEntity* entity = nullptr;
+        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents extents;
+        if (!AcDbAttributeDefinition::cast(entity) && entity->getGeomExtents(extents) == Acad::eOk)
+            box.addExt(extents);
+        entity->close();
+    }
+    delete it;
+    block->close();
+    if (box.isEmpty()) return TableRowsFit::kOutside;
+
+    const double left = (box.minPoint().x - origin.x) * scale, right = (box.maxPoint().x - origin.x) * scale;
+    const double bottom = (box.minPoint().y - origin.y) * scale, top = (box.maxPoint().y - origin.y) * scale;
+    // Written so that a NaN anywhere counts as outside.
+    for (const TableRowPlace& place : places) {
+        const AcGePoint3d& p = place.point;
+        if (!(p.x + left >= leftBottom.x - kFitTolerance && p.x + right <= rightTop.x + kFitTolerance &&
+              p.y + bottom >= leftBottom.y - kFitTolerance && p.y + top <= rightTop.y + kFitTolerance))
+            return TableRowsFit::kOutside;
+    }
+    // Rows of one column touch; rows of two columns must not cross. Columns
+    // start at their headers, so comparing the headers' places suffices.
+    const double width = right - left;
+    for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size(); ++j)
+            if (places[i].row < 0 && places[j].row < 0 &&
+                std::abs(places[i].point.x - places[j].point.x) < width - kFitTolerance)
+                return TableRowsFit::kOverlapping;
+    return TableRowsFit::kInside;
+}
+
 void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,
                  CListCtrl* pGrid) {
     if (blockId.isNull() || !pPoint || !pScale) return;
-    const AcGePoint3d start = *pPoint;
-    const double scale = pScale->sx;
-    const double pitch = kTableRowHeight * scale;
-
-    CIni ini(iniPath);
-    CStringArray tags, widthTexts;
-    ini.ReadList(section, L"BlkTag", &tags, kListDelimiter);
-    ini.ReadList(section, L"BlkWidth", &widthTexts, kListDelimiter);
-    int rowsPerColumn = _wtoi(ini.ReadValue(section, L"Rows", L"7"));
-    if (rowsPerColumn < 2) rowsPerColumn = kDefaultRowsPerColumn;
-    AcDbIntArray widths;
-    ToWholeNumbers(widthTexts, widths);
-    int totalWidth = 0;
-    for (int i = 0; i < widths.length(); ++i) totalWidth += widths[i];
-
-    // Only the process table runs on to the right and the weld table to the
-    // left; the other tables stay in one column, whatever their Rows.
-    double wrapDirection = 0;
-    if (section == L"DIAPROC")
-        wrapDirection = 1;
-    else if (section == L"DIAWELD")
-        wrapDirection = -1;
+    TableSettings settings;
+    CString problem;
+    if (!ReadTableSettings(iniPath, section, settings, problem)) return;
+    const int rowCount = pGrid ? pGrid->GetItemCount() : 0;
+    const std::vector<TableRowPlace> places = PlaceTableRows(settings, *pPoint, pScale->sx, rowCount);
 
     CTempSysVar layer(L"CLAYER", CString(L"0"));
     GetOrCreateLayer(kTableLayer, kTableLayerColor);
 
-    AcDbObjectId refId;
-    CMapStringToString header;
-    InsertBlockWithAttributes(&refId, *pPoint, blockId, *pScale, &header, kTableLayer);
-    pPoint->y += pitch;
-
-    const int rowCount = pGrid ? pGrid->GetItemCount() : 0;
-    for (int row = 0; row < rowCount; ++row) {
+    // Every cell is fitted while it is made, headers too: a prompt wider
+    // than its column would run into the next one's.
+    const AcGeScale3d scale = *pScale;
+    const auto fit = [&](AcDbAttribute* attribute) {
+        FitAttributeWidth(attribute, settings.tags, settings.widths, scale.sx);
+    };
+    CBlockInserter inserter(blockId, kTableLayer);
+    for (const TableRowPlace& place : places) {
         CMapStringToString cells;
-        for (INT_PTR column = 0; column < tags.GetSize(); ++column)
-            cells.SetAt(tags[column], pGrid->GetItemText(row, static_cast<int>(column)));
-        InsertBlockWithAttributes(&refId, *pPoint, blockId, *pScale, &cells, kTableLayer);
-        FitAttributeWidths(refId, pScale, tags, widths);
-
-        if ((row + 1) % rowsPerColumn == 0 && wrapDirection != 0 && row + 1 < rowCount) {
-            const int column = (row + 1) / rowsPerColumn;
-            *pPoint = AcGePoint3d(start.x + wrapDirection * column * totalWidth * scale, start.y, start.z);
-            CMapStringToString nextHeader;
-            InsertBlockWithAttributes(&refId, *pPoint, blockId, *pScale, &nextHeader, kTableLayer);
-        }
-        pPoint->y += pitch;
+        if (place.row >= 0)
+            for (INT_PTR column = 0; column < settings.tags.GetSize(); ++column)
+                cells.SetAt(settings.tags[column], pGrid->GetItemText(place.row, static_cast<int>(column)));
+        inserter.Insert(place.point, scale, &cells, fit);
     }
+    *pPoint = places.back().point;
+    pPoint->y += kTableRowHeight * pScale->sx;
 }
 
 void FitAttributeWidths(AcDbObjectId refId, AcGeScale3d* pScale, const CStringArray& tags,
@@ -208,18 +314,7 @@ void FitAttributeWidths(AcDbObjectId refId, AcGeScale3d* pScale, const CStringAr
     for (; !it->done(); it->step()) {
         AcDbAttribute* attribute = nullptr;
         if (acdbOpenObject(attribute, it->objectId(), AcDb::kForWrite) != Acad::eOk) continue;
-        const int column = attribute->isInvisible() || attribute->textString().isEmpty()
-                               ? -1
-                               : IndexOfString(tags, attribute->tag());
-        // A column of no positive width would give a degenerate or mirrored
-        // text: such a cell stays as inserted.
-        const double columnWidth = column >= 0 ? widths[column] * pScale->sx : 0;
-        AcDbExtents extents;
-        if (columnWidth > 0 && attribute->getGeomExtents(extents) == Acad::eOk) {
-            const double textWidth = extents.maxPoint().x - extents.minPoint().x;
-            if (textWidth > columnWidth)
-                attribute->setWidthFactor(attribute->widthFactor() * columnWidth / textWidth);
-        }
+        FitAttributeWidth(attribute, tags, widths, pScale->sx);
         attribute->close();
     }
     delete it;

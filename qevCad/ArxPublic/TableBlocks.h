@@ -19,6 +19,8 @@
 #pragma once
 #include "StdAfx.h"
 
+#include <vector>
+
 // The table row's fixed geometry.
 constexpr int kTableRowHeight = 5;
 constexpr double kTableTextHeight = 2.0;
@@ -29,7 +31,8 @@ void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers);
 
 // Makes sure the row block `blockName` exists, defined from [section] of the
 // ini file, and gives its id. The section's four lists must hold the same
-// number of entries, at least one; otherwise nothing is defined (an existing
+// number of entries, at least one, and every width must be a positive whole
+// number of at most 100000; otherwise nothing is defined (an existing
 // block of that name is not used either). False, after printing
 // "\n<failText>", when no id results.
 bool CreateTableRowBlock(AcDbObjectId* pBlockId, CString iniPath, CString section, CString blockName,
@@ -57,11 +60,49 @@ void AddRowAttributeDefinitions(AcDbBlockTableRecord* record, const AcGePoint3dA
                                 AcDbObjectId textStyle, const AcDbIntArray& visible, const CStringArray& tags,
                                 const CStringArray& prompts, const CStringArray& defaults);
 
+// What drawing a table takes of its section of Config.ini.
+struct TableSettings {
+    CStringArray tags;
+    AcDbIntArray widths;  // BlkWidth, each a positive whole number
+    int totalWidth = 0;
+    int rowsPerColumn = 7;  // Rows; below 2 or no number counts as 7
+    int wrapDirection = 0;  // DIAPROC +1 (to the right), DIAWELD -1 (to the left), others 0 (one column)
+};
+
+// Reads [section] for drawing its table. False, with `problem` saying which
+// key of the section cannot make a table (a width that is no positive whole
+// number, a total width past 100000, no tags), when the table must not be
+// drawn.
+bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings, CString& problem);
+
+// Where each reference of a table of `rowCount` data rows stands, in the
+// order InsertTable draws them: the header at `start`, the rows above it,
+// each further column's header first.
+struct TableRowPlace {
+    AcGePoint3d point;
+    int row;  // the grid row, -1 for a header
+};
+std::vector<TableRowPlace> PlaceTableRows(const TableSettings& settings, const AcGePoint3d& start, double scale,
+                                          int rowCount);
+
+// How the references of the row block `blockId` at `places`, scaled by
+// `scale`, stand in the window leftBottom-rightTop, judged by the row's
+// lines (as a window selection sees it; the cells are fitted into them):
+// all inside and apart, some outside (also for a block without lines or a
+// coordinate that is not finite), or inside but overlapping each other (a
+// row block the drawing keeps from wider BlkWidth settings than the ones
+// that now place its further columns).
+enum class TableRowsFit { kInside, kOutside, kOverlapping };
+TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop);
+
 // Draws a header and one row per grid row at *pPoint with *pScale, column
 // i of the grid filling the attribute of BlkTag[i]. DIAPROC tables continue
 // to the right and DIAWELD tables to the left after every `Rows` rows, each
-// further column under a header of its own. On return *pPoint is where a
-// next row of the last column would go. A null block id draws nothing.
+// further column under a header of its own (PlaceTableRows). On return
+// *pPoint is where a next row of the last column would go. A null block id,
+// or a section ReadTableSettings refuses, draws nothing. Callers check the
+// table fits its frame first (FitTableRows).
 void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,
                  CListCtrl* pGrid);
 

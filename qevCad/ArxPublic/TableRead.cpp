@@ -1,5 +1,8 @@
 #include "TableRead.h"
 
+#include <map>
+#include <memory>
+
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
 #include "FrameGeometry.h"
@@ -14,31 +17,39 @@ const ACHAR* const kHeaderText = L"序号";
 const ACHAR* const kHeaderTags[] = {L"PINCDEX", L"WINDEX"};
 const double kSmallestWindow = 10.0;
 
-// Tag -> default text of the attribute definitions of the reference's block.
-bool ReadDefinitionDefaults(AcDbObjectId refId, CMapStringToString& defaults) {
-    AcDbBlockReference* ref = nullptr;
-    if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbObjectId blockId = ref->blockTableRecord();
-    ref->close();
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    block->newIterator(it);
-    for (; it && !it->done(); it->step()) {
-        AcDbEntity* entity = nullptr;
-        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-        if (auto* definition = AcDbAttributeDefinition::cast(entity))
-            defaults.SetAt(definition->tag(), definition->textString());
-        entity->close();
+// Tag -> default text of the attribute definitions of a row block.
+bool ReadDefinitionDefaults(AcDbObjectId blockId, CMapStringToString& defaults) {
+    std::vector<AcDbAttributeDefinition*> definitions;
+    if (!OpenAttributeDefinitions(blockId, definitions)) return false;
+    for (AcDbAttributeDefinition* definition : definitions) {
+        defaults.SetAt(definition->tag(), definition->textString());
+        definition->close();
     }
-    delete it;
-    block->close();
     return true;
 }
 
-}  // namespace
+// The row blocks' defaults, each read once however many rows use it.
+class DefaultsByBlock {
+public:
+    const CMapStringToString* Of(AcDbObjectId refId) {
+        AcDbBlockReference* ref = nullptr;
+        if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return nullptr;
+        const AcDbObjectId blockId = ref->blockTableRecord();
+        ref->close();
+        auto found = m_defaults.find(blockId);
+        if (found == m_defaults.end()) {
+            found = m_defaults.emplace(blockId, std::make_unique<CMapStringToString>()).first;
+            if (!ReadDefinitionDefaults(blockId, *found->second)) found->second.reset();
+        }
+        return found->second.get();
+    }
 
-bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) {
+private:
+    std::map<AcDbObjectId, std::unique_ptr<CMapStringToString>> m_defaults;
+};
+
+// IsTableHeaderRow with the defaults read through `cache`.
+bool IsHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes, DefaultsByBlock& cache) {
     CString value;
     for (const ACHAR* tag : kHeaderTags)
         if (attributes.Lookup(tag, value) && value == kHeaderText) return true;
@@ -46,14 +57,21 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) 
     // Without a marker column a header is known by its cells showing the
     // definitions' defaults, which is all an empty map inserts.
     if (attributes.IsEmpty()) return false;
-    CMapStringToString defaults;
-    if (!ReadDefinitionDefaults(refId, defaults)) return false;
+    const CMapStringToString* defaults = cache.Of(refId);
+    if (!defaults) return false;
     for (POSITION pos = attributes.GetStartPosition(); pos;) {
         CString tag, defaultText;
         attributes.GetNextAssoc(pos, tag, value);
-        if (!defaults.Lookup(tag, defaultText) || defaultText != value) return false;
+        if (!defaults->Lookup(tag, defaultText) || defaultText != value) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) {
+    DefaultsByBlock cache;
+    return IsHeaderRow(refId, attributes, cache);
 }
 
 bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
@@ -64,7 +82,9 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
     columns = static_cast<int>(tags.GetSize());
     if (columns < 1) return false;
 
-    if (!frame.HasPoints()) return false;
+    // A window cut short by a bad border setting would give part of the
+    // table, which a saver would store as the whole.
+    if (!frame.HasPoints() || !frame.problem.IsEmpty()) return false;
     const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
     if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
     CTempZoom zoom(leftBottom, rightTop);
@@ -84,10 +104,11 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
 
     // Every header is left out, the first one and those of further columns
     // alike; a data row is never taken for the header.
+    DefaultsByBlock defaults;
     for (int i = 0; i < sorted.length(); ++i) {
         CMapStringToString attributes;
         const bool readable = GetBlockAttributes(sorted[i], attributes) == 0;
-        if (readable && IsTableHeaderRow(sorted[i], attributes)) continue;
+        if (readable && IsHeaderRow(sorted[i], attributes, defaults)) continue;
         for (INT_PTR t = 0; t < tags.GetSize(); ++t) {
             CString value;
             attributes.Lookup(tags[t], value);  // a tag the row lacks gives ""
@@ -95,4 +116,18 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
         }
     }
     return true;
+}
+
+int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName) {
+    if (!frame.HasPoints()) return 0;
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
+    // A row across the border sticks out by less than a frame's size: the
+    // view shows that much around the frame, both selections alike.
+    const double margin = leftBottom.distanceTo(rightTop);
+    AcDbObjectIdArray crossing, inside;
+    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, blockName.GetString(), RTNONE);
+    SelectInWindow(leftBottom, rightTop, filter, L"C", crossing, margin);
+    SelectInWindow(leftBottom, rightTop, filter, L"W", inside, margin);
+    acutRelRb(filter);
+    return crossing.length() - inside.length();
 }

@@ -23,6 +23,12 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes);
 // Both arrays are appended to. A header is never read as a data row, so a
 // table whose header was erased or stands out of the window keeps every
 // data row. True when at least one reference was found and sorted; false,
-// silently, without tags, frame points, a window of 10 units or a row.
+// silently, without tags, frame points, a window of 10 units or a row, and
+// for a frame with a problem (PlacedFrame::problem).
 bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
                    AcDbObjectIdArray& ids, CStringArray& values, int& columns);
+
+// How many references of row block `blockName` stand across the border of
+// the frame's window: partly inside, so ReadTableRows leaves them out. 0
+// for a frame without points.
+int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName);

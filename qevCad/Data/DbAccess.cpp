@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "PlugInFiles.h"
+#include "TextUtils.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ BOOL RunPartLibraryUpdate(const CString& drawingNo) {
         return FALSE;
     }
 
-    const CString failed = drawingNo + L"料号基本信息更新失败:";
+    const CString failed = TextForMessage(drawingNo) + L"料号基本信息更新失败:";
     try {
         command->CommandType = adCmdStoredProc;
         command->Parameters->Append(command->CreateParameter(L"@ComponentNo", adChar, adParamInput, 300));
@@ -218,13 +219,14 @@ BOOL RunPartLibraryUpdate(const CString& drawingNo) {
 
         long flag = command->Parameters->Item[L"@OutFlag"]->Value;
         if (flag == 0) {
-            ReportDbWrite(drawingNo + L"料号基本信息更新成功", TRUE);
+            ReportDbWrite(TextForMessage(drawingNo) + L"料号基本信息更新成功", TRUE);
             return TRUE;
         }
         // The reason comes padded to the parameter's size.
         CString reason = static_cast<const wchar_t*>(_bstr_t(command->Parameters->Item[L"@OutMsg"]->Value));
         reason.TrimRight(L' ');
-        ReportDbWrite(failed + reason, FALSE);
+        // The procedure's reason may echo the part number again.
+        ReportDbWrite(failed + TextForMessage(reason, 120), FALSE);
     } catch (const _com_error& e) {
         ReportDbWrite(failed + ComErrorCause(e), FALSE);
     } catch (...) {

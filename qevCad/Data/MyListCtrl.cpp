@@ -151,16 +151,26 @@ int CMyListCtrl::GetSelectedRow() const {
 int CMyListCtrl::GetColumnCount() const { return static_cast<int>(m_csaTitles.GetSize()); }
 
 void CMyListCtrl::SaveColumnWidthsToIni(LPCTSTR iniPath, LPCTSTR section) {
-    // One entry per stored width; a position without a column writes 0.
-    int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 0;
-    CString text;
+    // One entry per stored width. A position without a column is no width
+    // the user set: it keeps what the file holds there, and a list the user
+    // did not resize is not written at all.
+    CIni ini(iniPath);
+    CStringArray stored;
+    ini.ReadList(section, L"ListWidth", &stored, L";");
+    const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 0;
+    CString text, unchanged;
     for (INT_PTR i = 0; i < m_arrWidths.GetSize(); ++i) {
         CString width;
-        width.Format(L"%d", i < columns ? GetColumnWidth(static_cast<int>(i)) : 0);
+        if (i < columns)
+            width.Format(L"%d", GetColumnWidth(static_cast<int>(i)));
+        else
+            width = i < stored.GetSize() ? stored[i] : CString(L"0");
         if (i > 0) text += L";";
         text += width;
     }
-    CIni(iniPath).WriteValue(section, L"ListWidth", text);
+    for (INT_PTR i = 0; i < stored.GetSize(); ++i) unchanged += (i > 0 ? L";" : L"") + stored[i];
+    if (text == unchanged && ini.HasKey(section, L"ListWidth")) return;
+    ini.WriteValue(section, L"ListWidth", text);
 }
 
 BOOL CMyListCtrl::EditorOpen() const { return ::IsWindow(m_edit.m_hWnd) || ::IsWindow(m_combo.m_hWnd); }

@@ -184,12 +184,14 @@ void ToggleCollapsed(CWnd* dialog, UINT buttonId, const CRect& fullRect, LPCTSTR
     dialog->MoveWindow(&rect, TRUE);
 }
 
-void PickOutlineSize(CWnd* dialog, UINT widthId, UINT heightId) {
+const ACHAR* const kOutlinePrompt = L"\n选择工件外形";
+
+void PickOutlineSize(CWnd* dialog, UINT widthId, UINT heightId, LPCTSTR prompt) {
     AcDbObjectId idOutline;
     {
         CArxObjectPtr<AcDbPolyline> pOutline;
-        CString prompt = L"\n选择工件外形";
-        if (pOutline.Select(AcDb::kForRead, prompt) != 0) {
+        CString question = prompt;
+        if (pOutline.Select(AcDb::kForRead, question) != 0) {
             dialog->ShowWindow(SW_SHOW);
             return;
         }

@@ -90,9 +90,11 @@ enum CollapseMode { kCollapseToggle = 0, kCollapseExpand = 1, kCollapseCollapse 
 // UserConf.ini [section] ColDlg ("1" collapsed, "0" expanded).
 void ToggleCollapsed(CWnd* dialog, UINT buttonId, const CRect& fullRect, LPCTSTR section, int mode);
 
-// The user picks a polyline; its width and height go to the two edits by
-// "%.2f". A failed pick shows the dialog again and changes nothing.
-void PickOutlineSize(CWnd* dialog, UINT widthId, UINT heightId);
+// The user picks a polyline, asked with `prompt`; its width and height go to
+// the two edits by "%.2f". A failed pick shows the dialog again and changes
+// nothing. The query panel's prompt is kOutlinePrompt.
+extern const ACHAR* const kOutlinePrompt;
+void PickOutlineSize(CWnd* dialog, UINT widthId, UINT heightId, LPCTSTR prompt = kOutlinePrompt);
 
 // A 16-unit "Arial" for the dialogs' tables; the caller deletes it.
 CFont* CreateDialogFont(int height);

@@ -64,3 +64,8 @@ int IndexOfString(const CStringArray& items, LPCTSTR text) {
         if (items[i] == text) return static_cast<int>(i);
     return -1;
 }
+
+CString TextForMessage(const CString& text, int maxChars) {
+    if (maxChars < 1 || text.GetLength() <= maxChars) return text;
+    return text.Left(maxChars) + L"…";
+}

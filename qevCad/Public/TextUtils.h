@@ -17,3 +17,8 @@ CString SplitAtChar(const CString& text, TCHAR ch, BOOL before);
 
 // Index of the first element equal to `text` (case-sensitive), or -1.
 int IndexOfString(const CStringArray& items, LPCTSTR text);
+
+// A value as a message shows it: texts longer than `maxChars` characters are
+// cut there and end in "…", so that a stray long value cannot fill the
+// screen. The value itself is never changed.
+CString TextForMessage(const CString& text, int maxChars = 60);

@@ -68,7 +68,7 @@ END_MESSAGE_MAP()
 CDiaInsertFrame::CDiaInsertFrame(CWnd* pParent, HINSTANCE hInstance)
     : CFrameDialog(IDD, pParent, hInstance,
                    {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, 0, kPanelAsSaved, &FrameFieldControls()},
-                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
+                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK, L"\n选择工件外形(必须是多段线)"}) {}
 
 CDiaInsertFrame::~CDiaInsertFrame() = default;
 

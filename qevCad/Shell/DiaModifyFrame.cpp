@@ -54,7 +54,7 @@ END_MESSAGE_MAP()
 CDiaModifyFrame::CDiaModifyFrame(CWnd* pParent, HINSTANCE hInstance)
     : CFrameDialog(IDD, pParent, hInstance,
                    {IDC_AUTO_QUERY, IDC_FRAMEDLG_QUERY_LIST, IDC_COLLAPSE, kPanelAsSaved, &ModifyFrameFieldControls()},
-                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK}) {}
+                   {IDC_FINISH, IDC_WIDTH, IDC_CHECK_THICK, kOutlinePrompt}) {}
 
 CDiaModifyFrame::~CDiaModifyFrame() = default;
 

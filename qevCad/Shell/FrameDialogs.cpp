@@ -93,6 +93,6 @@ void CFrameDialog::OnMaterialChange() { FillThicknessList(this); }
 
 void CFrameDialog::OnPickOutline() {
     ShowWindow(SW_HIDE);
-    PickOutlineSize(this, IDC_FRAMEDLG_LEN, m_controls.widthId);
+    PickOutlineSize(this, IDC_FRAMEDLG_LEN, m_controls.widthId, m_controls.outlinePrompt);
     ShowWindow(SW_SHOW);
 }

@@ -37,6 +37,7 @@ public:
         int finishId;
         int widthId;  // the unfolded width
         int checkThickId;
+        LPCTSTR outlinePrompt;  // the outline pick's question
     };
 
     CFrameDialog(UINT templateId, CWnd* pParent, HINSTANCE hInstance, const QueryPanel& panel,

@@ -188,21 +188,18 @@ void CTableDialog::OnInsertToDrawing() {
     // The dialog stays bound to the drawing it opened in; another drawing
     // must not get its table, nor the database rows no drawing holds.
     if (!CheckFrameOfCurrentDrawing(m_idFrame)) return;
-    if (!ConfirmInsert()) return;
-    ShowWindow(SW_HIDE);
     // The frame as it stands now: it may have been moved or edited since
     // the dialog opened.
     PlacedFrame frame;
     ReadPlacedFrame(m_idFrame, frame);
-    bool drawn = false;
+    AcDbObjectId blockId;
+    if (!CheckTableFits(frame, blockId)) return;
+    if (!ConfirmInsert()) return;
+    ShowWindow(SW_HIDE);
     {
         CDocLock lock;
-        drawn = RedrawTable(frame);
-        if (drawn) FinishInsert(frame);
-    }
-    if (!drawn) {
-        ShowWindow(SW_SHOW);
-        return;
+        RedrawTable(frame, blockId);
+        FinishInsert(frame);
     }
     // The close frees the dialog; the kind outlives it.
     const TableDialogKind& kind = m_kind;
@@ -210,23 +207,69 @@ void CTableDialog::OnInsertToDrawing() {
     acutPrintf(L"%s", kind.doneText);
 }
 
-bool CTableDialog::RedrawTable(const PlacedFrame& frame) {
-    const bool hasRows = m_listTable.GetItemCount() > 0;
-    AcDbObjectId blockId;
-    if (hasRows && !CreateTableRowBlock(&blockId, m_csIniPath, m_kind.rows.section, m_kind.rows.blockName,
-                                        m_kind.baseCorner, m_kind.failText))
-        return false;
-    EraseEntities(m_idsOldRows);
-    AcGePoint3d point = m_kind.startPoint;
-    AcGeScale3d scale(m_kind.startScale, m_kind.startScale, m_kind.startScale);
-    if (frame.HasPoints()) {
-        point = frame.tablePoints[m_kind.pointIndex];
-        scale = frame.scale;
-    } else {
+bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockId) {
+    if (!frame.HasPoints()) {
         PrintNotABlock();
+        return false;
     }
-    if (hasRows) InsertTable(blockId, &point, &scale, m_csIniPath, m_kind.rows.section, &m_listTable);
+    if (!frame.problem.IsEmpty()) {
+        AfxMessageBox(frame.problem + L"\n表格未插入。");
+        return false;
+    }
+    // Rows the dialog never showed would be erased or replaced unseen: one
+    // standing across the border (never read), or one that came into the
+    // frame after the dialog read it.
+    AcDbObjectIdArray found;
+    CStringArray values;
+    int columns = 0;
+    ReadTableRows(frame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode, found, values, columns);
+    for (int i = 0; i < found.length(); ++i) {
+        if (!m_idsOldRows.contains(found[i])) {
+            AfxMessageBox(L"图框内的表格与打开对话框时不同,请关闭后重新打开!\n表格未插入。");
+            return false;
+        }
+    }
+    CDocLock lock;
+    if (CountRowsAcrossBorder(frame, m_kind.rows.blockName) > 0) {
+        AfxMessageBox(L"图框边线上有本表格的行,请先将其移入图框或删除!\n表格未插入。");
+        return false;
+    }
+    const int rowCount = m_listTable.GetItemCount();
+    if (rowCount == 0) return true;  // only the old rows go
+    TableSettings settings;
+    CString problem;
+    if (!ReadTableSettings(m_csIniPath, m_kind.rows.section, settings, problem)) {
+        AfxMessageBox(problem + L"\n表格未插入。");
+        return false;
+    }
+    if (!CreateTableRowBlock(&blockId, m_csIniPath, m_kind.rows.section, m_kind.rows.blockName, m_kind.baseCorner,
+                             m_kind.failText))
+        return false;
+    const std::vector<TableRowPlace> places =
+        PlaceTableRows(settings, frame.tablePoints[m_kind.pointIndex], frame.scale.sx, rowCount);
+    const TableRowsFit fit =
+        FitTableRows(blockId, places, frame.scale.sx, frame.points[kFrameLB], frame.points[kFrameRT]);
+    if (fit != TableRowsFit::kInside) {
+        CString text;
+        if (fit == TableRowsFit::kOutside)
+            text.Format(L"%d 行的表格超出图框,表格未插入!\n请减少行数,或检查 Config.ini [%s] 的 BlkWidth 和 Rows"
+                        L"及 BlockLocation.ini 的表格位置。",
+                        rowCount, m_kind.rows.section);
+        else
+            text.Format(L"图中的行图块 %s 比 Config.ini [%s] 的 BlkWidth 宽,续列会与前一列重叠,表格未插入!",
+                        m_kind.rows.blockName, m_kind.rows.section);
+        AfxMessageBox(text);
+        return false;
+    }
     return true;
+}
+
+void CTableDialog::RedrawTable(const PlacedFrame& frame, AcDbObjectId blockId) {
+    EraseEntities(m_idsOldRows);
+    if (m_listTable.GetItemCount() == 0) return;
+    AcGePoint3d point = frame.tablePoints[m_kind.pointIndex];
+    AcGeScale3d scale = frame.scale;
+    InsertTable(blockId, &point, &scale, m_csIniPath, m_kind.rows.section, &m_listTable);
 }
 
 void CTableDialog::FinishInsert(PlacedFrame& frame) {

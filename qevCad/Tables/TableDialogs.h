@@ -32,8 +32,6 @@ struct TableDialogKind {
     LPCTSTR baseCorner;        // of the row block
     LPCTSTR failText;          // printed when the row block cannot be made
     int pointIndex;            // the frame's table point (GetTableInsertPoints)
-    AcGePoint3d startPoint;    // where the table goes when the frame has no points
-    double startScale;
     LPCTSTR label;             // what the database report names
     LPCTSTR sortMode;          // how the drawn rows are read (SortBlockRefsByPosition)
     // The drawn rows ordered by the whole number at the start of column 0
@@ -136,13 +134,18 @@ protected:
     const TableDialogKind& m_kind;
 
 private:
-    // The drawing part of an insert; the caller holds the document lock.
-    // With rows in the grid the row block is made first: when it cannot be,
-    // the failure text is printed and the result is false with nothing
-    // erased. Then the old rows are erased and the grid drawn at the frame's
-    // table point and scale (the kind's starting point and scale when the
-    // frame has none, after the refusal PrintNotABlock).
-    bool RedrawTable(const PlacedFrame& frame);
+    // Whether the grid's table may be drawn into the frame: the frame opens
+    // and its settings make a window, the section's settings make a table,
+    // the row block exists (made now when missing; `blockId` gets it) and
+    // every row, header and further columns included, lies inside the
+    // frame, and no row of this table stands across the frame's border
+    // (a row the dialog could not show). Otherwise says why and gives false;
+    // nothing has been drawn, erased or written then.
+    bool CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockId);
+    // The drawing part of an insert, after CheckTableFits; the caller holds
+    // the document lock. The old rows are erased and the grid drawn at the
+    // frame's table point and scale.
+    void RedrawTable(const PlacedFrame& frame, AcDbObjectId blockId);
 };
 
 // Empties the combo and adds the part library's material kinds (TbParameters

@@ -41,7 +41,10 @@ FRAME_TAGS = {
     "J", "A", "P", "B", "Z", "C", "VTHCODE", "BENDQTY", "HOLEQTY", "MAXLEN",
 }
 TICKS = {"J", "A", "P", "B", "Z", "C"}
-SHEETS = {"RAVO-V3": (420, 297), "VOVI-A4L": (297, 210), "VOVI-A4P": (210, 297)}
+# The sheets in drawing units: the A3 and the upright A4 sheet are drawn
+# 210/297 unit per mm, so the frame insertion's scale rule fits them to a
+# window of their paper.
+SHEETS = {"RAVO-V3": (420 * 210 / 297, 210), "VOVI-A4L": (297, 210), "VOVI-A4P": (210 * 210 / 297, 210)}
 
 problems = []
 
@@ -77,8 +80,9 @@ def check_frame_drawing(path, name):
         for tick in TICKS & set(defs):
             check(defs[tick].dxf.text == "", f"{path.name}: {where}: tick {tick} has a default")
     check(tuple(doc.header["$INSBASE"])[:2] == (0, 0), f"{path.name}: base point is not the origin")
-    check(tuple(doc.header["$EXTMIN"])[:2] == (-width / 2, -height / 2)
-          and tuple(doc.header["$EXTMAX"])[:2] == (width / 2, height / 2),
+    extmin, extmax = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+    check(all(abs(a - b) < 1e-6 for a, b in zip((*extmin[:2], *extmax[:2]),
+                                                 (-width / 2, -height / 2, width / 2, height / 2))),
           f"{path.name}: the sheet is not centred on the base point")
 
 

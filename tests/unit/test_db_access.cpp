@@ -188,6 +188,13 @@ TEST_F(DbAccessTest, ThePartLibraryUpdateReportsWithTheDrawingNumberFirst) {
     EXPECT_FALSE(RunPartLibraryUpdate(L"NO-SUCH"));
     EXPECT_EQ(LastBox(), L"\nNO-SUCH料号基本信息更新失败:图号NO-SUCH没有图框数据 写入数据库失败(ShopServer/QevShop)");
 
+    // A part number of thousands of characters is shown cut, not whole.
+    Script(L"msgbox ok");
+    EXPECT_FALSE(RunPartLibraryUpdate(CString(L'9', 4000)));
+    EXPECT_LT(LastBox().size(), 300u);
+    EXPECT_EQ(LastBox().find(std::wstring(61, L'9')), std::wstring::npos);
+    EXPECT_NE(LastBox().find(std::wstring(60, L'9') + L"…料号基本信息更新失败:"), std::wstring::npos);
+
     // The database decides; a procedure that reports a reason of its own.
     m_db.InstallProcedure(L"SP_UpdatePartLibraryByCad",
                           "SELECT 1 AS OutFlag, '价格未维护' AS OutMsg WHERE @ComponentNo IS NOT NULL;",

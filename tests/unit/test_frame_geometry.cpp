@@ -1,6 +1,7 @@
 // Frame geometry from BlockLocation.ini: frame points, table insertion
 // points, the defaults written for a missing section, the frame pick, and
 // the shipped file for the three frames.
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -225,59 +226,106 @@ TEST_F(FrameGeometryTest, PickFrame) {
     EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
 }
 
-// The shipped file: each frame's border is the sheet around its base point,
-// and every table (one column of a header and `Rows` rows, with the widths
-// of Config.ini) stands inside it, growing the way the table grows.
-TEST_F(FrameGeometryTest, ShippedFramesHoldEveryTable) {
+// The shipped frames and BlockLocation.ini. A frame inserted around a window
+// of its paper's proportions, at the scale rule's max(width / 297, height /
+// 210), fills that window; its border is the drawing's. Each of its four
+// tables, drawn with the shipped Config.ini at 12 rows (the process table
+// without times at 8, the least room there is), lies inside it, and no two
+// tables overlap each other or the title block.
+TEST_F(FrameGeometryTest, ShippedFramesFillTheirWindowAndHoldEveryTable) {
     struct Sheet {
         const wchar_t* name;
-        double width, height;
+        double width, height;  // the paper, mm
     };
     const Sheet sheets[] = {{L"RAVO-V3", 420, 297}, {L"VOVI-A4L", 297, 210}, {L"VOVI-A4P", 210, 297}};
+    const TableKind hole{L"CMDHOLE", L"QEV_HOLE", L"RB", L"创建统计孔径图块失败!", kTableHole};
     struct Table {
-        const wchar_t* section;
-        int point;          // index of the table points
-        bool growsLeft;     // base corner RB: the table lies to the left of its point
+        const TableKind& kind;
+        int rows;
     };
-    const Table tables[] = {{L"DIAPROC", kTableProc, false},
-                            {L"DIAPROCNOTIME", kTableProc, false},
-                            {L"DIADETAILS", kTableDetail, true},
-                            {L"CMDHOLE", kTableHole, true},
-                            {L"DIAWELD", kTableWeld, true}};
-    CIni config(GetModuleDir() + L"Config.ini");
-    std::string shipped = ReadIni();
-    for (double scale : {1.0, 2.5}) {
+    const Table tables[] = {{kProcTable, 12}, {kDetailTable, 12}, {hole, 12}, {kWeldTable, 12}, {kProcNoTimeTable, 8}};
+    const std::string shipped = ReadIni();
+    for (double paperScale : {1.0, 2.5}) {
         for (const Sheet& sheet : sheets) {
-            AcDbObjectId frame = Frame(sheet.name, 1000, -300, scale);
-            Pts framePts = FramePoints(frame);
-            ASSERT_EQ(framePts.size(), 5u);
-            const AcGePoint3d lb = framePts[kFrameLB], rt = framePts[kFrameRT];
-            EXPECT_NEAR(rt.x - lb.x, scale * sheet.width, 1e-9) << win::ToUtf8(sheet.name);
-            EXPECT_NEAR(rt.y - lb.y, scale * sheet.height, 1e-9) << win::ToUtf8(sheet.name);
-            EXPECT_NEAR((lb.x + rt.x) / 2, 1000, 1e-9);
-            EXPECT_NEAR((lb.y + rt.y) / 2, -300, 1e-9);
-            Pts tablePoints = TablePoints(frame);
-            ASSERT_EQ(tablePoints.size(), 4u);
-            AcDbExtents boxes[5];
-            for (int t = 0; t < 5; ++t) {
-                CStringArray widths;
-                config.ReadList(tables[t].section, L"BlkWidth", &widths, L";");
-                ASSERT_GT(widths.GetSize(), 0) << win::ToUtf8(tables[t].section);
-                double width = 0;
-                for (INT_PTR i = 0; i < widths.GetSize(); ++i) width += std::wcstol(widths[i], nullptr, 10);
-                int rows = config.ReadInteger(tables[t].section, L"Rows", 7);
-                double w = width * scale, h = (rows + 1) * 5 * scale;
-                const AcGePoint3d& p = tablePoints[static_cast<size_t>(tables[t].point)];
-                double x0 = tables[t].growsLeft ? p.x - w : p.x;
-                boxes[t] = AcDbExtents(AcGePoint3d(x0, p.y, 0), AcGePoint3d(x0 + w, p.y + h, 0));
-                EXPECT_TRUE(boxes[t].minPoint().x > lb.x && boxes[t].minPoint().y > lb.y &&
-                            boxes[t].maxPoint().x < rt.x && boxes[t].maxPoint().y < rt.y)
-                    << win::ToUtf8(sheet.name) << " " << win::ToUtf8(tables[t].section) << " at scale " << scale;
+            SCOPED_TRACE(win::ToUtf8(sheet.name) + " at " + std::to_string(paperScale));
+            // A fresh drawing per frame: the row blocks are the shipped ones.
+            AcApDocument* doc = arxsim::NewDocument();
+            const double w = sheet.width * paperScale, h = sheet.height * paperScale;
+            const double s = std::max(w / 297, h / 210);
+            const AcGePoint3d centre(1000, -300, 0);
+            AcDbObjectId frame = InsertFrame(sheet.name, centre, s);
+            AcDbExtents drawn;
+            {
+                AcDbBlockReference* ref = nullptr;
+                ASSERT_EQ(acdbOpenObject(ref, frame, AcDb::kForRead), Acad::eOk);
+                ASSERT_EQ(ref->getGeomExtents(drawn), Acad::eOk);
+                ref->close();
             }
-            // A part drawing carries the process table and the hole table together.
-            EXPECT_TRUE(boxes[0].maxPoint().x <= boxes[3].minPoint().x ||
-                        boxes[0].maxPoint().y <= boxes[3].minPoint().y)
-                << win::ToUtf8(sheet.name);
+            EXPECT_NEAR(drawn.minPoint().x, centre.x - w / 2, 1e-6);
+            EXPECT_NEAR(drawn.maxPoint().x, centre.x + w / 2, 1e-6);
+            EXPECT_NEAR(drawn.minPoint().y, centre.y - h / 2, 1e-6);
+            EXPECT_NEAR(drawn.maxPoint().y, centre.y + h / 2, 1e-6);
+            const PlacedFrame placed = Placed(frame);
+            ASSERT_TRUE(placed.HasPoints());
+            EXPECT_TRUE(placed.problem.IsEmpty());
+            EXPECT_NEAR(placed.points[kFrameLB].x, drawn.minPoint().x, 1e-4);
+            EXPECT_NEAR(placed.points[kFrameLB].y, drawn.minPoint().y, 1e-4);
+            EXPECT_NEAR(placed.points[kFrameRT].x, drawn.maxPoint().x, 1e-4);
+            EXPECT_NEAR(placed.points[kFrameRT].y, drawn.maxPoint().y, 1e-4);
+
+            // The title block: where its labels and values stand.
+            AcDbExtents titleBlock;
+            {
+                AcDbBlockReference* ref = nullptr;
+                ASSERT_EQ(acdbOpenObject(ref, frame, AcDb::kForRead), Acad::eOk);
+                const AcGeMatrix3d toWorld = ref->blockTransform();
+                AcDbBlockTableRecord* block = nullptr;
+                ASSERT_EQ(acdbOpenObject(block, ref->blockTableRecord(), AcDb::kForRead), Acad::eOk);
+                ref->close();
+                AcDbBlockTableRecordIterator* it = nullptr;
+                block->newIterator(it);
+                for (; !it->done(); it->step()) {
+                    AcDbEntity* entity = nullptr;
+                    if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+                    AcDbExtents e;
+                    if (AcDbText::cast(entity) && entity->getGeomExtents(e) == Acad::eOk) {
+                        titleBlock.addPoint(toWorld * e.minPoint());
+                        titleBlock.addPoint(toWorld * e.maxPoint());
+                    }
+                    entity->close();
+                }
+                delete it;
+                block->close();
+            }
+            ASSERT_FALSE(titleBlock.isEmpty());
+
+            std::vector<AcDbExtents> boxes;
+            for (const Table& t : tables) {
+                ASSERT_TRUE(DrawTable(frame, t.kind, NumberedRows(t.rows, 6))) << win::ToUtf8(t.kind.section);
+                AcDbExtents box;
+                for (AcDbObjectId id : TableRefs(t.kind.block)) {
+                    AcDbBlockReference* ref = nullptr;
+                    ASSERT_EQ(acdbOpenObject(ref, id, AcDb::kForRead), Acad::eOk);
+                    AcDbExtents e;
+                    ASSERT_EQ(ref->getGeomExtents(e), Acad::eOk);
+                    ref->close();
+                    box.addExt(e);
+                }
+                EXPECT_TRUE(box.minPoint().x >= drawn.minPoint().x && box.minPoint().y >= drawn.minPoint().y &&
+                            box.maxPoint().x <= drawn.maxPoint().x && box.maxPoint().y <= drawn.maxPoint().y)
+                    << win::ToUtf8(t.kind.section);
+                const auto overlaps = [](const AcDbExtents& a, const AcDbExtents& b) {
+                    return a.minPoint().x < b.maxPoint().x && b.minPoint().x < a.maxPoint().x &&
+                           a.minPoint().y < b.maxPoint().y && b.minPoint().y < a.maxPoint().y;
+                };
+                EXPECT_FALSE(overlaps(box, titleBlock)) << win::ToUtf8(t.kind.section);
+                // The two process tables share their point; a frame holds one of them.
+                const size_t others = &t == &tables[4] ? 1 : 0;
+                for (size_t i = others; i < boxes.size(); ++i)
+                    EXPECT_FALSE(overlaps(box, boxes[i])) << win::ToUtf8(t.kind.section) << " and table " << i;
+                boxes.push_back(box);
+            }
+            arxsim::CloseDocument(doc);
         }
     }
     EXPECT_EQ(ReadIni(), shipped);  // every section and key was there

@@ -141,15 +141,21 @@ TEST_F(GridTest, ColumnsWidthsAndDropListsComeFromTheIniSection) {
     EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"40;0;60;100");
 }
 
-TEST_F(GridTest, SavingWidthsWritesZeroForPositionsWithoutAColumn) {
-    WriteConfig("[GRID]\r\nListTitle=甲;乙\r\nListWidth=50;60;70;80\r\n");
+TEST_F(GridTest, SavingWidthsKeepsTheEntriesPastTheColumns) {
+    WriteConfig("[GRID]\r\nListTitle=甲;乙\r\nListWidth=50;60;70;x80\r\n");
     TableDialog& d = Open();
+    // Nothing resized: the file stays as it was.
+    const std::string before = m_folder->ReadBytes("Config.ini");
+    d.m_list.SaveColumnWidthsToIni(Ini(), L"GRID");
+    EXPECT_EQ(m_folder->ReadBytes("Config.ini"), before);
+
     afx::user::ResizeColumn(d.m_list, 0, 55);
     afx::user::RunMainLoop();
     EXPECT_EQ(d.Only({"HDN_"}), "HDN_ITEMCHANGING 0|HDN_ITEMCHANGED 0|HDN_ENDTRACK 0");
     d.m_list.SaveColumnWidthsToIni(Ini(), L"GRID");
-    // Four stored widths, two columns: four entries, the last two 0.
-    EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"55;60;0;0");
+    // Four stored widths, two columns: the entries without a column are the
+    // file's, as they stood.
+    EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"55;60;70;x80");
 }
 
 TEST_F(GridTest, TheTextEditorCommitsWhenTheFocusLeavesAndEscapeDiscards) {

@@ -203,6 +203,16 @@ TEST_F(InsertFrameTest, TheStyleChosenAndAFilledWidthGiveTheirBlockAndSizes) {
     EXPECT_TRUE(g_pDiaInsertFrame->IsDlgButtonChecked(156));
 }
 
+// The insertion dialog's outline pick says the outline must be a polyline;
+// the picked outline's sizes fill the length and width fields.
+TEST_F(InsertFrameTest, TheOutlinePickAsksForAPolyline) {
+    Session("command qev_InsertFrame\nclick #102 105\npick 100,100\n");
+    EXPECT_NE(Transcript().find("\n选择工件外形(必须是多段线)"), std::string::npos);
+    EXPECT_EQ(Field(119), L"300.00");
+    EXPECT_EQ(Field(171), L"100.00");
+    ModelessDialog(kDiaInsertFrame).End();
+}
+
 TEST_F(InsertFrameTest, TheDrawingsDimensionsGiveTheThicknessAndTheUnfoldedSizes) {
     {
         CDocLock lock;

@@ -57,12 +57,15 @@ protected:
         PluginTest::TearDown();
     }
     // A3, A4 landscape and A4 portrait sheets side by side, added right to left.
+    // Each frame spans its paper: the A3 and the upright A4 drawings, 210/297
+    // unit per mm, at the scale a window of their paper gives.
     void ThreeFrames(bool numberOnLandscape = true) {
-        m_a3 = InsertFrame(L"RAVO-V3", AcGePoint3d(900, 148.5, 0), 1.0,
+        const double paper = 297.0 / 210.0;
+        m_a3 = InsertFrame(L"RAVO-V3", AcGePoint3d(900, 148.5, 0), paper,
                            {{L"DRAW'NO.", L"QEV-2003"}, {L"PART'NAME", L"底板"}});
         m_a4l = InsertFrame(L"VOVI-A4L", AcGePoint3d(448.5, 105, 0), 1.0,
                             {{L"DRAW'NO.", numberOnLandscape ? L"QEV-2002" : L""}, {L"PART'NAME", L"侧板"}});
-        m_a4p = InsertFrame(L"VOVI-A4P", AcGePoint3d(105, 148.5, 0), 1.0,
+        m_a4p = InsertFrame(L"VOVI-A4P", AcGePoint3d(105, 148.5, 0), paper,
                             {{L"DRAW'NO.", L"QEV-2001"}, {L"PART'NAME", L"垫片"}});
     }
     CString UserConfPath() const { return GetModuleDir() + L"UserConf.ini"; }
@@ -125,8 +128,10 @@ TEST_F(QuickPrintTest, TheTickedFramesArePrintedFromLeftToRightOnTheirPaperAndWr
     EXPECT_TRUE(log[0].done) << log[0].status;
     EXPECT_EQ(log[0].paper, L"A4");
     EXPECT_FALSE(log[0].landscape);
-    EXPECT_EQ(log[0].windowMin, AcGePoint3d(0, 0, 0));
-    EXPECT_EQ(log[0].windowMax, AcGePoint3d(210, 297, 0));
+    AcGeTol tolerance;
+    tolerance.setEqualPoint(1e-6);
+    EXPECT_TRUE(log[0].windowMin.isEqualTo(AcGePoint3d(0, 0, 0), tolerance)) << log[0].windowMin.x;
+    EXPECT_TRUE(log[0].windowMax.isEqualTo(AcGePoint3d(210, 297, 0), tolerance)) << log[0].windowMax.x;
     AcGePoint3d extMin, extMax;
     GetEntityExtents(m_a3, extMin, extMax);
     EXPECT_TRUE(log[1].done) << log[1].status;

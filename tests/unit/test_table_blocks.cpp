@@ -263,16 +263,16 @@ TEST_F(TableBlocksTest, TablesWrapIntoFurtherColumnsOnlyWhereTheirSectionSaysSo)
         int perColumn;
     };
     const Case cases[] = {
-        {&kProcTable, L"7", 25, 1.0, 164, 1, 7},
-        {&kProcTable, L"7", 7, 1.0, 164, 1, 7},  // exactly full: no second header
-        {&kProcTable, L"7", 0, 1.0, 164, 1, 7},  // only the header
-        {&kWeldTable, L"3", 5, 2.0, 128, -1, 3},
-        {&kDetailTable, L"3", 5, 1.0, 108, 0, 3},
+        {&kProcTable, L"7", 25, 1.0, 65, 1, 7},
+        {&kProcTable, L"7", 7, 1.0, 65, 1, 7},  // exactly full: no second header
+        {&kProcTable, L"7", 0, 1.0, 65, 1, 7},  // only the header
+        {&kWeldTable, L"3", 5, 2.0, 64, -1, 3},
+        {&kDetailTable, L"3", 5, 1.0, 86, 0, 3},
         {&kProcNoTimeTable, L"2", 5, 1.0, 90, 0, 2},
-        {&kWeldTable, nullptr, 9, 1.0, 128, -1, 7},
-        {&kWeldTable, L"0", 9, 1.0, 128, -1, 7},
-        {&kWeldTable, L"1", 9, 1.0, 128, -1, 7},
-        {&kWeldTable, L"many", 9, 1.0, 128, -1, 7},
+        {&kWeldTable, nullptr, 9, 1.0, 64, -1, 7},
+        {&kWeldTable, L"0", 9, 1.0, 64, -1, 7},
+        {&kWeldTable, L"1", 9, 1.0, 64, -1, 7},
+        {&kWeldTable, L"many", 9, 1.0, 64, -1, 7},
     };
     const AcGePoint3d p0(1000, 500, 0);
     for (const Case& c : cases) {
@@ -379,25 +379,25 @@ TEST_F(TableBlocksTest, LayersGridColumnsAndAnExistingBlock) {
     SetIni(L"DIAPROC", L"BlkWidth", L"10;10;10;10;10;10;10;10;10;10;10");
     SetIni(L"DIAPROC", L"Rows", L"2");
     ASSERT_TRUE(DrawTableAt(kProcTable, NumberedRows(3, 11), AcGePoint3d(0, 300, 0)));
-    EXPECT_EQ(AttDefs(BlockId(L"QEV_PROC"))[0].alignment, AcGePoint3d(4, 2.5, 0));  // the first widths: 8;16;…
+    EXPECT_EQ(AttDefs(BlockId(L"QEV_PROC"))[0].alignment, AcGePoint3d(2.5, 2.5, 0));  // the first widths: 5;8;…
     std::vector<AcGePoint3d> headers;
     for (const Row& r : Rows(L"QEV_PROC"))
         if (IsHeader(r) && r.position.y == 300) headers.push_back(r.position);
     EXPECT_EQ(headers, (std::vector<AcGePoint3d>{{0, 300, 0}, {110, 300, 0}}));
 }
 
-// Cells wider than their column are narrowed to fill it; narrower, empty
-// and invisible cells and header rows stay; a column of no positive width
+// Cells wider than their column are narrowed to fill it, header cells too;
+// narrower, empty and invisible cells stay; a column of no positive width
 // is left alone.
 TEST_F(TableBlocksTest, FittingNarrowsOnlyOverWideCells) {
-    SetIni(L"DIAPROCNOTIME", L"BlkWidth", L"abc;30;12");
+    SetIni(L"DIAPROCNOTIME", L"BlkWidth", L"10;30;12");
     SetIni(L"DIAPROCNOTIME", L"BlkVisible", L"1;1;0");
     // Each wide character is 2.0 wide at height 2; at scale 2 each is 4.0 in
     // a column of 60 (30 x 2) or 24.
     const std::wstring wide30(30, L'宽');  // 120 wide: factor 0.5
     ASSERT_TRUE(DrawTableAt(kProcNoTimeTable,
                             {{L"1", wide30, std::wstring(20, L'隐')},  // the hidden cell is wide but stays
-                             {wide30, L"窄", L""},                     // column 0 has width 0: stays
+                             {L"2", L"窄", L""},                       // narrower: stays
                              {L"", std::wstring(15, L'宽'), L""}},    // exactly 60: stays
                             AcGePoint3d(0, 0, 0), 2.0));
     std::vector<Row> rows = Rows(L"QEV_PROCNOTIME");
@@ -416,7 +416,7 @@ TEST_F(TableBlocksTest, FittingNarrowsOnlyOverWideCells) {
         ASSERT_EQ(arxsim::Peek<AcDbAttribute>(ref->arxAttributeIds()[1])->getGeomExtents(extents), Acad::eOk);
     }
     EXPECT_DOUBLE_EQ(extents.maxPoint().x - extents.minPoint().x, 60.0);
-    EXPECT_DOUBLE_EQ((extents.maxPoint().x + extents.minPoint().x) / 2, 30.0);
+    EXPECT_DOUBLE_EQ((extents.maxPoint().x + extents.minPoint().x) / 2, 50.0);  // 20 + 60 / 2
 
     // Mismatched or empty arrays fit nothing.
     CStringArray tags;
@@ -429,6 +429,11 @@ TEST_F(TableBlocksTest, FittingNarrowsOnlyOverWideCells) {
     widths.append(1);
     FitAttributeWidths(rows[2].id, &scale, tags, widths);
     EXPECT_EQ(Rows(L"QEV_PROCNOTIME")[2].widthFactors.at(L"GXMC"), 1.0);
+    // A column of no width leaves even a wide cell as it is.
+    widths.setLogicalLength(1);
+    widths[0] = 0;
+    FitAttributeWidths(rows[1].id, &scale, tags, widths);
+    EXPECT_EQ(Rows(L"QEV_PROCNOTIME")[1].widthFactors.at(L"GXMC"), 0.5);
 }
 
 TEST_F(TableBlocksTest, TheSampleRowBlocks) {

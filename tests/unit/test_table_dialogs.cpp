@@ -168,6 +168,111 @@ TEST_F(TableDialogsTest, ARowBlockThatCannotBeMadeLeavesTheOldTableAndTheDatabas
     }
 }
 
+// Settings that would put the table where no reading finds it again, and
+// tables that do not fit their frame: refused with a message saying why,
+// before anything is drawn, erased or written.
+TEST_F(TableDialogsTest, ATableThatWouldNotLieInsideItsFrameIsRefusedBeforeAnythingChanges) {
+    struct Setting {
+        const char* name;
+        const wchar_t* file;  // Config.ini or BlockLocation.ini
+        const wchar_t* section;  // null: the table's own section
+        const wchar_t* key;
+        const wchar_t* value;
+        int rows;            // rows in the grid
+        const wchar_t* box;  // what the message says
+    };
+    const Setting settings[] = {
+        {"negative width", g_szConfigIni, nullptr, L"BlkWidth", L"-20;20;40;10;12;16", 3, L"的 BlkWidth 设置无效"},
+        {"zero width", g_szConfigIni, nullptr, L"BlkWidth", L"0;0;0;0;0;0", 3, L"的 BlkWidth 设置无效"},
+        {"huge width", g_szConfigIni, nullptr, L"BlkWidth", L"2147483647;20;40;10;12;16", 3, L"的 BlkWidth 设置无效"},
+        {"left of 0", g_szBlockLocationIni, L"VOVI-A4L", L"LEFT", L"0", 3, L"[VOVI-A4L] 的 LEFT 设置无效"},
+        {"right NaN", g_szBlockLocationIni, L"VOVI-A4L", L"RIGHT", L"nan", 3, L"[VOVI-A4L] 的 RIGHT 设置无效"},
+        {"negative top", g_szBlockLocationIni, L"VOVI-A4L", L"TOP", L"-105", 3, L"[VOVI-A4L] 的 TOP 设置无效"},
+        {"bottom infinite", g_szBlockLocationIni, L"VOVI-A4L", L"BOTTOM", L"1e999", 3, L"[VOVI-A4L] 的 BOTTOM 设置无效"},
+        {"more rows than the frame holds", g_szConfigIni, nullptr, L"Rows", L"7", 40, L"40 行的表格超出图框"},
+    };
+    for (const DialogCase& c : kCases) {
+        for (const Setting& t : settings) {
+            SCOPED_TRACE(std::string(c.name) + ": " + t.name);
+            ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+            m_shop.Sql(std::string("INSERT INTO ") + c.table + " (PartNo" + (c.step ? ", Step" : "") +
+                       ") VALUES ('M-1'" + (c.step ? ", " + std::to_string(c.step) : "") + ")");
+            const std::string before = PartRows(c, "*");
+            Session(Open(c));
+            ASSERT_EQ(List(c)->GetItemCount(), 2);
+            List(c)->DeleteAllItems();
+            for (int r = 0; r < t.rows; ++r) List(c)->InsertItem(r, RowNumberCode(r));
+
+            CIni ini(GetModuleDir() + t.file);
+            const CString section = t.section ? t.section : c.kind->section;
+            const CString kept = ini.ReadValue(section, t.key, L"");
+            ini.WriteValue(section, t.key, t.value);
+            const size_t boxes = win::MessageBoxes().size();
+            Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+            ini.WriteValue(section, t.key, kept);
+
+            ASSERT_EQ(win::MessageBoxes().size(), boxes + 1);
+            EXPECT_NE(win::MessageBoxes().back().text.find(t.box), std::wstring::npos)
+                << win::ToUtf8(win::MessageBoxes().back().text);
+            EXPECT_NE(win::MessageBoxes().back().text.find(L"表格未插入"), std::wstring::npos);
+            EXPECT_EQ(TableRefs(c.kind->block).size(), 3u);
+            EXPECT_EQ(PartRows(c, "*"), before);
+            ASSERT_TRUE(IsOpen(c));
+            EXPECT_TRUE(Dialog(c)->IsWindowVisible());
+            EXPECT_EQ(List(c)->GetItemCount(), t.rows);
+            ModelessDialog(c.index).End();
+            for (AcDbObjectId id : TableRefs(c.kind->block)) EraseEntity(id);
+            m_shop.Sql(std::string("DELETE FROM ") + c.table);
+        }
+    }
+}
+
+// Rows the dialog did not show are neither erased nor replaced: one standing
+// across the frame's border, one drawn into the frame after the dialog opened.
+TEST_F(TableDialogsTest, RowsTheDialogDidNotShowStopTheInsert) {
+    const DialogCase& c = kCases[0];  // the parts list
+    ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+    // The frame spans x 51.5 to 348.5: a row across its left edge.
+    ASSERT_TRUE(DrawTableAt(*c.kind, NumberedRows(1, 6), AcGePoint3d(80, 200, 0)));
+    Session(Open(c));
+    ASSERT_EQ(List(c)->GetItemCount(), 2);
+    Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+    EXPECT_NE(win::MessageBoxes().back().text.find(L"图框边线上有本表格的行"), std::wstring::npos);
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 5u);
+    EXPECT_TRUE(IsOpen(c));
+    ModelessDialog(c.index).End();
+
+    for (AcDbObjectId id : TableRefs(c.kind->block)) EraseEntity(id);
+    ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+    Session(Open(c));
+    ASSERT_TRUE(DrawTableAt(*c.kind, NumberedRows(1, 6), AcGePoint3d(200, 150, 0)));
+    Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+    EXPECT_NE(win::MessageBoxes().back().text.find(L"图框内的表格与打开对话框时不同"), std::wstring::npos);
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 5u);
+    ModelessDialog(c.index).End();
+}
+
+// A drawing keeps its row block: when BlkWidth has since been made
+// narrower, a weld table running on into a second column would lay it over
+// the first. Refused, saying why; narrow enough to stay in one column, drawn.
+TEST_F(TableDialogsTest, FurtherColumnsThatWouldOverlapTheFirstAreRefused) {
+    const DialogCase& c = kCases[1];  // the weld table, which runs on to the left
+    ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+    CIni(GetModuleDir() + g_szConfigIni).WriteValue(c.kind->section, L"BlkWidth", L"3;9;9;4;3;4");
+    Session(Open(c));
+    ASSERT_EQ(List(c)->GetItemCount(), 2);
+    for (int r = 2; r < 8; ++r) List(c)->InsertItem(r, RowNumberCode(r));
+    Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+    EXPECT_NE(win::MessageBoxes().back().text.find(L"续列会与前一列重叠"), std::wstring::npos)
+        << win::ToUtf8(win::MessageBoxes().back().text);
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 3u);
+    ASSERT_TRUE(IsOpen(c));
+    for (int r = 7; r >= 6; --r) List(c)->DeleteItem(r);
+    Session(std::string("click ") + c.dlg + " 插入到文件\n");
+    EXPECT_FALSE(IsOpen(c));
+    EXPECT_EQ(TableRefs(c.kind->block).size(), 7u);
+}
+
 TEST_F(TableDialogsTest, AFrameWithoutDrawingNumberWritesNoRows) {
     // A second frame, to the right, without a drawing number: left edge x = 451.5.
     InsertFrame(L"VOVI-A4L", AcGePoint3d(600, 150, 0), 1.0, {{L"PART'NAME", L"无号"}});

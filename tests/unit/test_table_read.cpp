@@ -87,12 +87,13 @@ TEST_F(TableReadTest, HeadersAreNeverReadAsRows) {
     EXPECT_EQ(r.rows, rows);
     EXPECT_EQ(r.ids.size(), 3u);
 
-    // A prompt wider than the frame's margin: the header crosses the border.
+    // A prompt wider than the frame's margin is narrowed into its column:
+    // the header stays inside the frame, found and left out as a header.
     SetIni(L"DIAWELD", L"BlkPrompt", L"序号;图号;名称;版次;数量;类别类别类别类别类别类别类别类别类别类别类别类别类别类别类别");
     ASSERT_TRUE(DrawTable(m_frame, kWeldTable, NumberedRows(3, 6)));
     r = Read(kWeldTable);
     EXPECT_EQ(r.rows, NumberedRows(3, 6));
-    EXPECT_EQ(r.ids.size(), 3u);
+    EXPECT_EQ(r.ids.size(), 4u);
     EXPECT_EQ(TableRefs(L"QEV_WELD").size(), 4u);
 
     // No marker column: a weld table of 5 rows, 3 a column, has two headers.
@@ -116,6 +117,7 @@ TEST_F(TableReadTest, HeadersAreNeverReadAsRows) {
 // header is skipped, the rows come by height and then left to right.
 TEST_F(TableReadTest, AWrappedTableReadsByHeightThenLeftToRight) {
     SetIni(L"DIAPROC", L"BlkWidth", L"4;8;10;8;6;6;5;5;4;10;6");  // two columns fit the frame
+    SetIni(L"DIAPROC", L"Rows", L"7");
     ASSERT_TRUE(DrawTable(m_frame, kProcTable, NumberedRows(10, 11)));
     ReadResult r = Read(kProcTable, L"YLL");
     EXPECT_EQ(r.ids.size(), 12u);

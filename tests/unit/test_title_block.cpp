@@ -192,8 +192,11 @@ TEST_F(FrameInsertTest, AnA3FrameIsRecognisedWhereverFramesAre) {
     AcGePoint3dArray points;
     GetFramePoints(a3, &scale, points);
     ASSERT_EQ(points.length(), 5);
-    EXPECT_EQ(points[kFrameLB], AcGePoint3d(500 - 210, 300 - 148.5, 0));
-    EXPECT_EQ(points[kFrameRT], AcGePoint3d(500 + 210, 300 + 148.5, 0));
+    // The A3 sheet is drawn 210/297 unit per mm: 296.97 x 210 at scale 1.
+    EXPECT_NEAR(points[kFrameLB].x, 500 - 148.484848, 1e-6);
+    EXPECT_NEAR(points[kFrameLB].y, 300 - 105, 1e-6);
+    EXPECT_NEAR(points[kFrameRT].x, 500 + 148.484848, 1e-6);
+    EXPECT_NEAR(points[kFrameRT].y, 300 + 105, 1e-6);
     AcDbObjectId a4 = InsertFrame(*FindFrameStyle(L"A4P"), values);
     arxsim::AddToModelSpace(acdbHostApplicationServices()->workingDatabase(),
                             new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
