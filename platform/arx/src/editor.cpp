@@ -374,8 +374,8 @@ void SetWindowViewRule(bool on) { Ed().viewRule = on; }
 double PickAperture() { return 3 * GetView(CurrentDb()).height / kScreenHeight; }
 
 namespace {
-// Kinds whose outline lies inside their extents (a block reference's takes
-// in invisible attributes, which its extents leave out).
+// Kinds whose outline is known to lie inside their extents; the others are
+// always measured.
 bool OutlineWithinExtents(const AcDbEntity* e) {
     return AcDbCircle::cast(e) || AcDbArc::cast(e) || AcDbLine::cast(e);
 }
