@@ -2,6 +2,7 @@
 #include "win/profile.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "sim/script.h"
 #include "win/files.h"
 #include "win/textfile.h"
 #include "win/unicode.h"
@@ -32,6 +34,7 @@ std::wstring TrimBlanks(const std::wstring& s) {
 struct Entry {
     enum Kind { Section, Key, Other } kind = Other;
     std::wstring name;   // section or key name, blanks removed
+    std::wstring folded; // the name folded, as look-ups compare it
     std::wstring value;  // key value, blanks removed, quotes kept
 };
 
@@ -51,6 +54,7 @@ Entry ParseLine(const std::wstring& line) {
         size_t close = line.find(L']', b);
         e.kind = Entry::Section;
         e.name = trimmed(b + 1, close == std::wstring::npos || close > end ? end : close);
+        e.folded = win::FoldCase(e.name);
         return e;
     }
     size_t eq = line.find(L'=', b);
@@ -58,6 +62,7 @@ Entry ParseLine(const std::wstring& line) {
     e.name = trimmed(b, eq);
     if (e.name.empty()) return e;
     e.kind = Entry::Key;
+    e.folded = win::FoldCase(e.name);
     e.value = trimmed(eq + 1, end);
     return e;
 }
@@ -78,15 +83,56 @@ struct Parsed {
 // decoded and parsed once. The bytes are compared whole, so a file changed
 // in between, however quickly, is parsed anew.
 struct LastRead {
-    std::mutex lock;
     std::string path;
     std::string bytes;
     std::shared_ptr<const Parsed> parsed;
 };
-LastRead& Last() {
-    static LastRead last;
-    return last;
+
+// A burst of reads: a dialog opening reads a key per column, and each read
+// of the whole file again would cost more than the dialog. Within one action
+// of the user, inside one dispatch of the host, a file read once is taken as
+// read. Another program (the settings program saving Config.ini) writes
+// between the user's actions, so the next command, or the next click, reads
+// the file anew; a write through the stand-in's own functions drops the kept
+// copy at once (win::NoteFileWritten). Outside a dispatch (a test calling
+// straight in) every read looks at the file.
+struct Burst {
+    int depth = 0;
+    unsigned long long action = 0;
+    std::map<std::string, std::shared_ptr<const Parsed>> files;
+    // Names with a drive, as the programs give them, by the Linux path each
+    // resolved to: resolving matches every folder of the path anew.
+    std::map<std::wstring, std::string> names;
+};
+
+// "X:\..." resolves the same wherever the current folder is.
+bool NameWithDrive(const wchar_t* name) {
+    return name && name[0] && name[1] == L':' && (name[2] == L'\\' || name[2] == L'/');
 }
+
+struct Cache {
+    std::mutex lock;
+    LastRead last;
+    Burst burst;
+};
+Cache& Kept() {
+    static Cache cache;
+    return cache;
+}
+
+// Called with the lock held: the burst as of the user's current action.
+Burst* CurrentBurst(Cache& cache) {
+    Burst& b = cache.burst;
+    if (b.depth == 0) return nullptr;
+    unsigned long long now = sim::Script::Get().Actions();
+    if (now != b.action) {
+        b.files.clear();
+        b.names.clear();
+        b.action = now;
+    }
+    return &b;
+}
+
 
 // An ini file for one call. Reads share the parsed file; a write works on
 // its own copy.
@@ -100,34 +146,75 @@ struct Ini {
     const std::vector<Entry>& Entries() const { return own ? own->entries : shared->entries; }
 
     bool Open(LPCWSTR name, bool forWrite = false) {
-        if (!win::ResolveFileName(name, path, true)) return false;
-        std::string bytes;
-        bool exists = false;
-        if (!win::TextFile::ReadBytes(path, bytes, exists)) return false;
-        LastRead& last = Last();
+        Cache& cache = Kept();
+        if (!Resolve(cache, name, forWrite)) return false;
         std::shared_ptr<const Parsed> parsed;
-        {
-            std::lock_guard<std::mutex> guard(last.lock);
-            if (exists && last.parsed && last.path == path && last.bytes == bytes) parsed = last.parsed;
+        bool inBurst = false;
+        if (!forWrite) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) {
+                inBurst = true;
+                auto it = burst->files.find(path);
+                if (it != burst->files.end()) parsed = it->second;
+            }
         }
         if (!parsed) {
-            auto fresh = std::make_shared<Parsed>();
-            fresh->file.LoadBytes(exists ? bytes : std::string(), exists);
-            fresh->entries.reserve(fresh->file.LineCount());
-            for (size_t i = 0; i < fresh->file.LineCount(); ++i)
-                fresh->entries.push_back(ParseLine(fresh->file.Line(i)));
-            parsed = fresh;
-            if (exists) {
-                std::lock_guard<std::mutex> guard(last.lock);
-                last.path = path;
-                last.bytes = std::move(bytes);
-                last.parsed = parsed;
+            if (!Read(cache, parsed)) return false;
+            if (inBurst && parsed->file.Exists()) {
+                std::lock_guard<std::mutex> guard(cache.lock);
+                if (Burst* burst = CurrentBurst(cache)) burst->files[path] = parsed;
             }
         }
         if (parsed->file.Encoding() == win::TextEncoding::Utf8Bom)
             sim::Advisory("win", "utf8-bom", path + " starts with a UTF-8 byte-order mark");
-        if (forWrite) own = std::make_shared<Parsed>(*parsed);
-        else shared = parsed;
+        if (forWrite) {
+            own = std::make_shared<Parsed>(*parsed);
+        } else {
+            shared = parsed;
+        }
+        return true;
+    }
+    bool Resolve(Cache& cache, LPCWSTR name, bool forWrite) {
+        bool keep = !forWrite && NameWithDrive(name);
+        if (keep) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) {
+                auto it = burst->names.find(name);
+                if (it != burst->names.end()) {
+                    path = it->second;
+                    return true;
+                }
+            } else {
+                keep = false;
+            }
+        }
+        if (!win::ResolveFileName(name, path, true)) return false;
+        if (keep) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) burst->names[name] = path;
+        }
+        return true;
+    }
+    // Reads and parses the file, unless its bytes are those parsed last.
+    bool Read(Cache& cache, std::shared_ptr<const Parsed>& parsed) {
+        std::string bytes;
+        bool exists = false;
+        if (!win::TextFile::ReadBytes(path, bytes, exists)) return false;
+        {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            const LastRead& last = cache.last;
+            if (exists && last.parsed && last.path == path && last.bytes == bytes) parsed = last.parsed;
+        }
+        if (parsed) return true;
+        auto fresh = std::make_shared<Parsed>();
+        fresh->file.LoadBytes(exists ? bytes : std::string(), exists);
+        fresh->entries.reserve(fresh->file.LineCount());
+        for (size_t i = 0; i < fresh->file.LineCount(); ++i) fresh->entries.push_back(ParseLine(fresh->file.Line(i)));
+        parsed = fresh;
+        if (exists) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            cache.last = LastRead{path, std::move(bytes), parsed};
+        }
         return true;
     }
     // Index of the first header of the section, or npos.
@@ -135,7 +222,7 @@ struct Ini {
         std::wstring want = win::FoldCase(TrimBlanks(name));
         const std::vector<Entry>& entries = Entries();
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].kind == Entry::Section && win::FoldCase(entries[i].name) == want) return i;
+            if (entries[i].kind == Entry::Section && entries[i].folded == want) return i;
         return npos;
     }
     // One past the last line of the section that starts at `header`.
@@ -149,7 +236,7 @@ struct Ini {
         std::wstring want = win::FoldCase(TrimBlanks(key));
         const std::vector<Entry>& entries = Entries();
         for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-            if (entries[i].kind == Entry::Key && win::FoldCase(entries[i].name) == want) return i;
+            if (entries[i].kind == Entry::Key && entries[i].folded == want) return i;
         return npos;
     }
     bool Save() {
@@ -348,3 +435,36 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartProfile() {
+    // Dispatches may nest (a message pumped inside a command); the burst
+    // lasts until the outermost one ends.
+    sim::RegisterDispatchCheck({[] {
+                                    Cache& cache = Kept();
+                                    std::lock_guard<std::mutex> guard(cache.lock);
+                                    if (cache.burst.depth == 0) cache.burst = Burst();
+                                    ++cache.burst.depth;
+                                },
+                                [](const std::string&) {
+                                    Cache& cache = Kept();
+                                    std::lock_guard<std::mutex> guard(cache.lock);
+                                    if (cache.burst.depth > 0 && --cache.burst.depth == 0) cache.burst = Burst();
+                                }});
+    sim::RegisterModuleHooks({"profile",
+                              [] {
+                                  Cache& cache = Kept();
+                                  std::lock_guard<std::mutex> guard(cache.lock);
+                                  cache.last = LastRead();
+                                  cache.burst = Burst();
+                              },
+                              nullptr});
+}
+
+namespace win {
+void NoteFileWritten(const std::string& linuxPath) {
+    Cache& cache = Kept();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.burst.files.erase(linuxPath);
+}
+}  // namespace win
