@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -67,8 +68,8 @@ Entry ParseLine(const std::wstring& line) {
     return e;
 }
 
-std::wstring StripQuotes(const std::wstring& v) {
-    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+std::wstring_view Unquoted(const std::wstring& v) {
+    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return std::wstring_view(v).substr(1, v.size() - 2);
     return v;
 }
 
@@ -256,7 +257,7 @@ void AddUnique(std::wstring& list, std::unordered_set<std::wstring>& seen, const
 // Copies a value or a list into the caller's buffer by the platform's
 // truncation rules: a cut value returns size - 1, a cut list size - 2.
 template <typename Ch>
-DWORD CopyOut(const std::basic_string<Ch>& text, bool list, Ch* buffer, DWORD size) {
+DWORD CopyOut(std::basic_string_view<Ch> text, bool list, Ch* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     if (!list) {
         size_t n = text.size() < size ? text.size() : size - 1;
@@ -280,32 +281,48 @@ DWORD CopyOut(const std::basic_string<Ch>& text, bool list, Ch* buffer, DWORD si
     return size - 2;
 }
 
-// The text a read gives: a value, or the names of sections or keys.
-std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
-                         const wchar_t* file, bool& list) {
-    list = !section || !key;
+// The text a read gives: a value, or the names of sections or keys. A value
+// is a view into the parsed file, which `file` keeps: a long value is then
+// copied once, into the caller's buffer, however often its buffer grows.
+struct ProfileText {
+    std::shared_ptr<const Parsed> file;
+    std::wstring_view value;  // in `file`
+    std::wstring own;         // a list, or the default
+    bool list = false;
+    std::wstring_view Text() const { return file ? value : std::wstring_view(own); }
+};
+
+ProfileText ReadProfile(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, const wchar_t* file) {
+    ProfileText out;
+    out.list = !section || !key;
+    auto owned = [&out](std::wstring text) {
+        out.own = std::move(text);
+        return std::move(out);
+    };
     std::wstring fallback = defaultValue ? defaultValue : L"";
     while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
     Ini ini;
-    if (!ini.Open(file)) return list ? std::wstring() : fallback;
+    if (!ini.Open(file)) return owned(out.list ? std::wstring() : fallback);
     if (!ini.File().Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
-    std::wstring out;
+    std::wstring names;
     std::unordered_set<std::wstring> seen;
     if (!section) {
         for (const Entry& e : ini.Entries())
-            if (e.kind == Entry::Section) AddUnique(out, seen, e.name);
-        return out;
+            if (e.kind == Entry::Section) AddUnique(names, seen, e.name);
+        return owned(std::move(names));
     }
     size_t header = ini.FindSection(section);
     if (!key) {
         if (header != npos)
             for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
-                if (ini.Entries()[i].kind == Entry::Key) AddUnique(out, seen, ini.Entries()[i].name);
-        return out;
+                if (ini.Entries()[i].kind == Entry::Key) AddUnique(names, seen, ini.Entries()[i].name);
+        return owned(std::move(names));
     }
     size_t line = header == npos ? npos : ini.FindKey(header, key);
-    if (line == npos) return fallback;
-    return StripQuotes(ini.Entries()[line].value);
+    if (line == npos) return owned(std::move(fallback));
+    out.file = ini.shared;
+    out.value = Unquoted(ini.Entries()[line].value);
+    return out;
 }
 
 bool HasLineBreak(const wchar_t* s) { return s && std::wcspbrk(s, L"\r\n") != nullptr; }
@@ -328,22 +345,20 @@ std::wstring Widen(LPCSTR s) { return win::FromCodePage(s, sim::Settings().ansiC
 
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR file) {
-    bool list = false;
-    std::wstring text = ReadProfile(section, key, defaultValue, file, list);
-    return CopyOut(text, list, buffer, size);
+    ProfileText read = ReadProfile(section, key, defaultValue, file);
+    return CopyOut(read.Text(), read.list, buffer, size);
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                LPCSTR file) {
     std::wstring s = section ? Widen(section) : L"", k = key ? Widen(key) : L"";
     std::wstring d = defaultValue ? Widen(defaultValue) : L"", f = file ? Widen(file) : L"";
-    bool list = false;
-    std::wstring text = ReadProfile(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
-                                    defaultValue ? d.c_str() : nullptr, file ? f.c_str() : nullptr, list);
+    ProfileText read = ReadProfile(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
+                                   defaultValue ? d.c_str() : nullptr, file ? f.c_str() : nullptr);
     bool lossy = false;
-    std::string bytes = win::ToCodePage(text, sim::Settings().ansiCodePage, &lossy);
+    std::string bytes = win::ToCodePage(std::wstring(read.Text()), sim::Settings().ansiCodePage, &lossy);
     if (lossy) sim::Advisory("win", "lossy-ansi", "profile value not representable in the ANSI code page");
-    return CopyOut(bytes, list, buffer, size);
+    return CopyOut(std::string_view(bytes), read.list, buffer, size);
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
@@ -399,7 +414,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
                     out += L'\0';
                 }
     }
-    return CopyOut(out, true, buffer, size);
+    return CopyOut(std::wstring_view(out), true, buffer, size);
 }
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
