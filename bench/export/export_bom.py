@@ -4,13 +4,14 @@ frames (default 5,000) side by side, each with its title block filled in,
 against openpyxl writing the same cells (those of the workbook our export
 left, read back) into a workbook of its own and saving it.
 
-The export alone is the processor time of the exporting session less that of
-a session that only reads the same drawing, medians of RUNS sessions each
-(env BENCH_RUNS, 5); openpyxl's is the median of RUNS writes in one process.
+The export alone: a session exporting EXPORTS times (each leaving its
+workbook) less a session exporting once, over EXPORTS - 1, so that reading the
+drawing, a second's work that varies on a busy machine, falls out; processor
+time, the least of RUNS sessions each (env BENCH_RUNS, 5), as a busy machine
+only ever adds to it. openpyxl's is the least of RUNS writes in one process.
 
 Target: the export <= 0.5x openpyxl."""
 import os
-import statistics
 import sys
 import tempfile
 import time
@@ -34,13 +35,20 @@ def make_drawing(path, frames):
     doc.saveas(path)
 
 
-def session(build, folder, drawing, export):
+EXPORTS = 6
+
+
+def session(build, folder, drawing, exports):
     folder = Path(folder)
     (folder / "out").mkdir(parents=True, exist_ok=True)
     script = folder / "session.script"
-    script.write_text("command qev_ExportReport\nselect-all\n" if export else "", encoding="utf-8")
+    script.write_text("command qev_ExportReport\nselect-all\n" * exports, encoding="utf-8")
     return qevrun.host_command(Path(build) / "bin" / "qevhost", Path(build) / "plugin" / "UdqevCad.arx", folder,
                                "--drawing", drawing, "--out", folder / "out", script)
+
+
+def least_cpu(command, runs):
+    return min(qevbench.run_session(command)[0] for _ in range(runs))
 
 
 def openpyxl_time(cells, target, runs):
@@ -53,7 +61,7 @@ def openpyxl_time(cells, target, runs):
             sheet.cell(row=row, column=column, value=value)
         book.save(target)
         times.append(time.process_time() - start)
-    return statistics.median(times)
+    return min(times)
 
 
 def main():
@@ -63,9 +71,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qev-export-bench-") as tmp:
         drawing = Path(tmp) / "frames.dxf"
         make_drawing(drawing, frames)
-        exporting = qevbench.session_medians(session(build, Path(tmp) / "export", drawing, True), runs)[0]
-        reading = qevbench.session_medians(session(build, Path(tmp) / "read", drawing, False), runs)[0]
-        written = sorted((Path(tmp) / "export" / "out").glob("*.xlsx"))
+        many = least_cpu(session(build, Path(tmp) / "many", drawing, EXPORTS), runs)
+        once = least_cpu(session(build, Path(tmp) / "once", drawing, 1), runs)
+        written = sorted((Path(tmp) / "once" / "out").glob("*.xlsx"))
         if not written:
             sys.exit("export_bom: the export left no workbook")
         sheet = openpyxl.load_workbook(written[-1]).worksheets[0]
@@ -73,10 +81,10 @@ def main():
         if len(cells) < 5 * frames:
             sys.exit(f"export_bom: the workbook holds {len(cells)} cells, too few for {frames} frames")
         peer = openpyxl_time(cells, Path(tmp) / "openpyxl.xlsx", runs)
-    export = exporting - reading
+    export = (many - once) / (EXPORTS - 1)
     ratio = export / peer
-    print(f"bill-of-material export of {frames} frames, {len(cells)} cells (cpu s, medians of {runs})")
-    print(f"  exporting session {exporting:7.3f}  reading session {reading:7.3f}  export alone {export:7.3f}")
+    print(f"bill-of-material export of {frames} frames, {len(cells)} cells (cpu s, least of {runs})")
+    print(f"  session exporting {EXPORTS} times {many:7.3f}  once {once:7.3f}  one export alone {export:7.3f}")
     print(f"  openpyxl writing the same cells {peer:7.3f}")
     print(f"  ratio {ratio:.2f}  (target <= 0.5){'' if ratio <= 0.5 else '  OVER'}")
     return 0
