@@ -53,11 +53,10 @@ BOOL CMapStringToString::Lookup(const wchar_t* key, CString& value) const {
 void CMapStringToString::SetAt(const wchar_t* key, const wchar_t* value) { (*this)[key] = value; }
 
 CString& CMapStringToString::operator[](const wchar_t* key) {
-    std::wstring k = key ? key : L"";
-    auto it = m_index.find(k);
-    if (it != m_index.end()) return m_entries[it->second].value;
-    m_entries.push_back({CString(k), CString(), true});
-    m_index[k] = m_entries.size() - 1;
+    if (!key) key = L"";
+    auto [it, added] = m_index.try_emplace(key, m_entries.size());
+    if (!added) return m_entries[it->second].value;
+    m_entries.push_back({CString(key), CString(), true});
     return m_entries.back().value;
 }
 

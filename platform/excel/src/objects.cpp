@@ -114,6 +114,8 @@ const char* MemberName(DISPID id) {
 
 void LogCall(const IDispatch* object, DISPID member, WORD flags, std::vector<_variant_t> args,
              const IDispatch::Result& result) {
+    auto setting = sim::Settings().values.find(excelsim::kAutomationLogSetting);
+    if (setting != sim::Settings().values.end() && setting->second == "off") return;
     CallLog& log = S().calls;
     auto logged = [&log](const _variant_t& v) {
         LoggedValue l;
