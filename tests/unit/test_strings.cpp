@@ -69,7 +69,7 @@ TEST_F(StringTest, StringArrayThrowsOutOfRange) {
 
 TEST_F(StringTest, MapKeysAreExactAndIterateInInsertionOrder) {
     // A few keys, and as many again as a map holds before it is indexed.
-    for (int more : {0, 40}) {
+    for (int more : {0, 100}) {
         CMapStringToString map;
         for (int i = 0; i < more; ++i) map.SetAt((L"K" + std::to_wstring(i)).c_str(), L"k");
         for (int i = 0; i < more; i += 2) map.RemoveKey((L"K" + std::to_wstring(i)).c_str());
@@ -95,7 +95,7 @@ TEST_F(StringTest, MapKeysAreExactAndIterateInInsertionOrder) {
         EXPECT_EQ(map.GetCount(), more + 2);
         EXPECT_TRUE(map.RemoveKey(L"K7") || !more);
         EXPECT_FALSE(map.Lookup(L"K7", v));
-        EXPECT_EQ(map.Lookup(L"K39", v), more > 0);
+        EXPECT_EQ(map.Lookup(L"K99", v), more > 0);
         EXPECT_EQ(map.Lookup(L"DRAW'NO.", v), TRUE);
         EXPECT_EQ(v, L"A-1");
     }

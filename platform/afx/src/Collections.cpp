@@ -44,7 +44,7 @@ void ReportArrayIndex(const char* cls, long long index, long long size) {
 }  // namespace afx
 
 namespace {
-constexpr size_t kSearchedInOrder = 16;  // entries a map holds before it is indexed
+constexpr size_t kSearchedInOrder = 64;  // entries a map holds before it is indexed (a title block has about 40)
 }
 
 size_t CMapStringToString::SlotOf(const wchar_t* key) const {
