@@ -7,11 +7,13 @@ left, read back) into a workbook of its own and saving it.
 The export alone: a session exporting EXPORTS times (each leaving its
 workbook) less a session exporting once, over EXPORTS - 1, so that reading the
 drawing, a second's work that varies on a busy machine, falls out; processor
-time, the least of RUNS sessions each (env BENCH_RUNS, 5), as a busy machine
-only ever adds to it. openpyxl's is the least of RUNS writes in one process.
+time of RUNS sessions each (env BENCH_RUNS, 5). openpyxl's: RUNS writes in one
+process. The ratio is given of the medians and of the least times, as a busy
+machine only ever adds to a time.
 
 Target: the export <= 0.5x openpyxl."""
 import os
+import statistics
 import sys
 import tempfile
 import time
@@ -47,8 +49,8 @@ def session(build, folder, drawing, exports):
                                "--drawing", drawing, "--out", folder / "out", script)
 
 
-def least_cpu(command, runs):
-    return min(qevbench.run_session(command)[0] for _ in range(runs))
+def session_cpus(command, runs):
+    return [qevbench.run_session(command)[0] for _ in range(runs)]
 
 
 def openpyxl_time(cells, target, runs):
@@ -61,7 +63,7 @@ def openpyxl_time(cells, target, runs):
             sheet.cell(row=row, column=column, value=value)
         book.save(target)
         times.append(time.process_time() - start)
-    return min(times)
+    return times
 
 
 def main():
@@ -71,8 +73,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qev-export-bench-") as tmp:
         drawing = Path(tmp) / "frames.dxf"
         make_drawing(drawing, frames)
-        many = least_cpu(session(build, Path(tmp) / "many", drawing, EXPORTS), runs)
-        once = least_cpu(session(build, Path(tmp) / "once", drawing, 1), runs)
+        many = session_cpus(session(build, Path(tmp) / "many", drawing, EXPORTS), runs)
+        once = session_cpus(session(build, Path(tmp) / "once", drawing, 1), runs)
         written = sorted((Path(tmp) / "once" / "out").glob("*.xlsx"))
         if not written:
             sys.exit("export_bom: the export left no workbook")
@@ -81,12 +83,13 @@ def main():
         if len(cells) < 5 * frames:
             sys.exit(f"export_bom: the workbook holds {len(cells)} cells, too few for {frames} frames")
         peer = openpyxl_time(cells, Path(tmp) / "openpyxl.xlsx", runs)
-    export = (many - once) / (EXPORTS - 1)
-    ratio = export / peer
-    print(f"bill-of-material export of {frames} frames, {len(cells)} cells (cpu s, least of {runs})")
-    print(f"  session exporting {EXPORTS} times {many:7.3f}  once {once:7.3f}  one export alone {export:7.3f}")
-    print(f"  openpyxl writing the same cells {peer:7.3f}")
-    print(f"  ratio {ratio:.2f}  (target <= 0.5){'' if ratio <= 0.5 else '  OVER'}")
+    print(f"bill-of-material export of {frames} frames, {len(cells)} cells (cpu s of {runs} runs each)")
+    for name, pick in (("medians", statistics.median), ("least", min)):
+        export = (pick(many) - pick(once)) / (EXPORTS - 1)
+        ratio = export / pick(peer)
+        print(f"  {name:7s}: session exporting {EXPORTS} times {pick(many):6.3f}, once {pick(once):6.3f};"
+              f" one export alone {export:6.3f}; openpyxl {pick(peer):6.3f}; ratio {ratio:.2f}"
+              f"  (target <= 0.5){'' if ratio <= 0.5 else '  OVER'}")
     return 0
 
 
