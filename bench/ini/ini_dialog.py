@@ -3,13 +3,15 @@
 (qev_InsertProc on the main job's drawing, then closed) with the plug-in's
 Config.ini as shipped (11 column titles in [DIAPROC]) and with TITLES titles
 (default 100,000: a 700 KB line). Opening reads the titles, the widths and a
-drop-down list per column (C<n>List), one ini look-up each. Medians of RUNS
-sessions each (env BENCH_RUNS, 3); processor time is the figure (steadier on a
-busy machine), wall time is shown beside it.
+drop-down list per column (C<n>List), one ini look-up each. RUNS sessions each
+(env BENCH_RUNS, 5); processor time is the figure (steadier on a busy
+machine), wall time is shown beside it; the ratio is given of the medians and
+of the least times, as a busy machine only ever adds to a time.
 
 Target: the session with TITLES titles <= 2x the one with 11."""
 import os
 import re
+import statistics
 import sys
 import tempfile
 from pathlib import Path
@@ -41,14 +43,16 @@ def session(build, folder, titles):
 def main():
     build = Path(sys.argv[1]).resolve()
     titles = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
-    runs = int(os.environ.get("BENCH_RUNS", "3"))
+    runs = int(os.environ.get("BENCH_RUNS", "5"))
     with tempfile.TemporaryDirectory(prefix="qev-ini-bench-") as tmp:
-        shipped = qevbench.session_medians(session(build, Path(tmp) / "shipped", 0), runs)
-        many = qevbench.session_medians(session(build, Path(tmp) / "many", titles), runs)
-    ratio = many[0] / shipped[0]
-    print(f"process dialog opening, median of {runs} sessions (cpu s, wall s)")
-    print(f"  11 titles {shipped[0]:7.3f} ({shipped[1]:6.3f})   {titles} titles {many[0]:7.3f} ({many[1]:6.3f})")
-    print(f"  ratio {ratio:.2f}  (target <= 2){'' if ratio <= 2 else '  OVER'}")
+        commands = session(build, Path(tmp) / "shipped", 0), session(build, Path(tmp) / "many", titles)
+        shipped, many = ([qevbench.run_session(command) for _ in range(runs)] for command in commands)
+    print(f"process dialog opening, {runs} sessions each (cpu s, wall s)")
+    for name, pick in (("medians", statistics.median), ("least", min)):
+        a, b = [(pick(r[0] for r in runs_), pick(r[1] for r in runs_)) for runs_ in (shipped, many)]
+        ratio = b[0] / a[0]
+        print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
+              f"   ratio {ratio:.2f}  (target <= 2){'' if ratio <= 2 else '  OVER'}")
     return 0
 
 
