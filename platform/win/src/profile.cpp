@@ -69,7 +69,8 @@ Entry ParseLine(const std::wstring& line) {
 }
 
 std::wstring_view Unquoted(const std::wstring& v) {
-    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return std::wstring_view(v).substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0])
+        return std::wstring_view(v).substr(1, v.size() - 2);
     return v;
 }
 
@@ -133,7 +134,6 @@ Burst* CurrentBurst(Cache& cache) {
     }
     return &b;
 }
-
 
 // An ini file for one call. Reads share the parsed file; a write works on
 // its own copy.
