@@ -12,7 +12,6 @@
 
     quick_print_db.py BUILD [FRAMES]
 """
-import os
 import shutil
 import sqlite3
 import subprocess
@@ -21,23 +20,16 @@ import tempfile
 import time
 from pathlib import Path
 
-import ezdxf
-from ezdxf.addons import Importer
-
-ROOT = Path(__file__).resolve().parent.parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "support"))
-import qevrun  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import qevbench  # noqa: E402
+from qevbench import qevrun  # noqa: E402
 
 RUNS = 3
 
 
 def make_drawing(path, frames):
     """FRAMES landscape A4 frames side by side, each with a drawing number."""
-    doc = ezdxf.new("R2007")
-    doc.header["$DIMSTYLE"] = "Standard"
-    importer = Importer(ezdxf.readfile(str(ROOT / "support" / "VOVI-A4L.dwg")), doc)
-    importer.import_block("VOVI-A4L")
-    importer.finalize()
+    doc = qevbench.frame_drawing()
     msp = doc.modelspace()
     for i in range(frames):
         x = 148.5 + 320 * i
@@ -58,14 +50,8 @@ def script(drawing, ticked):
 
 def cpu_of(command):
     """CPU seconds (user and system) of one qevhost run, and its transcript."""
-    before = os.times()
-    process = subprocess.run(command, capture_output=True)
-    after = os.times()
-    if process.returncode != 0:
-        sys.exit(f"quick_print_db: qevhost failed ({process.returncode}):\n"
-                 f"{process.stderr.decode(errors='replace')}")
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
-    return cpu, process.stdout.decode("utf-8", errors="replace")
+    cpu, _, said = qevbench.run_session(command)
+    return cpu, said
 
 
 def prepared(build, tmp, name, text):

@@ -1,5 +1,6 @@
 #include "Ini.h"
 
+#include <memory>
 #include <vector>
 
 #include "TextUtils.h"
@@ -81,9 +82,9 @@ CString CIni::ReadRawValue(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue) c
     // A value that fills the buffer may have been cut: read again, twice as
     // large, so a long value costs a few reads of the file, not one per step.
     for (DWORD size = kFirstBuffer;; size *= 2) {
-        std::vector<wchar_t> buffer(size);
-        DWORD length = GetPrivateProfileStringW(section, key, defaultValue, buffer.data(), size, m_sPathName);
-        if (length + 1 < size) return CString(buffer.data(), static_cast<int>(length));
+        std::unique_ptr<wchar_t[]> buffer(new wchar_t[size]);  // filled by the read, not beforehand
+        DWORD length = GetPrivateProfileStringW(section, key, defaultValue, buffer.get(), size, m_sPathName);
+        if (length + 1 < size) return CString(buffer.get(), static_cast<int>(length));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
@@ -46,22 +47,83 @@ bool CompareCircleCenters(const CircleData& a, const CircleData& b) {
     return a.ptCenter.y < b.ptCenter.y;
 }
 
+namespace {
+
+// Hole centres by cells of twice the tolerance: a circle within the tolerance
+// of a centre lies in that centre's cell or a neighbouring one, so a circle is
+// measured against the few holes of 27 cells instead of every hole. New holes
+// lie at least the tolerance from every other, so no cell holds many.
+class HoleCells {
+public:
+    // The first hole, by index, whose first circle's centre is within the
+    // tolerance of `centre`, or -1.
+    long FirstNear(const std::vector<HoleData>& holes, size_t first, const AcGePoint3d& centre) const {
+        Cell c;
+        if (!CellOf(centre, c)) return -1;  // a centre not finite is near nothing
+        long found = -1;
+        for (long dx = -1; dx <= 1; ++dx)
+            for (long dy = -1; dy <= 1; ++dy)
+                for (long dz = -1; dz <= 1; ++dz) {
+                    auto it = m_cells.find(Cell{c.x + dx, c.y + dy, c.z + dz});
+                    if (it == m_cells.end()) continue;
+                    for (long index : it->second) {
+                        if (found >= 0 && index >= found) break;  // each cell's list ascends
+                        if (holes[first + index].ptCenter.distanceTo(centre) < kTolerance) {
+                            found = index;
+                            break;
+                        }
+                    }
+                }
+        return found;
+    }
+    void Add(const AcGePoint3d& centre, long index) {
+        Cell c;
+        if (CellOf(centre, c)) m_cells[c].push_back(index);
+    }
+
+private:
+    struct Cell {
+        long long x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            size_t h = std::hash<long long>()(c.x);
+            h = h * 1000003u ^ std::hash<long long>()(c.y);
+            return h * 1000003u ^ std::hash<long long>()(c.z);
+        }
+    };
+    static bool Index(double v, long long& out) {
+        if (!std::isfinite(v)) return false;
+        // Clamped far out: a cell there holds more, but nothing is missed.
+        const double limit = 1e15;
+        double q = std::floor(v / (2 * kTolerance));
+        out = static_cast<long long>(std::clamp(q, -limit, limit));
+        return true;
+    }
+    static bool CellOf(const AcGePoint3d& p, Cell& c) { return Index(p.x, c.x) && Index(p.y, c.y) && Index(p.z, c.z); }
+    std::unordered_map<Cell, std::vector<long>, CellHash> m_cells;
+};
+
+}  // namespace
+
 void GroupConcentricCircles(std::vector<CircleData> circles, std::vector<HoleData>& holes) {
     std::stable_sort(circles.begin(), circles.end(), CompareCircleCenters);
     size_t first = holes.size();
+    HoleCells cells;
     for (const CircleData& circle : circles) {
         // The first hole formed whose first circle is this near takes it.
-        auto it = std::find_if(holes.begin() + first, holes.end(), [&](const HoleData& hole) {
-            return hole.ptCenter.distanceTo(circle.ptCenter) < kTolerance;
-        });
-        if (it == holes.end()) {
+        long index = cells.FirstNear(holes, first, circle.ptCenter);
+        if (index < 0) {
             HoleData hole;
             hole.ptCenter = circle.ptCenter;
             holes.push_back(hole);
-            it = holes.end() - 1;
+            index = static_cast<long>(holes.size() - 1 - first);
+            cells.Add(circle.ptCenter, index);
         }
-        it->radii.append(circle.dRadius);
-        it->circleIds.append(circle.id);
+        HoleData& hole = holes[first + index];
+        hole.radii.append(circle.dRadius);
+        hole.circleIds.append(circle.id);
     }
     for (auto it = holes.begin() + first; it != holes.end(); ++it) {
         std::vector<double> radii;

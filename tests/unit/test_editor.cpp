@@ -1,9 +1,12 @@
 // The editor: scripted picks, points and selections, selection sets and
 // filters, wildcards, system variables, the view and the UCS.
+#include <random>
+
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
+#include "arx/outline.h"
 #include "arx/session.h"
 
 namespace {
@@ -78,6 +81,49 @@ TEST_F(EditorTest, EntSelHitsTheNearestEntityAndReportsMissesAndEscape) {
 
     sim::ExpectMisuse("unscripted-prompt");
     EXPECT_EQ(acedEntSel(L"\nPick: ", ent, pt), RTCAN);
+}
+
+TEST_F(EditorTest, APickAmongManyChoosesAsMeasuringEveryOutlineWould) {
+    // Circles, arcs and lines packed closer than the aperture, and a frame
+    // among them: the nearest outline wins, the later of two as near, as
+    // when every one is measured.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0, 20), radius(0.05, 1.5);
+    for (int i = 0; i < 300; ++i) {
+        AcGePoint3d c(at(random), at(random), 0);
+        switch (i % 3) {
+        case 0: arxsim::AddToModelSpace(m_db, new AcDbCircle(c, AcGeVector3d::kZAxis, radius(random))); break;
+        case 1: arxsim::AddToModelSpace(m_db, new AcDbArc(c, radius(random), at(random), at(random))); break;
+        default: Line(c.x, c.y, c.x + radius(random), c.y - radius(random)); break;
+        }
+    }
+    Line(5, 5, 6, 6);
+    Line(5, 5, 6, 6);  // the same line again: the later one wins
+    Frame(L"F", 8, 8);
+    std::vector<AcGePoint3d> picks = {{5.5, 5.5, 0}, {18, 13, 0}, {45, 45, 0}};
+    for (int i = 0; i < 200; ++i) picks.emplace_back(at(random), at(random), 0);
+    for (const AcGePoint3d& p : picks) {
+        double best = arxsim::PickAperture();
+        AcDbObjectId want;
+        AcDbBlockTableRecord* space = nullptr;
+        acdbOpenObject(space, m_db->modelSpaceId(), AcDb::kForRead);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        space->newIterator(it);
+        for (; !it->done(); it->step()) {
+            AcDbEntity* e = nullptr;
+            it->getEntity(e, AcDb::kForRead);
+            arxsim::Outline o;
+            e->arxOutline(o);
+            if (double d = o.distanceTo(p); d <= best) {
+                best = d;
+                want = e->objectId();
+            }
+            e->close();
+        }
+        delete it;
+        space->close();
+        EXPECT_EQ(arxsim::EntityAt(p), want) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(EditorTest, PointsArriveInTheCurrentUcs) {

@@ -1,7 +1,9 @@
 // Hole-diameter statistics: circles grouped into holes and holes into
 // diameters, the table stacked up from the frame's hole-table point, the
 // letters at the holes, and what is left out.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "BlockAttributes.h"
@@ -178,6 +180,69 @@ TEST(HoleGroupingTest, CentresAndRadiiWithinTheTolerance) {
         GroupHolesByRadii(holes, groups);
         EXPECT_EQ(holes.size(), c.holes) << c.what;
         EXPECT_EQ(groups.size(), c.groups) << c.what;
+    }
+}
+
+// The grouping as first written: every circle measured against every hole
+// formed so far. The grid must give the very same holes in the same order.
+void GroupByScan(std::vector<CircleData> circles, std::vector<HoleData>& holes) {
+    std::stable_sort(circles.begin(), circles.end(), CompareCircleCenters);
+    for (const CircleData& circle : circles) {
+        auto it = std::find_if(holes.begin(), holes.end(), [&](const HoleData& hole) {
+            return hole.ptCenter.distanceTo(circle.ptCenter) < 0.01;
+        });
+        if (it == holes.end()) {
+            holes.push_back(HoleData());
+            it = holes.end() - 1;
+            it->ptCenter = circle.ptCenter;
+        }
+        it->radii.append(circle.dRadius);
+        it->circleIds.append(circle.id);
+    }
+    for (HoleData& hole : holes) {
+        std::vector<double> radii;
+        for (int i = 0; i < hole.radii.length(); ++i) radii.push_back(hole.radii[i]);
+        std::sort(radii.begin(), radii.end());
+        for (int i = 0; i < hole.radii.length(); ++i) hole.radii[i] = radii[i];
+    }
+}
+
+TEST(HoleGroupingTest, TheGridGroupsAsTheScanOfEveryHoleDid) {
+    std::mt19937 random(41);
+    // Centres on steps of a quarter and a half of the tolerance land on cell
+    // edges and exactly at the tolerance; a few share an X with a column of
+    // others, differ only in Z, or lie at infinity.
+    auto coordinate = [&](int spread) {
+        switch (random() % 4) {
+        case 0: return 0.0025 * static_cast<int>(random() % spread);
+        case 1: return 0.02 * static_cast<int>(random() % spread) - 1e-12;
+        case 2: return 0.005 * static_cast<int>(random() % spread) + 0.004999;
+        default: return std::uniform_real_distribution<double>(0, 0.01 * spread)(random);
+        }
+    };
+    for (int round = 0; round < 60; ++round) {
+        int spread = round < 20 ? 8 : round < 40 ? 40 : 400;
+        std::vector<CircleData> circles;
+        for (unsigned long long i = 1; i <= 600; ++i) {
+            AcGePoint3d centre(coordinate(spread), coordinate(spread), random() % 10 == 0 ? coordinate(spread) : 0);
+            if (random() % 50 == 0) centre.x = random() % 2 ? INFINITY : -INFINITY;
+            if (random() % 5 == 0 && !circles.empty()) centre = circles[random() % circles.size()].ptCenter;
+            if (round % 10 == 9) centre.x = 1e300 * (random() % 3);  // huge: every cell at the clamp
+            circles.push_back(CircleData{centre, 1 + random() % 4 * 0.5, AcDbObjectId::fromSerial(i)});
+        }
+        std::vector<HoleData> want, got(1);  // holes already listed are left alone
+        GroupByScan(circles, want);
+        GroupConcentricCircles(circles, got);
+        ASSERT_EQ(got.size(), want.size() + 1) << "round " << round;
+        for (size_t h = 0; h < want.size(); ++h) {
+            const HoleData& a = want[h];
+            const HoleData& b = got[h + 1];
+            ASSERT_EQ(a.circleIds.length(), b.circleIds.length()) << "round " << round << " hole " << h;
+            for (int c = 0; c < a.circleIds.length(); ++c) {
+                EXPECT_EQ(a.circleIds[c], b.circleIds[c]) << "round " << round << " hole " << h;
+                EXPECT_EQ(a.radii[c], b.radii[c]) << "round " << round << " hole " << h;
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "TestRun.h"
@@ -224,6 +225,50 @@ TEST_F(ProfileTest, AFileChangedBetweenReadsIsReadAfresh) {
     }
     EXPECT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"ddd", file.c_str()));
     EXPECT_EQ(Read(L"S", L"k", L"", file), L"ddd");
+}
+
+TEST_F(ProfileTest, ABurstOfReadsReadsTheFileOnceAndTheNextActionAfresh) {
+    // Inside a dispatch of the host a file read is kept for the user's
+    // action: a change behind the functions' back shows from the next
+    // action or dispatch, a change made through the stand-in at once.
+    std::wstring file = m_dir.Path(L"burst.ini");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const wchar_t* expected;
+    } cases[] = {
+        {"another program, within the action", [&] { m_dir.WriteBytes("burst.ini", "[S]\nk=longer\n"); }, L"aaa"},
+        {"the user's next action", [&] {
+             m_dir.WriteBytes("burst.ini", "[S]\nk=bbb\n");
+             Script(L"command qev_Next");
+             sim::Script::Get().Take();
+         }, L"bbb"},
+        {"the next dispatch", [&] {
+             sim::EndDispatchChecks("test");
+             m_dir.WriteBytes("burst.ini", "[S]\nk=ccc\n");
+             sim::BeginDispatchChecks();
+         }, L"ccc"},
+        {"a write through the functions", [&] { WritePrivateProfileStringW(L"S", L"k", L"ddd", file.c_str()); }, L"ddd"},
+        {"a file written whole", [&] {
+             CFile f;
+             ASSERT_TRUE(f.Open(file.c_str(), CFile::modeCreate | CFile::modeWrite));
+             f.Write("[S]\r\nk=eee\r\n", 12);
+             f.Close();
+         }, L"eee"},
+        {"a file emptied", [&] { CDiskObject().CreateFile(file.c_str()); }, L"none"},
+    };
+    for (const Case& c : cases) {
+        m_dir.WriteBytes("burst.ini", "[S]\nk=aaa\n");
+        sim::BeginDispatchChecks();
+        EXPECT_EQ(Read(L"S", L"k", L"none", file), L"aaa") << c.what;
+        EXPECT_EQ(Read(L"S", L"x", L"none", file), L"none") << c.what;
+        c.change();
+        EXPECT_EQ(Read(L"S", L"k", L"none", file), c.expected) << c.what;
+        sim::EndDispatchChecks("test");
+    }
+    // Outside a dispatch every read looks at the file.
+    m_dir.WriteBytes("burst.ini", "[S]\nk=fff\n");
+    EXPECT_EQ(Read(L"S", L"k", L"none", file), L"fff");
 }
 
 TEST_F(ProfileTest, SectionsAreReplacedWholeAndAnsiCallsUseTheCodePage) {

@@ -68,24 +68,37 @@ TEST_F(StringTest, StringArrayThrowsOutOfRange) {
 }
 
 TEST_F(StringTest, MapKeysAreExactAndIterateInInsertionOrder) {
-    CMapStringToString map;
-    map.SetAt(L"MatKind", L"1");
-    map.SetAt(L"MATKIND", L"2");
-    map[L"DRAW'NO."] = L"A-1";
-    map.SetAt(L"MatKind", L"3");
-    EXPECT_EQ(map.GetCount(), 3);
-    CString v;
-    ASSERT_TRUE(map.Lookup(L"MatKind", v));
-    EXPECT_EQ(v, L"3");
-    EXPECT_FALSE(map.Lookup(L"matkind", v));
-    map.RemoveKey(L"MATKIND");
-    std::vector<std::wstring> keys;
-    CString key, value;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        map.GetNextAssoc(pos, key, value);
-        keys.push_back(key.GetString());
+    // A few keys, and as many again as a map holds before it is indexed.
+    for (int more : {0, 100}) {
+        CMapStringToString map;
+        for (int i = 0; i < more; ++i) map.SetAt((L"K" + std::to_wstring(i)).c_str(), L"k");
+        for (int i = 0; i < more; i += 2) map.RemoveKey((L"K" + std::to_wstring(i)).c_str());
+        for (int i = 1; i < more; i += 2) map.RemoveKey((L"K" + std::to_wstring(i)).c_str());
+        map.SetAt(L"MatKind", L"1");
+        map.SetAt(L"MATKIND", L"2");
+        map[L"DRAW'NO."] = L"A-1";
+        map.SetAt(L"MatKind", L"3");
+        EXPECT_EQ(map.GetCount(), 3);
+        CString v;
+        ASSERT_TRUE(map.Lookup(L"MatKind", v));
+        EXPECT_EQ(v, L"3");
+        EXPECT_FALSE(map.Lookup(L"matkind", v));
+        map.RemoveKey(L"MATKIND");
+        std::vector<std::wstring> keys;
+        CString key, value;
+        for (POSITION pos = map.GetStartPosition(); pos;) {
+            map.GetNextAssoc(pos, key, value);
+            keys.push_back(key.GetString());
+        }
+        EXPECT_EQ(keys, (std::vector<std::wstring>{L"MatKind", L"DRAW'NO."}));
+        for (int i = 0; i < more; ++i) map.SetAt((L"K" + std::to_wstring(i)).c_str(), std::to_wstring(i).c_str());
+        EXPECT_EQ(map.GetCount(), more + 2);
+        EXPECT_TRUE(map.RemoveKey(L"K7") || !more);
+        EXPECT_FALSE(map.Lookup(L"K7", v));
+        EXPECT_EQ(map.Lookup(L"K99", v), more > 0);
+        EXPECT_EQ(map.Lookup(L"DRAW'NO.", v), TRUE);
+        EXPECT_EQ(v, L"A-1");
     }
-    EXPECT_EQ(keys, (std::vector<std::wstring>{L"MatKind", L"DRAW'NO."}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "afx/afx.h"
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "win/files.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     }
     m_fd = fd;
     m_key = path;
+    if (access != modeRead) win::NoteFileWritten(path);  // a created or truncated file
     OpenEntry& e = Opens()[path];
     ++e.count;
     e.exclusive = e.exclusive || exclusive;
@@ -102,6 +104,7 @@ void CFile::Write(const void* buffer, UINT count) {
         if (n <= 0) throw new CFileException(CFILEEXCEPTION_ACCESSDENIED, ERROR_ACCESS_DENIED);
         total += static_cast<UINT>(n);
     }
+    win::NoteFileWritten(m_key);
 }
 
 UINT64 CFile::GetLength() const {

@@ -43,36 +43,60 @@ void ReportArrayIndex(const char* cls, long long index, long long size) {
 }
 }  // namespace afx
 
+namespace {
+constexpr size_t kSearchedInOrder = 64;  // entries a map holds before it is indexed (a title block has about 40)
+}
+
+size_t CMapStringToString::SlotOf(const wchar_t* key) const {
+    if (!key) key = L"";
+    if (m_indexed) {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? m_entries.size() : it->second;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].live && std::wcscmp(m_entries[i].key.GetString(), key) == 0) return i;
+    return m_entries.size();
+}
+
 BOOL CMapStringToString::Lookup(const wchar_t* key, CString& value) const {
-    auto it = m_index.find(key ? key : L"");
-    if (it == m_index.end()) return FALSE;
-    value = m_entries[it->second].value;
+    size_t slot = SlotOf(key);
+    if (slot == m_entries.size()) return FALSE;
+    value = m_entries[slot].value;
     return TRUE;
 }
 
 void CMapStringToString::SetAt(const wchar_t* key, const wchar_t* value) { (*this)[key] = value; }
 
 CString& CMapStringToString::operator[](const wchar_t* key) {
-    std::wstring k = key ? key : L"";
-    auto it = m_index.find(k);
-    if (it != m_index.end()) return m_entries[it->second].value;
-    m_entries.push_back({CString(k), CString(), true});
-    m_index[k] = m_entries.size() - 1;
+    if (!key) key = L"";
+    size_t slot = SlotOf(key);
+    if (slot < m_entries.size()) return m_entries[slot].value;
+    m_entries.push_back({CString(key), CString(), true});
+    ++m_count;
+    if (m_indexed) {
+        m_index.emplace(key, slot);
+    } else if (m_entries.size() > kSearchedInOrder) {
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].live) m_index.emplace(m_entries[i].key.GetString(), i);
+        m_indexed = true;
+    }
     return m_entries.back().value;
 }
 
 BOOL CMapStringToString::RemoveKey(const wchar_t* key) {
-    auto it = m_index.find(key ? key : L"");
-    if (it == m_index.end()) return FALSE;
-    m_entries[it->second].live = false;
-    m_index.erase(it);
-    if (m_index.empty()) m_entries.clear();
+    size_t slot = SlotOf(key);
+    if (slot == m_entries.size()) return FALSE;
+    m_entries[slot].live = false;
+    if (m_indexed) m_index.erase(m_entries[slot].key.GetString());
+    if (--m_count == 0) RemoveAll();
     return TRUE;
 }
 
 void CMapStringToString::RemoveAll() {
     m_entries.clear();
     m_index.clear();
+    m_indexed = false;
+    m_count = 0;
 }
 
 POSITION CMapStringToString::PositionAfter(size_t slot) const {

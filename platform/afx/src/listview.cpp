@@ -275,7 +275,7 @@ std::optional<LRESULT> ColumnMessage(HWND h, UINT message, WPARAM wParam, LPARAM
         if (c->mask & LVCF_TEXT) col.title = c->pszText ? c->pszText : L"";
         if (c->mask & LVCF_WIDTH) col.width = std::max(c->cx, 0);
         if (c->mask & LVCF_FMT) col.format = c->fmt;
-        lv.columns.insert(lv.columns.begin() + index, col);
+        lv.columns.insert(lv.columns.begin() + index, std::move(col));
         for (LVRow& r : lv.rows)
             if (r.texts.size() > static_cast<size_t>(index)) r.texts.insert(r.texts.begin() + index, L"");
         return index;

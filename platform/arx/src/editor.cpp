@@ -373,19 +373,41 @@ void SetWindowViewRule(bool on) { Ed().viewRule = on; }
 
 double PickAperture() { return 3 * GetView(CurrentDb()).height / kScreenHeight; }
 
+namespace {
+// Kinds whose outline is known to lie inside their extents; the others are
+// always measured.
+bool OutlineWithinExtents(const AcDbEntity* e) {
+    return AcDbCircle::cast(e) || AcDbArc::cast(e) || AcDbLine::cast(e);
+}
+// How far a point lies from a box, in the plan.
+double BoxDistance2d(const AcGePoint3d& p, const AcDbExtents& e) {
+    const AcGePoint3d &lo = e.minPoint(), &hi = e.maxPoint();
+    return std::hypot(std::max({lo.x - p.x, 0.0, p.x - hi.x}), std::max({lo.y - p.y, 0.0, p.y - hi.y}));
+}
+}  // namespace
+
 AcDbObjectId EntityAt(const AcGePoint3d& world) {
     AcDbDatabase* db = CurrentDb();
     if (!db) return AcDbObjectId::kNull;
     InternalAccess internal;
     double aperture = PickAperture(), best = aperture;
     AcDbObjectId hit;
-    for (AcDbEntity* e : SelectableEntities(db->modelSpaceId())) {
-        Outline o;
-        e->arxOutline(o);
-        double d = o.distanceTo(world);
+    // A circle's outline is hundreds of points, each a sine and a cosine: an
+    // entity whose box lies farther than the nearest so far is passed over
+    // (a margin covers the rounding of outline points), so a pick in a large
+    // drawing outlines only what is near it.
+    const SpaceKept& space = SpaceEntities(db, db->modelSpaceId(), true);
+    for (size_t i = 0; i < space.entities.size(); ++i) {
+        const Measured& m = space.extents[i];
+        if (m.ok && !m.extents.isEmpty() && OutlineWithinExtents(space.entities[i].entity)) {
+            const AcGePoint3d &lo = m.extents.minPoint(), &hi = m.extents.maxPoint();
+            double margin = 1e-6 + 1e-9 * (std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(hi.x) + std::fabs(hi.y));
+            if (BoxDistance2d(world, m.extents) - margin > best) continue;
+        }
+        double d = space.outlineOf(i).distanceTo(world);
         if (d <= best) {
             best = d;
-            hit = e->objectId();
+            hit = space.entities[i].id;
         }
     }
     return hit;

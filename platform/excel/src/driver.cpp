@@ -2,6 +2,7 @@
 // through COleDispatchDriver::Call, which logs it.
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "excel/excel.h"
 #include "objects.h"
@@ -64,7 +65,7 @@ void COleDispatchDriver::ReleaseDispatch() {
     if (p && m_bAutoRelease) p->Release();
 }
 
-IDispatch::Result COleDispatchDriver::Call(DISPID dispid, WORD flags, const std::vector<_variant_t>& args) const {
+IDispatch::Result COleDispatchDriver::Call(DISPID dispid, WORD flags, std::vector<_variant_t> args) const {
     if (!m_lpDispatch) throw new COleException(E_UNEXPECTED);
     IDispatch::Result result;
     try {
@@ -72,10 +73,10 @@ IDispatch::Result COleDispatchDriver::Call(DISPID dispid, WORD flags, const std:
     } catch (COleDispatchException* e) {
         IDispatch::Result failed;
         failed.value = _variant_t(static_cast<const wchar_t*>(L"<error: " + e->m_strDescription + L">"));
-        excel::LogCall(m_lpDispatch, dispid, flags, args, failed);
+        excel::LogCall(m_lpDispatch, dispid, flags, std::move(args), failed);
         throw;
     }
-    excel::LogCall(m_lpDispatch, dispid, flags, args, result);
+    excel::LogCall(m_lpDispatch, dispid, flags, std::move(args), result);
     return result;
 }
 
@@ -132,7 +133,7 @@ void COleDispatchDriver::InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtRet, 
     va_start(ap, paramInfo);
     std::vector<_variant_t> args = ReadArgs(paramInfo, ap);
     va_end(ap);
-    StoreResult(Call(dispid, flags, args), vtRet, pvRet);
+    StoreResult(Call(dispid, flags, std::move(args)), vtRet, pvRet);
 }
 
 void COleDispatchDriver::GetProperty(DISPID dispid, VARTYPE vtProp, void* pvProp) const {
@@ -145,7 +146,7 @@ void COleDispatchDriver::SetProperty(DISPID dispid, VARTYPE vtProp, ...) {
     va_start(ap, vtProp);
     std::vector<_variant_t> args = ReadArgs(reinterpret_cast<const BYTE*>(info), ap);
     va_end(ap);
-    Call(dispid, DISPATCH_PROPERTYPUT, args);
+    Call(dispid, DISPATCH_PROPERTYPUT, std::move(args));
 }
 
 // ---- wrapper classes ---------------------------------------------------------------

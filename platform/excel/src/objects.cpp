@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "excel/excelsim.h"
 #include "sim/diag.h"
@@ -16,8 +17,32 @@ namespace excel {
 
 namespace {
 
+// The automation log as made: a workbook of thousands of rows makes a call
+// per cell, so a call is kept in a few words (its texts in one arena) and
+// written out as texts only when the log is read.
+struct LoggedValue {
+    enum Kind : unsigned char { Plain, Text, Object } kind = Plain;
+    VARIANT plain{};               // Plain: a value that owns nothing
+    size_t start = 0, length = 0;  // Text: where in the arena
+};
+
+struct CallRecord {
+    const char* object;
+    DISPID member;
+    WORD flags;
+    size_t firstArg, argCount;  // in the argument list
+    LoggedValue result;
+};
+
+struct CallLog {
+    std::vector<CallRecord> calls;
+    std::vector<LoggedValue> args;
+    std::wstring texts;
+};
+
 struct State {
-    std::vector<excelsim::LogEntry> log;
+    CallLog calls;                         // not yet described
+    std::vector<excelsim::LogEntry> log;   // described
     std::vector<excelsim::OpenWorkbook> open;
     int sequence = 0;
     std::map<unsigned long long, IDispatch*> live;
@@ -87,16 +112,57 @@ const char* MemberName(DISPID id) {
     return id > 0 && id <= kColumn ? names[id] : names[0];
 }
 
-void LogCall(const IDispatch* object, DISPID member, WORD flags, const std::vector<_variant_t>& args,
+void LogCall(const IDispatch* object, DISPID member, WORD flags, std::vector<_variant_t> args,
              const IDispatch::Result& result) {
-    excelsim::LogEntry e;
-    e.object = object->KindName();
-    e.member = std::string(flags == DISPATCH_PROPERTYPUT ? "put " : flags == DISPATCH_PROPERTYGET ? "get " : "") +
-               MemberName(member);
-    for (const _variant_t& a : args) e.args.push_back(Describe(a));
-    e.result = result.dispatch ? "<object>" : Describe(result.value);
-    S().log.push_back(std::move(e));
+    auto setting = sim::Settings().values.find(excelsim::kAutomationLogSetting);
+    if (setting != sim::Settings().values.end() && setting->second == "off") return;
+    CallLog& log = S().calls;
+    auto logged = [&log](const _variant_t& v) {
+        LoggedValue l;
+        if (v.vt == VT_BSTR) {
+            l.kind = LoggedValue::Text;
+            l.start = log.texts.size();
+            if (v.bstrVal) log.texts += v.bstrVal;
+            l.length = log.texts.size() - l.start;
+        } else {
+            l.plain = v;  // only a text owns memory: the bits of any other kind are its value
+        }
+        return l;
+    };
+    CallRecord c{object->KindName(), member, flags, log.args.size(), args.size(), {}};
+    for (const _variant_t& a : args) log.args.push_back(logged(a));
+    if (result.dispatch)
+        c.result.kind = LoggedValue::Object;
+    else
+        c.result = logged(result.value);
+    log.calls.push_back(c);
 }
+
+namespace {
+std::string Describe(const CallLog& log, const LoggedValue& v) {
+    switch (v.kind) {
+    case LoggedValue::Object: return "<object>";
+    case LoggedValue::Text: return "\"" + win::ToUtf8(log.texts.substr(v.start, v.length)) + "\"";
+    default: return Describe(_variant_t(v.plain));
+    }
+}
+
+const std::vector<excelsim::LogEntry>& DescribedLog() {
+    State& s = S();
+    const CallLog& calls = s.calls;
+    for (const CallRecord& c : calls.calls) {
+        excelsim::LogEntry e;
+        e.object = c.object;
+        e.member = std::string(c.flags == DISPATCH_PROPERTYPUT ? "put " : c.flags == DISPATCH_PROPERTYGET ? "get " : "") +
+                   MemberName(c.member);
+        for (size_t i = 0; i < c.argCount; ++i) e.args.push_back(Describe(calls, calls.args[c.firstArg + i]));
+        e.result = Describe(calls, c.result);
+        s.log.push_back(std::move(e));
+    }
+    s.calls = CallLog();
+    return s.log;
+}
+}  // namespace
 
 // ---- the running application ------------------------------------------------------
 
@@ -130,7 +196,8 @@ struct Application {
                             "the workbook " + open.name + " left open for the user cannot be written: " + error);
                 open.writtenTo.clear();
             }
-            for (const auto& sheet : book->sheets) open.sheets.emplace_back(win::ToUtf8(sheet->name), sheet->cells);
+            // The application is going: its cells move to the record.
+            for (const auto& sheet : book->sheets) open.sheets.emplace_back(win::ToUtf8(sheet->name), std::move(sheet->cells));
             S().open.push_back(std::move(open));
         }
     }
@@ -540,6 +607,6 @@ void StartObjects() {
 
 namespace excelsim {
 void SetUnavailable(bool unavailable) { sim::InjectFailure(excel::kUnavailablePoint, unavailable ? "1" : ""); }
-const std::vector<LogEntry>& AutomationLog() { return excel::S().log; }
+const std::vector<LogEntry>& AutomationLog() { return excel::DescribedLog(); }
 const std::vector<OpenWorkbook>& OpenWorkbooks() { return excel::S().open; }
 }  // namespace excelsim

@@ -30,7 +30,7 @@ IDispatch* FindDispatch(unsigned long long identity);
 [[noreturn]] void ThrowDispatch(const std::wstring& description, HRESULT sc = DISP_E_EXCEPTION);
 
 // Records one call in the automation log.
-void LogCall(const IDispatch* object, DISPID member, WORD flags, const std::vector<_variant_t>& args,
+void LogCall(const IDispatch* object, DISPID member, WORD flags, std::vector<_variant_t> args,
              const IDispatch::Result& result);
 
 bool Unavailable();

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     sim::RunSettings settings;
     bool printersGiven = false;
     settings.values[excelsim::kOutputFolderSetting] = ".";
+    settings.values[excelsim::kAutomationLogSetting] = "off";  // nothing reads it here
     sim::UseMachineClock(settings);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -8,6 +8,7 @@
 #include "sim/run.h"
 #include "sim/transcript.h"
 #include "vcl/Classes.h"
+#include "win/files.h"
 #include "win/unicode.h"
 
 AnsiString ToAnsi(const String& text) { return win::ToCodePage(text, sim::Settings().ansiCodePage); }
@@ -186,6 +187,7 @@ void TStrings::SaveToFile(const String& fileName) const {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         if (f) ok = std::fclose(f) == 0 && ok;
+        win::NoteFileWritten(path);
     }
     if (!ok) throw EFCreateError(L"Cannot create file \"" + fileName + L"\"");
     sim::Transcript::Get().Write(L"\n[file saved: " + fileName + L"]\n");

@@ -81,6 +81,7 @@ BOOL CDiskObject::CreateFile(LPCWSTR file) {
         return FALSE;
     }
     close(fd);
+    win::NoteFileWritten(path);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

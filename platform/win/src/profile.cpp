@@ -2,14 +2,17 @@
 #include "win/profile.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "sim/script.h"
 #include "win/files.h"
 #include "win/textfile.h"
 #include "win/unicode.h"
@@ -32,6 +35,7 @@ std::wstring TrimBlanks(const std::wstring& s) {
 struct Entry {
     enum Kind { Section, Key, Other } kind = Other;
     std::wstring name;   // section or key name, blanks removed
+    std::wstring folded; // the name folded, as look-ups compare it
     std::wstring value;  // key value, blanks removed, quotes kept
 };
 
@@ -51,6 +55,7 @@ Entry ParseLine(const std::wstring& line) {
         size_t close = line.find(L']', b);
         e.kind = Entry::Section;
         e.name = trimmed(b + 1, close == std::wstring::npos || close > end ? end : close);
+        e.folded = win::FoldCase(e.name);
         return e;
     }
     size_t eq = line.find(L'=', b);
@@ -58,12 +63,14 @@ Entry ParseLine(const std::wstring& line) {
     e.name = trimmed(b, eq);
     if (e.name.empty()) return e;
     e.kind = Entry::Key;
+    e.folded = win::FoldCase(e.name);
     e.value = trimmed(eq + 1, end);
     return e;
 }
 
-std::wstring StripQuotes(const std::wstring& v) {
-    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+std::wstring_view Unquoted(const std::wstring& v) {
+    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0])
+        return std::wstring_view(v).substr(1, v.size() - 2);
     return v;
 }
 
@@ -78,14 +85,54 @@ struct Parsed {
 // decoded and parsed once. The bytes are compared whole, so a file changed
 // in between, however quickly, is parsed anew.
 struct LastRead {
-    std::mutex lock;
     std::string path;
     std::string bytes;
     std::shared_ptr<const Parsed> parsed;
 };
-LastRead& Last() {
-    static LastRead last;
-    return last;
+
+// A burst of reads: a dialog opening reads a key per column, and each read
+// of the whole file again would cost more than the dialog. Within one action
+// of the user, inside one dispatch of the host, a file read once is taken as
+// read. Another program (the settings program saving Config.ini) writes
+// between the user's actions, so the next command, or the next click, reads
+// the file anew; a write through the stand-in's own functions drops the kept
+// copy at once (win::NoteFileWritten). Outside a dispatch (a test calling
+// straight in) every read looks at the file.
+struct Burst {
+    int depth = 0;
+    unsigned long long action = 0;
+    std::map<std::string, std::shared_ptr<const Parsed>> files;
+    // Names with a drive, as the programs give them, by the Linux path each
+    // resolved to: resolving matches every folder of the path anew.
+    std::map<std::wstring, std::string> names;
+};
+
+// "X:\..." resolves the same wherever the current folder is.
+bool NameWithDrive(const wchar_t* name) {
+    return name && name[0] && name[1] == L':' && (name[2] == L'\\' || name[2] == L'/');
+}
+
+struct Cache {
+    std::mutex lock;
+    LastRead last;
+    Burst burst;
+};
+Cache& Kept() {
+    static Cache cache;
+    return cache;
+}
+
+// Called with the lock held: the burst as of the user's current action.
+Burst* CurrentBurst(Cache& cache) {
+    Burst& b = cache.burst;
+    if (b.depth == 0) return nullptr;
+    unsigned long long now = sim::Script::Get().Actions();
+    if (now != b.action) {
+        b.files.clear();
+        b.names.clear();
+        b.action = now;
+    }
+    return &b;
 }
 
 // An ini file for one call. Reads share the parsed file; a write works on
@@ -100,34 +147,75 @@ struct Ini {
     const std::vector<Entry>& Entries() const { return own ? own->entries : shared->entries; }
 
     bool Open(LPCWSTR name, bool forWrite = false) {
-        if (!win::ResolveFileName(name, path, true)) return false;
-        std::string bytes;
-        bool exists = false;
-        if (!win::TextFile::ReadBytes(path, bytes, exists)) return false;
-        LastRead& last = Last();
+        Cache& cache = Kept();
+        if (!Resolve(cache, name, forWrite)) return false;
         std::shared_ptr<const Parsed> parsed;
-        {
-            std::lock_guard<std::mutex> guard(last.lock);
-            if (exists && last.parsed && last.path == path && last.bytes == bytes) parsed = last.parsed;
+        bool inBurst = false;
+        if (!forWrite) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) {
+                inBurst = true;
+                auto it = burst->files.find(path);
+                if (it != burst->files.end()) parsed = it->second;
+            }
         }
         if (!parsed) {
-            auto fresh = std::make_shared<Parsed>();
-            fresh->file.LoadBytes(exists ? bytes : std::string(), exists);
-            fresh->entries.reserve(fresh->file.LineCount());
-            for (size_t i = 0; i < fresh->file.LineCount(); ++i)
-                fresh->entries.push_back(ParseLine(fresh->file.Line(i)));
-            parsed = fresh;
-            if (exists) {
-                std::lock_guard<std::mutex> guard(last.lock);
-                last.path = path;
-                last.bytes = std::move(bytes);
-                last.parsed = parsed;
+            if (!Read(cache, parsed)) return false;
+            if (inBurst && parsed->file.Exists()) {
+                std::lock_guard<std::mutex> guard(cache.lock);
+                if (Burst* burst = CurrentBurst(cache)) burst->files[path] = parsed;
             }
         }
         if (parsed->file.Encoding() == win::TextEncoding::Utf8Bom)
             sim::Advisory("win", "utf8-bom", path + " starts with a UTF-8 byte-order mark");
-        if (forWrite) own = std::make_shared<Parsed>(*parsed);
-        else shared = parsed;
+        if (forWrite) {
+            own = std::make_shared<Parsed>(*parsed);
+        } else {
+            shared = parsed;
+        }
+        return true;
+    }
+    bool Resolve(Cache& cache, LPCWSTR name, bool forWrite) {
+        bool keep = !forWrite && NameWithDrive(name);
+        if (keep) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) {
+                auto it = burst->names.find(name);
+                if (it != burst->names.end()) {
+                    path = it->second;
+                    return true;
+                }
+            } else {
+                keep = false;
+            }
+        }
+        if (!win::ResolveFileName(name, path, true)) return false;
+        if (keep) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            if (Burst* burst = CurrentBurst(cache)) burst->names[name] = path;
+        }
+        return true;
+    }
+    // Reads and parses the file, unless its bytes are those parsed last.
+    bool Read(Cache& cache, std::shared_ptr<const Parsed>& parsed) {
+        std::string bytes;
+        bool exists = false;
+        if (!win::TextFile::ReadBytes(path, bytes, exists)) return false;
+        {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            const LastRead& last = cache.last;
+            if (exists && last.parsed && last.path == path && last.bytes == bytes) parsed = last.parsed;
+        }
+        if (parsed) return true;
+        auto fresh = std::make_shared<Parsed>();
+        fresh->file.LoadBytes(exists ? bytes : std::string(), exists);
+        fresh->entries.reserve(fresh->file.LineCount());
+        for (size_t i = 0; i < fresh->file.LineCount(); ++i) fresh->entries.push_back(ParseLine(fresh->file.Line(i)));
+        parsed = fresh;
+        if (exists) {
+            std::lock_guard<std::mutex> guard(cache.lock);
+            cache.last = LastRead{path, std::move(bytes), parsed};
+        }
         return true;
     }
     // Index of the first header of the section, or npos.
@@ -135,7 +223,7 @@ struct Ini {
         std::wstring want = win::FoldCase(TrimBlanks(name));
         const std::vector<Entry>& entries = Entries();
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].kind == Entry::Section && win::FoldCase(entries[i].name) == want) return i;
+            if (entries[i].kind == Entry::Section && entries[i].folded == want) return i;
         return npos;
     }
     // One past the last line of the section that starts at `header`.
@@ -149,7 +237,7 @@ struct Ini {
         std::wstring want = win::FoldCase(TrimBlanks(key));
         const std::vector<Entry>& entries = Entries();
         for (size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-            if (entries[i].kind == Entry::Key && win::FoldCase(entries[i].name) == want) return i;
+            if (entries[i].kind == Entry::Key && entries[i].folded == want) return i;
         return npos;
     }
     bool Save() {
@@ -169,7 +257,7 @@ void AddUnique(std::wstring& list, std::unordered_set<std::wstring>& seen, const
 // Copies a value or a list into the caller's buffer by the platform's
 // truncation rules: a cut value returns size - 1, a cut list size - 2.
 template <typename Ch>
-DWORD CopyOut(const std::basic_string<Ch>& text, bool list, Ch* buffer, DWORD size) {
+DWORD CopyOut(std::basic_string_view<Ch> text, bool list, Ch* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     if (!list) {
         size_t n = text.size() < size ? text.size() : size - 1;
@@ -193,32 +281,48 @@ DWORD CopyOut(const std::basic_string<Ch>& text, bool list, Ch* buffer, DWORD si
     return size - 2;
 }
 
-// The text a read gives: a value, or the names of sections or keys.
-std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
-                         const wchar_t* file, bool& list) {
-    list = !section || !key;
+// The text a read gives: a value, or the names of sections or keys. A value
+// is a view into the parsed file, which `file` keeps: a long value is then
+// copied once, into the caller's buffer, however often its buffer grows.
+struct ProfileText {
+    std::shared_ptr<const Parsed> file;
+    std::wstring_view value;  // in `file`
+    std::wstring own;         // a list, or the default
+    bool list = false;
+    std::wstring_view Text() const { return file ? value : std::wstring_view(own); }
+};
+
+ProfileText ReadProfile(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, const wchar_t* file) {
+    ProfileText out;
+    out.list = !section || !key;
+    auto owned = [&out](std::wstring text) {
+        out.own = std::move(text);
+        return std::move(out);
+    };
     std::wstring fallback = defaultValue ? defaultValue : L"";
     while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
     Ini ini;
-    if (!ini.Open(file)) return list ? std::wstring() : fallback;
+    if (!ini.Open(file)) return owned(out.list ? std::wstring() : fallback);
     if (!ini.File().Exists()) SetLastError(ERROR_FILE_NOT_FOUND);
-    std::wstring out;
+    std::wstring names;
     std::unordered_set<std::wstring> seen;
     if (!section) {
         for (const Entry& e : ini.Entries())
-            if (e.kind == Entry::Section) AddUnique(out, seen, e.name);
-        return out;
+            if (e.kind == Entry::Section) AddUnique(names, seen, e.name);
+        return owned(std::move(names));
     }
     size_t header = ini.FindSection(section);
     if (!key) {
         if (header != npos)
             for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i)
-                if (ini.Entries()[i].kind == Entry::Key) AddUnique(out, seen, ini.Entries()[i].name);
-        return out;
+                if (ini.Entries()[i].kind == Entry::Key) AddUnique(names, seen, ini.Entries()[i].name);
+        return owned(std::move(names));
     }
     size_t line = header == npos ? npos : ini.FindKey(header, key);
-    if (line == npos) return fallback;
-    return StripQuotes(ini.Entries()[line].value);
+    if (line == npos) return owned(std::move(fallback));
+    out.file = ini.shared;
+    out.value = Unquoted(ini.Entries()[line].value);
+    return out;
 }
 
 bool HasLineBreak(const wchar_t* s) { return s && std::wcspbrk(s, L"\r\n") != nullptr; }
@@ -241,22 +345,20 @@ std::wstring Widen(LPCSTR s) { return win::FromCodePage(s, sim::Settings().ansiC
 
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR file) {
-    bool list = false;
-    std::wstring text = ReadProfile(section, key, defaultValue, file, list);
-    return CopyOut(text, list, buffer, size);
+    ProfileText read = ReadProfile(section, key, defaultValue, file);
+    return CopyOut(read.Text(), read.list, buffer, size);
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                LPCSTR file) {
     std::wstring s = section ? Widen(section) : L"", k = key ? Widen(key) : L"";
     std::wstring d = defaultValue ? Widen(defaultValue) : L"", f = file ? Widen(file) : L"";
-    bool list = false;
-    std::wstring text = ReadProfile(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
-                                    defaultValue ? d.c_str() : nullptr, file ? f.c_str() : nullptr, list);
+    ProfileText read = ReadProfile(section ? s.c_str() : nullptr, key ? k.c_str() : nullptr,
+                                   defaultValue ? d.c_str() : nullptr, file ? f.c_str() : nullptr);
     bool lossy = false;
-    std::string bytes = win::ToCodePage(text, sim::Settings().ansiCodePage, &lossy);
+    std::string bytes = win::ToCodePage(std::wstring(read.Text()), sim::Settings().ansiCodePage, &lossy);
     if (lossy) sim::Advisory("win", "lossy-ansi", "profile value not representable in the ANSI code page");
-    return CopyOut(bytes, list, buffer, size);
+    return CopyOut(std::string_view(bytes), read.list, buffer, size);
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
@@ -312,7 +414,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
                     out += L'\0';
                 }
     }
-    return CopyOut(out, true, buffer, size);
+    return CopyOut(std::wstring_view(out), true, buffer, size);
 }
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
@@ -348,3 +450,36 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
+
+// Start-up: what this file adds to the stand-in (called from the module's StartModule).
+void StartProfile() {
+    // Dispatches may nest (a message pumped inside a command); the burst
+    // lasts until the outermost one ends.
+    sim::RegisterDispatchCheck({[] {
+                                    Cache& cache = Kept();
+                                    std::lock_guard<std::mutex> guard(cache.lock);
+                                    if (cache.burst.depth == 0) cache.burst = Burst();
+                                    ++cache.burst.depth;
+                                },
+                                [](const std::string&) {
+                                    Cache& cache = Kept();
+                                    std::lock_guard<std::mutex> guard(cache.lock);
+                                    if (cache.burst.depth > 0 && --cache.burst.depth == 0) cache.burst = Burst();
+                                }});
+    sim::RegisterModuleHooks({"profile",
+                              [] {
+                                  Cache& cache = Kept();
+                                  std::lock_guard<std::mutex> guard(cache.lock);
+                                  cache.last = LastRead();
+                                  cache.burst = Burst();
+                              },
+                              nullptr});
+}
+
+namespace win {
+void NoteFileWritten(const std::string& linuxPath) {
+    Cache& cache = Kept();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.burst.files.erase(linuxPath);
+}
+}  // namespace win

@@ -6,6 +6,7 @@ void StartScript();
 void StartTranscript();
 }  // namespace sim
 void StartMsgbox();
+void StartProfile();
 void StartServices();
 namespace win {
 void StartLibrary();
@@ -22,6 +23,7 @@ void StartModule() {
     StartMsgbox();
     StartNetwork();
     StartPaths();
+    StartProfile();
     sim::StartScript();
     StartServices();
     StartThreads();

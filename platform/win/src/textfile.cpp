@@ -299,6 +299,7 @@ bool TextFile::Save(const std::string& linuxPath) {
         ok = false;
         error = errno;
     }
+    if (ok) NoteFileWritten(linuxPath);
     if (!ok) {
         unlink(temp.c_str());
         SetLastError(ErrorFromErrno(error));

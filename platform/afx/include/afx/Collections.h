@@ -102,9 +102,9 @@ public:
     CMapStringToString(const CMapStringToString& other) = default;
     CMapStringToString& operator=(const CMapStringToString& other) = default;
 
-    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_index.size()); }
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_count); }
     INT_PTR GetSize() const { return GetCount(); }
-    bool IsEmpty() const { return m_index.empty(); }
+    bool IsEmpty() const { return m_count == 0; }
     BOOL Lookup(const wchar_t* key, CString& value) const;
     void SetAt(const wchar_t* key, const wchar_t* value);
     CString& operator[](const wchar_t* key);
@@ -120,6 +120,12 @@ private:
         bool live;
     };
     POSITION PositionAfter(size_t slot) const;
+    // The slot of a live key, or m_entries.size().
+    size_t SlotOf(const wchar_t* key) const;
     std::vector<Entry> m_entries;                       // insertion order, with holes
-    std::unordered_map<std::wstring, size_t> m_index;   // key -> slot
+    size_t m_count = 0;                                 // live entries
+    // key -> slot, made once the map outgrows a search in order: most maps
+    // (a block's attributes) hold a handful of keys, made anew per block.
+    std::unordered_map<std::wstring, size_t> m_index;
+    bool m_indexed = false;
 };

@@ -87,6 +87,6 @@ public:
 
 protected:
     // The one path every wrapper member takes.
-    IDispatch::Result Call(DISPID dispid, WORD flags, const std::vector<_variant_t>& args) const;
+    IDispatch::Result Call(DISPID dispid, WORD flags, std::vector<_variant_t> args) const;
     LPDISPATCH CallForDispatch(DISPID dispid, WORD flags, const std::vector<_variant_t>& args = {}) const;
 };

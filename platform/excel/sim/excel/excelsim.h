@@ -15,6 +15,11 @@ inline const char* const kOutputFolderSetting = "excel.output";
 // "Excel unavailable": CreateDispatch of the application fails.
 void SetUnavailable(bool unavailable);
 
+// The run setting that, set to "off", keeps no automation log: a program run
+// for a user (qevhost) never reads it, and a workbook of thousands of rows
+// makes a call per cell.
+inline const char* const kAutomationLogSetting = "excel.log";
+
 // One automation call: object kind, member, arguments and result as texts.
 struct LogEntry {
     std::string object;

@@ -26,4 +26,9 @@ bool ResolveFileName(const wchar_t* name, std::string& linuxPath, bool bareNameI
 // when an existing file may not be written.
 bool CheckWritable(const std::string& linuxPath);
 
+// Every writer of the stand-in calls this once it changed a file: the ini
+// functions keep a file read for a burst of look-ups (win/profile.h), and a
+// change the program made itself must show at once.
+void NoteFileWritten(const std::string& linuxPath);
+
 }  // namespace win

@@ -1,0 +1,60 @@
+#!/usr/bin/python3
+"""ini_dialog.py BUILD [TITLES]: a session opening the process dialog
+(qev_InsertProc on the main job's drawing, then closed) with the plug-in's
+Config.ini as shipped (11 column titles in [DIAPROC]) and with TITLES titles
+(default 100,000: a 700 KB line). Opening reads the titles, the widths and a
+drop-down list per column (C<n>List), one ini look-up each. RUNS sessions each
+(env BENCH_RUNS, 5); processor time is the figure (steadier on a busy
+machine), wall time is shown beside it; the ratio is given of the medians and
+of the least times, as a busy machine only ever adds to a time.
+
+Target: the session with TITLES titles <= 2x the one with 11."""
+import os
+import re
+import statistics
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import qevbench  # noqa: E402
+from qevbench import ROOT, qevrun  # noqa: E402
+
+SCRIPT = "command qev_InsertProc\npick 10,150\nclose #107\n"
+
+
+def session(build, folder, titles):
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    command = qevrun.host_command(Path(build) / "bin" / "qevhost", Path(build) / "plugin" / "UdqevCad.arx", folder,
+                                  "--server", f"ShopServer={qevrun.copy_sample_server(build, folder)}",
+                                  "--drawing", ROOT / "examples" / "bracket.dxf", folder / "open.script")
+    (folder / "open.script").write_text(SCRIPT, encoding="utf-8")
+    if titles:
+        ini = folder / "plugin" / "Config.ini"
+        text = ini.read_bytes().decode("utf-8")
+        line = "ListTitle=" + ";".join(f"P{i}" for i in range(titles))
+        start = text.index("[DIAPROC]")
+        text = text[:start] + re.sub(r"ListTitle=[^\r\n]*", lambda _: line, text[start:], count=1)
+        ini.write_bytes(text.encode("utf-8"))
+    return command
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    titles = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
+    runs = int(os.environ.get("BENCH_RUNS", "5"))
+    with tempfile.TemporaryDirectory(prefix="qev-ini-bench-") as tmp:
+        commands = session(build, Path(tmp) / "shipped", 0), session(build, Path(tmp) / "many", titles)
+        shipped, many = ([qevbench.run_session(command) for _ in range(runs)] for command in commands)
+    print(f"process dialog opening, {runs} sessions each (cpu s, wall s)")
+    for name, pick in (("medians", statistics.median), ("least", min)):
+        a, b = [(pick(r[0] for r in runs_), pick(r[1] for r in runs_)) for runs_ in (shipped, many)]
+        ratio = b[0] / a[0]
+        print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
+              f"   ratio {ratio:.2f}  (target <= 2){'' if ratio <= 2 else '  OVER'}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

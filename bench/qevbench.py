@@ -1,0 +1,52 @@
+"""What the Python benchmarks share: drawings with the shipped frame block,
+and the processor and wall time of qevhost sessions.
+
+    sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+    import qevbench
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import ezdxf
+from ezdxf.addons import Importer
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+import qevrun  # noqa: E402,F401  (the benchmarks take it from here)
+
+
+def frame_drawing(block="VOVI-A4L"):
+    """A new drawing holding the shipped frame BLOCK's definition."""
+    doc = ezdxf.new("R2007")
+    # A new document names ISO-25 as current without defining it; name the one it has.
+    doc.header["$DIMSTYLE"] = "Standard"
+    importer = Importer(ezdxf.readfile(str(ROOT / "support" / f"{block}.dwg")), doc)
+    importer.import_block(block)
+    importer.finalize()
+    return doc
+
+
+def run_session(command, expect=None):
+    """Runs one qevhost session: its processor seconds (user and system),
+    wall seconds and standard output; exits naming the failure when it fails
+    or does not say EXPECT."""
+    before, start = os.times(), time.monotonic()
+    process = subprocess.run(command, capture_output=True)
+    wall = time.monotonic() - start
+    after = os.times()
+    said = process.stdout.decode("utf-8", errors="replace")
+    if process.returncode != 0 or (expect and expect not in said):
+        sys.exit(f"{Path(sys.argv[0]).name}: the session failed ({process.returncode}):\n{said[-2000:]}"
+                 f"{process.stderr.decode(errors='replace')[-2000:]}")
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    return cpu, wall, said
+
+
+def session_medians(command, runs, expect=None):
+    """Median processor and wall seconds of RUNS sessions of COMMAND."""
+    results = [run_session(command, expect) for _ in range(runs)]
+    return statistics.median(r[0] for r in results), statistics.median(r[1] for r in results)
