@@ -241,4 +241,34 @@ TEST_F(DxfStableTest, AFileHoldsTheTextAndASeedAboveEveryHandle) {
     }
 }
 
+// A file read from disk gives its bytes back as the read leaves them behind;
+// whatever is read later (objects kept from another program, the header,
+// blocks, handles named late) must not need them: a large file, with the
+// objects ezdxf wrote after its entities, reads as its text does.
+TEST_F(DxfStableTest, ALargeFileReadsAsItsTextDoes) {
+    TempFolder folder{L'D'};
+    auto* db = new AcDbDatabase(false, true);
+    ASSERT_EQ(dxf::ReadDrawing(db, ReadFile(std::string(QEV_SOURCE_DIR) + "/examples/part.dxf")), Acad::eOk);
+    Generate(db);
+    for (int i = 0; i < 30000; ++i) {
+        AcGePoint3d p(i % 200 * 5.0, i / 200 * 5.0, 0);
+        if (i % 2) arxsim::AddToModelSpace(db, new AcDbLine(p, AcGePoint3d(p.x + 3, p.y + 1, 0)));
+        else arxsim::AddToModelSpace(db, new AcDbText(p, L"PART-0042 t=1.5", AcDbObjectId::kNull, 2.5, 0.0));
+    }
+    std::string text = dxf::WriteDrawing(db);
+    delete db;
+    ASSERT_GT(text.size(), size_t{4} << 20);  // the bytes are given back a MiB at a time
+    folder.WriteBytes("large.dxf", text);
+
+    auto* fromFile = new AcDbDatabase(false, true);
+    auto* fromText = new AcDbDatabase(false, true);
+    ASSERT_EQ(dxf::ReadDrawingFile(fromFile, folder.Linux() + "/large.dxf"), Acad::eOk) << dxf::LastReadError();
+    ASSERT_EQ(dxf::ReadDrawing(fromText, text), Acad::eOk);
+    std::string a = dxf::WriteDrawing(fromFile), b = dxf::WriteDrawing(fromText);
+    EXPECT_EQ(FirstDifference(a, b), "");
+    EXPECT_TRUE(a == b);
+    delete fromFile;
+    delete fromText;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -114,8 +115,13 @@ bool IsPlusZ(const AcGeVector3d& normal);
 void WriteAttribute(const AcDbAttribute& attribute, Writer& w);
 AcDbAttribute* ReadAttribute(const Record& record, ReadContext& context);
 
+// Told, now and then, that the bytes from `begin` to `end` are read for
+// good: their holder may give them back (the ENTITIES section, the bulk of a
+// large file, once its entities are in the drawing). Each call names the same
+// `begin` and a later `end` than the one before.
+using BytesPassed = std::function<void(const char* begin, const char* end)>;
 // ReadDrawing of bytes held elsewhere (a file read without a copy).
-Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes);
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes, const BytesPassed& passed = {});
 // A read refused before any byte is read: eBadDwgFile with `why` as LastReadError.
 Acad::ErrorStatus RefuseRead(const std::string& why);
 

@@ -2,6 +2,7 @@
 // saveAs and insert use this module.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -49,7 +50,21 @@ public:
         close(fd);
     }
     ~FileBytes() {
-        if (m_data) munmap(m_data, m_capacity);
+        if (!m_data) return;
+        munmap(m_data, m_givenFrom);
+        munmap(m_data + m_givenTo, m_capacity - m_givenTo);
+    }
+    // The whole pages of [begin, end) back to the system: a large drawing's
+    // text and its objects are not held at the same time. The range only
+    // grows at its end; what is unmapped later leaves it out, as the system
+    // may hand its addresses out again.
+    void giveBack(const char* begin, const char* end) {
+        static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        size_t from = (static_cast<size_t>(begin - m_data) + page - 1) / page * page;
+        size_t to = std::min(static_cast<size_t>(end - m_data), m_capacity) / page * page;
+        if (m_givenTo == m_givenFrom) m_givenFrom = m_givenTo = from;  // the first call
+        if (from != m_givenFrom || to <= m_givenTo) return;
+        if (munmap(m_data + m_givenTo, to - m_givenTo) == 0) m_givenTo = to;
     }
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -59,6 +74,7 @@ public:
 private:
     char* m_data = nullptr;
     size_t m_size = 0, m_capacity = 0;
+    size_t m_givenFrom = 0, m_givenTo = 0;  // the pages given back
 };
 
 }  // namespace
@@ -70,7 +86,8 @@ Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath
     if (!S_ISREG(st.st_mode))
         return RefuseRead(std::string("it is ") + (S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") +
                           ", not a drawing file");
-    if (FileBytes file(linuxPath); file.any()) return ReadDrawingBytes(db, file.bytes());
+    if (FileBytes file(linuxPath); file.any())
+        return ReadDrawingBytes(db, file.bytes(), [&file](const char* begin, const char* end) { file.giveBack(begin, end); });
     // Anything else (an empty file, one that went away) as a stream.
     std::ifstream in(linuxPath, std::ios::binary);
     if (!in) return Acad::eFileNotFound;

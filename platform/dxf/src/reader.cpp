@@ -44,6 +44,8 @@ struct Parsed {
     // Blocks that entities' own drawings fill (a dimension's), named by the
     // ENTITIES section's entities.
     std::set<std::wstring> ownBlockNames;
+    // Told of the ENTITIES section's bytes as the second pass leaves them behind.
+    BytesPassed passed;
 };
 
 class Parser {
@@ -101,7 +103,16 @@ public:
         if (!p.hasEntities) return;
         p.reader->seek(p.entities);
         Parser again(p.reader);
-        again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", entity);
+        if (!p.passed) return again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", entity);
+        const char* told = p.entities.at;
+        again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", [&](const EntityRecord& e) {
+            entity(e);
+            // Everything before the next entity's 0 group is done with; a
+            // little short of it, so its code line stays too.
+            if (!again.m_has) return;
+            const char* done = again.m_cur.raw.data() - 16;
+            if (done - told >= kPassedStep) p.passed(p.entities.at, told = done);
+        });
     }
 
     // A dimension's own block, which writing makes anew.
@@ -118,6 +129,9 @@ public:
     }
 
 private:
+    // How far the second pass moves on between two reports of bytes passed.
+    static constexpr std::ptrdiff_t kPassedStep = 1 << 20;
+
     void Advance() {
         m_has = m_reader->next(m_cur);
         if (m_has) m_lastLine = m_cur.line;
@@ -958,7 +972,7 @@ Acad::ErrorStatus RefuseRead(const std::string& why) {
     return Acad::eBadDwgFile;
 }
 
-Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes) {
+Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes, const BytesPassed& passed) {
     g_lastError.clear();
     ClearNotes();
     if (!db || arxsim::HasDrawing(db)) return Acad::eInvalidInput;
@@ -970,6 +984,7 @@ Acad::ErrorStatus ReadDrawingBytes(AcDbDatabase* db, std::string_view bytes) {
         sim::Advisory("dxf", "bad-file", g_lastError);
         return Acad::eBadDwgFile;
     }
+    parsed.passed = passed;
     Builder(db, Builder::Mode::Drawing, parsed).ReadAsDrawing();
     return Acad::eOk;
 }
