@@ -1,5 +1,8 @@
 #include "MyListCtrl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Ini.h"
 #include "TextUtils.h"
 
@@ -111,16 +114,47 @@ void CMyListCtrl::LoadColumnsFromIni(LPCTSTR iniPath, LPCTSTR section) {
     InitListStyle();
 }
 
+namespace {
+
+// The column a key "C<n>List" names (n written without leading zeros, as the
+// keys are looked up by that spelling), or -1.
+int DropListColumn(const CString& key) {
+    const int length = key.GetLength();
+    if (length < 6 || (key[0] != L'C' && key[0] != L'c') || key.Right(4).CompareNoCase(L"List") != 0) return -1;
+    const CString digits = key.Mid(1, length - 5);
+    if (digits.GetLength() > 9 || (digits.GetLength() > 1 && digits[0] == L'0')) return -1;
+    for (int i = 0; i < digits.GetLength(); ++i)
+        if (digits[i] < L'0' || digits[i] > L'9') return -1;
+    return _wtoi(digits);
+}
+
+}  // namespace
+
+void CMyListCtrl::SetColumnsLike(const CMyListCtrl& other) {
+    SetColumnWidths(other.m_arrWidths);
+    SetColumns(other.m_csaTitles);
+    InitListStyle();
+}
+
 void CMyListCtrl::LoadDropListsFromIni(LPCTSTR iniPath, LPCTSTR section) {
+    // One look-up per drop-down list the section holds, not one per column:
+    // a list of many columns names few of them.
     CIni ini(iniPath);
-    CStringArray titles;
-    ini.ReadList(section, L"ListTitle", &titles, L";");
-    for (INT_PTR n = 0; n < titles.GetSize(); ++n) {
+    CStringArray keys;
+    ini.ReadKeyNames(section, &keys);
+    std::vector<int> columns;
+    for (const CString& key : keys) {
+        const int column = DropListColumn(key);
+        if (column >= 0 && column < GetColumnCount()) columns.push_back(column);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    for (int column : columns) {
         CString key;
-        key.Format(L"C%dList", static_cast<int>(n));
+        key.Format(L"C%dList", column);
         CStringArray values;
         ini.ReadList(section, key, &values, L";");
-        SetColumnDropList(static_cast<int>(n), values, FALSE);
+        SetColumnDropList(column, values, FALSE);
     }
 }
 

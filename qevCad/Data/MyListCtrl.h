@@ -35,6 +35,8 @@ public:
     // Rebuilds the columns (and empties the rows and value lists).
     void SetColumns(const CStringArray& titles);
     void LoadColumnsFromIni(LPCTSTR iniPath, LPCTSTR section);
+    // The same columns and widths as another list of the same section.
+    void SetColumnsLike(const CMyListCtrl& other);
     void LoadDropListsFromIni(LPCTSTR iniPath, LPCTSTR section);
     void SetColumnDropList(int column, const CStringArray& values, BOOL append = FALSE);
     void AddRow(const CStringArray& cells);

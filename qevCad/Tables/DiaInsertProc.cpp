@@ -98,7 +98,8 @@ void CDiaInsertProc::DoDataExchange(CDataExchange* pDX) {
 
 void CDiaInsertProc::LoadLists() {
     UseTableFont();
-    m_listSteps.LoadColumnsFromIni(m_csIniPath, m_csSection);
+    // The query's steps show the table's columns, read from the file once.
+    m_listSteps.SetColumnsLike(m_listTable);
     m_listTable.LoadDropListsFromIni(m_csIniPath, m_csSection);
     m_listTable.InitListStyle();
 }

@@ -141,6 +141,30 @@ TEST_F(GridTest, ColumnsWidthsAndDropListsComeFromTheIniSection) {
     EXPECT_EQ(CIni(Ini()).ReadValue(L"GRID", L"ListWidth"), L"40;0;60;100");
 }
 
+// A column has a drop-down list where the section holds a key its number
+// names as "C<n>List" (in any case), and only there.
+TEST_F(GridTest, DropListsComeFromTheKeysThatNameAColumn) {
+    WriteConfig("[GRID]\r\nListTitle=甲;乙;丙;丁;戊\r\nListWidth=30;30;30;30;30\r\nc1list=a\r\nC02List=b\r\nC3Listx=c\r\nC9List=d\r\n"
+                "C4List=e;f\r\n");
+    TableDialog& d = Open();
+    CStringArray row;
+    row.Add(L"1");
+    d.m_list.AddRow(row);
+    const struct {
+        int column;
+        bool dropList;
+    } cases[] = {{1, true}, {2, false}, {3, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        afx::user::DoubleClickCell(d.m_list, 0, c.column);
+        afx::user::RunMainLoop();
+        EXPECT_EQ(::IsWindow(Editor(IDC_CELL_COMBO)) != FALSE, c.dropList);
+        EXPECT_EQ(::IsWindow(Editor(IDC_CELL_EDIT)) != FALSE, !c.dropList);
+        afx::user::Key(d.m_list, L"escape");
+        afx::user::RunMainLoop();
+    }
+}
+
 TEST_F(GridTest, SavingWidthsKeepsTheEntriesPastTheColumns) {
     WriteConfig("[GRID]\r\nListTitle=甲;乙\r\nListWidth=50;60;70;x80\r\n");
     TableDialog& d = Open();
