@@ -173,9 +173,32 @@ bool CreateHoleTableBlock(AcDbObjectId& blockId) {
     return CreateTableRowBlock(&blockId, csIni, g_szSecHole, g_szBlkHole, L"RB", L"创建统计孔径图块失败!");
 }
 
-void InsertHoleTable(AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups) {
-    AcDbObjectId blockId;
-    if (!CreateHoleTableBlock(blockId)) return;
+// Whether a hole table of `rows` rows of the row block `blockId`, drawn at
+// the frame's hole point, lies inside the frame; says why not on the
+// command line.
+bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) {
+    if (!frame.problem.IsEmpty()) {
+        acutPrintf(L"\n%s孔径表未插入!", frame.problem.GetString());
+        return false;
+    }
+    TableSettings settings;
+    CString problem;
+    if (!ReadTableSettings(PlugInFilePath(g_szConfigIni), g_szSecHole, settings, problem)) {
+        acutPrintf(L"\n%s孔径表未插入!", problem.GetString());
+        return false;
+    }
+    const std::vector<TableRowPlace> places =
+        PlaceTableRows(settings, frame.tablePoints[kTableHole], frame.scale.sx, static_cast<int>(rows));
+    if (FitTableRows(blockId, places, frame.scale.sx, frame.points[kFrameLB], frame.points[kFrameRT]) !=
+        TableRowsFit::kInside) {
+        acutPrintf(L"\n%d 行的孔径表超出图框,孔径表未插入!请检查 Config.ini [%s] 的 BlkWidth 及 BlockLocation.ini 的表格位置。",
+                   static_cast<int>(rows), g_szSecHole);
+        return false;
+    }
+    return true;
+}
+
+void InsertHoleTable(AcDbObjectId blockId, AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups) {
     CStringArray tags, widthTexts;
     ReadConfigList(g_szSecHole, L"BlkTag", tags);
     ReadConfigList(g_szSecHole, L"BlkWidth", widthTexts);
@@ -248,13 +271,18 @@ void HoleStatistics() {
     if (kept.empty()) return;
 
     CDocLock lock;
-    GetOrCreateLayer(kHoleLayer, kHoleLayerColor);
     PlacedFrame frame;
     if (!ReadPlacedFrame(idFrame, frame)) {
         PrintNotABlock();
         return;
     }
-    InsertHoleTable(frame.tablePoints[kTableHole], frame.scale, kept);
+    // Nothing is drawn, letters included, unless the whole table fits; a
+    // section that makes no row block still gets the letters.
+    AcDbObjectId blockId;
+    const bool tableBlock = CreateHoleTableBlock(blockId);
+    if (tableBlock && !HoleTableFits(frame, kept.size(), blockId)) return;
+    GetOrCreateLayer(kHoleLayer, kHoleLayerColor);
+    if (tableBlock) InsertHoleTable(blockId, frame.tablePoints[kTableHole], frame.scale, kept);
     LabelHoles(kept, frame.scale);
     acutPrintf(L"\n孔径统计功能完成!");
 }

@@ -5,6 +5,8 @@
 #include <vector>
 #include "StdAfx.h"
 
+struct PlacedFrame;
+
 struct CircleData {
     AcGePoint3d ptCenter;  // world coordinates
     double dRadius = 0;
@@ -38,7 +40,8 @@ bool CompareHoleRadii(const HoleData& a, const HoleData& b);
 void GroupHolesByRadii(std::vector<HoleData> holes, std::vector<HoleGroup>& groups);
 
 bool CreateHoleTableBlock(AcDbObjectId& blockId);
-void InsertHoleTable(AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups);
+bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId);
+void InsertHoleTable(AcDbObjectId blockId, AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups);
 void LabelHoles(std::vector<HoleGroup> groups, AcGeScale3d scale);
 
 // Diagnostic listings on the command line; no command calls them.

@@ -14,6 +14,7 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
+#include "arx/session.h"
 
 namespace {
 
@@ -158,6 +159,48 @@ TEST_F(HoleStatisticsTest, ATooShortSectionWritesTheLettersButNoTable) {
     EXPECT_NE(Transcript().find("\n创建统计孔径图块失败!"), std::string::npos);
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(Letters().size(), 1u);
+}
+
+// The table is drawn only where all of it lies inside the frame, and so are
+// the letters: otherwise the command says why and draws nothing.
+TEST_F(HoleStatisticsTest, ATableThatDoesNotFitItsFrameIsNotDrawn) {
+    const struct {
+        const char* what;
+        int diameters;
+        const wchar_t* key;    // of the frame's section in BlockLocation.ini
+        const wchar_t* value;  // nullptr: as shipped
+        const char* said;      // nullptr: drawn
+    } cases[] = {
+        {"the shipped frame holds twelve", 12, nullptr, nullptr, nullptr},
+        {"more rows than the frame holds", 40, nullptr, nullptr, "行的孔径表超出图框,孔径表未插入!"},
+        {"the table's point outside the frame", 1, L"HoleIns", L"-12.50;230", "行的孔径表超出图框,孔径表未插入!"},
+        {"a border of no size", 1, L"TOP", L"0", "BlockLocation.ini [VOVI-A4L] 的 TOP 设置无效"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arxsim::NewDocument();  // each case in a drawing of its own
+        m_db = acdbHostApplicationServices()->workingDatabase();
+        CIni location(PluginFolder().Path(L"BlockLocation.ini").c_str());
+        const CString shipped = c.key ? location.ReadValue(L"VOVI-A4L", c.key) : CString();
+        if (c.key) location.WriteValue(L"VOVI-A4L", c.key, c.value);
+        Frame();
+        // inside the view, which a window selection keeps to
+        for (int i = 0; i < c.diameters; ++i) Circle(10 + 6 * (i % 20), 10 + 8 * (i / 20), 1 + 0.05 * i);
+        const size_t before = Transcript().size(), rows = Rows().size(), letters = Letters().size();
+        Run();
+        if (c.key) location.WriteValue(L"VOVI-A4L", c.key, shipped);
+        const std::string said = Transcript().substr(before);
+        if (!c.said) {
+            EXPECT_EQ(Rows().size(), rows + c.diameters + 1) << said;
+            EXPECT_EQ(Letters().size(), letters + c.diameters);
+            EXPECT_NE(said.find("孔径统计功能完成!"), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(Rows().size(), rows);
+        EXPECT_EQ(Letters().size(), letters);
+        EXPECT_EQ(said.find("孔径统计功能完成"), std::string::npos);
+    }
 }
 
 TEST(HoleGroupingTest, CentresAndRadiiWithinTheTolerance) {
