@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <utility>
 
+#include <algorithm>
+
 #include "arx/dbdim.h"
+#include "arx/dbsymtb.h"
+#include "arx/mtextformat.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
 
@@ -19,10 +23,17 @@ ACRX_DEFINE_MEMBERS(AcDb2LineAngularDimension, AcDbDimension, L"")
 ACRX_DEFINE_MEMBERS(AcDb3PointAngularDimension, AcDbDimension, L"")
 ACRX_DEFINE_MEMBERS(AcDbOrdinateDimension, AcDbDimension, L"")
 
+// Every setter of a dimension: it must be open for write, and what it
+// changes makes the block a file gave it stale.
+#define QEV_CHECK_DIMENSION_CHANGE() \
+    QEV_CHECK_WRITE();               \
+    arxDropFileBlock()
+
 namespace {
 
 // Group codes of the style variables a dimension may override.
-constexpr int kDimscale = 40, kDimasz = 41, kDimexe = 44, kDimtxt = 140, kDimtmove = 279;
+constexpr int kDimscale = 40, kDimasz = 41, kDimexe = 44, kDimtxt = 140, kDimtmove = 279, kDimdec = 271,
+              kDimlfac = 144, kDimzin = 78;
 
 AcGeVector3d Unit(const AcGeVector3d& v, const AcGeVector3d& fallback = AcGeVector3d::kXAxis) {
     return v.isZeroLength() ? fallback : v.normal();
@@ -39,13 +50,7 @@ double ReadableAngle(const AcGeVector3d& u) {
 
 // The measurement as a dimension shows it: up to four decimals, no trailing zeros.
 std::wstring FormatNumber(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return std::wstring(s.begin(), s.end());
+    return arxsim::FormatDimensionNumber(v, 4, 8);
 }
 
 // An arc in the XY plane at `center` through the sector from `a` to `b`
@@ -77,6 +82,23 @@ void DrawAngle(DimensionPicture& pic, const AcGePoint3d& center, double start, d
 
 }  // namespace
 
+std::wstring arxsim::FormatDimensionNumber(double v, int decimals, int zeros) {
+    decimals = std::clamp(decimals, 0, 8);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string s = buf;
+    if ((zeros & 8) && s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (zeros & 4) {
+        if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+        else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+    }
+    if (s == "-0" || s.empty() || s == "-") s = "0";
+    return std::wstring(s.begin(), s.end());
+}
+
 // ---- the common part -----------------------------------------------------------------------------
 
 AcDbDimension::AcDbDimension(const ACHAR* text, AcDbObjectId style) : m_text(text ? text : L""), m_style(style) {}
@@ -97,7 +119,7 @@ AcString AcDbDimension::dimensionText() const {
 }
 
 Acad::ErrorStatus AcDbDimension::setDimensionText(const ACHAR* text) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_text = text ? text : L"";
     return Acad::eOk;
 }
@@ -112,7 +134,7 @@ AcGePoint3d AcDbDimension::textPosition() const {
 }
 
 Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_textPosition = p;
     m_userText = true;
     return Acad::eOk;
@@ -124,7 +146,7 @@ bool AcDbDimension::isUsingDefaultTextPosition() const {
 }
 
 Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_userText = false;
     return Acad::eOk;
 }
@@ -135,7 +157,7 @@ double AcDbDimension::textRotation() const {
 }
 
 Acad::ErrorStatus AcDbDimension::setTextRotation(double angle) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_textRotation = angle;
     return Acad::eOk;
 }
@@ -146,7 +168,7 @@ AcDbObjectId AcDbDimension::dimensionStyle() const {
 }
 
 Acad::ErrorStatus AcDbDimension::setDimensionStyle(AcDbObjectId style) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_style = style;
     return Acad::eOk;
 }
@@ -157,7 +179,7 @@ AcGeVector3d AcDbDimension::normal() const {
 }
 
 Acad::ErrorStatus AcDbDimension::setNormal(const AcGeVector3d& n) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     if (n.isZeroLength()) return Acad::eInvalidInput;
     m_normal = n.normal();
     return Acad::eOk;
@@ -177,6 +199,9 @@ double AcDbDimension::arxVariable(int code) const {
         case kDimexe: return style->dimexe();
         case kDimtxt: return style->dimtxt();
         case kDimtmove: return style->dimtmove();
+        case kDimdec: return style->dimdec();
+        case kDimlfac: return style->dimlfac();
+        case kDimzin: return style->dimzin();
         default: break;
         }
     }
@@ -186,12 +211,41 @@ double AcDbDimension::arxVariable(int code) const {
     case kDimasz: return defaults.dimasz();
     case kDimexe: return defaults.dimexe();
     case kDimtxt: return defaults.dimtxt();
+    case kDimdec: return defaults.dimdec();
+    case kDimlfac: return defaults.dimlfac();
+    case kDimzin: return defaults.dimzin();
     default: return 0;
     }
 }
 
+std::wstring AcDbDimension::arxPostfix() const {
+    AcDbObjectId styleId = m_style;
+    if (styleId.isNull())
+        if (AcDbDatabase* db = database()) styleId = db->dimstyle();
+    InternalAccess internal;
+    auto* style = Peek<AcDbDimStyleTableRecord>(styleId);
+    return style ? std::wstring(style->dimpost().GetString()) : std::wstring();
+}
+
+AcDbObjectId AcDbDimension::arxFileBlock() const {
+    if (m_fileBlock.id.isNull()) return AcDbObjectId::kNull;
+    InternalAccess internal;
+    auto* block = Peek<AcDbBlockTableRecord>(m_fileBlock.id);
+    if (!block || block->isErased() || block->database() != database()) return AcDbObjectId::kNull;
+    return m_fileBlock.id;
+}
+
+void AcDbDimension::arxDropFileBlock() {
+    AcDbObjectId id = m_fileBlock.id;
+    if (id.isNull()) return;
+    m_fileBlock.id = AcDbObjectId::kNull;
+    InternalAccess internal;
+    if (auto* block = Peek<AcDbBlockTableRecord>(id); block && !block->isErased() && block->database() == database())
+        block->erase();
+}
+
 Acad::ErrorStatus AcDbDimension::arxOverride(int code, double value) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_overrides[code] = value;
     return Acad::eOk;
 }
@@ -245,7 +299,7 @@ int AcDbDimension::arxTypeFlags() const {
 }
 
 Acad::ErrorStatus AcDbDimension::transformBy(const AcGeMatrix3d& m) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     arxTransformPoints(m);
     m_textPosition.transformBy(m);
     AcGeVector3d n = m * m_normal;
@@ -260,18 +314,30 @@ DimensionPicture AcDbDimension::arxPicture() const {
     double scale = arxVariable(kDimscale);
     if (scale <= 0) scale = 1;
     pic.textHeight = arxVariable(kDimtxt) * scale;
-    std::wstring value = FormatNumber(arxMeasurement());
-    switch (arxType()) {
-    case 2:
-    case 5: value = FormatNumber(arxMeasurement() * 180 / PI) + L"\u00B0"; break;
-    case 3: value = L"\u00D8" + value; break;
-    case 4: value = L"R" + value; break;
-    default: break;
+    // A length: times the length factor, to the style's decimals, its zeros
+    // suppressed, inside the style's prefix and suffix; angles in degrees.
+    std::wstring value;
+    if (arxType() == 2 || arxType() == 5) {
+        value = FormatNumber(arxMeasurement() * 180 / PI) + L"\u00B0";
+    } else {
+        double factor = arxVariable(kDimlfac);
+        value = FormatDimensionNumber(arxMeasurement() * (factor != 0 && std::isfinite(factor) ? std::fabs(factor) : 1),
+                                      static_cast<int>(arxVariable(kDimdec)), static_cast<int>(arxVariable(kDimzin)));
+        if (arxType() == 3) value = L"\u00D8" + value;
+        else if (arxType() == 4) value = L"R" + value;
+        std::wstring post = arxPostfix();
+        if (!post.empty()) {
+            size_t at = post.find(L"<>");
+            value = at == std::wstring::npos ? value + post : post.substr(0, at) + value + post.substr(at + 2);
+        }
     }
+    // A single space shows no text; the text's own codes are applied.
     std::wstring text = m_text;
     if (text.empty()) text = L"<>";
+    if (text == L" ") text.clear();
     for (size_t at = text.find(L"<>"); at != std::wstring::npos; at = text.find(L"<>", at + value.size()))
         text.replace(at, 2, value);
+    if (text.find_first_of(L"\\{%") != std::wstring::npos) text = MTextPlainText(text);
     pic.text = text;
     pic.textPosition = arxTextPosition();
     if (m_textRotation != 0) pic.textRotation = m_textRotation;
@@ -318,7 +384,7 @@ double AcDbRotatedDimension::rotation() const {
     return m_rotation;
 }
 Acad::ErrorStatus AcDbRotatedDimension::setRotation(double angle) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_rotation = angle;
     return Acad::eOk;
 }
@@ -327,7 +393,7 @@ AcGePoint3d AcDbRotatedDimension::xLine1Point() const {
     return m_x1;
 }
 Acad::ErrorStatus AcDbRotatedDimension::setXLine1Point(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_x1 = p;
     return Acad::eOk;
 }
@@ -336,7 +402,7 @@ AcGePoint3d AcDbRotatedDimension::xLine2Point() const {
     return m_x2;
 }
 Acad::ErrorStatus AcDbRotatedDimension::setXLine2Point(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_x2 = p;
     return Acad::eOk;
 }
@@ -345,7 +411,7 @@ AcGePoint3d AcDbRotatedDimension::dimLinePoint() const {
     return m_dimLine;
 }
 Acad::ErrorStatus AcDbRotatedDimension::setDimLinePoint(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_dimLine = p;
     return Acad::eOk;
 }
@@ -354,7 +420,7 @@ double AcDbRotatedDimension::oblique() const {
     return m_oblique;
 }
 Acad::ErrorStatus AcDbRotatedDimension::setOblique(double angle) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_oblique = angle;
     return Acad::eOk;
 }
@@ -420,7 +486,7 @@ AcGePoint3d AcDbRadialDimension::center() const {
     return m_center;
 }
 Acad::ErrorStatus AcDbRadialDimension::setCenter(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_center = p;
     return Acad::eOk;
 }
@@ -429,7 +495,7 @@ AcGePoint3d AcDbRadialDimension::chordPoint() const {
     return m_chord;
 }
 Acad::ErrorStatus AcDbRadialDimension::setChordPoint(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_chord = p;
     return Acad::eOk;
 }
@@ -438,7 +504,7 @@ double AcDbRadialDimension::leaderLength() const {
     return m_leader;
 }
 Acad::ErrorStatus AcDbRadialDimension::setLeaderLength(double length) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_leader = length;
     return Acad::eOk;
 }
@@ -469,7 +535,7 @@ AcGePoint3d AcDbDiametricDimension::chordPoint() const {
     return m_chord;
 }
 Acad::ErrorStatus AcDbDiametricDimension::setChordPoint(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_chord = p;
     return Acad::eOk;
 }
@@ -478,7 +544,7 @@ AcGePoint3d AcDbDiametricDimension::farChordPoint() const {
     return m_far;
 }
 Acad::ErrorStatus AcDbDiametricDimension::setFarChordPoint(const AcGePoint3d& p) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_far = p;
     return Acad::eOk;
 }
@@ -487,7 +553,7 @@ double AcDbDiametricDimension::leaderLength() const {
     return m_leader;
 }
 Acad::ErrorStatus AcDbDiametricDimension::setLeaderLength(double length) {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_leader = length;
     return Acad::eOk;
 }
@@ -523,7 +589,7 @@ AcDb2LineAngularDimension::AcDb2LineAngularDimension(const AcGePoint3d& l1s, con
         return MEMBER;                             \
     }                                              \
     Acad::ErrorStatus CLASS::SET(const AcGePoint3d& p) { \
-        QEV_CHECK_WRITE();                         \
+        QEV_CHECK_DIMENSION_CHANGE();                         \
         MEMBER = p;                                \
         return Acad::eOk;                          \
     }
@@ -640,12 +706,12 @@ bool AcDbOrdinateDimension::isUsingXAxis() const {
     return m_xAxis;
 }
 Acad::ErrorStatus AcDbOrdinateDimension::useXAxis() {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_xAxis = true;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbOrdinateDimension::useYAxis() {
-    QEV_CHECK_WRITE();
+    QEV_CHECK_DIMENSION_CHANGE();
     m_xAxis = false;
     return Acad::eOk;
 }

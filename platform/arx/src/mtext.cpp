@@ -1,5 +1,6 @@
 // Multiline texts with their box under the text metric model.
 #include "arx/dbents2.h"
+#include "arx/mtextformat.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
 
@@ -12,19 +13,11 @@ namespace {
 // Line pitch of a line spacing factor of 1, in text heights.
 constexpr double kLinePitch = 5.0 / 3.0;
 
-std::vector<std::wstring> Lines(const std::wstring& text) {
-    std::vector<std::wstring> lines(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'P' || text[i + 1] == L'p')) {
-            lines.emplace_back();
-            ++i;
-        } else if (text[i] == L'\n') {
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
-    }
-    return lines;
+// The contents' lines under the text metric model, wrapped at the width.
+std::vector<MTextLine> ModelLines(const std::vector<MTextParagraph>& paragraphs, double width) {
+    return WrapMText(paragraphs, width, [](const std::wstring& text, const MTextStyle& style) {
+        return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
+    });
 }
 
 }  // namespace
@@ -132,13 +125,20 @@ Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor) {
 double AcDbMText::actualHeight() const {
     assertReadEnabled();
     if (m_contents.empty()) return 0;
-    size_t n = Lines(m_contents).size();
-    return m_height + static_cast<double>(n - 1) * kLinePitch * m_spacing * m_height;
+    auto paragraphs = ParseMText(m_contents, m_height);
+    double h = 0;
+    bool first = true;
+    for (const MTextLine& line : ModelLines(paragraphs, m_width)) {
+        h += first ? line.height : kLinePitch * m_spacing * line.height;
+        first = false;
+    }
+    return h;
 }
 double AcDbMText::actualWidth() const {
     assertReadEnabled();
+    auto paragraphs = ParseMText(m_contents, m_height);
     double w = 0;
-    for (const std::wstring& line : Lines(m_contents)) w = std::max(w, acdbTextWidth(line.c_str(), m_height, 1.0));
+    for (const MTextLine& line : ModelLines(paragraphs, m_width)) w = std::max(w, line.width);
     return w;
 }
 

@@ -299,6 +299,21 @@ QEV_GETTER(AcDbDimStyleTableRecord, bool, dimtoh, m_dimtoh)
 QEV_SETTER(AcDbDimStyleTableRecord, bool, setDimtoh, m_dimtoh)
 QEV_GETTER(AcDbDimStyleTableRecord, int, dimtmove, m_dimtmove)
 QEV_SETTER(AcDbDimStyleTableRecord, int, setDimtmove, m_dimtmove)
+QEV_GETTER(AcDbDimStyleTableRecord, int, dimdec, m_dimdec)
+QEV_SETTER(AcDbDimStyleTableRecord, int, setDimdec, m_dimdec)
+QEV_GETTER(AcDbDimStyleTableRecord, double, dimlfac, m_dimlfac)
+QEV_SETTER(AcDbDimStyleTableRecord, double, setDimlfac, m_dimlfac)
+QEV_GETTER(AcDbDimStyleTableRecord, int, dimzin, m_dimzin)
+QEV_SETTER(AcDbDimStyleTableRecord, int, setDimzin, m_dimzin)
+AcString AcDbDimStyleTableRecord::dimpost() const {
+    assertReadEnabled();
+    return AcString(m_dimpost);
+}
+Acad::ErrorStatus AcDbDimStyleTableRecord::setDimpost(const ACHAR* v) {
+    QEV_CHECK_WRITE();
+    m_dimpost = v ? v : L"";
+    return Acad::eOk;
+}
 
 QEV_GETTER(AcDbUCSTableRecord, AcGePoint3d, origin, m_origin)
 QEV_SETTER(AcDbUCSTableRecord, const AcGePoint3d&, setOrigin, m_origin)

@@ -2,6 +2,7 @@
 // that gives them their extents.
 #include <cmath>
 
+#include "arx/mtextformat.h"
 #include "arx/outline.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
@@ -13,17 +14,13 @@ ACRX_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 ACRX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
 ACRX_DEFINE_MEMBERS(AcDbAttribute, AcDbText, L"ATTRIB")
 
-namespace {
-
-bool IsWide(wchar_t c) {
+bool arxsim::IsWideCharacter(wchar_t c) {
     unsigned u = static_cast<unsigned>(c);
     return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF) ||
            (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF) ||
            (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
            (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
 }
-
-}  // namespace
 
 double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
     double advance = 0;
@@ -36,7 +33,7 @@ double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
                 continue;
             }
         }
-        advance += IsWide(*p) ? 1.0 : *p == L' ' ? 0.5 : 0.6;
+        advance += IsWideCharacter(*p) ? 1.0 : *p == L' ' ? 0.5 : 0.6;
     }
     return advance * height * widthFactor;
 }
@@ -84,12 +81,27 @@ void AcDbText::arxPlace() {
 
 bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
     if (m_text.empty()) return false;
-    double w = acdbTextWidth(m_text.c_str(), m_height, m_widthFactor);
+    double w = acdbTextWidth(m_text.c_str(), m_height, m_widthFactor), h = m_height;
     AcGeVector3d x, y;
     PlaneAxes(m_normal, x, y);
     double c = std::cos(m_rotation), s = std::sin(m_rotation);
-    AcGeVector3d u = (x * c + y * s) * (m_mirrorX ? -w : w);
-    AcGeVector3d v = (x * -s + y * c) * (m_mirrorY ? -m_height : m_height);
+    AcGeVector3d along = x * c + y * s;
+    // Aligned and fitted texts run from their position to their alignment
+    // point; an aligned one keeps its proportions, so its height follows.
+    if (m_hmode == AcDb::kTextAlign || m_hmode == AcDb::kTextFit) {
+        AcGeVector3d span = m_alignment - m_position;
+        span = span - m_normal * span.dotProduct(m_normal);
+        if (span.length() > 1e-12 && w > 0) {
+            if (m_hmode == AcDb::kTextAlign) h *= span.length() / w;
+            w = span.length();
+            along = span.normal();
+            if (m_mirrorX) along = -along;
+        }
+    }
+    AcGeVector3d up = m_normal.crossProduct(along);
+    AcGeVector3d u = along * (m_mirrorX ? -w : w);
+    // An oblique angle slants the upright sides forward along the reading direction.
+    AcGeVector3d v = up * (m_mirrorY ? -h : h) + u * (h * std::tan(m_oblique) / (w > 0 ? w : 1));
     corners[0] = m_position;
     corners[1] = m_position + u;
     corners[2] = m_position + u + v;

@@ -1,5 +1,6 @@
 // Dimensions of every kind, with the anonymous block that holds what they
-// show (other programs draw a dimension from that block) and their own
+// show (other programs draw a dimension from that block: the file's own is
+// kept while the dimension stays as read, else one is made) and their own
 // overrides of the dimension style as the ACAD application's DSTYLE data.
 #include <cmath>
 
@@ -73,7 +74,8 @@ void WriteDimension(const AcDbEntity& e, Writer& w) {
     dim.measurement(measurement);
 
     w.subclass("AcDbDimension");
-    w.text(2, w.ownBlockName(dim.objectId()));
+    AcDbObjectId kept = dim.arxFileBlock();
+    w.text(2, kept.isNull() ? w.ownBlockName(dim.objectId()) : Writer::NameOf(kept));
     w.point(10, def);
     w.ocsPoint(11, dim.textPosition(), n);
     w.integer(70, dim.arxTypeFlags());
@@ -161,6 +163,8 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
     if (r.has(3)) dim->setDimensionStyle(c.dimStyle(r.text(3), record));
     if ((flags & 128) && r.has(11)) dim->setTextPosition(c.fromOcs(r.point(11), n));
     ReadOverrides(dim, record);
+    // The block that shows the dimension as the file's program drew it.
+    if (std::wstring block = r.text(2); !block.empty()) dim->arxSetFileBlock(c.block(block, record));
     return dim;
 }
 
@@ -222,6 +226,7 @@ void StartEntityDimension() {
                     .write = WriteDimension,
                     .ownBlockPrefix = L"*D",
                     .writeOwnBlock = WriteDimensionBlock,
+                    .keptOwnBlock = [](const AcDbEntity& e) { return static_cast<const AcDbDimension&>(e).arxFileBlock(); },
                     .ownApp = L"ACAD"};
     for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
                            AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),

@@ -1,5 +1,9 @@
 // Header variables the drawing keeps. $ACADVER, $DWGCODEPAGE and $HANDSEED
 // are the core's.
+#include <cmath>
+#include <type_traits>
+
+#include "arx/drawingsim.h"
 #include "dxfimpl.h"
 
 namespace dxf {
@@ -22,6 +26,31 @@ HeaderVariable UcsAxis(const wchar_t* name, AcGeVector3d arxsim::Ucs::*axis) {
                 arxsim::Ucs ucs = arxsim::GetUcs(db);
                 ucs.*axis = Vector(v, ucs.*axis);
                 arxsim::SetUcs(db, ucs);
+            }};
+}
+
+// A variable of the current dimension style: the header of an old file
+// gives it when the file has no record of that style.
+template <typename T>
+HeaderVariable DimensionVariable(const wchar_t* name, int code, T (AcDbDimStyleTableRecord::*get)() const,
+                                 Acad::ErrorStatus (AcDbDimStyleTableRecord::*set)(T)) {
+    return {name,
+            [=](AcDbDatabase* db, Writer& w) {
+                auto* style = arxsim::Peek<AcDbDimStyleTableRecord>(db->dimstyle());
+                T v = style ? (style->*get)() : (AcDbDimStyleTableRecord().*get)();
+                if constexpr (std::is_same_v<T, double>) w.real(code, v);
+                else w.integer(code, v);
+            },
+            [=](AcDbDatabase* db, const Record& v, ReadContext& c) {
+                if (c.fromFile(db->dimstyle()) || !v.has(code)) return;
+                auto* style = arxsim::Peek<AcDbDimStyleTableRecord>(db->dimstyle());
+                if (!style) return;
+                if constexpr (std::is_same_v<T, double>) {
+                    double value = v.real(code);
+                    if (std::isfinite(value) && value > 0) (style->*set)(value);
+                } else {
+                    (style->*set)(static_cast<T>(v.integer(code)));
+                }
             }};
 }
 
@@ -57,6 +86,12 @@ void StartHeader() {
                             [](AcDbDatabase* db, const Record& v, ReadContext&) {
                                 db->setDimscale(v.real(40, 1.0));
                             }});
+    using Style = AcDbDimStyleTableRecord;
+    RegisterHeaderVariable(DimensionVariable<double>(L"$DIMTXT", 40, &Style::dimtxt, &Style::setDimtxt));
+    RegisterHeaderVariable(DimensionVariable<double>(L"$DIMASZ", 40, &Style::dimasz, &Style::setDimasz));
+    RegisterHeaderVariable(DimensionVariable<double>(L"$DIMLFAC", 40, &Style::dimlfac, &Style::setDimlfac));
+    RegisterHeaderVariable(DimensionVariable<int>(L"$DIMDEC", 70, &Style::dimdec, &Style::setDimdec));
+    RegisterHeaderVariable(DimensionVariable<int>(L"$DIMZIN", 70, &Style::dimzin, &Style::setDimzin));
     RegisterHeaderVariable({L"$MIRRTEXT", [](AcDbDatabase* db, Writer& w) { w.integer(70, db->mirrtext() ? 1 : 0); },
                             [](AcDbDatabase* db, const Record& v, ReadContext&) {
                                 db->setMirrtext(v.integer(70) != 0);

@@ -115,10 +115,10 @@ public:
         });
     }
 
-    // A dimension's own block, which writing makes anew.
+    // An entity's own block, which writing makes anew (unless the kind keeps it).
     static void NoteOwnBlock(const EntityRecord& e, std::set<std::wstring>& names) {
         const EntityKind* kind = EntityKindOf(e.record.type());
-        if (kind && kind->writeOwnBlock && e.record.has(2)) names.insert(FoldBlockName(e.record.text(2)));
+        if (kind && kind->writeOwnBlock && !kind->keptOwnBlock && e.record.has(2)) names.insert(FoldBlockName(e.record.text(2)));
     }
 
     static std::wstring FoldBlockName(const std::wstring& name) {
@@ -537,6 +537,10 @@ public:
         } else {
             m_withoutHandle.push_back(id);
         }
+    }
+
+    bool fromFile(AcDbObjectId record) const override {
+        return m_claimed.count(record) || std::find(m_defaults.begin(), m_defaults.end(), record) == m_defaults.end();
     }
 
     AcGePoint3d fromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal) override {

@@ -37,6 +37,15 @@ Variable Color(int code, AcCmColor (Style::*get)() const, Acad::ErrorStatus (Sty
             }};
 }
 
+Variable Text(int code, AcString (Style::*get)() const, Acad::ErrorStatus (Style::*set)(const ACHAR*)) {
+    return {code,
+            [get](const Style& s, Writer& w, int c) {
+                AcString v = (s.*get)();
+                if (!v.IsEmpty()) w.text(c, std::wstring(v.GetString()));
+            },
+            [set](Style* s, const Record& r, int c, ReadContext&) { (s->*set)(r.text(c).c_str()); }};
+}
+
 // A record named by its handle (the text style of DIMTXSTY).
 Variable Reference(int code, AcDbObjectId (Style::*get)() const, Acad::ErrorStatus (Style::*set)(AcDbObjectId)) {
     return {code,
@@ -63,6 +72,10 @@ const std::vector<Variable>& Variables() {
         Color(177, &Style::dimclre, &Style::setDimclre),
         Color(178, &Style::dimclrt, &Style::setDimclrt),
         Integer(279, &Style::dimtmove, &Style::setDimtmove),
+        Integer(271, &Style::dimdec, &Style::setDimdec),
+        Real(144, &Style::dimlfac, &Style::setDimlfac),
+        Integer(78, &Style::dimzin, &Style::setDimzin),
+        Text(3, &Style::dimpost, &Style::setDimpost),
         Reference(340, &Style::dimtxsty, &Style::setDimtxsty),
     };
     return variables;

@@ -446,6 +446,7 @@ void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
         if (!block || block->isErased()) continue;
         for (const auto& [e, kind] : EntitiesOf(entities, *block)) {
             if (!kind || !kind->writeOwnBlock) continue;
+            if (kind->keptOwnBlock && !kind->keptOwnBlock(*e).isNull()) continue;
             int& n = next[kind->ownBlockPrefix];
             std::wstring name;
             do name = kind->ownBlockPrefix + std::to_wstring(++n);

@@ -1,4 +1,5 @@
-// Dimensions, drawn as the block a drawing file keeps for each shows them:
+// Dimensions: from the block a drawing file gave each, as the file's
+// program drew it; otherwise from the defining points and the style:
 // extension and dimension lines, arcs, filled arrowheads and the measured
 // (or overriding) text, all in the dimension's colour.
 #include <cmath>
@@ -11,7 +12,17 @@ namespace render {
 namespace {
 
 void DrawDimension(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
-    const arxsim::DimensionPicture pic = static_cast<const AcDbDimension&>(e).arxPicture();
+    const auto& dim = static_cast<const AcDbDimension&>(e);
+    // The block a drawing file gave it holds what that drawing shows; its
+    // ByBlock entities take the dimension's pen.
+    if (AcDbObjectId block = dim.arxFileBlock(); !block.isNull()) {
+        Page::Pen outer = page.byBlock();
+        page.setByBlock(page.penOf(dim));
+        page.blockContents(block, toWorld);
+        page.setByBlock(outer);
+        return;
+    }
+    const arxsim::DimensionPicture pic = dim.arxPicture();
     for (const auto& line : pic.lines) page.polyline({line.from, line.to}, toWorld);
     for (const auto& arc : pic.arcs)
         if (!page.arc(arc.center, pic.normal, arc.radius, arc.startAngle, arc.endAngle, toWorld))

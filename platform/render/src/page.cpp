@@ -109,6 +109,8 @@ struct Page::Impl {
         cairo_path_t* outlines = nullptr;
     };
     std::unordered_map<std::string, Shaped> shaped;
+    double capHeight = 70;  // a capital's height in layout units, measured on the font
+    bool inkInWindow = false;  // something was given to draw inside the window
     std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
     int depth = 0;
     double unitsPerMm = 1;  // device units per millimetre of the sheet
@@ -152,7 +154,9 @@ struct Page::Impl {
         if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
             look.color = layer->color().colorIndex();
             look.weight = layer->lineWeight();
-            look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable();
+            // The layer of dimensions' definition points never plots.
+            look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable() &&
+                         win::FoldCase(layer->arxName()) != L"defpoints";
         }
         return layers.emplace(e.layerId().serial(), look).first->second;
     }
@@ -167,11 +171,16 @@ struct Page::Impl {
         s.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         if (hairlines && s.width > 0) {
             flush();  // the outlines are made on the context's path
+            // Without the window's clip: glyphs are made at the layout's own
+            // place, and those outside the clip would be left out of the path.
+            cairo_save(cr);
+            cairo_reset_clip(cr);
             cairo_new_path(cr);
             cairo_move_to(cr, 0, 0);
             pango_cairo_layout_path(cr, layout);
             s.outlines = cairo_copy_path(cr);
             cairo_new_path(cr);
+            cairo_restore(cr);
         }
         return shaped.emplace(utf8, s).first->second;
     }
@@ -227,6 +236,12 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
     pango_layout_set_font_description(p.layout, font);
     pango_font_description_free(font);
+    // The text height is the capitals' height: that of an "H" of the font.
+    pango_layout_set_text(p.layout, "H", 1);
+    PangoRectangle ink;
+    pango_layout_get_extents(p.layout, &ink, nullptr);
+    double cap = static_cast<double>(pango_layout_get_baseline(p.layout) - ink.y) / PANGO_SCALE;
+    if (cap > 10 && cap <= 100) p.capHeight = cap;
 }
 
 Page::~Page() {
@@ -250,8 +265,7 @@ Page::Pen Page::penOf(const AcDbEntity& e) {
 void Page::usePenOf(const AcDbEntity& e) {
     Impl& p = *m_impl;
     Pen pen = penOf(e);
-    if (p.look.monochrome) p.penR = p.penG = p.penB = 0;
-    else PaletteColor(std::abs(pen.color), p.penR, p.penG, p.penB);
+    useColor(pen.color);
     // Both plot style tables plot the object's own lineweight; Default is the
     // drawing's default, and 0 or a plot without lineweights the device's
     // thinnest line.
@@ -272,6 +286,7 @@ void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& 
         y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
     }
     if (p.outside(x0, y0, x1, y1)) return;
+    p.inkInWindow = true;
     if (p.thinPen()) {
         p.toPixels();
         if (points.size() == 1) p.hairlines->line(xy[0] - 0.5, xy[1], xy[0] + 0.5, xy[1], p.penR, p.penG, p.penB);  // a dot
@@ -303,6 +318,7 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     p.toDevice(toWorld * center, cx, cy);
     double r = radius * s * std::fabs(p.ax);
     if (p.outside(cx - r, cy - r, cx + r, cy + r)) return true;
+    p.inkInWindow = true;
     double sweep = endAngle - startAngle;
     while (sweep <= 0) sweep += 2 * M_PI;
     if (sweep > 2 * M_PI) sweep = 2 * M_PI;
@@ -331,45 +347,68 @@ void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMa
     Impl& p = *m_impl;
     p.flush();
     p.toCairo();
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (const auto& loop : loops) {
         for (size_t i = 0; i < loop.size(); ++i) {
             double x, y;
             p.toDevice(toWorld * loop[i], x, y);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             if (i == 0) cairo_move_to(p.cr, x, y);
             else cairo_line_to(p.cr, x, y);
         }
         cairo_close_path(p.cr);
     }
+    if (!p.outside(x0, y0, x1, y1)) p.inkInWindow = true;
     cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     cairo_fill(p.cr);
 }
 
-void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {
+void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld,
+                const TextForm& form) {
     Impl& p = *m_impl;
     double ll[2], lr[2], ul[2];
     p.toDevice(toWorld * corners[0], ll[0], ll[1]);
     p.toDevice(toWorld * corners[1], lr[0], lr[1]);
     p.toDevice(toWorld * corners[3], ul[0], ul[1]);
     double X[2] = {lr[0] - ll[0], lr[1] - ll[1]}, Y[2] = {ul[0] - ll[0], ul[1] - ll[1]};
-    double ur[2] = {ll[0] + X[0] + Y[0], ll[1] + X[1] + Y[1]};
-    if (p.outside(std::min({ll[0], lr[0], ul[0], ur[0]}), std::min({ll[1], lr[1], ul[1], ur[1]}),
-                  std::max({ll[0], lr[0], ul[0], ur[0]}), std::max({ll[1], lr[1], ul[1], ur[1]})))
-        return;
+    double lengthX = std::hypot(X[0], X[1]);
+    if (!(lengthX > 0)) return;
+    // The capitals' height on the device, across the baseline.
+    double height = std::fabs(X[0] * Y[1] - X[1] * Y[0]) / lengthX;
     // Below a pixel of height no glyph can be made out on an image.
-    if (!p.sheet.pdf && std::hypot(Y[0], Y[1]) < 1.0) return;
+    if (!p.sheet.pdf && height < 1.0) return;
+    if (!(height > 0)) return;
     std::string utf8 = win::ToUtf8(ShownText(text));
     const Impl::Shaped& shaped = p.shape(utf8);
     if (!(shaped.width > 0)) return;
-    const double capHeight = 80;  // the part of the 100-unit em a text's height measures
+    const double capHeight = p.capHeight;
+    // Layout units (u right, v down) along the baseline: stretched across the
+    // box, or at the glyphs' own proportions from the anchor.
+    double U[2], start[2] = {ll[0], ll[1]};
+    if (form.fill) {
+        U[0] = X[0] / shaped.width, U[1] = X[1] / shaped.width;
+    } else {
+        double k = height / capHeight * (form.widthFactor > 0 ? form.widthFactor : 1) / lengthX;
+        U[0] = X[0] * k, U[1] = X[1] * k;
+        double shift = form.anchor * (lengthX - shaped.width * k * lengthX) / lengthX;
+        start[0] += X[0] * shift, start[1] += X[1] * shift;
+    }
+    // What the glyphs cover: the baseline's length, a descender below and the cap height above.
+    double W[2] = {U[0] * shaped.width, U[1] * shaped.width};
+    double below[2] = {-Y[0] * 0.3, -Y[1] * 0.3};
+    double xs[4] = {start[0] + below[0], start[0] + below[0] + W[0], start[0] + Y[0] + W[0], start[0] + Y[0]};
+    double ys[4] = {start[1] + below[1], start[1] + below[1] + W[1], start[1] + Y[1] + W[1], start[1] + Y[1]};
+    if (p.outside(std::min({xs[0], xs[1], xs[2], xs[3]}), std::min({ys[0], ys[1], ys[2], ys[3]}),
+                  std::max({xs[0], xs[1], xs[2], xs[3]}), std::max({ys[0], ys[1], ys[2], ys[3]})))
+        return;
+    p.inkInWindow = true;
     p.flush();
     p.toCairo();
-    // Layout (u right, v down) onto the box: u across its width, the baseline
-    // on its bottom edge and the cap height on its top edge.
-    double width = shaped.width, baseline = shaped.baseline;
+    double baseline = shaped.baseline;
     cairo_matrix_t m;
-    cairo_matrix_init(&m, X[0] / width, X[1] / width, -Y[0] / capHeight, -Y[1] / capHeight,
-                      ll[0] + baseline * Y[0] / capHeight, ll[1] + baseline * Y[1] / capHeight);
+    cairo_matrix_init(&m, U[0], U[1], -Y[0] / capHeight, -Y[1] / capHeight, start[0] + baseline * Y[0] / capHeight,
+                      start[1] + baseline * Y[1] / capHeight);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     if (shaped.outlines) {
         // The glyphs' outlines under the text's matrix, filled.
@@ -389,6 +428,20 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     pango_cairo_show_layout(p.cr, p.layout);
     cairo_restore(p.cr);
 }
+
+double Page::textWidth(const std::wstring& text, double height, double widthFactor) {
+    Impl& p = *m_impl;
+    const Impl::Shaped& shaped = p.shape(win::ToUtf8(ShownText(text)));
+    return shaped.width / p.capHeight * height * widthFactor;
+}
+
+void Page::useColor(int colorIndex) {
+    Impl& p = *m_impl;
+    if (p.look.monochrome) p.penR = p.penG = p.penB = 0;
+    else PaletteColor(std::abs(colorIndex), p.penR, p.penG, p.penB);
+}
+
+bool Page::drewInWindow() const { return m_impl->inkInWindow; }
 
 void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
@@ -423,6 +476,24 @@ void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
 
 // ---- surfaces ----------------------------------------------------------------------------------
 
+namespace {
+
+// Every pixel of the image white.
+bool Blank(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
                    const std::string& linuxPath, std::string& error) {
     std::string part = linuxPath + ".part";
@@ -443,6 +514,7 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    bool drew = false;
     {
         arxsim::InternalAccess internal;
         Page page(cr, sheet, placement, look);
@@ -451,9 +523,15 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
         if (space) ids = space->arxEntityIds();
         for (AcDbObjectId id : ids)
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
+        drew = page.drewInWindow();
     }
     cairo_destroy(cr);
     if (!sheet.pdf) {
+        if (drew && Blank(surface)) {
+            error = "nothing came out on " + linuxPath + " although the window holds entities";
+            cairo_surface_destroy(surface);
+            return false;
+        }
         bool written = picture::WritePng(surface, linuxPath, error);
         cairo_surface_destroy(surface);
         return written;

@@ -42,6 +42,10 @@ struct DimensionPicture {
     AcGeVector3d normal{0, 0, 1};
 };
 
+// A length as dimensions show it: `decimals` places, zeros suppressed by
+// the DIMZIN bits (4 leading, 8 trailing).
+std::wstring FormatDimensionNumber(double value, int decimals, int zeros);
+
 }  // namespace arxsim
 
 class AcDbDimension : public AcDbEntity {
@@ -100,6 +104,12 @@ public:
     double arxMeasure() const { return arxMeasurement(); }
     // Stand-in: the text position without an open (default or user's).
     AcGePoint3d arxTextPosition() const;
+    // Stand-in: the block a drawing file gave the dimension (its group 2),
+    // which shows it as the file's program drew it. Null when it has none:
+    // one made by the plug-in, changed since it was read (the block is then
+    // erased, to be made anew), or copied.
+    AcDbObjectId arxFileBlock() const;
+    void arxSetFileBlock(AcDbObjectId block) { m_fileBlock.id = block; }
 
 protected:
     AcDbDimension() = default;
@@ -117,6 +127,8 @@ protected:
     virtual void arxDraw(arxsim::DimensionPicture& picture) const = 0;
     // A style variable: this dimension's override, else its style's, else the default.
     double arxVariable(int code) const;
+    // The style's DIMPOST.
+    std::wstring arxPostfix() const;
     Acad::ErrorStatus arxOverride(int code, double value);
 
 private:
@@ -127,6 +139,17 @@ private:
     AcDbObjectId m_style;
     AcGeVector3d m_normal{0, 0, 1};
     std::map<int, double> m_overrides;
+    // A copy shows itself by its own block.
+    struct FileBlock {
+        AcDbObjectId id;
+        FileBlock() = default;
+        FileBlock(const FileBlock&) {}
+        FileBlock& operator=(const FileBlock&) { return *this; }
+    } m_fileBlock;
+
+protected:
+    // A change of the dimension: its file's block no longer shows it.
+    void arxDropFileBlock();
 };
 
 // Measures the distance between the extension-line points along the

@@ -195,6 +195,16 @@ public:
     Acad::ErrorStatus setDimtoh(bool v);
     int dimtmove() const;
     Acad::ErrorStatus setDimtmove(int v);
+    // Decimals of a length, its factor, zero suppression (4: leading, 8:
+    // trailing zeros) and its prefix and suffix ("<>" stands for the value).
+    int dimdec() const;
+    Acad::ErrorStatus setDimdec(int v);
+    double dimlfac() const;
+    Acad::ErrorStatus setDimlfac(double v);
+    int dimzin() const;
+    Acad::ErrorStatus setDimzin(int v);
+    AcString dimpost() const;
+    Acad::ErrorStatus setDimpost(const ACHAR* v);
     AcDbObject* clone() const override { return new AcDbDimStyleTableRecord(*this); }
 
 protected:
@@ -202,7 +212,9 @@ protected:
 
 private:
     double m_dimscale = 1.0, m_dimasz = 2.5, m_dimexe = 1.25, m_dimtxt = 2.5;
-    int m_dimtad = 0, m_dimtmove = 0;
+    int m_dimtad = 0, m_dimtmove = 0, m_dimdec = 4, m_dimzin = 8;
+    double m_dimlfac = 1.0;
+    std::wstring m_dimpost;
     AcCmColor m_dimclrd, m_dimclre, m_dimclrt;
     AcDbObjectId m_dimtxsty;
     bool m_dimtih = true, m_dimtoh = true;

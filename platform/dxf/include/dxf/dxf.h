@@ -154,6 +154,9 @@ public:
     // The object a handle of the file names (complete only in `later`).
     virtual AcDbObjectId objectOfHandle(const std::wstring& hex) = 0;
     virtual void advisory(const Record& where, const std::string& text) = 0;
+    // False for a record of the drawing the file did not give (an old file
+    // without the table the record belongs to).
+    virtual bool fromFile(AcDbObjectId record) const = 0;
 };
 
 // The common groups of an entity (layer, linetype, colour, lineweight,
@@ -296,9 +299,12 @@ struct EntityKind {
     // dimension shows), made anew on writing from the entity: its name is
     // `ownBlockPrefix` and a number (Writer::ownBlockName), `writeOwnBlock`
     // writes its entities. On reading, the block the entity's group 2 names
-    // is passed over, since writing makes it again.
+    // is passed over, since writing makes it again, unless the kind keeps it:
+    // `keptOwnBlock` gives the block the entity keeps from its file (null
+    // when it has none or was changed since), written as read instead.
     std::wstring ownBlockPrefix{};
     std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
+    std::function<AcDbObjectId(const AcDbEntity&)> keptOwnBlock{};
     // Optional: an application whose extended data the kind reads into the
     // entity and writes itself (the ACAD dimension-style overrides); other
     // applications' data is kept with the entity as read.

@@ -40,6 +40,15 @@ struct Placement {
     bool upsideDown = false;
 };
 
+// How a line of text sits in its box.
+struct TextForm {
+    double widthFactor = 1;  // the glyphs' width against their natural one
+    // Where the glyphs sit along the box: 0 from its left edge, 0.5
+    // centred, 1 against its right edge.
+    double anchor = 0;
+    bool fill = false;  // stretched across the box (aligned and fitted texts)
+};
+
 class Page;
 using Drawer = void (*)(Page& page, const AcDbEntity& entity, const AcGeMatrix3d& toWorld);
 void RegisterDrawer(AcRxClass* cls, Drawer drawer);
@@ -67,10 +76,17 @@ public:
              const AcGeMatrix3d& toWorld);
     // Closed loops filled together (even-odd: holes stay empty).
     void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld);
-    // A line of text filling the box of its four corners (lower left, lower
-    // right, upper right, upper left) under the text metric model; the
-    // %%C, %%D, %%P and %%% codes become their characters.
-    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
+    // A line of text in the box of its four corners (lower left, lower
+    // right, upper right, upper left): the capitals stand as tall as the box
+    // (slanted with its sides), the glyphs keep their own proportions times
+    // the width factor, or fill the box's width; the %%C, %%D, %%P and %%%
+    // codes become their characters.
+    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld,
+              const TextForm& form = {});
+    // The width a text takes whose capitals are `height` tall, in the units of `height`.
+    double textWidth(const std::wstring& text, double height, double widthFactor = 1);
+    // The pen's colour for what is drawn next: a colour index (an MTEXT's \C).
+    void useColor(int colorIndex);
     // The colour index and lineweight (hundredths of a millimetre) an entity
     // draws with, ByLayer and ByBlock resolved.
     struct Pen {
@@ -80,6 +96,9 @@ public:
     Pen penOf(const AcDbEntity& e);
     // Takes the entity's pen for what is drawn next.
     void usePenOf(const AcDbEntity& e);
+
+    // Whether anything given to draw so far lay in the window.
+    bool drewInWindow() const;
 
     // The pen ByBlock entities inherit (set while a block reference draws
     // its contents).

@@ -1,0 +1,71 @@
+// A multiline text's contents as its inline codes format them: runs of
+// text in one style, paragraphs, columns, and the lines a width wraps them
+// into. The extents (under the text metric model) and the renderer (under
+// the font's own measure) lay a text out through the same code.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace arxsim {
+
+// How a run of text shows, as the codes before it left the state.
+struct MTextStyle {
+    double height = 0;       // the capital letters' height, drawing units (\H)
+    double widthFactor = 1;  // \W
+    double oblique = 0;      // radians, slanting to the right (\Q)
+    int color = -1;          // colour index (\C); -1 the entity's own
+    bool underline = false, overline = false, strike = false;  // \L \O \K
+    int valign = 0;          // \A: 0 bottom, 1 middle, 2 top
+};
+
+struct MTextRun {
+    std::wstring text;
+    MTextStyle style;
+    // A stacked fraction (\S): its two parts and how they stack ('/' over a
+    // bar, '#' diagonal, '^' without a bar).
+    bool stacked = false;
+    std::wstring above, below;
+    wchar_t stackKind = L'/';
+};
+
+struct MTextParagraph {
+    std::vector<MTextRun> runs;
+    int align = -1;  // -1 the attachment's, 0 left, 1 centre, 2 right, 3 justified (\pxq)
+    bool newColumn = false;  // starts the next column (\N)
+    double height = 0;  // the height in force where it starts (for an empty line)
+};
+
+// The contents as paragraphs of runs; `height` is the entity's text height.
+// No code's syntax is left in a run's text: %%c, %%d, %%p, %%nnn, \U+ and
+// \M+ escapes become their characters, \~ a no-break space.
+std::vector<MTextParagraph> ParseMText(const std::wstring& contents, double height);
+// The plain text of the contents, paragraphs joined by line feeds.
+std::wstring MTextPlainText(const std::wstring& contents);
+
+// One piece of a laid-out line: a run's text, or a stacked run whole.
+struct MTextPiece {
+    const MTextRun* run = nullptr;
+    std::wstring text;
+    double x = 0, width = 0;  // from the line's start
+};
+struct MTextLine {
+    std::vector<MTextPiece> pieces;
+    double width = 0, height = 0;  // height: the tallest run's
+    int align = -1;
+    int column = 0;
+};
+// Width of a text in a style: `text` of one run (or the run's stacked parts).
+using MTextMeasure = std::function<double(const std::wstring& text, const MTextStyle& style)>;
+// The paragraphs broken into lines no wider than `width` where a space or
+// an East Asian character allows (0: no wrapping).
+std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width,
+                                 const MTextMeasure& measure);
+// The width a stacked run takes.
+double StackedWidth(const MTextRun& run, const MTextMeasure& measure);
+// East Asian characters: a full square each, and a line may break before any.
+bool IsWideCharacter(wchar_t c);
+// Stacked parts are this share of the run's height.
+constexpr double kStackedScale = 0.7;
+
+}  // namespace arxsim

@@ -1,0 +1,409 @@
+// Texts as plots and pictures show them: capitals as tall as the text,
+// aligned and fitted texts between their points, width factors and oblique
+// angles, multiline texts with their codes applied and wrapped, long texts
+// whole; and dimensions as their drawing shows them: from the block a file
+// gives them, otherwise from their style.
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "PngImage.h"
+#include "TestRun.h"
+#include "arx/dbdim.h"
+#include "arx/dbents2.h"
+#include "arx/dbsymtb.h"
+#include "arx/drawingsim.h"
+#include "arx/mtextformat.h"
+#include "dxf/dxf.h"
+#include "render/render.h"
+
+namespace {
+
+// Ink of a PNG: the box of its dark pixels (x0, y0 inclusive; x1, y1 exclusive).
+struct InkBox {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+};
+InkBox InkOf(const PngImage& png, int x0 = 0, int y0 = 0, int x1 = 1 << 30, int y1 = 1 << 30) {
+    InkBox box;
+    for (int y = std::max(0, y0); y < std::min(png.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(png.width(), x1); ++x)
+            if (png.grey(x, y) < 128) {
+                box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x + 1);
+                box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y + 1);
+            }
+    return box;
+}
+
+class TextPlot : public RunTest {
+protected:
+    void SetUp() override {
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+    }
+    void TearDown() override {
+        m_sides.clear();
+        RunTest::TearDown();
+    }
+    AcDbObjectId Add(AcDbEntity* e, AcDbDatabase* db = nullptr) {
+        return arxsim::AddToModelSpace(db ? db : m_db, e);
+    }
+    // The window (0,0)-(400,300) on a 1600 x 1200 image: 4 pixels a unit,
+    // the point (x, y) at pixel (4x, 1200 - 4y).
+    std::string Png(const render::Look& look = {}, AcDbDatabase* db = nullptr, AcGePoint3d lo = {0, 0, 0},
+                    AcGePoint3d hi = {400, 300, 0}) {
+        render::Sheet sheet{false, 1600, 1200};
+        render::Placement at;
+        at.windowMin = lo;
+        at.windowMax = hi;
+        at.scale = std::min(1600 / (hi.x - lo.x), 1200 / (hi.y - lo.y));
+        at.offsetX = (1600 - (hi.x - lo.x) * at.scale) / 2;
+        at.offsetY = (1200 - (hi.y - lo.y) * at.scale) / 2;
+        std::string path = m_folder.Linux() + "/plot" + std::to_string(++m_count) + ".png";
+        std::string error;
+        EXPECT_TRUE(render::RenderDrawing(db ? db : m_db, sheet, at, look, path, error)) << error;
+        return path;
+    }
+    // The texts of an A3 PDF page of the window (0,0)-(420,297) at 1 mm a unit, as pdftotext reads them.
+    std::string PdfText(AcDbDatabase* db = nullptr) {
+        render::Sheet sheet{true, 420, 297};
+        render::Placement at;
+        at.windowMin = AcGePoint3d(0, 0, 0);
+        at.windowMax = AcGePoint3d(420, 297, 0);
+        std::string path = m_folder.Linux() + "/page" + std::to_string(++m_count) + ".pdf";
+        std::string error;
+        EXPECT_TRUE(render::RenderDrawing(db ? db : m_db, sheet, at, render::Look{}, path, error)) << error;
+        return Output("pdftotext -layout '" + path + "' -");
+    }
+    AcDbDatabase* Read(const std::string& dxf) {
+        m_folder.WriteBytes("in.dxf", dxf);
+        auto* db = new AcDbDatabase(false, true);
+        EXPECT_EQ(db->readDwgFile(m_folder.Path(L"in.dxf").c_str()), Acad::eOk) << dxf::LastReadError();
+        return db;
+    }
+    // Another drawing, with the default tables, alive until the test ends.
+    AcDbDatabase* Side() {
+        m_sides.emplace_back(new AcDbDatabase(true, true));
+        return m_sides.back().get();
+    }
+    AcDbDatabase* m_db = nullptr;
+    std::vector<std::unique_ptr<AcDbDatabase>> m_sides;
+    TempFolder m_folder{L'F'};
+    int m_count = 0;
+};
+
+AcDbText* Text(const AcGePoint3d& at, const wchar_t* s, double height) {
+    return new AcDbText(at, s, AcDbObjectId::kNull, height, 0);
+}
+
+AcDbMText* MText(const AcGePoint3d& at, const wchar_t* contents, double height, double width = 0) {
+    auto* m = new AcDbMText();
+    m->setLocation(at);
+    m->setContents(contents);
+    m->setTextHeight(height);
+    m->setWidth(width);
+    return m;
+}
+
+// The lines of a text, blank ones and surrounding spaces left out.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        size_t a = line.find_first_not_of(" \f\t"), b = line.find_last_not_of(" \f\t");
+        if (a != std::string::npos) lines.push_back(line.substr(a, b - a + 1));
+    }
+    return lines;
+}
+
+TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndKeepTheirProportions) {
+    // "H" 50 tall: 200 pixels of ink. "W" is wider than it is tall in every
+    // sans font; the metric model's 0.6 of the height would condense it.
+    Add(Text(AcGePoint3d(50, 100, 0), L"H", 50));
+    Add(Text(AcGePoint3d(250, 100, 0), L"W", 50));
+    PngImage png(Png());
+    InkBox h = InkOf(png, 0, 0, 800), w = InkOf(png, 800, 0, 1600);
+    EXPECT_NEAR(h.height(), 200, 6);
+    EXPECT_NEAR(h.y1, 1200 - 400, 3);  // standing on its baseline
+    EXPECT_GT(w.width(), 0.95 * w.height());
+}
+
+TEST_F(TextPlot, AlignedAndFittedTextsRunBetweenTheirPointsAndWidthFactorAndObliqueApply) {
+    // Aligned: "ABC" from x 50 to 350 (pixels 200 to 1400), its height
+    // following; fitted: the same span at its own height of 10.
+    for (AcDb::TextHorzMode mode : {AcDb::kTextAlign, AcDb::kTextFit}) {
+        SCOPED_TRACE(mode == AcDb::kTextAlign ? "aligned" : "fitted");
+        AcDbDatabase* db = Side();
+        auto* t = Text(AcGePoint3d(50, 100, 0), L"ABC", 10);
+        t->setHorizontalMode(mode);
+        t->setPosition(AcGePoint3d(50, 100, 0));
+        t->setAlignmentPoint(AcGePoint3d(350, 100, 0));
+        Add(t, db);
+        PngImage png(Png({}, db));
+        InkBox ink = InkOf(png);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_NEAR(ink.x0, 200, 12);
+        EXPECT_NEAR(ink.x1, 1400, 12);
+        if (mode == AcDb::kTextFit) EXPECT_NEAR(ink.height(), 40, 3);
+        else EXPECT_GT(ink.height(), 150);
+    }
+    // A width factor of 2 doubles the ink's length; 30 degrees of oblique
+    // lean an "I" 200 pixels tall by about 115 pixels.
+    auto* narrow = Text(AcGePoint3d(10, 250, 0), L"HHHH", 10);
+    auto* wide = Text(AcGePoint3d(10, 200, 0), L"HHHH", 10);
+    wide->setWidthFactor(2);
+    auto* leaning = Text(AcGePoint3d(200, 50, 0), L"I", 50);
+    leaning->setOblique(30 * PI / 180);
+    Add(narrow), Add(wide), Add(leaning);
+    PngImage png(Png());
+    InkBox n = InkOf(png, 0, 0, 1600, 1200 - 4 * 230), w = InkOf(png, 0, 1200 - 4 * 230, 1600, 1200 - 4 * 150);
+    EXPECT_NEAR(static_cast<double>(w.width()) / n.width(), 2.0, 0.1);
+    InkBox top = InkOf(png, 700, 1200 - 4 * 100, 1600, 1200 - 4 * 100 + 20);
+    InkBox bottom = InkOf(png, 700, 1200 - 4 * 50 - 20, 1600, 1200 - 4 * 50);
+    EXPECT_NEAR((top.x0 + top.x1) / 2.0 - (bottom.x0 + bottom.x1) / 2.0, 200 * std::tan(30 * PI / 180) * 0.9, 15);
+}
+
+TEST(MTextCodes, NoCodesSyntaxIsLeftInTheText) {
+    struct Case {
+        const wchar_t* contents;
+        const wchar_t* plain;
+    } cases[] = {
+        {L"{\\fSimSun|b0|i0|c134|p2;技术要求:\\P1.未注圆角R2;\\P2.去毛刺}", L"技术要求:\n1.未注圆角R2;\n2.去毛刺"},
+        {L"\\Fsimplex.shx,gbcbig.shx;\\W1.0000000000;\\H2.5;ABC", L"ABC"},
+        {L"{\\C3;\\A1;板厚2}\\pxqc;居中", L"板厚2居中"},
+        {L"%%c20 %%d %%p0.1 %%% %%065", L"\u230020 \u00B0 \u00B10.1 % A"},
+        {L"\\U+4E2D\\~A\\M+5B0A1", L"中\u00A0A\u554A"},
+        {L"1\\S1/2;\" \\S+0.1^-0.2;", L"11/2\" +0.1/-0.2"},
+        {L"a\\\\b\\{c\\}", L"a\\b{c}"},
+        {L"\\H2x;\\Q15;\\T1.1;\\Lunder\\l \\Oover\\o \\Kout\\k", L"under over out"},
+        {L"col 1\\Ncol 2", L"col 1\ncol 2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(arxsim::MTextPlainText(c.contents), c.plain) << win::ToUtf8(c.contents);
+    // Heights, factors and colours as the codes leave them, groups restoring them.
+    auto paragraphs = arxsim::ParseMText(L"a{\\H2x;\\W0.5;\\C1;\\Q10;b}c\\H3;d", 2.5);
+    ASSERT_EQ(paragraphs.size(), 1u);
+    const auto& runs = paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].text, L"b");
+    EXPECT_DOUBLE_EQ(runs[1].style.height, 5);
+    EXPECT_DOUBLE_EQ(runs[1].style.widthFactor, 0.5);
+    EXPECT_EQ(runs[1].style.color, 1);
+    EXPECT_NEAR(runs[1].style.oblique, 10 * PI / 180, 1e-12);
+    EXPECT_EQ(runs[0].style.color, -1);
+    EXPECT_EQ(runs[2].text, L"c");
+    EXPECT_DOUBLE_EQ(runs[2].style.height, 2.5);
+    EXPECT_EQ(arxsim::ParseMText(L"x\\H3;d", 2.5)[0].runs[1].style.height, 3);
+}
+
+TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
+    // The note as Chinese drawings write it: three lines of text, no code.
+    Add(MText(AcGePoint3d(20, 280, 0), L"{\\fSimSun|b0|i0|c134|p2;技术要求:\\P1.未注圆角R2;\\P2.去毛刺}", 5));
+    // Six words that need three lines of 60 units.
+    Add(MText(AcGePoint3d(200, 280, 0), L"\\Fsimplex.shx,gbcbig.shx;\\W1.0;alpha beta gamma delta epsilon zeta", 8, 60));
+    std::vector<std::string> lines = LinesOf(PdfText());
+    std::string all;
+    for (const auto& l : lines) all += l + "|";
+    EXPECT_NE(all.find("技术要求:"), std::string::npos) << all;
+    EXPECT_NE(all.find("1.未注圆角R2;"), std::string::npos) << all;
+    EXPECT_NE(all.find("2.去毛刺"), std::string::npos) << all;
+    EXPECT_EQ(all.find_first_of("\\{}"), std::string::npos) << all;
+    EXPECT_EQ(all.find("simplex"), std::string::npos) << all;
+    EXPECT_EQ(all.find("alpha beta gamma delta"), std::string::npos) << "not wrapped: " << all;
+
+    // The wrapped text keeps inside its width: ink from x 200 to 260 (pixels 800 to 1040) only.
+    AcDbDatabase* db = Side();
+    Add(MText(AcGePoint3d(200, 280, 0), L"alpha beta gamma delta epsilon zeta", 8, 60), db);
+    // A centred paragraph in a box 100 wide, and a red word.
+    Add(MText(AcGePoint3d(20, 100, 0), L"\\pxqc;mid", 8, 100), db);
+    Add(MText(AcGePoint3d(20, 40, 0), L"{\\C1;red}", 8), db);
+    render::Look colour;
+    colour.monochrome = false;
+    PngImage png(Png(colour, db));
+    InkBox wrapped = InkOf(png, 700, 0, 1600, 1200 - 4 * 150);
+    EXPECT_GE(wrapped.x0, 800 - 2);
+    EXPECT_LE(wrapped.x1, 1040 + 2);
+    EXPECT_GT(wrapped.height(), 4 * 8 * 3);  // three lines at least
+    InkBox centred = InkOf(png, 0, 1200 - 4 * 100 - 4, 1600, 1200 - 4 * 100 + 40);
+    EXPECT_NEAR((centred.x0 + centred.x1) / 2.0, 4 * 70, 8);
+    int red = 0;
+    for (int y = 1200 - 4 * 45; y < 1200 - 4 * 25; ++y)
+        for (int x = 60; x < 300; ++x) {
+            uint32_t p = png.rgb(x, y);
+            red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+        }
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(TextPlot, ALongTextIsDrawnWholeOnAnImageWhereverTheWindowLies) {
+    // A window of 400 x 100 fills the image's width and the middle third of
+    // its height; the text runs nearly across it.
+    Add(Text(AcGePoint3d(10, 40, 0), L"A LONG NOTE THAT RUNS ACROSS THE WINDOW TO ITS RIGHT END", 10));
+    PngImage png(Png({}, nullptr, AcGePoint3d(0, 0, 0), AcGePoint3d(400, 100, 0)));
+    InkBox ink = InkOf(png);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_NEAR(ink.x0, 40, 10);
+    EXPECT_GT(ink.x1, 1200);
+}
+
+TEST_F(TextPlot, AnImageThatComesOutBlankWhileTheWindowHoldsEntitiesFails) {
+    Add(Text(AcGePoint3d(10, 40, 0), L"    ", 10));
+    render::Sheet sheet{false, 400, 300};
+    render::Placement at;
+    at.windowMax = AcGePoint3d(400, 300, 0);
+    std::string error;
+    EXPECT_FALSE(render::RenderDrawing(m_db, sheet, at, render::Look{}, m_folder.Linux() + "/blank.png", error));
+    EXPECT_NE(error.find("nothing came out"), std::string::npos) << error;
+    // An empty window is a blank image, rightly.
+    EXPECT_TRUE(render::RenderDrawing(Side(), sheet, at, render::Look{},
+                                      m_folder.Linux() + "/empty.png", error))
+        << error;
+}
+
+// ---- dimensions --------------------------------------------------------------------------------
+
+// A drawing file of an old program: a rotated dimension from (0,0) to
+// (20.1234,0) whose block shows "20" (its program's style gives no
+// decimals), and the header's dimension variables and no DIMSTYLE table.
+std::string OldDimensionFile(bool withBlock) {
+    std::string header =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$DIMTXT\n40\n7.0\n9\n$DIMASZ\n40\n4.0\n9\n$DIMDEC\n70\n1\n"
+        "0\nENDSEC\n";
+    std::string blocks =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
+        "0\nLINE\n8\n0\n62\n0\n10\n0\n20\n-10\n30\n0\n11\n20.1234\n21\n-10\n31\n0\n"
+        "0\nMTEXT\n8\n0\n62\n0\n10\n10.06\n20\n-5\n30\n0\n40\n7\n71\n5\n1\n\\A1;20\n"
+        "0\nPOINT\n8\nDEFPOINTS\n10\n0\n20\n0\n30\n0\n"
+        "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+    std::string dimension = std::string("0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n") + (withBlock ? "2\n*D1\n" : "") +
+                            "10\n20.1234\n20\n-10\n30\n0\n11\n10.06\n21\n-5\n31\n0\n70\n0\n"
+                            "13\n0\n23\n0\n33\n0\n14\n20.1234\n24\n0\n34\n0\n0\nENDSEC\n0\nEOF\n";
+    return header + (withBlock ? blocks : "") + dimension;
+}
+
+TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockAndKeepsItOnSavingUntilChanged) {
+    AcDbDatabase* db = Read(OldDimensionFile(true));
+    std::string page = PdfText(db);
+    EXPECT_NE(page.find("20"), std::string::npos) << page;
+    EXPECT_EQ(page.find("20.1"), std::string::npos) << page;
+    // Saved: the dimension names its block, which still shows "20".
+    ASSERT_EQ(db->saveAs(m_folder.Path(L"out.dxf").c_str()), Acad::eOk);
+    std::string saved = m_folder.ReadBytes("out.dxf");
+    EXPECT_NE(saved.find("\\A1;20\n"), std::string::npos);
+    EXPECT_EQ(CountOf(saved, "\n*D1\r\n") + CountOf(saved, "\n*D1\n"), 3u) << "the block record, the block, the dimension";
+    // Changed, it shows and saves its own block from its points and style.
+    AcDbDimension* dim = nullptr;
+    {
+        arxsim::InternalAccess internal;
+        auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+        dim = arxsim::Peek<AcDbDimension>(space->arxEntityIds()[0]);
+        ASSERT_NE(dim, nullptr);
+        ASSERT_FALSE(dim->arxFileBlock().isNull());
+        dim->setDimensionText(L"<> mm");
+        EXPECT_TRUE(dim->arxFileBlock().isNull());
+    }
+    page = PdfText(db);
+    EXPECT_NE(page.find("20.1 mm"), std::string::npos) << page;  // the header's DIMDEC 1
+    ASSERT_EQ(db->saveAs(m_folder.Path(L"changed.dxf").c_str()), Acad::eOk);
+    saved = m_folder.ReadBytes("changed.dxf");
+    EXPECT_EQ(saved.find("\\A1;20\n"), std::string::npos);
+    EXPECT_NE(saved.find("20.1 mm"), std::string::npos);
+    delete db;
+}
+
+TEST_F(TextPlot, ADimensionWithoutABlockShowsWhatItsStyleGives) {
+    // An old file without a DIMSTYLE table: the header's text height, arrow size and decimals.
+    {
+        AcDbDatabase* db = Read(OldDimensionFile(false));
+        arxsim::InternalAccess internal;
+        auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+        auto* dim = arxsim::Peek<AcDbDimension>(space->arxEntityIds()[0]);
+        ASSERT_NE(dim, nullptr);
+        arxsim::DimensionPicture pic = dim->arxPicture();
+        EXPECT_EQ(pic.text, L"20.1");
+        EXPECT_DOUBLE_EQ(pic.textHeight, 7);
+        ASSERT_FALSE(pic.arrows.empty());
+        EXPECT_DOUBLE_EQ(pic.arrows[0].size, 4);
+        delete db;
+    }
+    struct Case {
+        double length;
+        int decimals, zeros;
+        double factor;
+        const wchar_t* post;
+        const wchar_t* text;  // the dimension's own text
+        const wchar_t* shown;
+    } cases[] = {
+        {20.1234, 0, 8, 1, L"", L"", L"20"},
+        {20, 2, 8, 2, L"", L"", L"40"},
+        {20, 2, 0, 1, L"", L"", L"20.00"},
+        {0.5, 2, 12, 1, L"", L"", L".5"},
+        {12.345, 1, 8, 1, L"<> mm", L"", L"12.3 mm"},
+        {12.345, 1, 8, 1, L"mm", L"%%c<>", L"\u230012.3mm"},
+        {12, 1, 8, 1, L"", L" ", L""},
+        {12, 1, 8, 1, L"", L"{\\H2x;<>}", L"12"},
+    };
+    AcDbObjectId styleId;
+    {
+        auto* style = new AcDbDimStyleTableRecord();
+        style->setName(L"Shop");
+        arxsim::InternalAccess internal;
+        auto* table = arxsim::Peek<AcDbDimStyleTable>(m_db->dimStyleTableId());
+        ASSERT_EQ(table->add(styleId, style), Acad::eOk);
+        style->close();
+    }
+    for (const Case& c : cases) {
+        {
+            AcDbDimStyleTableRecord* style = nullptr;
+            ASSERT_EQ(acdbOpenObject(style, styleId, AcDb::kForWrite), Acad::eOk);
+            style->setDimdec(c.decimals);
+            style->setDimzin(c.zeros);
+            style->setDimlfac(c.factor);
+            style->setDimpost(c.post);
+            style->close();
+        }
+        auto* dim = new AcDbRotatedDimension(0, AcGePoint3d(0, 0, 0), AcGePoint3d(c.length, 0, 0),
+                                             AcGePoint3d(0, -10, 0), c.text, styleId);
+        Add(dim);
+        EXPECT_EQ(dim->arxPicture().text, c.shown) << win::ToUtf8(c.shown);
+    }
+    // What the plot prints: a line 20.1234 long in a style without decimals prints "20".
+    AcDbDatabase* db = Side();
+    {
+        AcDbDimStyleTableRecord* style = nullptr;
+        ASSERT_EQ(acdbOpenObject(style, db->dimstyle(), AcDb::kForWrite), Acad::eOk);
+        style->setDimdec(0);
+        style->setDimtxt(10);
+        style->close();
+    }
+    Add(new AcDbRotatedDimension(0, AcGePoint3d(100, 100, 0), AcGePoint3d(120.1234, 100, 0), AcGePoint3d(100, 80, 0)), db);
+    std::string page = PdfText(db);
+    EXPECT_NE(page.find("20"), std::string::npos) << page;
+    EXPECT_EQ(page.find("20.1"), std::string::npos) << page;
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing of the check with ezdxf's drawing add-on
+// (tests/dxf/check_text_ink.py), drawn by ours at the same window and size:
+// the check compares the two pictures' ink.
+TEST(TextInk, DrawsTheCheckDrawing) {
+    const char* folder = std::getenv("QEV_TEXT_INK");
+    if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
+    sim::Run run;
+    auto* db = new AcDbDatabase(false, true);
+    std::string dir = folder;
+    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/drawing.dxf").c_str()), Acad::eOk);
+    render::Sheet sheet{false, 1000, 1000};
+    render::Placement at;
+    at.windowMax = AcGePoint3d(250, 250, 0);
+    at.scale = 4;
+    std::string error;
+    EXPECT_TRUE(render::RenderDrawing(db, sheet, at, render::Look{}, dir + "/ours.png", error)) << error;
+    delete db;
+}
+
+}  // namespace
