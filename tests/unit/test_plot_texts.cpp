@@ -144,8 +144,9 @@ TEST_F(TextPlot, AlignedAndFittedTextsRunBetweenTheirPointsAndWidthFactorAndObli
         PngImage png(Png({}, db));
         InkBox ink = InkOf(png);
         ASSERT_FALSE(ink.empty());
-        EXPECT_NEAR(ink.x0, 200, 12);
-        EXPECT_NEAR(ink.x1, 1400, 12);
+        // Glyphs' side bearings keep the ink a little inside the points.
+        EXPECT_NEAR(ink.x0, 200, 30);
+        EXPECT_NEAR(ink.x1, 1400, 30);
         if (mode == AcDb::kTextFit) EXPECT_NEAR(ink.height(), 40, 3);
         else EXPECT_GT(ink.height(), 150);
     }
@@ -185,7 +186,7 @@ TEST(MTextCodes, NoCodesSyntaxIsLeftInTheText) {
     auto paragraphs = arxsim::ParseMText(L"a{\\H2x;\\W0.5;\\C1;\\Q10;b}c\\H3;d", 2.5);
     ASSERT_EQ(paragraphs.size(), 1u);
     const auto& runs = paragraphs[0].runs;
-    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[1].text, L"b");
     EXPECT_DOUBLE_EQ(runs[1].style.height, 5);
     EXPECT_DOUBLE_EQ(runs[1].style.widthFactor, 0.5);
@@ -194,7 +195,8 @@ TEST(MTextCodes, NoCodesSyntaxIsLeftInTheText) {
     EXPECT_EQ(runs[0].style.color, -1);
     EXPECT_EQ(runs[2].text, L"c");
     EXPECT_DOUBLE_EQ(runs[2].style.height, 2.5);
-    EXPECT_EQ(arxsim::ParseMText(L"x\\H3;d", 2.5)[0].runs[1].style.height, 3);
+    EXPECT_EQ(runs[3].text, L"d");
+    EXPECT_DOUBLE_EQ(runs[3].style.height, 3);
 }
 
 TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
@@ -263,8 +265,8 @@ TEST_F(TextPlot, AnImageThatComesOutBlankWhileTheWindowHoldsEntitiesFails) {
 
 // ---- dimensions --------------------------------------------------------------------------------
 
-// A drawing file of an old program: a rotated dimension from (0,0) to
-// (20.1234,0) whose block shows "20" (its program's style gives no
+// A drawing file of an old program: a rotated dimension from (50,100) to
+// (70.1234,100) whose block shows "20" (its program's style gives no
 // decimals), and the header's dimension variables and no DIMSTYLE table.
 std::string OldDimensionFile(bool withBlock) {
     std::string header =
@@ -272,13 +274,13 @@ std::string OldDimensionFile(bool withBlock) {
         "0\nENDSEC\n";
     std::string blocks =
         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
-        "0\nLINE\n8\n0\n62\n0\n10\n0\n20\n-10\n30\n0\n11\n20.1234\n21\n-10\n31\n0\n"
-        "0\nMTEXT\n8\n0\n62\n0\n10\n10.06\n20\n-5\n30\n0\n40\n7\n71\n5\n1\n\\A1;20\n"
-        "0\nPOINT\n8\nDEFPOINTS\n10\n0\n20\n0\n30\n0\n"
+        "0\nLINE\n8\n0\n62\n0\n10\n50\n20\n90\n30\n0\n11\n70.1234\n21\n90\n31\n0\n"
+        "0\nMTEXT\n8\n0\n62\n0\n10\n60.06\n20\n95\n30\n0\n40\n7\n71\n5\n1\n\\A1;20\n"
+        "0\nPOINT\n8\nDEFPOINTS\n10\n50\n20\n100\n30\n0\n"
         "0\nENDBLK\n8\n0\n0\nENDSEC\n";
     std::string dimension = std::string("0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n") + (withBlock ? "2\n*D1\n" : "") +
-                            "10\n20.1234\n20\n-10\n30\n0\n11\n10.06\n21\n-5\n31\n0\n70\n0\n"
-                            "13\n0\n23\n0\n33\n0\n14\n20.1234\n24\n0\n34\n0\n0\nENDSEC\n0\nEOF\n";
+                            "10\n70.1234\n20\n90\n30\n0\n11\n60.06\n21\n95\n31\n0\n70\n0\n"
+                            "13\n50\n23\n100\n33\n0\n14\n70.1234\n24\n100\n34\n0\n0\nENDSEC\n0\nEOF\n";
     return header + (withBlock ? blocks : "") + dimension;
 }
 
@@ -291,7 +293,8 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockAndKeepsItOnSavingUntilChanged)
     ASSERT_EQ(db->saveAs(m_folder.Path(L"out.dxf").c_str()), Acad::eOk);
     std::string saved = m_folder.ReadBytes("out.dxf");
     EXPECT_NE(saved.find("\\A1;20\n"), std::string::npos);
-    EXPECT_EQ(CountOf(saved, "\n*D1\r\n") + CountOf(saved, "\n*D1\n"), 3u) << "the block record, the block, the dimension";
+    EXPECT_EQ(CountOf(saved, "\n*D1\r\n") + CountOf(saved, "\n*D1\n"), 4u)
+        << "the block record, the block's name twice, the dimension";
     // Changed, it shows and saves its own block from its points and style.
     AcDbDimension* dim = nullptr;
     {

@@ -43,6 +43,7 @@ HeaderVariable DimensionVariable(const wchar_t* name, int code, T (AcDbDimStyleT
             },
             [=](AcDbDatabase* db, const Record& v, ReadContext& c) {
                 if (c.fromFile(db->dimstyle()) || !v.has(code)) return;
+                arxsim::InternalAccess internal;
                 auto* style = arxsim::Peek<AcDbDimStyleTableRecord>(db->dimstyle());
                 if (!style) return;
                 if constexpr (std::is_same_v<T, double>) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "arx/drawingsim.h"
+#include "arx/mtextformat.h"
 #include "arx/outline.h"
 #include "hairlines.h"
 #include "picture/picture.h"
@@ -75,6 +76,10 @@ std::wstring ShownText(const std::wstring& text) {
         out += text[i];
     }
     return out;
+}
+
+bool HasWide(const std::wstring& text) {
+    return std::any_of(text.begin(), text.end(), arxsim::IsWideCharacter);
 }
 
 struct LayerLook {
@@ -386,10 +391,15 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     // Layout units (u right, v down) along the baseline: stretched across the
     // box, or at the glyphs' own proportions from the anchor.
     double U[2], start[2] = {ll[0], ll[1]};
-    if (form.fill) {
+    double factor = form.widthFactor > 0 ? form.widthFactor : 1;
+    // East Asian characters take a square of the height each, as drawings'
+    // big fonts draw them and the text metric model measures them: a text
+    // holding them never runs past its box.
+    bool fill = form.fill || (HasWide(text) && shaped.width * height / capHeight * factor > lengthX);
+    if (fill) {
         U[0] = X[0] / shaped.width, U[1] = X[1] / shaped.width;
     } else {
-        double k = height / capHeight * (form.widthFactor > 0 ? form.widthFactor : 1) / lengthX;
+        double k = height / capHeight * factor / lengthX;
         U[0] = X[0] * k, U[1] = X[1] * k;
         double shift = form.anchor * (lengthX - shaped.width * k * lengthX) / lengthX;
         start[0] += X[0] * shift, start[1] += X[1] * shift;
@@ -432,7 +442,8 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
 double Page::textWidth(const std::wstring& text, double height, double widthFactor) {
     Impl& p = *m_impl;
     const Impl::Shaped& shaped = p.shape(win::ToUtf8(ShownText(text)));
-    return shaped.width / p.capHeight * height * widthFactor;
+    double natural = shaped.width / p.capHeight * height * widthFactor;
+    return HasWide(text) ? std::min(natural, acdbTextWidth(text.c_str(), height, widthFactor)) : natural;
 }
 
 void Page::useColor(int colorIndex) {
