@@ -69,11 +69,14 @@ def make_drawing(path):
 def ezdxf_png(doc, path):
     fig = plt.figure(figsize=(SIZE / 100, SIZE / 100), dpi=100)
     ax = fig.add_axes([0, 0, 1, 1])
-    ax.set_axis_off()
+    # Axes switched off draw nothing at all; their frame and ticks are hidden instead.
+    for spine in ax.spines.values():
+        spine.set_visible(False)
+    ax.set_xticks([])
+    ax.set_yticks([])
     ctx = RenderContext(doc)
     msp = doc.modelspace()
     ctx.set_current_layout(msp)
-    ctx.current_layout_properties.set_colors("#ffffff")
     Frontend(ctx, MatplotlibBackend(ax)).draw_layout(msp, finalize=False)
     ax.set_xlim(0, WINDOW)
     ax.set_ylim(0, WINDOW)
@@ -82,9 +85,11 @@ def ezdxf_png(doc, path):
 
 
 def ink(path):
-    """The picture's ink as a mask (255 ink, 0 paper)."""
+    """The picture's ink as a mask (255 ink, 0 paper): what stands apart
+    from the commonest grey, the paper (ezdxf's is dark, its ink light)."""
     grey = Image.open(path).convert("L").resize((SIZE, SIZE))
-    return grey.point(lambda v: 255 if v < 160 else 0)
+    paper = max(range(256), key=lambda v: grey.histogram()[v])
+    return grey.point(lambda v: 255 if abs(v - paper) > 96 else 0)
 
 
 def near(mask, pixels):

@@ -18,15 +18,28 @@ void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     if (!text.arxBox(box)) return;
     TextForm form;
     form.widthFactor = text.widthFactor();
+    std::wstring shown = text.textString().kwszPtr();
     switch (text.horizontalMode()) {
-    case AcDb::kTextAlign:
+    case AcDb::kTextAlign: {
+        // Its height is what makes the glyphs' own width span the points
+        // (the box has it by the metric model's width).
+        double model = acdbTextWidth(shown.c_str(), 1, text.widthFactor());
+        double natural = page.textWidth(shown, 1, text.widthFactor());
+        if (model > 0 && natural > 0) {
+            AcGeVector3d up = (box[3] - box[0]) * (model / natural);
+            box[3] = box[0] + up;
+            box[2] = box[1] + up;
+        }
+        form.fill = true;
+        break;
+    }
     case AcDb::kTextFit: form.fill = true; break;
     case AcDb::kTextCenter:
     case AcDb::kTextMid: form.anchor = 0.5; break;
     case AcDb::kTextRight: form.anchor = 1; break;
     default: break;
     }
-    page.text(text.textString().kwszPtr(), box, toWorld, form);
+    page.text(shown, box, toWorld, form);
 }
 
 // A line of a multiline text: its pieces from `start` along `across`, the
