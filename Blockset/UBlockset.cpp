@@ -131,10 +131,16 @@ void TFBlockset::Bt_SaveClick(TObject*) {
             ShowErrorMsg(L"设置内容不能包含分号(;)!");
             return;
         }
+    // A width is stored only where its list has the column (a list without
+    // it is named below and left alone); there it must be a number the
+    // plug-in reads as typed.
     String badWidths;
     for (const auto& [key, value] : {std::pair<const wchar_t*, const String&>{L"ListWidth", listWidth},
-                                     std::pair<const wchar_t*, const String&>{L"BlkWidth", width}})
-        if (!IsColumnWidth(value)) badWidths += (badWidths.empty() ? L"" : L",") + String(key);
+                                     std::pair<const wchar_t*, const String&>{L"BlkWidth", width}}) {
+        LoadIniList(CurSection, key);
+        if (index < ComboBox1->Items()->Count() && !IsColumnWidth(value))
+            badWidths += (badWidths.empty() ? L"" : L",") + String(key);
+    }
     if (!badWidths.empty()) {
         ShowErrorMsg(Format(L"以下宽度须为1到%d的整数,未保存: %s", kLargestWidth, badWidths));
         return;

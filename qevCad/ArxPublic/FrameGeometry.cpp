@@ -21,8 +21,7 @@ const FrameBlock kFrameBlocks[] = {
 };
 
 // What the frame points need of a reference: its block's name, its scale,
-// its insertion point, and how it is turned. False, silently, when it does
-// not open.
+// its insertion point, and how it is turned.
 struct Reference {
     CString blockName;
     AcGeScale3d scale;
@@ -31,6 +30,7 @@ struct Reference {
     AcGeVector3d normal{0, 0, 1};
 };
 
+// False, silently, when the reference does not open.
 bool ReadReference(const AcDbObjectId& idRef, Reference& reference) {
     AcDbBlockReference* pRef = NULL;
     if (acdbOpenObject(pRef, idRef, AcDb::kForRead) != Acad::eOk) return false;
