@@ -177,8 +177,12 @@ def distance_to_path(p, path):
 def run_qevhost(qevhost, module, drawing, lines, tmp):
     script = Path(tmp) / "session.script"
     script.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
-                         capture_output=True, timeout=300)
+    try:
+        run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
+                             capture_output=True, timeout=300)
+    except subprocess.TimeoutExpired:
+        check(False, f"qevhost {drawing.name}: no end after 300 s")
+        return ""
     said = run.stdout.decode("utf-8", "replace")
     check(run.returncode == 0, f"qevhost {drawing.name}: exit {run.returncode}: {said[-2000:]}"
                                f"{run.stderr.decode('utf-8', 'replace')[-2000:]}")

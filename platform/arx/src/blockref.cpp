@@ -2,6 +2,7 @@
 // definition seen through the block transform.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "arx/outline.h"
 #include "dbimpl.h"
@@ -391,14 +392,15 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
 std::vector<AcGeVector3d> AcDbBlockReference::arxCopyOffsets() const { return {AcGeVector3d()}; }
 
 namespace {
-// Whether `block` shows `target`, itself or through nested references.
-bool Shows(AcDbObjectId block, AcDbObjectId target, int depth) {
+// Whether `block` shows `target`, itself or through nested references; each
+// definition is looked into once (`seen`), however often it is inserted.
+bool Shows(AcDbObjectId block, AcDbObjectId target, int depth, std::set<AcDbObjectId>& seen) {
     if (block == target) return true;
     auto* record = Peek<AcDbBlockTableRecord>(block);
-    if (!record || depth > kMaxNesting) return false;
+    if (!record || depth > kMaxNesting || !seen.insert(block).second) return false;
     for (AcDbObjectId id : record->arxEntityIds()) {
         auto* nested = Peek<AcDbBlockReference>(id);
-        if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1)) return true;
+        if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1, seen)) return true;
     }
     return false;
 }
@@ -411,7 +413,8 @@ Acad::ErrorStatus AcDbBlockReference::arxCheckAppend(AcDbDatabase* db, AcDbObjec
     if (record->database() != db) return Acad::eWrongDatabase;
     if (record->isErased()) return Acad::eWasErased;
     InternalAccess internal;
-    if (Shows(m_block, owner, 0)) return Acad::eSelfReference;
+    std::set<AcDbObjectId> seen;
+    if (Shows(m_block, owner, 0, seen)) return Acad::eSelfReference;
     return Acad::eOk;
 }
 
