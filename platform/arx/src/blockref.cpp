@@ -121,22 +121,12 @@ AcDbExtents EntityExtentsThrough(const AcDbEntity& entity, const AcGeMatrix3d& m
 
 AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMatrix3d& outer, bool exact);
 
-// What a block definition shows, in its own coordinates: worked out once
-// while the drawing stands still, so a reference costs a box transform
-// whatever its definition holds (a definition inserting another ten times,
-// eight deep, holds a hundred million lines).
-const AcDbExtents& DefinitionExtents(AcDbObjectId block) {
-    static const AcDbExtents none;
-    auto* record = Peek<AcDbBlockTableRecord>(block);
-    AcDbDatabase* db = record ? record->database() : nullptr;
-    if (!db) return none;
-    auto* impl = db->impl();
-    auto& kept = impl->definitionExtents[block];
-    if (kept.working) return none;
-    if (kept.generation == impl->generation) return kept.extents;
-    kept.working = true;
+// The extents of a definition's own entities, its nested references by
+// their definitions' extents (kept by now, or left out when they are being
+// worked out: a definition that shows itself).
+AcDbExtents MeasureDefinition(const AcDbBlockTableRecord& record) {
     AcDbExtents extents;
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : record.arxEntityIds()) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         AcDbExtents e;
@@ -145,9 +135,58 @@ const AcDbExtents& DefinitionExtents(AcDbObjectId block) {
         else if (entity->getGeomExtents(e) == Acad::eOk)
             extents.addExt(e);
     }
-    kept = {impl->generation, false, extents};
-    ++impl->definitionExtentsWorkedOut;
-    return kept.extents;
+    return extents;
+}
+
+// What a block definition shows, in its own coordinates: worked out once
+// while the drawing stands still, so a reference costs a box transform
+// whatever its definition holds (a definition inserting another ten times,
+// eight deep, holds a hundred million lines). The definitions below it are
+// worked out first, deepest first, without recursion: a chain of blocks
+// may be thousands deep.
+const AcDbExtents& DefinitionExtents(AcDbObjectId block) {
+    static const AcDbExtents none;
+    auto* record = Peek<AcDbBlockTableRecord>(block);
+    AcDbDatabase* db = record ? record->database() : nullptr;
+    if (!db) return none;
+    auto* impl = db->impl();
+    auto& definitions = impl->definitionExtents;
+    {
+        auto& kept = definitions[block];
+        if (kept.generation == impl->generation) return kept.extents;
+        if (kept.working) return none;
+        kept.working = true;
+    }
+    struct Step {
+        const AcDbBlockTableRecord* record;
+        int next;  // the entity to look at next
+    };
+    std::vector<Step> stack{{record, 0}};
+    while (!stack.empty()) {
+        const AcDbBlockTableRecord* current = stack.back().record;
+        const AcDbObjectIdArray& ids = current->arxEntityIds();
+        const AcDbBlockTableRecord* below = nullptr;
+        for (int& next = stack.back().next; next < ids.length() && !below;) {
+            auto* nested = Peek<AcDbBlockReference>(ids[next++]);
+            if (!nested || nested->isErased()) continue;
+            auto* child = Peek<AcDbBlockTableRecord>(nested->blockTableRecord());
+            if (!child) continue;
+            auto& kept = definitions[child->objectId()];
+            if (kept.working || kept.generation == impl->generation) continue;
+            kept.working = true;
+            below = child;
+        }
+        if (below) {
+            stack.push_back({below, 0});
+            continue;
+        }
+        AcDbExtents extents = MeasureDefinition(*current);
+        auto& kept = definitions[current->objectId()];
+        kept = {impl->generation, false, extents};
+        ++impl->definitionExtentsWorkedOut;
+        stack.pop_back();
+    }
+    return definitions[block].extents;
 }
 
 // A reference's extents (every copy, and its attributes) in the coordinates
