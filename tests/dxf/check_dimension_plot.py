@@ -61,9 +61,11 @@ def probes(doc):
                         centre = sum((ezdxf.math.Vec3(v) for v in corners), ezdxf.math.Vec3()) / len(corners)
                         out.append((centre, 1, 1, 0, f"type {kind}: arrowhead"))
             elif t == "MTEXT" and kind in (0, 1):
-                # The middle of the text, half its height tall: every row crosses a glyph.
+                # The middle of the text, half its height tall and wide enough
+                # that glyphs beside a decimal comma in the middle of a slanted
+                # text cross its rows too.
                 h = e.dxf.char_height
-                out.append((e.dxf.insert, h / 2, h / 4, 0.75, f"type {kind}: text {e.text}"))
+                out.append((e.dxf.insert, h, h / 4, 0.7, f"type {kind}: text {e.text}"))
     return out
 
 

@@ -143,7 +143,7 @@ protected:
 TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
     auto* db = new AcDbDatabase(true, true);
     Generate(db);
-    Check("generated", dxf::WriteDrawing(db), 13805569551070534635ull);
+    Check("generated", dxf::WriteDrawing(db), 7050983875620782525ull);
     delete db;
 
     const struct {
@@ -153,9 +153,9 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         // Drawings ezdxf made: their layouts are kept as read, with their
         // handles and plot settings, and the handles a save gives out anew
         // start just above those the drawing holds.
-        {"examples/part.dxf", 5371651710470991907ull},
-        {"examples/bracket.dxf", 3472060106394326313ull},
-        {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
+        {"examples/part.dxf", 3016826317280830890ull},
+        {"examples/bracket.dxf", 5201463216143381943ull},
+        {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };
     for (const auto& sample : samples) {
         auto* read = new AcDbDatabase(false, true);

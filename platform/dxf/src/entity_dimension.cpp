@@ -1,6 +1,6 @@
 // Dimensions of every kind, with the anonymous block that holds what they
 // show (other programs draw a dimension from that block: the file's own is
-// kept while the dimension stays as read, else one is made) and their own
+// kept to draw the dimension by while it stays as read; writing makes one) and their own
 // overrides of the dimension style as the ACAD application's DSTYLE data.
 #include <cmath>
 
@@ -74,8 +74,7 @@ void WriteDimension(const AcDbEntity& e, Writer& w) {
     dim.measurement(measurement);
 
     w.subclass("AcDbDimension");
-    AcDbObjectId kept = dim.arxFileBlock();
-    w.text(2, kept.isNull() ? w.ownBlockName(dim.objectId()) : Writer::NameOf(kept));
+    w.text(2, w.ownBlockName(dim.objectId()));
     w.point(10, def);
     w.ocsPoint(11, dim.textPosition(), n);
     w.integer(70, dim.arxTypeFlags());

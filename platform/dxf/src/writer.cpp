@@ -345,7 +345,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
-                if (!record || record->isErased()) continue;
+                if (!record || record->isErased() || w.replaced(id)) continue;
                 w.beginObject(kind.dxfName.c_str(), *record, kind.handleCode);
                 w.subclass("AcDbSymbolTableRecord");
                 w.subclass(kind.subclass);
@@ -435,24 +435,34 @@ void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
 }
 
 // Names and handles for the own blocks of every entity that has one,
-// numbered past the drawing's own anonymous blocks of the same prefix.
+// numbered past the drawing's own anonymous blocks of the same prefix; the
+// blocks a file gave the entities, which these replace, free their names.
 void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
     if (!blocks) return;
-    std::map<std::wstring, int> next;
+    std::vector<std::pair<AcDbEntity*, const EntityKind*>> owners;
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
         for (const auto& [e, kind] : EntitiesOf(entities, *block)) {
             if (!kind || !kind->writeOwnBlock) continue;
-            if (kind->keptOwnBlock && !kind->keptOwnBlock(*e).isNull()) continue;
-            int& n = next[kind->ownBlockPrefix];
-            std::wstring name;
-            do name = kind->ownBlockPrefix + std::to_wstring(++n);
-            while (blocks->has(name.c_str()));
-            w.addOwnBlock({e->objectId(), name, w.newHandle()});
+            if (kind->keptOwnBlock)
+                if (AcDbObjectId kept = kind->keptOwnBlock(*e); !kept.isNull()) w.replaceBlock(kept);
+            owners.emplace_back(e, kind);
         }
+    }
+    auto taken = [&](const std::wstring& name) {
+        AcDbObjectId id;
+        return blocks->getAt(name.c_str(), id) == Acad::eOk && !w.replaced(id);
+    };
+    std::map<std::wstring, int> next;
+    for (const auto& [e, kind] : owners) {
+        int& n = next[kind->ownBlockPrefix];
+        std::wstring name;
+        do name = kind->ownBlockPrefix + std::to_wstring(++n);
+        while (taken(name));
+        w.addOwnBlock({e->objectId(), name, w.newHandle()});
     }
 }
 
@@ -507,7 +517,7 @@ SeedPlace WriteDrawingTo(Writer& w) {
     Section(w, "BLOCKS", [&] {
         if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
             for (AcDbObjectId id : blocks->arxRecordIds())
-                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased() && !w.replaced(id))
                     WriteBlock(w, *block, entities);
         for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
     });

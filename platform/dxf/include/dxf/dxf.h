@@ -53,6 +53,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -231,6 +232,9 @@ public:
     };
     const std::vector<OwnBlock>& ownBlocks() const { return m_ownBlocks; }
     void addOwnBlock(const OwnBlock& block);
+    // A block a file gave an entity, which the entity's own block made anew replaces.
+    void replaceBlock(AcDbObjectId block) { m_replacedBlocks.insert(block); }
+    bool replaced(AcDbObjectId block) const { return m_replacedBlocks.count(block) != 0; }
     // The name of an entity's own block ("" when it has none).
     std::wstring ownBlockName(AcDbObjectId entity) const;
 
@@ -271,6 +275,7 @@ private:
     unsigned long long m_nextHandle;
     bool m_inExtended = false;
     std::vector<OwnBlock> m_ownBlocks;
+    std::set<AcDbObjectId> m_replacedBlocks;
     std::map<AcDbObjectId, size_t> m_ownBlockOf;
     // Other applications' extended data as a file gave it, by object, and
     // that of the record being written.
@@ -299,9 +304,11 @@ struct EntityKind {
     // dimension shows), made anew on writing from the entity: its name is
     // `ownBlockPrefix` and a number (Writer::ownBlockName), `writeOwnBlock`
     // writes its entities. On reading, the block the entity's group 2 names
-    // is passed over, since writing makes it again, unless the kind keeps it:
-    // `keptOwnBlock` gives the block the entity keeps from its file (null
-    // when it has none or was changed since), written as read instead.
+    // is passed over, since writing makes it again, unless the kind keeps it
+    // to draw the entity by: `keptOwnBlock` gives the block the entity keeps
+    // from its file (null when it has none or was changed since); writing
+    // still makes the entity's own in its place, so a drawing saved again is
+    // the same file.
     std::wstring ownBlockPrefix{};
     std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
     std::function<AcDbObjectId(const AcDbEntity&)> keptOwnBlock{};
