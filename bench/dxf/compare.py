@@ -17,6 +17,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import qevbench  # noqa: E402
+
 TIME_RATIO, MEMORY_RATIO, GROWTH_SLACK = 0.05, 0.3, 1.1
 
 build = Path(sys.argv[1])
@@ -78,5 +81,7 @@ for small, large in zip(sizes, sizes[1:]):
           f"cpu x{results[large][4] / results[small][4]:.2f}, memory x{results[large][1] / results[small][1]:.2f}; "
           f"ezdxf time x{results[large][2] / results[small][2]:.2f} (target for ours <= x{limit:.3g})")
     check(f"time growth {small} -> {large}", growth, limit, f"x{growth:.2f} <= x{limit:.3g}")
+targets = qevbench.Targets()
 for met, text in checks:
-    print(f"{'met    ' if met else 'NOT MET'}  {text}")
+    targets.check(met, text)
+sys.exit(targets.status())
