@@ -110,13 +110,15 @@ def main():
         holder.close()
         said = process.stdout.decode("utf-8", errors="replace")
         busy = said.count("数据库正被其他用户锁定")
+        busy_boxes = said.count("[message box: qevhost] 数据库正被其他用户锁定")
         wrong = [t for t in ("已经审核", "已审核,数据无法写入", "Login failed") if t in said]
         none_written = "\n0 个图框写入数据库" in said
         print("three frames, the database file locked by another process for the whole session")
-        print(f"  session {wall:6.1f} s; 'busy' told {busy} times; approved or a failed login told:"
-              f" {', '.join(wrong) or 'never'}; {'0 个图框' if none_written else 'a frame counted as written'}")
+        print(f"  session {wall:6.1f} s; 'busy' told {busy} times ({busy_boxes} boxes); approved or a failed"
+              f" login told: {', '.join(wrong) or 'never'};"
+              f" {'0 个图框' if none_written else 'a frame counted as written'}")
         # What the session told is the program's behaviour, not a figure: told wrong, the benchmark fails.
-        if process.returncode != 0 or busy != 3 or wrong or not none_written:
+        if process.returncode != 0 or busy_boxes != 3 or wrong or not none_written:
             sys.exit(f"quick_print_db: the locked session ended with {process.returncode} and told wrong:\n"
                      f"{said[-2000:]}{process.stderr.decode(errors='replace')[-2000:]}")
         targets.check(wall <= 20, f"three frames on a locked database: session {wall:.1f} s <= 20")
