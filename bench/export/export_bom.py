@@ -91,7 +91,8 @@ def main():
         print(f"  {name:7s}: session exporting {EXPORTS} times {pick(many):6.3f}, once {pick(once):6.3f};"
               f" one export alone {export:6.3f}; openpyxl {pick(peer):6.3f}; ratio {ratios[name]:.2f}")
     targets = qevbench.Targets()
-    targets.check(ratios["medians"] <= 0.5, f"export / openpyxl {ratios['medians']:.2f} <= 0.5 (medians)")
+    targets.check(ratios["medians"] <= 0.5,
+                  f"export / openpyxl {ratios['medians']:.2f} (medians), target <= 0.5")
     return targets.status()
 
 

@@ -69,12 +69,13 @@ def main():
         targets = qevbench.Targets()
         last = sizes[-1]
         ratio = results[last][1][0] / results[last][0][0]
-        targets.check(ratio <= 2, f"at {last} circles: hole session / reading session {ratio:.2f} <= 2")
+        targets.check(ratio <= 2, f"at {last} circles: hole session / reading session {ratio:.2f}, target <= 2")
         if len(sizes) > 1:
             first = sizes[0]
             growth = results[last][1][0] / results[first][1][0]
             allowed = 1.1 * last / first
-            targets.check(growth <= allowed, f"growth {first} -> {last} circles: x{growth:.2f} <= x{allowed:.1f}")
+            targets.check(growth <= allowed,
+                          f"growth {first} -> {last} circles: x{growth:.2f}, target <= x{allowed:.1f}")
     return targets.status()
 
 

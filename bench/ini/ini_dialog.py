@@ -55,7 +55,8 @@ def main():
         print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
               f"   ratio {ratios[name]:.2f}")
     targets = qevbench.Targets()
-    targets.check(ratios["medians"] <= 2, f"{titles} titles / 11 titles {ratios['medians']:.2f} <= 2 (medians)")
+    targets.check(ratios["medians"] <= 2,
+                  f"{titles} titles / 11 titles {ratios['medians']:.2f} (medians), target <= 2")
     return targets.status()
 
 

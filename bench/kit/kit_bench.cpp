@@ -278,8 +278,8 @@ int main() {
                     t->bySize[1].raw / t->bySize[0].raw);
         for (size_t s = 0; s < t->bySize.size(); ++s) {
             const double ratio = t->bySize[s].kit / t->bySize[s].raw;
-            targets.Check(ratio <= t->target, "%s at %d rows: kit / raw %.2f <= %.1f", t->name, sizes[s], ratio,
-                          t->target);
+            targets.Check(ratio <= t->target, "%s at %d rows: kit / raw %.2f, target <= %.1f", t->name, sizes[s],
+                          ratio, t->target);
         }
     }
     b.kit.reset();

@@ -200,7 +200,7 @@ int main() {
         std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   COPY %8.2f ms   ratio %5.2f\n", f.rows, f.kitPg,
                     f.copyPg, ratio);
         if (f.rows == 10000)
-            targets.Check(ratio <= 2.0, "a 10000-row save on PostgreSQL: kit / COPY %.2f <= 2.0", ratio);
+            targets.Check(ratio <= 2.0, "a 10000-row save on PostgreSQL: kit / COPY %.2f, target <= 2.0", ratio);
     }
     return targets.Status();
 }

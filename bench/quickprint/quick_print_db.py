@@ -95,7 +95,7 @@ def main():
         targets = qevbench.Targets()
         print(f"quick print, {frames} frames written to the sample database (median CPU of {RUNS} sessions)")
         print(f"  session writing them  {medians[True]:7.3f} s   same session, none ticked  {medians[False]:7.3f} s")
-        targets.check(per_frame <= 0.05, f"database write per frame {per_frame:.3f} s CPU <= 0.05")
+        targets.check(per_frame <= 0.05, f"database write per frame {per_frame:.3f} s CPU, target <= 0.05")
 
         # Three frames with the database locked by another process all along.
         three = Path(tmp) / "three.dxf"
@@ -121,7 +121,7 @@ def main():
         if process.returncode != 0 or busy_boxes != 3 or wrong or not none_written:
             sys.exit(f"quick_print_db: the locked session ended with {process.returncode} and told wrong:\n"
                      f"{said[-2000:]}{process.stderr.decode(errors='replace')[-2000:]}")
-        targets.check(wall <= 20, f"three frames on a locked database: session {wall:.1f} s <= 20")
+        targets.check(wall <= 20, f"three frames on a locked database: session {wall:.1f} s, target <= 20")
         return targets.status()
 
 

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
                 count, kRuns, Median(reads) * 1000, std::filesystem::file_size(dir + "/large.dxf") / 1e6,
                 Median(draws) * 1000, std::filesystem::file_size(dir + "/large.png") / 1e3);
     Targets targets;
-    targets.Check(Median(ratios) <= 2.0, "render / read %.2f <= 2.00 (median of the runs' ratios)", Median(ratios));
+    targets.Check(Median(ratios) <= 2.0, "render / read %.2f (median of the runs' ratios), target <= 2.00",
+                  Median(ratios));
     std::filesystem::remove_all(dir);
     return targets.Status();
 }

@@ -141,12 +141,14 @@ int main(int argc, char** argv) {
             const double warm = row.bySize[k].warm / row.bySize[k - 1].warm;
             std::printf("growth %-19s %ld -> %ld (x%g): cold x%.2f, warm x%.2f\n", row.what.c_str(), sizes[k - 1],
                         sizes[k], factor, cold, warm);
-            targets.Check(cold <= limit && warm <= limit, "%s growth %ld -> %ld: cold x%.2f, warm x%.2f <= x%.1f",
-                          row.what.c_str(), sizes[k - 1], sizes[k], cold, warm, limit);
+            targets.Check(cold <= limit && warm <= limit,
+                          "%s growth %ld -> %ld: cold x%.2f, warm x%.2f, target <= x%.1f", row.what.c_str(),
+                          sizes[k - 1], sizes[k], cold, warm, limit);
         }
     }
     const Figures& window = rows[2].bySize.back();
-    targets.Check(window.warm <= 20 * window.floor, "\"W\" 1%% window at %ld entities: %.1f x the extents array <= 20",
-                  sizes.back(), window.warm / window.floor);
+    targets.Check(window.warm <= 20 * window.floor,
+                  "\"W\" 1%% window at %ld entities: %.1f x the extents array, target <= 20", sizes.back(),
+                  window.warm / window.floor);
     return targets.Status();
 }

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                     b * 1e3, floorRows, a / b);
         // A table not read back whole is a fault, not a figure.
         if (ourRows != rows || floorRows != rows) failed = true;
-        targets.Check(a / b <= 2.0, "%s: ours / floor %.2f <= 2", p.name, a / b);
+        targets.Check(a / b <= 2.0, "%s: ours / floor %.2f, target <= 2", p.name, a / b);
         CDocLock lock;
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, frameId, AcDb::kForWrite) == Acad::eOk) {
