@@ -424,7 +424,7 @@ TEST_F(DxfTest, ForeignFilesAreReadWithTheirEncoding) {
     const Case cases[] = {
         {"code page 936", Dxf(file("AC1015", "ANSI_936", {"\xD6\xD0\xCE\xC4", "abc"})), {L"中文", L"abc"}},
         {"escapes", Dxf(file("AC1015", "ANSI_1252", {"\\U+4E2D\\u+6587", "\\M+5D6D0x", "\\U+D83D\\U+DE00", "A^JB^ C"})),
-         {L"中文", L"中x", L"\U0001F600", L"A\nB^ C"}},
+         {L"中文", L"中x", L"\U0001F600", L"A\nB^C"}},
         {"UTF-8", Dxf(file("AC1021", "ANSI_1252", {"中文 \\U+6587"})), {L"中文 文"}},
         {"UTF-8 claimed, code page given", Dxf(file("AC1024", "ANSI_936", {"\xD6\xD0"})), {L"中"}},
         {"CR LF and byte-order mark", "\xEF\xBB\xBF" + Dxf(file("AC1021", "ANSI_936", {"行"}), "\r\n"), {L"行"}},

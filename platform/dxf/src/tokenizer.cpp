@@ -111,15 +111,22 @@ std::wstring DecodeEscapes(std::wstring s) {
 
 // Control characters travel as "^" and a letter ("^@" the null character,
 // held as kNullInText); a caret before such a letter as "^ ". Any other
-// caret, the one of "^ " included, stays as the file gives it, so a text
-// reads back byte for byte (a stacked "\S0.01^ 0.02;" keeps its blank).
+// caret, one before a blank and another character included, stays as the
+// file gives it, so a text reads back byte for byte (a stacked
+// "\S0.01^ 0.02;" keeps its blank). EncodeText is the way back.
 std::wstring DecodeCarets(std::wstring s) {
     if (s.find(L'^') == std::wstring::npos) return s;
     std::wstring out;
+    auto letter = [](wchar_t c) { return c >= L'@' && c <= L'_'; };
     for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == L'^' && i + 2 < s.size() && s[i + 1] == L' ' && letter(s[i + 2])) {
+            out += L'^';
+            ++i;
+            continue;
+        }
         if (s[i] == L'^' && i + 1 < s.size()) {
             wchar_t n = s[i + 1];
-            if (n >= L'@' && n <= L'_') {
+            if (letter(n)) {
                 out += n == L'@' ? kNullInText : static_cast<wchar_t>(n - L'@');
                 ++i;
                 continue;

@@ -513,7 +513,7 @@ SeedPlace WriteDrawingTo(Writer& w) {
             for (const auto& [code, value] : kept.groups) w.verbatim(code, value);
         }
         for (size_t k = 0; k < variables.size(); ++k) {
-            if (written[k]) continue;
+            if (written[k] || (variables[k].isDefault && variables[k].isDefault(db))) continue;
             w.text(9, variables[k].name);
             variables[k].write(db, w);
         }

@@ -351,6 +351,9 @@ struct HeaderVariable {
     std::function<void(AcDbDatabase*, Writer&)> write{};
     // The variable's value groups; runs once the tables are read.
     std::function<void(AcDbDatabase*, const Record& value, ReadContext&)> read{};
+    // Optional: whether the drawing holds the variable's default value; then
+    // it is written only where the file read had it.
+    std::function<bool(AcDbDatabase*)> isDefault{};
 };
 void RegisterHeaderVariable(const HeaderVariable& variable);
 
