@@ -81,6 +81,11 @@ const HeaderValue* FindHeaderValue(const AcDbDatabase* db, const std::wstring& n
 // A number that changes whenever an object of the drawing may have changed.
 unsigned long long DrawingGeneration(const AcDbDatabase* db);
 
+// How many times the extents of a block definition were worked out in the
+// drawing (each is kept while the drawing stands still, and a reference's
+// extents are its definition's, transformed).
+unsigned long long DefinitionExtentsWorkedOut(const AcDbDatabase* db);
+
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.
 void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
