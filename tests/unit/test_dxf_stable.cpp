@@ -150,11 +150,11 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         const char* file;
         unsigned long long digest;
     } samples[] = {
-        // Drawings ezdxf made: their layouts are kept as read, with their
-        // handles and plot settings, and the handles a save gives out anew
-        // start just above those the drawing holds.
-        {"examples/part.dxf", 5371651710470991907ull},
-        {"examples/bracket.dxf", 3472060106394326313ull},
+        // Drawings ezdxf made: their layouts and header variables are kept
+        // as read, with their handles and plot settings, and the handles a
+        // save gives out anew start just above those the drawing holds.
+        {"examples/part.dxf", 12316533805728480249ull},
+        {"examples/bracket.dxf", 17623298596005088928ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
     };
     for (const auto& sample : samples) {

@@ -40,6 +40,7 @@ Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name
     if (!name || !*name) return Acad::eInvalidInput;
     m_patternType = type;
     m_pattern = name;
+    m_solid = NamesEqual(m_pattern, L"SOLID");
     return Acad::eOk;
 }
 AcDbHatch::HatchPatternType AcDbHatch::patternType() const {
@@ -52,7 +53,7 @@ const ACHAR* AcDbHatch::patternName() const {
 }
 bool AcDbHatch::isSolidFill() const {
     assertReadEnabled();
-    return NamesEqual(m_pattern, L"SOLID");
+    return m_solid;
 }
 double AcDbHatch::patternAngle() const {
     assertReadEnabled();
@@ -156,6 +157,53 @@ Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     return Acad::eOk;
 }
 
+namespace {
+
+// Moves a loop's edges as TransformPlanar moves its points: when the move is
+// a similarity in the plane (turn, uniform scale, mirror), each edge keeps
+// its kind; otherwise false, and the edges are let go for the outline.
+bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& normal, double elevation,
+                    const AcGeMatrix3d& m) {
+    std::vector<AcDbPolyline::Vertex> basis(3);
+    basis[1].point = AcGePoint2d(1, 0);
+    basis[2].point = AcGePoint2d(0, 1);
+    AcGeVector3d n = normal;
+    double e = elevation;
+    if (TransformPlanar(basis, n, e, m) != Acad::eOk) return false;
+    AcGePoint2d o = basis[0].point;
+    AcGeVector2d u = basis[1].point - o, w = basis[2].point - o;
+    double s = u.length();
+    if (!(s > 0) || std::fabs(w.length() - s) > 1e-9 * s || std::fabs(u.dotProduct(w)) > 1e-9 * s * s) return false;
+    bool mirror = u.x * w.y - u.y * w.x < 0;
+    double turn = std::atan2(u.y, u.x) * 180 / PI;
+    auto vec = [&](const AcGeVector2d& v) { return u * v.x + w * v.y; };
+    auto pt = [&](const AcGePoint2d& p) { return o + vec(AcGeVector2d(p.x, p.y)); };
+    for (AcDbHatch::Edge& edge : edges) {
+        edge.start = pt(edge.start);
+        edge.end = pt(edge.end);
+        edge.center = pt(edge.center);
+        edge.radius *= s;
+        edge.majorAxis = vec(edge.majorAxis);
+        for (AcGePoint2d& p : edge.controlPoints) p = pt(p);
+        for (AcGePoint2d& p : edge.fitPoints) p = pt(p);
+        edge.startTangent = vec(edge.startTangent);
+        edge.endTangent = vec(edge.endTangent);
+        if (edge.type == AcDbHatch::Edge::kCircularArc) {
+            // Angles of a clockwise arc are measured clockwise; a mirror
+            // turns the arc's sense and measures from the mirrored axis.
+            double delta = (edge.ccw ? turn : -turn) * (mirror ? -1 : 1);
+            edge.startAngle += delta;
+            edge.endAngle += delta;
+        }
+        // An elliptic arc's parameters stay; a mirror runs them backwards.
+        if (mirror && (edge.type == AcDbHatch::Edge::kCircularArc || edge.type == AcDbHatch::Edge::kEllipticArc))
+            edge.ccw = !edge.ccw;
+    }
+    return true;
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
     // The plane's origin tells the new plane; every loop follows it.
@@ -168,6 +216,7 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         AcGeVector3d n = m_normal;
         double e = m_elevation;
         if (Acad::ErrorStatus es = TransformPlanar(loop.vertices, n, e, m); es != Acad::eOk) return es;
+        if (!loop.edges.empty() && !TransformEdges(loop.edges, m_normal, m_elevation, m)) loop.edges.clear();
     }
     m_loops = std::move(loops);
     m_normal = normal;
