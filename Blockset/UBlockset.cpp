@@ -131,6 +131,20 @@ void TFBlockset::Bt_SaveClick(TObject*) {
             ShowErrorMsg(L"设置内容不能包含分号(;)!");
             return;
         }
+    // A width is stored only where its list has the column (a list without
+    // it is named below and left alone); there it must be a number the
+    // plug-in reads as typed.
+    String badWidths;
+    for (const auto& [key, value] : {std::pair<const wchar_t*, const String&>{L"ListWidth", listWidth},
+                                     std::pair<const wchar_t*, const String&>{L"BlkWidth", width}}) {
+        LoadIniList(CurSection, key);
+        if (index < ComboBox1->Items()->Count() && !IsColumnWidth(value))
+            badWidths += (badWidths.empty() ? L"" : L",") + String(key);
+    }
+    if (!badWidths.empty()) {
+        ShowErrorMsg(Format(L"以下宽度须为1到%d的整数,未保存: %s", kLargestWidth, badWidths));
+        return;
+    }
     const std::pair<const wchar_t*, String> writes[] = {{L"ListWidth", listWidth},
                                                         {L"BlkPrompt", prompt},
                                                         {L"BlkWidth", width},
@@ -152,6 +166,19 @@ void TFBlockset::Bt_SaveClick(TObject*) {
         return;
     }
     ShowBalloonTip(nullptr, L"恭喜", L"保存成功", 1, 1.0);
+}
+
+bool TFBlockset::IsColumnWidth(const String& text) {
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == String::npos) return false;
+    const size_t last = text.find_last_not_of(L' ');
+    long long value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return false;
+        value = value * 10 + (text[i] - L'0');
+        if (value > kLargestWidth) return false;
+    }
+    return value >= 1;
 }
 
 String TFBlockset::ConfigFile() const { return ExtractFilePath(Application->ExeName()) + L"Config.ini"; }

@@ -53,6 +53,11 @@ public:
     // that long may have been cut) and SplitString keeps 1,001 entries.
     bool ListFitsLimits(const String& section, const String& key, int index, const String& value);
     static constexpr size_t kIniValueLimit = 2047;
+    // Whether a typed width is one the plug-in takes: a whole number from 1
+    // to kLargestWidth, blanks around it allowed. The plug-in reads any other
+    // text as its leading number, so "abc" would be a column of width 0.
+    static bool IsColumnWidth(const String& text);
+    static constexpr int kLargestWidth = 100000;
 
     String CurSection;
 

@@ -14,9 +14,11 @@ rm -rf out && mkdir -p out/plugin
 cp build/plugin/UdqevCad.arx support/* out/plugin/
 if [ -n "${QEV_SHOP_SERVER:-}" ]; then
   SERVER=$QEV_SHOP_SERVER
+  DATABASE="the catalog QevShop on $SERVER"
 else
   cp -r build/data/ShopServer out/ShopServer
   SERVER=out/ShopServer
+  DATABASE=out/ShopServer/QevShop.db
 fi
 failed=""
 for script in examples/*.script; do
@@ -40,4 +42,4 @@ if [ -n "$failed" ]; then
   echo "run.sh: these sessions failed (their errors are above):$failed" >&2
   exit 1
 fi
-printf '%s\n' '== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\1.PNG is out/1.PNG, the plug-in'"'"'s folder with its ini files out/plugin/); the shop database is out/ShopServer/QevShop.db'
+printf '%s%s\n' '== transcripts and plot logs are in out/ (printer jobs in out/spool/, the frame preview F:\1.PNG is out/1.PNG, the plug-in'"'"'s folder with its ini files out/plugin/); the shop database is ' "$DATABASE"

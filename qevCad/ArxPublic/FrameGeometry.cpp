@@ -1,5 +1,6 @@
 #include "FrameGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BlockAttributes.h"
@@ -19,24 +20,48 @@ const FrameBlock kFrameBlocks[] = {
     {_T("A4P"), _T("VOVI-A4P")},
 };
 
-// What the frame points need of a reference: its block's name, its scale and
-// its insertion point. False, silently, when it does not open.
-bool ReadReference(const AcDbObjectId& idRef, CString& blockName, AcGeScale3d& scale, AcGePoint3d& position) {
+// What the frame points need of a reference: its block's name, its scale,
+// its insertion point, and how it is turned.
+struct Reference {
+    CString blockName;
+    AcGeScale3d scale;
+    AcGePoint3d position;
+    double rotation = 0;
+    AcGeVector3d normal{0, 0, 1};
+};
+
+// False, silently, when the reference does not open.
+bool ReadReference(const AcDbObjectId& idRef, Reference& reference) {
     AcDbBlockReference* pRef = NULL;
     if (acdbOpenObject(pRef, idRef, AcDb::kForRead) != Acad::eOk) return false;
-    scale = pRef->scaleFactors();
-    position = pRef->position();
+    reference.scale = pRef->scaleFactors();
+    reference.position = pRef->position();
+    reference.rotation = pRef->rotation();
+    reference.normal = pRef->normal();
     AcDbObjectId idBlock = pRef->blockTableRecord();
     pRef->close();
-    blockName.Empty();
+    reference.blockName.Empty();
     AcDbBlockTableRecord* pBlock = NULL;
     if (acdbOpenObject(pBlock, idBlock, AcDb::kForRead) == Acad::eOk) {
         AcString name;
         pBlock->getName(name);
-        blockName = name;
+        reference.blockName = name;
         pBlock->close();
     }
     return true;
+}
+
+// Whether the frame's points stand where its drawing does: not turned, not
+// mirrored, x and y scaled alike. The z factor plays no part in a flat
+// frame. Written so that a NaN anywhere counts as not upright.
+bool IsUpright(const Reference& reference) {
+    const double kTolerance = 1e-9;
+    const AcGeScale3d& s = reference.scale;
+    const AcGeVector3d& n = reference.normal;
+    const bool turned = !(std::fabs(std::sin(reference.rotation)) <= kTolerance && std::cos(reference.rotation) > 0);
+    const bool flat = n.z > 0 && std::hypot(n.x, n.y) <= kTolerance * n.z;
+    const bool even = s.sx > 0 && s.sy > 0 && std::fabs(s.sx - s.sy) <= kTolerance * std::max(s.sx, s.sy);
+    return !turned && flat && even;
 }
 
 // The section of a frame in BlockLocation.ini: its block name, upper-cased,
@@ -94,7 +119,7 @@ void AppendTablePoints(CIni& ini, const CString& strSection, const AcGePoint3dAr
 }
 
 // Why the frame's window is no window, naming the key; empty when it is one.
-CString FrameProblem(CIni& ini, const CString& strSection, double scale) {
+CString FrameProblem(CIni& ini, const CString& strSection, const Reference& reference) {
     for (const ACHAR* key : {_T("LEFT"), _T("RIGHT"), _T("TOP"), _T("BOTTOM")}) {
         const double value = ini.ReadReal(strSection, key, 0);
         if (!(std::isfinite(value) && value > 0)) {
@@ -103,11 +128,17 @@ CString FrameProblem(CIni& ini, const CString& strSection, double scale) {
             return problem;
         }
     }
-    if (!(std::isfinite(scale) && scale > 0)) return _T("图框的比例无效!");
+    const double scale = reference.scale.sx;
+    if (!std::isfinite(scale) || scale == 0) return _T("图框的比例无效!");
+    // Its points would stand beside the drawn border and title block: tables
+    // over the title block, windows that miss the part.
+    if (!IsUpright(reference)) return g_szFrameNotUpright;
     return CString();
 }
 
 }  // namespace
+
+const ACHAR* const g_szFrameNotUpright = _T("图框被旋转、镜像或X、Y比例不同(须摆正且X、Y比例相同)!");
 
 const FrameBlock* FindFrameBlock(const CString& blockName) {
     for (const FrameBlock& block : kFrameBlocks)
@@ -123,56 +154,54 @@ bool ReadPlacedFrame(AcDbObjectId idFrame, PlacedFrame& frame) {
     frame.points.setLogicalLength(0);
     frame.tablePoints.setLogicalLength(0);
     frame.attributes.RemoveAll();
-    AcGePoint3d ptIns;
-    if (!ReadReference(idFrame, frame.blockName, frame.scale, ptIns)) return false;
+    frame.upright = true;
+    Reference reference;
+    if (!ReadReference(idFrame, reference)) return false;
+    frame.blockName = reference.blockName;
+    frame.scale = reference.scale;
     frame.block = FindFrameBlock(frame.blockName);
     const CString strSection = FrameSection(frame.blockName);
     CIni ini(PlugInFilePath(g_szBlockLocationIni));
-    AppendFramePoints(ini, strSection, ptIns, frame.scale.sx, frame.points);
+    AppendFramePoints(ini, strSection, reference.position, frame.scale.sx, frame.points);
     AppendTablePoints(ini, strSection, frame.points, frame.scale.sx, frame.tablePoints);
     GetBlockAttributes(idFrame, frame.attributes);
-    frame.problem = FrameProblem(ini, strSection, frame.scale.sx);
+    frame.upright = IsUpright(reference);
+    frame.problem = FrameProblem(ini, strSection, reference);
     return true;
 }
 
 CString GetBlockName(const AcDbObjectId& idBlockRef) {
-    CString name;
-    AcGeScale3d scale;
-    AcGePoint3d position;
-    if (!ReadReference(idBlockRef, name, scale, position)) {
+    Reference reference;
+    if (!ReadReference(idBlockRef, reference)) {
         PrintNotABlock();
         return CString();
     }
-    return name;
+    return reference.blockName;
 }
 
 void PrintNotABlock() { acutPrintf(_T("\n选择的物体不是块!!!")); }
 
 void GetFramePoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
-    CString blockName;
-    AcGeScale3d scale;
-    AcGePoint3d ptIns;
-    if (!ReadReference(idFrame, blockName, scale, ptIns)) return;
-    if (pScale) *pScale = scale;
+    Reference reference;
+    if (!ReadReference(idFrame, reference)) return;
+    if (pScale) *pScale = reference.scale;
     CIni ini(PlugInFilePath(g_szBlockLocationIni));
-    AppendFramePoints(ini, FrameSection(blockName), ptIns, scale.sx, points);
+    AppendFramePoints(ini, FrameSection(reference.blockName), reference.position, reference.scale.sx, points);
 }
 
 void GetTableInsertPoints(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {
-    CString blockName;
-    AcGeScale3d scale;
-    AcGePoint3d ptIns;
-    if (!ReadReference(idFrame, blockName, scale, ptIns)) {
+    Reference reference;
+    if (!ReadReference(idFrame, reference)) {
         // The frame points fail silently; the one message comes from here.
         PrintNotABlock();
         return;
     }
-    if (pScale) *pScale = scale;
-    const CString strSection = FrameSection(blockName);
+    if (pScale) *pScale = reference.scale;
+    const CString strSection = FrameSection(reference.blockName);
     CIni ini(PlugInFilePath(g_szBlockLocationIni));
     AcGePoint3dArray framePoints;
-    AppendFramePoints(ini, strSection, ptIns, scale.sx, framePoints);
-    AppendTablePoints(ini, strSection, framePoints, scale.sx, points);
+    AppendFramePoints(ini, strSection, reference.position, reference.scale.sx, framePoints);
+    AppendTablePoints(ini, strSection, framePoints, reference.scale.sx, points);
 }
 
 void GetTableInsertPointsFixed(const AcDbObjectId& idFrame, AcGeScale3d* pScale, AcGePoint3dArray& points) {

@@ -5,8 +5,10 @@
 // LEFT, RIGHT, TOP and BOTTOM from the insertion point to the border, and the
 // table offsets ProcIns (from the left-bottom corner) and DetailIns, HoleIns
 // and WeldIns (from the right-bottom corner) as "dx;dy", all in the block's
-// own units and multiplied by the reference's x scale. A frame is taken as
-// upright and uniformly scaled: rotation and the y and z scales are ignored.
+// own units and multiplied by the reference's x scale. The points hold for an
+// upright frame scaled alike in x and y; ReadPlacedFrame names any other
+// (turned, mirrored, scaled unevenly) as a problem, so that nothing is
+// placed, read or measured by points that miss its drawing.
 #pragma once
 #include "StdAfx.h"
 
@@ -24,6 +26,10 @@ struct FrameBlock {
 // The frame block of that name (compared without regard to case), or null.
 const FrameBlock* FindFrameBlock(const CString& blockName);
 
+// The problem of a frame reference that is turned, mirrored or scaled
+// unevenly.
+extern const ACHAR* const g_szFrameNotUpright;
+
 // A placed frame as one command reads it, once: the readers, measurements
 // and savers of a command take it instead of each going back to the drawing
 // and BlockLocation.ini. A modeless dialog reads it again for each action,
@@ -37,9 +43,14 @@ struct PlacedFrame {
     AcGePoint3dArray tablePoints;   // the four table points (TablePointIndex)
     CMapStringToString attributes;  // the title block (GetBlockAttributes)
     // Empty, or why the frame's window is no window: a border key of
-    // BlockLocation.ini that is not a positive finite number (named), or a
-    // scale that is not. Nothing is to be drawn into such a frame.
+    // BlockLocation.ini that is not a positive finite number (named), a
+    // scale that is no number or 0, or a reference that is turned, mirrored
+    // or scaled unevenly (g_szFrameNotUpright). Nothing is to be drawn into,
+    // read from or measured in such a frame.
     CString problem;
+    // Not turned, not mirrored, x and y scaled alike: its points stand on
+    // its drawing's border and title block.
+    bool upright = true;
     // The reference opened and gave its points.
     bool HasPoints() const { return points.length() == 5; }
 };

@@ -22,9 +22,10 @@ bool IsWindow(const AcGePoint3d& ptLB, const AcGePoint3d& ptRT) {
     return ptLB.distanceTo(ptRT) >= kSmallestWindow;
 }
 
-// The frame's window LB-RT; false without frame points.
+// The frame's window LB-RT; false without frame points or for a frame with
+// a problem, whose window misses its drawing.
 bool FrameWindow(const PlacedFrame& frame, AcGePoint3d& ptLB, AcGePoint3d& ptRT) {
-    if (!frame.HasPoints()) return false;
+    if (!frame.HasPoints() || !frame.problem.IsEmpty()) return false;
     ptLB = frame.points[kFrameLB];
     ptRT = frame.points[kFrameRT];
     return true;

@@ -233,14 +233,15 @@ std::vector<TableRowPlace> PlaceTableRows(const TableSettings& settings, const A
     return places;
 }
 
-TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
-                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop) {
-    // The row's box from the lines of its definition, against its origin:
-    // an older definition in the drawing may differ from today's widths.
+namespace {
+
+// A row's box from the lines of its block's definition, in the block's own
+// coordinates: an older definition in the drawing may differ from today's
+// widths. False for a block that does not open or has no lines.
+bool RowLines(AcDbObjectId blockId, AcDbExtents& box, AcGePoint3d& origin) {
     AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return TableRowsFit::kOutside;
-    const AcGePoint3d origin = block->origin();
-    AcDbExtents box;
+    if (acdbOpenObject(block, blockId, AcDb::kForRead) != Acad::eOk) return false;
+    origin = block->origin();
     AcDbBlockTableRecordIterator* it = nullptr;
     block->newIterator(it);
     for (; it && !it->done(); it->step()) {
@@ -253,8 +254,33 @@ TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>
     }
     delete it;
     block->close();
-    if (box.isEmpty()) return TableRowsFit::kOutside;
+    return !box.isEmpty();
+}
 
+// The lines' box of a placed row reference in world coordinates, however it
+// stands; false when it does not open or its block has no lines.
+bool PlacedRowLines(AcDbObjectId refId, AcDbExtents& placed) {
+    AcDbBlockReference* ref = nullptr;
+    if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return false;
+    const AcDbObjectId blockId = ref->blockTableRecord();
+    const AcGeMatrix3d transform = ref->blockTransform();
+    ref->close();
+    AcDbExtents box;
+    AcGePoint3d origin;
+    if (!RowLines(blockId, box, origin)) return false;
+    const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    for (const AcGePoint3d& corner : {lo, AcGePoint3d(hi.x, lo.y, lo.z), hi, AcGePoint3d(lo.x, hi.y, lo.z)})
+        placed.addPoint(AcGePoint3d(corner).transformBy(transform));
+    return true;
+}
+
+}  // namespace
+
+TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                          const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop) {
+    AcDbExtents box;
+    AcGePoint3d origin;
+    if (!RowLines(blockId, box, origin)) return TableRowsFit::kOutside;
     const double left = (box.minPoint().x - origin.x) * scale, right = (box.maxPoint().x - origin.x) * scale;
     const double bottom = (box.minPoint().y - origin.y) * scale, top = (box.maxPoint().y - origin.y) * scale;
     // Written so that a NaN anywhere counts as outside.
@@ -273,6 +299,28 @@ TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>
                 std::abs(places[i].point.x - places[j].point.x) < width - kFitTolerance)
                 return TableRowsFit::kOverlapping;
     return TableRowsFit::kInside;
+}
+
+AcDbObjectId FindRowUnderTable(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                               const AcDbObjectIdArray& rows) {
+    AcDbExtents box;
+    AcGePoint3d origin;
+    if (!RowLines(blockId, box, origin)) return AcDbObjectId::kNull;
+    const double left = (box.minPoint().x - origin.x) * scale, right = (box.maxPoint().x - origin.x) * scale;
+    const double bottom = (box.minPoint().y - origin.y) * scale, top = (box.maxPoint().y - origin.y) * scale;
+    for (int i = 0; i < rows.length(); ++i) {
+        AcDbExtents other;
+        if (!PlacedRowLines(rows[i], other)) continue;
+        const AcGePoint3d lo = other.minPoint(), hi = other.maxPoint();
+        // Rows that only touch lie beside each other, as a table's own rows do.
+        for (const TableRowPlace& place : places) {
+            const AcGePoint3d& p = place.point;
+            if (p.x + left < hi.x - kFitTolerance && lo.x < p.x + right - kFitTolerance &&
+                p.y + bottom < hi.y - kFitTolerance && lo.y < p.y + top - kFitTolerance)
+                return rows[i];
+        }
+    }
+    return AcDbObjectId::kNull;
 }
 
 void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,

@@ -96,6 +96,13 @@ enum class TableRowsFit { kInside, kOutside, kOverlapping };
 TableRowsFit FitTableRows(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
                           const AcGePoint3d& leftBottom, const AcGePoint3d& rightTop);
 
+// The first of `rows` (references of other tables' row blocks) that a row of
+// the table of row block `blockId` at `places`, scaled by `scale`, would lie
+// over, judged by the rows' lines as FitTableRows judges them; rows that
+// only touch lie beside each other. Null when none.
+AcDbObjectId FindRowUnderTable(AcDbObjectId blockId, const std::vector<TableRowPlace>& places, double scale,
+                               const AcDbObjectIdArray& rows);
+
 // Draws a header and one row per grid row at *pPoint with *pScale, column
 // i of the grid filling the attribute of BlkTag[i]. DIAPROC tables continue
 // to the right and DIAWELD tables to the left after every `Rows` rows, each

@@ -131,3 +131,36 @@ int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName) {
     acutRelRb(filter);
     return crossing.length() - inside.length();
 }
+
+CString TableUnderRows(const PlacedFrame& frame, CString ownBlock, AcDbObjectId blockId,
+                       const std::vector<TableRowPlace>& places) {
+    if (!frame.HasPoints()) return CString();
+    const struct {
+        LPCTSTR blockName;
+        LPCTSTR name;
+    } tables[] = {{g_szBlkProc, L"工艺流程表"},
+                  {g_szBlkProcNoTime, L"无工时工艺流程表"},
+                  {g_szBlkDetails, L"明细栏"},
+                  {g_szBlkWeld, L"焊接明细表"},
+                  {g_szBlkHole, L"孔径表"}};
+    CString others;
+    for (const auto& table : tables)
+        if (ownBlock.CompareNoCase(table.blockName) != 0) others += (others.IsEmpty() ? L"" : L",") + CString(table.blockName);
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
+    // A row partly in the frame sticks out by less than a frame's size: the
+    // view shows that much around the frame (CountRowsAcrossBorder).
+    AcDbObjectIdArray rows;
+    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, others.GetString(), RTNONE);
+    SelectInWindow(leftBottom, rightTop, filter, L"C", rows, leftBottom.distanceTo(rightTop));
+    acutRelRb(filter);
+    const AcDbObjectId under = FindRowUnderTable(blockId, places, frame.scale.sx, rows);
+    if (under.isNull()) return CString();
+    const CString blockName = GetBlockName(under);
+    for (const auto& table : tables)
+        if (blockName.CompareNoCase(table.blockName) == 0) {
+            CString text;
+            text.Format(L"%s(%s)", table.name, table.blockName);
+            return text;
+        }
+    return blockName;
+}

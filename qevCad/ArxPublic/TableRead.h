@@ -6,7 +6,10 @@
 #pragma once
 #include "StdAfx.h"
 
+#include <vector>
+
 #include "FrameGeometry.h"
+#include "TableBlocks.h"
 
 // Whether a row reference is a header: its PINCDEX or WINDEX cell holds
 // "序号", or it has attributes and each holds the default text of its row
@@ -32,3 +35,12 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
 // the frame's window: partly inside, so ReadTableRows leaves them out. 0
 // for a frame without points.
 int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName);
+
+// Of the tables a frame holds (the two process tables, the parts list, the
+// weld table, the hole table) other than the one of row block `ownBlock`,
+// the one with a row, wholly or partly in the frame's window, that a row of
+// the table at `places` (row block `blockId`, the frame's scale) would lie
+// over (FindRowUnderTable): its name and row block, as "工艺流程表(QEV_PROC)".
+// Empty when none, and for a frame without points.
+CString TableUnderRows(const PlacedFrame& frame, CString ownBlock, AcDbObjectId blockId,
+                       const std::vector<TableRowPlace>& places);

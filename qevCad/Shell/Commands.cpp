@@ -43,14 +43,23 @@ void BeginCommand(const ACHAR* featureLine) {
 }
 
 // The user picks a frame reference; it is closed once, through the guard,
-// before its id goes anywhere.
+// before its id goes anywhere. A frame whose points miss its drawing (turned,
+// mirrored, a bad BlockLocation.ini) opens no dialog: nothing could be read,
+// measured or placed in it.
 bool PickCommandFrame(AcDbObjectId& idFrame) {
     CArxObjectPtr<AcDbBlockReference> pFrame;
     CString strPrompt = g_szPickFramePrompt;
     if (pFrame.Select(AcDb::kForRead, strPrompt) != 0) return false;
     idFrame = pFrame->objectId();
     pFrame.Close();
-    return IsFrameBlock(idFrame);
+    if (!IsFrameBlock(idFrame)) return false;
+    PlacedFrame frame;
+    ReadPlacedFrame(idFrame, frame);
+    if (!frame.problem.IsEmpty()) {
+        acutPrintf(L"\n%s", frame.problem.GetString());
+        return false;
+    }
+    return true;
 }
 
 // A modeless dialog exists once: a repeated command shows it again without

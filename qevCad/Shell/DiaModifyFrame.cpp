@@ -144,12 +144,17 @@ void CDiaModifyFrame::OnModify() {
         acutPrintf(L"\n请选择正确的图框!!!");
         return;
     }
-    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     // The frame as it stands now: tags the dialog does not show (HOLEQTY,
-    // MAXLEN) may have changed since it opened. The dialog's values go
-    // into its attributes, which are then what the frame holds.
+    // MAXLEN) may have changed since it opened, and it may have been turned
+    // since. The dialog's values go into its attributes, which are then what
+    // the frame holds.
     PlacedFrame frame;
     ReadPlacedFrame(m_idFrame, frame);
+    if (!frame.problem.IsEmpty()) {
+        AfxMessageBox(frame.problem + L"\n图框未修改。");
+        return;
+    }
+    m_listQuery.SaveColumnWidthsToIni(m_csIniPath, g_szExportSection);
     ControlsToAttributes(frame.attributes);
     if (IsChecked(this, IDC_CHECK_THICK) && CheckThickness(GetPlateThickness(frame), &frame.attributes, true)) return;
     CString bendQty;

@@ -33,10 +33,21 @@ const ACHAR* const kBlockA3 = L"Ravo-V3";
 const ACHAR* const kBlockA4Portrait = L"Vovi-A4P";
 const ACHAR* const kBlockProcStatistics = L"ProcStatistics";
 
-// A frame that could not be plotted or shown, by its number, else its block.
-void PrintFrameFailed(const FrameRecord& frame) {
-    acutPrintf(L"\n图框 %s 打印失败!",
-               frame.csDrawNo.IsEmpty() ? frame.csBlkName.GetString() : frame.csDrawNo.GetString());
+// A frame as the command line names it: by its number, else its block.
+LPCTSTR FrameName(const FrameRecord& frame) {
+    return frame.csDrawNo.IsEmpty() ? frame.csBlkName.GetString() : frame.csDrawNo.GetString();
+}
+
+// A frame that could not be plotted or shown.
+void PrintFrameFailed(const FrameRecord& frame) { acutPrintf(L"\n图框 %s 打印失败!", FrameName(frame)); }
+
+// A frame that is turned, mirrored or scaled unevenly: its window and table
+// places miss its drawing, so it is neither printed nor written; the other
+// frames go on. `skipped` says what it misses.
+bool SkipUnlessUpright(const FrameRecord& record, const PlacedFrame& frame, LPCTSTR skipped) {
+    if (frame.upright) return false;
+    acutPrintf(L"\n图框 %s %s: %s", FrameName(record), skipped, g_szFrameNotUpright);
+    return true;
 }
 
 // The window between two corners in either order.
@@ -298,6 +309,7 @@ void CDiaPlot::PlotFrames(FrameRecordArray frames) {
     for (const FrameRecord& frame : frames) {
         PlacedFrame placed;
         ReadPlacedFrame(frame.idBlkRef, placed);
+        if (SkipUnlessUpright(frame, placed, L"未打印、未写入数据库")) continue;
         SaveFrameAll(placed, updateLibrary);
         bool plotted;
         if (frame.csBlkName.CompareNoCase(kBlockA3) == 0)
@@ -352,6 +364,7 @@ void CDiaPlot::OnWriteSelected() {
         ++ticked;
         PlacedFrame frame;
         ReadPlacedFrame(m_vtFrames[i].idBlkRef, frame);
+        if (SkipUnlessUpright(m_vtFrames[i], frame, L"未写入数据库")) continue;
         if (frame.HasPoints() && frame.points[kFrameLB].distanceTo(frame.points[kFrameRT]) > 10.0) {
             CTempZoom zoom(frame.points[kFrameLB], frame.points[kFrameRT]);
             acutPrintf(L"缩放到第 %d 个图框", i + 1);

@@ -13,6 +13,7 @@
 #include "SharedTexts.h"
 #include "SymbolTables.h"
 #include "TableBlocks.h"
+#include "TableRead.h"
 
 namespace {
 
@@ -173,18 +174,25 @@ bool CreateHoleTableBlock(AcDbObjectId& blockId) {
     return CreateTableRowBlock(&blockId, csIni, g_szSecHole, g_szBlkHole, L"RB", L"创建统计孔径图块失败!");
 }
 
+namespace {
+
+// Why no hole table is drawn, on the command line.
+void PrintHoleTableRefused(const CString& why) { acutPrintf(L"\n%s孔径表未插入!", why.GetString()); }
+
+}  // namespace
+
 // Whether a hole table of `rows` rows of the row block `blockId`, drawn at
 // the frame's hole point, lies inside the frame; says why not on the
 // command line.
 bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) {
     if (!frame.problem.IsEmpty()) {
-        acutPrintf(L"\n%s孔径表未插入!", frame.problem.GetString());
+        PrintHoleTableRefused(frame.problem);
         return false;
     }
     TableSettings settings;
     CString problem;
     if (!ReadTableSettings(PlugInFilePath(g_szConfigIni), g_szSecHole, settings, problem)) {
-        acutPrintf(L"\n%s孔径表未插入!", problem.GetString());
+        PrintHoleTableRefused(problem);
         return false;
     }
     const std::vector<TableRowPlace> places =
@@ -193,6 +201,12 @@ bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) 
         TableRowsFit::kInside) {
         acutPrintf(L"\n%d 行的孔径表超出图框,孔径表未插入!请检查 Config.ini [%s] 的 BlkWidth 及 BlockLocation.ini 的表格位置。",
                    static_cast<int>(rows), g_szSecHole);
+        return false;
+    }
+    const CString under = TableUnderRows(frame, g_szBlkHole, blockId, places);
+    if (!under.IsEmpty()) {
+        acutPrintf(L"\n%d 行的孔径表会压在图框内的%s上,孔径表未插入!请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。",
+                   static_cast<int>(rows), under.GetString());
         return false;
     }
     return true;
@@ -274,6 +288,12 @@ void HoleStatistics() {
     PlacedFrame frame;
     if (!ReadPlacedFrame(idFrame, frame)) {
         PrintNotABlock();
+        return;
+    }
+    // A frame whose points miss its drawing gets neither table nor letters,
+    // whatever its row block.
+    if (!frame.problem.IsEmpty()) {
+        PrintHoleTableRefused(frame.problem);
         return;
     }
     // Nothing is drawn, letters included, unless the whole table fits; a

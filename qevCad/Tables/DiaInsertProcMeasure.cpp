@@ -65,14 +65,20 @@ void CDiaInsertProc::MeasureEntities(AcDbObjectIdArray ids, double* pPerimeter, 
 }
 
 void CDiaInsertProc::OnMeasure() {
+    // The bends are counted in the frame: a frame turned since the dialog
+    // opened would give a count of some other window.
+    PlacedFrame frame;
+    ReadPlacedFrame(m_idFrame, frame);
+    if (!frame.problem.IsEmpty()) {
+        AfxMessageBox(frame.problem + L"\n未进行测量。");
+        return;
+    }
     ShowWindow(SW_HIDE);
     acutPrintf(L"\n框选所有下料图元:");
     AcDbObjectIdArray ids;
     SelectCuttingEntities(ids);
     double perimeter = 0, holes = 0, length = 0, width = 0;
     MeasureEntities(ids, &perimeter, &holes, &length, &width);
-    PlacedFrame frame;
-    ReadPlacedFrame(m_idFrame, frame);
     const int bends = CountBends(frame);
     CString text;
     // Nothing selected measures nothing: the four values read from the

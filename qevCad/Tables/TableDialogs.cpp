@@ -261,6 +261,17 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
         AfxMessageBox(text);
         return false;
     }
+    // Two tables may share a place (the process tables with and without
+    // times both stand at ProcIns): drawn over each other, both become
+    // unreadable, on paper and to the readers.
+    const CString under = TableUnderRows(frame, m_kind.rows.blockName, blockId, places);
+    if (!under.IsEmpty()) {
+        CString text;
+        text.Format(L"表格会压在图框内的%s上,表格未插入!\n请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。",
+                    under.GetString());
+        AfxMessageBox(text);
+        return false;
+    }
     return true;
 }
 

@@ -168,6 +168,47 @@ TEST_F(BlocksetTest, ASemicolonInAnEntryWritesNothing) {
     EXPECT_TRUE(vclsim::Balloons().empty());
 }
 
+// The plug-in reads a width as its leading whole number: anything but a
+// whole number from 1 to 100000 would reach it as a column of width 0 (or
+// past its limit). Named, nothing saved, no success balloon; a width with
+// blanks around it is a number and is saved as typed.
+TEST_F(BlocksetTest, AWidthThatIsNoPositiveWholeNumberSavesNothing) {
+    const struct {
+        const wchar_t* edit;
+        const wchar_t* typed;
+        const char* named;  // nullptr: saved
+    } cases[] = {
+        {L"E_BlkWidth", L"abc", "BlkWidth"},      {L"E_BlkWidth", L"0", "BlkWidth"},
+        {L"E_BlkWidth", L"-3", "BlkWidth"},       {L"E_BlkWidth", L"1.5", "BlkWidth"},
+        {L"E_BlkWidth", L"", "BlkWidth"},         {L"E_BlkWidth", L"12abc", "BlkWidth"},
+        {L"E_BlkWidth", L"100001", "BlkWidth"},   {L"E_BlkWidth", L"99999999999999999999", "BlkWidth"},
+        {L"E_ListWidth", L"abc", "ListWidth"},    {L"E_ListWidth", L" ", "ListWidth"},
+        {L"E_BlkWidth", L" 15 ", nullptr},        {L"E_ListWidth", L"100000", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string name = win::ToUtf8(c.edit) + " \"" + win::ToUtf8(c.typed) + "\"";
+        WriteFile("Config.ini", kSmallConfig);
+        Script(L"click-tab FBlockset PageControl1 明细栏");
+        SelectColumn(L"工艺流程图块设置", 1);
+        Edit(c.edit, c.typed);
+        Save();
+        const size_t said = Transcript().size();
+        RunApp();
+        const std::string message = std::string("[FaultBook: 执行过程出现以下错误:] 以下宽度须为1到100000的整数,未保存: ") +
+                                    (c.named ? c.named : "") + " (colour 255, flag 1)";
+        if (c.named) {
+            EXPECT_EQ(Config(), kSmallConfig) << name;
+            EXPECT_NE(Transcript().find(message, said), std::string::npos) << name << Transcript().substr(said);
+        } else {
+            EXPECT_EQ(Transcript().find("[FaultBook:", said), std::string::npos) << name;
+            const std::string key = win::ToUtf8(c.edit).substr(2);
+            EXPECT_EQ(LineOf(Config(), key), key + (key == "BlkWidth" ? "= 15 ;20" : "=80;100000")) << name;
+        }
+    }
+    vclsim::EndWorkers();
+    EXPECT_EQ(vclsim::Balloons().size(), 2u);  // the two widths saved
+}
+
 TEST_F(BlocksetTest, NoColumnSelectedSavesNothing) {
     std::string before = Config();
     Save();

@@ -187,6 +187,28 @@ def stray_endsec(path):
     path.write_text(text.replace(marker, "  0\nENDSEC\n" + marker, 1), encoding="utf-8")
 
 
+def nested_blocks(path, levels=8):
+    """Blocks LEVELS deep: L0 is one line, each Lk inserts L(k-1) ten times in
+    a row, along X for odd k and along Y for even k; model space holds the
+    top one once at (100, 200), 10^LEVELS lines in all. The drawing's extents
+    (lower left, upper right)."""
+    doc = ezdxf.new("R2010")
+    doc.blocks.new("L0").add_line((0, 0), (1, 1))
+    size = [1.0, 1.0]
+    for k in range(1, levels + 1):
+        block = doc.blocks.new(f"L{k}")
+        axis = 0 if k % 2 else 1
+        step = size[axis] * 1.5
+        for i in range(10):
+            at = [0.0, 0.0]
+            at[axis] = i * step
+            block.add_blockref(f"L{k - 1}", at)
+        size[axis] = 9 * step + size[axis]
+    doc.modelspace().add_blockref(f"L{levels}", (100, 200))
+    doc.saveas(path)
+    return (100, 200), (100 + size[0], 200 + size[1])
+
+
 MAKERS = [splines, layouts, extended_data, meshes_and_bodies, chinese_sorted, r12, r14, stray_endsec]
 
 

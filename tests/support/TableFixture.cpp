@@ -48,6 +48,16 @@ AcDbObjectId InsertFrame(const wchar_t* blockName, const AcGePoint3d& at, double
     return frame;
 }
 
+void SetStance(AcDbObjectId reference, double rotation, const AcGeScale3d& scale, const AcGeVector3d& normal) {
+    CDocLock lock;
+    AcDbBlockReference* ref = nullptr;
+    if (acdbOpenObject(ref, reference, AcDb::kForWrite) != Acad::eOk) return;
+    ref->setRotation(rotation);
+    ref->setScaleFactors(scale);
+    ref->setNormal(normal);
+    ref->close();
+}
+
 bool DrawTableAt(const TableKind& kind, const TableRows& rows, AcGePoint3d at, double scale) {
     CDocLock lock;
     AcDbObjectId block;

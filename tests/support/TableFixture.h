@@ -45,6 +45,12 @@ PlacedFrame Placed(AcDbObjectId frame);
 AcDbObjectId InsertFrame(const wchar_t* blockName, const AcGePoint3d& at, double scale = 1.0,
                          const std::vector<std::pair<std::wstring, std::wstring>>& values = {});
 
+// Turns, mirrors or scales a placed reference as a user's edit would:
+// rotation (radians) about its insertion point, the three scale factors and
+// its normal. Attributes stay as they are.
+void SetStance(AcDbObjectId reference, double rotation, const AcGeScale3d& scale,
+               const AcGeVector3d& normal = AcGeVector3d::kZAxis);
+
 // Defines the row block and draws the table at the frame's table point,
 // as the table dialogs do. False when the row block is refused.
 bool DrawTable(AcDbObjectId frame, const TableKind& kind, const TableRows& rows);

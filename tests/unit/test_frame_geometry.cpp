@@ -158,6 +158,48 @@ TEST_F(FrameGeometryTest, AFrameThatDoesNotOpenSaysSoOnceAndChangesNothing) {
     EXPECT_EQ(ReadIni(), shipped);
 }
 
+// The points hold only for a frame standing as drawn: a reference turned,
+// mirrored or scaled unevenly is named as a problem, so that no command
+// places, reads or measures by points that miss its border and title block.
+TEST_F(FrameGeometryTest, AFrameNotStandingAsDrawnIsAProblem) {
+    const double pi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        double rotation;
+        AcGeScale3d scale;
+        AcGeVector3d normal;
+        bool upright;
+    } cases[] = {
+        {"as inserted", 0, AcGeScale3d(2), AcGeVector3d::kZAxis, true},
+        {"a full turn", 2 * pi, AcGeScale3d(2), AcGeVector3d::kZAxis, true},
+        {"z scaled apart", 0, AcGeScale3d(2, 2, 1), AcGeVector3d::kZAxis, true},
+        {"a quarter turn", pi / 2, AcGeScale3d(2), AcGeVector3d::kZAxis, false},
+        {"half a degree", pi / 360, AcGeScale3d(2), AcGeVector3d::kZAxis, false},
+        {"a half turn", pi, AcGeScale3d(2), AcGeVector3d::kZAxis, false},
+        {"mirrored in x", 0, AcGeScale3d(-2, 2, 2), AcGeVector3d::kZAxis, false},
+        {"mirrored in y", 0, AcGeScale3d(2, -2, 2), AcGeVector3d::kZAxis, false},
+        {"both negative", 0, AcGeScale3d(-2, -2, 2), AcGeVector3d::kZAxis, false},
+        {"y scaled apart", 0, AcGeScale3d(2, 3, 2), AcGeVector3d::kZAxis, false},
+        {"seen from below", 0, AcGeScale3d(2), AcGeVector3d(0, 0, -1), false},
+        {"tilted", 0, AcGeScale3d(2), AcGeVector3d(0, 1, 1).normal(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcDbObjectId id = InsertFrame(L"VOVI-A4L", AcGePoint3d(100, 200, 0), 2, {{L"DRAW'NO.", L"P-7"}});
+        SetStance(id, c.rotation, c.scale, c.normal);
+        PlacedFrame frame;
+        ASSERT_TRUE(ReadPlacedFrame(id, frame));
+        EXPECT_EQ(frame.upright, c.upright);
+        EXPECT_EQ(frame.problem, c.upright ? CString() : CString(g_szFrameNotUpright));
+        EXPECT_TRUE(frame.HasPoints());  // still read: the quick print names the frame by them
+    }
+    // A bad border setting is named first: it is what the user must mend.
+    CIni(PluginFolder().Path(L"BlockLocation.ini").c_str()).WriteValue(L"VOVI-A4L", L"LEFT", L"0");
+    AcDbObjectId id = InsertFrame(L"VOVI-A4L", AcGePoint3d(100, 200, 0), 2);
+    SetStance(id, pi / 2, AcGeScale3d(2), AcGeVector3d::kZAxis);
+    EXPECT_NE(Placed(id).problem.Find(L"[VOVI-A4L] 的 LEFT 设置无效"), -1);
+}
+
 // A placed frame is read at once: the points GetFramePoints and
 // GetTableInsertPoints give, its block and style, and its title block. A
 // reference that does not open reads empty, says nothing and writes nothing.

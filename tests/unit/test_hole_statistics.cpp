@@ -11,6 +11,7 @@
 #include "Ini.h"
 #include "SharedTexts.h"
 #include "SymbolTables.h"
+#include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
@@ -196,6 +197,50 @@ TEST_F(HoleStatisticsTest, ATableThatDoesNotFitItsFrameIsNotDrawn) {
             EXPECT_NE(said.find("孔径统计功能完成!"), std::string::npos) << said;
             continue;
         }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(Rows().size(), rows);
+        EXPECT_EQ(Letters().size(), letters);
+        EXPECT_EQ(said.find("孔径统计功能完成"), std::string::npos);
+    }
+}
+
+// A frame turned since it was placed, and a table standing where the hole
+// table would go: the command says why and draws neither table nor letters.
+TEST_F(HoleStatisticsTest, AFrameNotStandingAsDrawnOrATableInTheWayDrawsNothing) {
+    const struct {
+        const char* what;
+        bool turned;       // a quarter turn about the frame's centre
+        bool detailsThere; // a parts list drawn at the hole table's point
+        std::string said;
+    } cases[] = {
+        {"turned", true, false, win::ToUtf8(g_szFrameNotUpright) + "孔径表未插入!"},
+        {"a parts list in the way", false, true,
+         "1 行的孔径表会压在图框内的明细栏(QEV_DETAILS)上,孔径表未插入!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+        Frame();
+        AcDbObjectId frame;
+        {
+            arxsim::InternalAccess internal;
+            for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds())
+                if (arxsim::Peek<AcDbBlockReference>(id)) frame = id;
+        }
+        if (c.turned) SetStance(frame, M_PI / 2, AcGeScale3d(1));
+        if (c.detailsThere) {
+            const PlacedFrame placed = Placed(frame);
+            ASSERT_TRUE(DrawTableAt(kDetailTable, NumberedRows(2, 6), placed.tablePoints[kTableHole]));
+        }
+        Circle(10, 10, 2);
+        const size_t before = Transcript().size(), rows = Rows().size(), letters = Letters().size();
+        // The sheet's left edge as it stands: turned, it lies along the bottom.
+        std::istringstream in(std::string("command qev_StatisticsHole\npick ") + (c.turned ? "0,-148.5" : "-148.5,0") +
+                              "\nselect-window -100,-100,100,100\n");
+        std::string error;
+        ASSERT_TRUE(m_host.RunScript(in, "test", error)) << error;
+        const std::string said = Transcript().substr(before);
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(Rows().size(), rows);
         EXPECT_EQ(Letters().size(), letters);

@@ -419,6 +419,22 @@ TEST_F(ProcMenusTest, MeasuringThePartFillsTheFiveValues) {
     EXPECT_TRUE(g_pDiaInsertProc->IsWindowVisible());
 }
 
+// The bends are counted in the frame's window: a frame scaled unevenly
+// since the dialog opened is refused before the selection, the five values
+// as they were.
+TEST_F(ProcMenusTest, MeasuringInAFrameNotStandingAsDrawnIsRefused) {
+    Session(Opened());
+    SetStance(m_frame, 0, AcGeScale3d(1, 2, 1));
+    const size_t boxes = win::MessageBoxes().size();
+    Session("click #107 169\nmsgbox ok\n");
+    ASSERT_EQ(win::MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(win::MessageBoxes().back().text, std::wstring(g_szFrameNotUpright) + L"\n未进行测量。");
+    EXPECT_EQ(Transcript().find("框选所有下料图元"), std::string::npos);
+    const std::pair<int, const wchar_t*> kept[] = {{165, L"240"}, {176, L"160"}, {177, L"800"}, {179, L"4"}, {178, L"2"}};
+    for (const auto& [id, text] : kept) EXPECT_EQ(Edit(id), text) << id;
+    EXPECT_TRUE(g_pDiaInsertProc->IsWindowVisible());
+}
+
 TEST_F(ProcMenusTest, TheCopyButtonsWriteTheQuantitiesOfTheFirstSelectedRow) {
     DrawSteps({Step(L"1", L"", L""), Step(L"2", L"", L"")});
     Session(Opened() + "click #107 139\nmsgbox ok\n");

@@ -103,6 +103,32 @@ TEST_F(ModifyFrameTest, AFrameErasedMeanwhileIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(g_pDiaModifyFrame->IsWindowVisible());
 }
 
+// A mirrored frame opens no dialog; one mirrored while the dialog is open
+// is refused at the modify: its sizes and tables would be measured and read
+// in a window beside its drawing. Its title block and record stay.
+TEST_F(ModifyFrameTest, AFrameNotStandingAsDrawnIsRefusedAndNothingIsWritten) {
+    const std::string refusal = win::ToUtf8(g_szFrameNotUpright);
+    SetStance(m_frame, 0, AcGeScale3d(-1, 1, 1));
+    Session("command qev_ModifyFrame\npick 348.5,150\n");  // the left edge, mirrored to the right
+    EXPECT_EQ(g_pDiaModifyFrame, nullptr);
+    EXPECT_EQ(CountOf(Transcript(), "\n" + refusal), 1u);
+
+    SetStance(m_frame, 0, AcGeScale3d(1));
+    Session(Opened() + "click #104 116\nsettext #104 116 新名\n");
+    ASSERT_NE(g_pDiaModifyFrame, nullptr);
+    SetStance(m_frame, 0, AcGeScale3d(-1, 1, 1));
+    const auto values = FrameValues();
+    const size_t boxes = win::MessageBoxes().size();
+    Session("click #104 修改\nmsgbox ok\n");
+    ASSERT_EQ(win::MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(win::ToUtf8(win::MessageBoxes().back().text), refusal + "\n图框未修改。");
+    EXPECT_EQ(FrameValues(), values);
+    EXPECT_EQ(m_shop.Count("SELECT count(*) FROM TbComponentInfo WHERE ComponentNo = 'M-1'"), 0);
+    EXPECT_EQ(Transcript().find("修改图框功能完成!"), std::string::npos);
+    ASSERT_NE(g_pDiaModifyFrame, nullptr);
+    EXPECT_TRUE(g_pDiaModifyFrame->IsWindowVisible());
+}
+
 TEST_F(ModifyFrameTest, TagsTheDialogDoesNotShowKeepTheirValuesOfTheMoment) {
     Session(Opened());
     ASSERT_NE(g_pDiaModifyFrame, nullptr);

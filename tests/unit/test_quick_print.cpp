@@ -266,6 +266,36 @@ TEST_F(QuickPrintTest, AFrameWithoutExtentsIsNeitherPlottedNorZoomedTo) {
     }
 }
 
+// A frame turned since it was placed: its border window would print some
+// other part of the drawing and its tables could not be read. It is named
+// and skipped, by the print and by the write alike; the others go on.
+TEST_F(QuickPrintTest, AFrameNotStandingAsDrawnIsNamedAndSkipped) {
+    ThreeFrames();
+    KeepPrinter();
+    SetStance(m_a4l, 3.14159265358979323846 / 2, AcGeScale3d(1));
+    Script(L"click #105 打印选择的图框");
+    EXPECT_EQ(Run(), IDOK);
+    const std::string skipped = "\n图框 QEV-2002 未打印、未写入数据库: " + win::ToUtf8(g_szFrameNotUpright);
+    EXPECT_EQ(CountOf(Transcript(), skipped), 1u) << Transcript();
+    ASSERT_EQ(arxsim::PlotLog().size(), 2u);
+    for (const auto& job : arxsim::PlotLog()) EXPECT_TRUE(job.done) << job.status;
+    EXPECT_EQ(Written(), (Strings{"QEV-2001", "QEV-2003"}));
+    std::vector<size_t> at = Positions({skipped, "图框快速打印已完成!"});
+    ASSERT_NE(at[1], std::string::npos);
+    EXPECT_LT(at[0], at[1]);
+
+    m_shop.Sql("DELETE FROM TbComponentInfo");
+    Script(L"click #105 写入选择的图框数据");
+    Script(L"msgbox ok");
+    Script(L"click #105 关闭");
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_EQ(CountOf(Transcript(), "\n图框 QEV-2002 未写入数据库: " + win::ToUtf8(g_szFrameNotUpright)), 1u);
+    EXPECT_EQ(Transcript().find("缩放到第 2 个图框"), std::string::npos);  // the turned one, in the middle
+    EXPECT_EQ(Written(), (Strings{"QEV-2001", "QEV-2003"}));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().rfind("\n2 个图框写入数据库", 0), 0u) << Boxes().back();
+}
+
 // A printer name the spooler no longer knows: every frame is named as not
 // printed (by its block name when it has no number) before the closing line.
 TEST_F(QuickPrintTest, AFailedPlotIsNamed) {

@@ -227,6 +227,56 @@ TEST_F(TableDialogsTest, ATableThatWouldNotLieInsideItsFrameIsRefusedBeforeAnyth
     }
 }
 
+// A frame turned, mirrored or scaled unevenly: its table points miss its
+// drawing. No dialog opens on it; one opened before the frame was turned
+// refuses its insert before anything is drawn, erased or written.
+TEST_F(TableDialogsTest, AFrameNotStandingAsDrawnGetsNoTable) {
+    const double pi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        double rotation;
+        AcGeScale3d scale;
+        const char* pick;  // the sheet's left edge as it now stands
+    } stances[] = {
+        {"turned", pi / 2, AcGeScale3d(1), "200,1.5"},
+        {"mirrored", 0, AcGeScale3d(-1, 1, 1), "348.5,150"},
+        {"scaled unevenly", 0, AcGeScale3d(1, 1.5, 1), "51.5,150"},
+    };
+    const std::string refusal = win::ToUtf8(g_szFrameNotUpright);
+    for (const DialogCase& c : kCases) {
+        for (const auto& stance : stances) {
+            SCOPED_TRACE(std::string(c.name) + ": " + stance.name);
+            ASSERT_TRUE(DrawTable(m_frame, *c.kind, NumberedRows(2, 6)));
+            m_shop.Sql(std::string("INSERT INTO ") + c.table + " (PartNo" + (c.step ? ", Step" : "") +
+                       ") VALUES ('M-1'" + (c.step ? ", " + std::to_string(c.step) : "") + ")");
+            const std::string before = PartRows(c, "*");
+
+            SetStance(m_frame, stance.rotation, stance.scale);
+            const size_t said = CountOf(Transcript(), "\n" + refusal);
+            Session(Open(c, stance.pick));
+            EXPECT_FALSE(IsOpen(c));
+            EXPECT_EQ(CountOf(Transcript(), "\n" + refusal), said + 1);
+
+            SetStance(m_frame, 0, AcGeScale3d(1));
+            Session(Open(c) + c.addRow);
+            ASSERT_TRUE(IsOpen(c));
+            SetStance(m_frame, stance.rotation, stance.scale);
+            const size_t boxes = win::MessageBoxes().size();
+            Session(std::string("click ") + c.dlg + " 插入到文件\nmsgbox ok\n");
+            ASSERT_EQ(win::MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(win::ToUtf8(win::MessageBoxes().back().text), refusal + "\n表格未插入。");
+            EXPECT_EQ(TableRefs(c.kind->block).size(), 3u);
+            EXPECT_EQ(PartRows(c, "*"), before);
+            ASSERT_TRUE(IsOpen(c));
+            EXPECT_EQ(List(c)->GetItemCount(), 3);
+            ModelessDialog(c.index).End();
+            SetStance(m_frame, 0, AcGeScale3d(1));
+            for (AcDbObjectId id : TableRefs(c.kind->block)) EraseEntity(id);
+            m_shop.Sql(std::string("DELETE FROM ") + c.table);
+        }
+    }
+}
+
 // Rows the dialog did not show are neither erased nor replaced: one standing
 // across the frame's border, one drawn into the frame after the dialog opened.
 TEST_F(TableDialogsTest, RowsTheDialogDidNotShowStopTheInsert) {
@@ -294,6 +344,37 @@ TEST_F(TableDialogsTest, AFrameWithoutDrawingNumberWritesNoRows) {
 const DialogCase& Detail() { return kCases[0]; }
 const DialogCase& Weld() { return kCases[1]; }
 const DialogCase& Proc() { return kCases[2]; }
+
+// The process tables with and without times both stand at ProcIns: one
+// drawn over the other would leave neither readable. The insert names the
+// table in its way and changes nothing; tables that only stand side by side
+// (the shipped places) are drawn.
+TEST_F(TableDialogsTest, ATableOverAnotherTableIsRefusedNamingIt) {
+    ASSERT_TRUE(DrawTable(m_frame, kProcTable, NumberedRows(3, 11)));
+    m_shop.Sql("INSERT INTO TbProcedure (PartNo, ProcedureKind) VALUES ('M-1', '折弯')");
+    const std::string before = PartRows(Proc(), "*");
+    Session(Open(Proc()) + Proc().addRow);
+    ASSERT_TRUE(IsOpen(Proc()));
+    const size_t boxes = win::MessageBoxes().size();
+    Session("click #103 插入到文件\nmsgbox ok\n");
+    ASSERT_EQ(win::MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(win::ToUtf8(win::MessageBoxes().back().text),
+              "表格会压在图框内的工艺流程表(QEV_PROC)上,表格未插入!\n"
+              "请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。");
+    EXPECT_TRUE(TableRefs(L"QEV_PROCNOTIME").empty());
+    EXPECT_EQ(TableRefs(L"QEV_PROC").size(), 4u);
+    EXPECT_EQ(PartRows(Proc(), "*"), before);
+    ASSERT_TRUE(IsOpen(Proc()));
+    ModelessDialog(Proc().index).End();
+
+    // Beside the process table, the parts list and the weld table go in.
+    for (const DialogCase* c : {&Detail(), &Weld()}) {
+        SCOPED_TRACE(c->name);
+        Session(Open(*c) + c->addRow + "click " + c->dlg + " 插入到文件\n");
+        EXPECT_FALSE(IsOpen(*c));
+        EXPECT_EQ(TableRefs(c->kind->block).size(), 2u);
+    }
+}
 
 TEST_F(TableDialogsTest, ThePartsListIsDrawnAndReplacesOnlyItsOwnRows) {
     m_shop.Sql("INSERT INTO TbMaterial (PartNo, Step, Fcode) VALUES ('M-1', 3, 'X'), ('M-1', 2, '00')");

@@ -66,7 +66,7 @@ TEST_F(WinTest, MessageBoxesTakeTheirAnswersFromTheScript) {
 // exits the process; here it throws, so the test sees where).
 TEST_F(WinTest, AProgramRunEndsAtABoxWithoutAnAnswer) {
     struct Ended {};
-    sim::Settings().endAtUnansweredBox = [] { throw Ended{}; };
+    sim::Settings().endAtMisuse = [] { throw Ended{}; };
     sim::ExpectMisuse("unscripted-prompt");
     sim::ExpectMisuse("unexpected-message-box");
     EXPECT_THROW(MessageBoxW(nullptr, L"是否要删除?", L"提示", MB_YESNO), Ended);
@@ -75,7 +75,23 @@ TEST_F(WinTest, AProgramRunEndsAtABoxWithoutAnAnswer) {
     sim::ExpectMisuse("answer-not-offered");
     EXPECT_THROW(MessageBoxW(nullptr, L"是否要删除?", L"提示", MB_YESNO), Ended);
     EXPECT_TRUE(win::MessageBoxes().empty());  // no box returned an answer
-    sim::Settings().endAtUnansweredBox = nullptr;
+    sim::Settings().endAtMisuse = nullptr;
+}
+
+// Any Misuse ends such a run where it is recorded; a hold puts the end off
+// to its release, and a release with no Misuse meanwhile ends nothing.
+TEST_F(WinTest, AProgramRunEndsAtTheFirstMisuse) {
+    struct Ended {};
+    sim::Settings().endAtMisuse = [] { throw Ended{}; };
+    sim::ExpectMisuse("input-refused");
+    EXPECT_THROW(sim::Misuse("afx", "input-refused", "no such entry"), Ended);
+    sim::HoldEndAtMisuse();
+    EXPECT_NO_THROW(sim::ReleaseEndAtMisuse());
+    sim::HoldEndAtMisuse();
+    sim::ExpectMisuse("unscripted-prompt");
+    EXPECT_NO_THROW(sim::Misuse("win", "unscripted-prompt", "a menu without an answer"));
+    EXPECT_THROW(sim::ReleaseEndAtMisuse(), Ended);
+    sim::Settings().endAtMisuse = nullptr;
 }
 
 TEST_F(WinTest, CurrentDirectoryNeedsAnExistingFolder) {

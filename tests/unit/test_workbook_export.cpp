@@ -1,6 +1,7 @@
 // The bill-of-material export: frames collected from left to right, one
 // workbook row each from the template, and the spreadsheet stand-in's
 // parsing, limits and failures.
+#include <fstream>
 #include <sstream>
 
 #include "BlockAttributes.h"
@@ -184,10 +185,11 @@ TEST_F(WorkbookExportTest, TemplatesPastTheLimitsAreRefusedNamingTheLimit) {
     EXPECT_TRUE(excelsim::OpenWorkbooks().empty());
 }
 
-// The workbook left open for the user cannot be written (its folder is
-// gone): the run does not end as a success.
+// The workbook left open for the user cannot be written (its folder cannot
+// be made: a file stands in its way): the run does not end as a success.
 TEST_F(WorkbookExportTest, AWorkbookThatCannotBeWrittenFailsTheRun) {
-    sim::Settings().values[excelsim::kOutputFolderSetting] = m_output.Linux() + "/gone";
+    std::ofstream(m_output.Linux() + "/file") << "in the way";
+    sim::Settings().values[excelsim::kOutputFolderSetting] = m_output.Linux() + "/file/gone";
     Frame(0, {{L"DRAW'NO.", L"D-1"}});
     sim::ExpectMisuse("workbook-not-written");
     Export();

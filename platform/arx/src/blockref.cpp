@@ -1,6 +1,8 @@
 // Block references: placement, attributes, and the geometry of their
 // definition seen through the block transform.
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "arx/outline.h"
 #include "dbimpl.h"
@@ -14,8 +16,9 @@ namespace {
 constexpr int kMaxNesting = 32;
 
 // Calls `fn(entity, transform)` for every entity a block shows through the
-// transform: nested references are followed (their own attributes are
-// handed over as they stand in the drawing), attribute definitions skipped.
+// transform: nested references are followed, each copy of them (their own
+// attributes are handed over as they stand in the drawing), attribute
+// definitions skipped.
 template <typename Fn>
 void ForEachShown(AcDbObjectId block, const AcGeMatrix3d& m, int depth, Fn&& fn) {
     auto* record = Peek<AcDbBlockTableRecord>(block);
@@ -28,11 +31,197 @@ void ForEachShown(AcDbObjectId block, const AcGeMatrix3d& m, int depth, Fn&& fn)
                 auto* attribute = Peek<AcDbAttribute>(aid);
                 if (attribute && !attribute->isErased()) fn(attribute, m);
             }
-            ForEachShown(nested->blockTableRecord(), m * nested->blockTransform(), depth + 1, fn);
+            for (const AcGeVector3d& move : nested->arxCopyOffsets())
+                ForEachShown(nested->blockTableRecord(), m * AcGeMatrix3d::translation(move) * nested->blockTransform(),
+                             depth + 1, fn);
             continue;
         }
         fn(entity, m);
     }
+}
+
+const AcDbExtents& DefinitionExtents(AcDbObjectId block);
+
+// Whether two boxes meet in the plan.
+bool MeetInPlan(const AcDbExtents& a, const AcDbExtents& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.minPoint().x <= b.maxPoint().x && b.minPoint().x <= a.maxPoint().x &&
+           a.minPoint().y <= b.maxPoint().y && b.minPoint().y <= a.maxPoint().y;
+}
+
+// ForEachShown of the entities whose boxes meet `region` in the plan:
+// nested references (each copy) whose definition's box stays clear of it
+// are passed over whole.
+template <typename Fn>
+void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, const AcDbExtents& region, Fn&& fn) {
+    auto* record = Peek<AcDbBlockTableRecord>(block);
+    if (!record || depth > kMaxNesting) return;
+    auto near = [&](const AcDbEntity* e, const AcGeMatrix3d& through) {
+        AcDbExtents box;
+        if (e->getGeomExtents(box) != Acad::eOk) return true;  // measured by its outline
+        box.transformBy(through);
+        return MeetInPlan(box, region);
+    };
+    for (AcDbObjectId id : record->arxEntityIds()) {
+        auto* entity = Peek<AcDbEntity>(id);
+        if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
+        if (auto* nested = AcDbBlockReference::cast(entity)) {
+            for (AcDbObjectId aid : nested->arxAttributeIds()) {
+                auto* attribute = Peek<AcDbAttribute>(aid);
+                if (attribute && !attribute->isErased() && near(attribute, m)) fn(attribute, m);
+            }
+            for (const AcGeVector3d& move : nested->arxCopyOffsets()) {
+                AcGeMatrix3d through = m * AcGeMatrix3d::translation(move) * nested->blockTransform();
+                AcDbExtents box = DefinitionExtents(nested->blockTableRecord());
+                box.transformBy(through);
+                if (MeetInPlan(box, region)) ForEachShownNear(nested->blockTableRecord(), through, depth + 1, region, fn);
+            }
+            continue;
+        }
+        if (near(entity, m)) fn(entity, m);
+    }
+}
+
+// Whether the matrix takes each axis onto an axis (quarter turns, mirrors,
+// scales): the box of a transformed box's corners is then exactly the box
+// of what the transformed box holds.
+bool KeepsAxes(const AcGeMatrix3d& m) {
+    for (int c = 0; c < 3; ++c) {
+        double largest = 0, sum = 0;
+        for (int r = 0; r < 3; ++r) {
+            largest = std::max(largest, std::fabs(m.entry[r][c]));
+            sum += std::fabs(m.entry[r][c]);
+        }
+        if (sum - largest > 1e-12 * largest) return false;
+    }
+    return true;
+}
+
+AcDbExtents Transformed(AcDbExtents box, const AcGeMatrix3d& m) {
+    box.transformBy(m);
+    return box;
+}
+
+// An entity's extents through `m`: its own, of a transformed copy, when `m`
+// keeps shapes; else those of its outline.
+AcDbExtents EntityExtentsThrough(const AcDbEntity& entity, const AcGeMatrix3d& m) {
+    AcDbExtents e;
+    if (m.isUniScaledOrtho()) {
+        AcDbEntity* copy = nullptr;
+        if (entity.getTransformedCopy(m, copy) == Acad::eOk) {
+            if (copy->getGeomExtents(e) != Acad::eOk) e = AcDbExtents();
+            delete copy;
+            return e;
+        }
+    }
+    Outline o;
+    entity.arxOutline(o);
+    o.transformBy(m);
+    return o.extents();
+}
+
+AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMatrix3d& outer, bool exact);
+
+// The extents of a definition's own entities, its nested references by
+// their definitions' extents (kept by now, or left out when they are being
+// worked out: a definition that shows itself).
+AcDbExtents MeasureDefinition(const AcDbBlockTableRecord& record) {
+    AcDbExtents extents;
+    for (AcDbObjectId id : record.arxEntityIds()) {
+        auto* entity = Peek<AcDbEntity>(id);
+        if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
+        AcDbExtents e;
+        if (auto* nested = AcDbBlockReference::cast(entity))
+            extents.addExt(ReferenceExtentsThrough(*nested, AcGeMatrix3d(), false));
+        else if (entity->getGeomExtents(e) == Acad::eOk)
+            extents.addExt(e);
+    }
+    return extents;
+}
+
+// What a block definition shows, in its own coordinates: worked out once
+// while the drawing stands still, so a reference costs a box transform
+// whatever its definition holds (a definition inserting another ten times,
+// eight deep, holds a hundred million lines). The definitions below it are
+// worked out first, deepest first, without recursion: a chain of blocks
+// may be thousands deep.
+const AcDbExtents& DefinitionExtents(AcDbObjectId block) {
+    static const AcDbExtents none;
+    auto* record = Peek<AcDbBlockTableRecord>(block);
+    AcDbDatabase* db = record ? record->database() : nullptr;
+    if (!db) return none;
+    auto* impl = db->impl();
+    auto& definitions = impl->definitionExtents;
+    {
+        auto& kept = definitions[block];
+        if (kept.generation == impl->generation) return kept.extents;
+        if (kept.working) return none;
+        kept.working = true;
+    }
+    struct Step {
+        const AcDbBlockTableRecord* record;
+        int next;  // the entity to look at next
+    };
+    std::vector<Step> stack{{record, 0}};
+    while (!stack.empty()) {
+        const AcDbBlockTableRecord* current = stack.back().record;
+        const AcDbObjectIdArray& ids = current->arxEntityIds();
+        const AcDbBlockTableRecord* below = nullptr;
+        for (int& next = stack.back().next; next < ids.length() && !below;) {
+            auto* nested = Peek<AcDbBlockReference>(ids[next++]);
+            if (!nested || nested->isErased()) continue;
+            auto* child = Peek<AcDbBlockTableRecord>(nested->blockTableRecord());
+            if (!child) continue;
+            auto& kept = definitions[child->objectId()];
+            if (kept.working || kept.generation == impl->generation) continue;
+            kept.working = true;
+            below = child;
+        }
+        if (below) {
+            stack.push_back({below, 0});
+            continue;
+        }
+        AcDbExtents extents = MeasureDefinition(*current);
+        auto& kept = definitions[current->objectId()];
+        kept = {impl->generation, false, extents};
+        ++impl->definitionExtentsWorkedOut;
+        stack.pop_back();
+    }
+    return definitions[block].extents;
+}
+
+// A reference's extents (every copy, and its attributes) in the coordinates
+// `outer` takes it to. When `exact` and the placement turns axes off the
+// axes, each entity of the definition is measured through it (nested
+// references by their definitions' boxes); otherwise the definition's box
+// is transformed, which is exact for placements that keep the axes.
+AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMatrix3d& outer, bool exact) {
+    AcGeMatrix3d m = outer * ref.blockTransform();
+    AcDbExtents one;
+    if (!exact || KeepsAxes(m)) {
+        one = Transformed(DefinitionExtents(ref.blockTableRecord()), m);
+    } else if (auto* record = Peek<AcDbBlockTableRecord>(ref.blockTableRecord())) {
+        for (AcDbObjectId id : record->arxEntityIds()) {
+            auto* entity = Peek<AcDbEntity>(id);
+            if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
+            if (auto* nested = AcDbBlockReference::cast(entity))
+                one.addExt(ReferenceExtentsThrough(*nested, m, false));
+            else
+                one.addExt(EntityExtentsThrough(*entity, m));
+        }
+    }
+    for (AcDbObjectId id : ref.arxAttributeIds()) {
+        auto* attribute = Peek<AcDbAttribute>(id);
+        AcDbExtents e;
+        if (attribute && !attribute->isErased() && !attribute->isInvisible() && attribute->getGeomExtents(e) == Acad::eOk)
+            one.addExt(Transformed(e, outer));
+    }
+    AcDbExtents all;
+    if (!one.isEmpty())
+        for (const AcGeVector3d& move : ref.arxCopyOffsets()) {
+            AcGeVector3d v = outer * move;
+            all.addExt(AcDbExtents(one.minPoint() + v, one.maxPoint() + v));
+        }
+    return all;
 }
 
 // The plane of the reference's normal as a rotation matrix.
@@ -191,56 +380,66 @@ Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
 
 Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    extents = AcDbExtents();
     InternalAccess internal;
-    ForEachShown(m_block, blockTransform(), 0, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
-        AcDbExtents e;
-        if (m.isUniScaledOrtho()) {
-            AcDbEntity* copy = nullptr;
-            if (entity->getTransformedCopy(m, copy) == Acad::eOk) {
-                if (copy->getGeomExtents(e) == Acad::eOk) extents.addExt(e);
-                delete copy;
-                return;
-            }
-        }
-        Outline o;
-        entity->arxOutline(o);
-        o.transformBy(m);
-        extents.addExt(o.extents());
-    });
-    for (AcDbObjectId id : m_attributes) {
-        auto* attribute = Peek<AcDbAttribute>(id);
-        AcDbExtents e;
-        if (attribute && !attribute->isErased() && !attribute->isInvisible() && attribute->getGeomExtents(e) == Acad::eOk)
-            extents.addExt(e);
-    }
+    extents = ReferenceExtentsThrough(*this, AcGeMatrix3d(), true);
     return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
 void AcDbBlockReference::arxOutline(Outline& outline) const {
     assertReadEnabled();
     InternalAccess internal;
+    Outline one;
     ForEachShown(m_block, blockTransform(), 0, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
         Outline o;
         entity->arxOutline(o);
         o.transformBy(m);
-        outline.append(o);
+        one.append(o);
     });
     for (AcDbObjectId id : m_attributes) {
         auto* attribute = Peek<AcDbAttribute>(id);
-        if (attribute && !attribute->isErased()) attribute->arxOutline(outline);
+        if (attribute && !attribute->isErased()) attribute->arxOutline(one);
+    }
+    for (const AcGeVector3d& move : arxCopyOffsets()) {
+        Outline copy = one;
+        if (!move.isZeroLength()) copy.transformBy(AcGeMatrix3d::translation(move));
+        outline.append(copy);
     }
 }
 
+void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& region) const {
+    assertReadEnabled();
+    InternalAccess internal;
+    for (const AcGeVector3d& move : arxCopyOffsets()) {
+        const AcGeMatrix3d copy = AcGeMatrix3d::translation(move);
+        ForEachShownNear(m_block, copy * blockTransform(), 0, region, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
+            Outline o;
+            entity->arxOutline(o);
+            o.transformBy(m);
+            outline.append(o);
+        });
+        for (AcDbObjectId id : m_attributes) {
+            auto* attribute = Peek<AcDbAttribute>(id);
+            if (!attribute || attribute->isErased()) continue;
+            Outline o;
+            attribute->arxOutline(o);
+            o.transformBy(copy);
+            outline.append(o);
+        }
+    }
+}
+
+std::vector<AcGeVector3d> AcDbBlockReference::arxCopyOffsets() const { return {AcGeVector3d()}; }
+
 namespace {
-// Whether `block` shows `target`, itself or through nested references.
-bool Shows(AcDbObjectId block, AcDbObjectId target, int depth) {
+// Whether `block` shows `target`, itself or through nested references; each
+// definition is looked into once (`seen`), however often it is inserted.
+bool Shows(AcDbObjectId block, AcDbObjectId target, int depth, std::set<AcDbObjectId>& seen) {
     if (block == target) return true;
     auto* record = Peek<AcDbBlockTableRecord>(block);
-    if (!record || depth > kMaxNesting) return false;
+    if (!record || depth > kMaxNesting || !seen.insert(block).second) return false;
     for (AcDbObjectId id : record->arxEntityIds()) {
         auto* nested = Peek<AcDbBlockReference>(id);
-        if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1)) return true;
+        if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1, seen)) return true;
     }
     return false;
 }
@@ -253,10 +452,110 @@ Acad::ErrorStatus AcDbBlockReference::arxCheckAppend(AcDbDatabase* db, AcDbObjec
     if (record->database() != db) return Acad::eWrongDatabase;
     if (record->isErased()) return Acad::eWasErased;
     InternalAccess internal;
-    if (Shows(m_block, owner, 0)) return Acad::eSelfReference;
+    std::set<AcDbObjectId> seen;
+    if (Shows(m_block, owner, 0, seen)) return Acad::eSelfReference;
     return Acad::eOk;
 }
 
 const char* AcDbBlockReference::arxDegenerate() const {
     return m_scale.sx == 0 || m_scale.sy == 0 || m_scale.sz == 0 ? "a zero scale factor" : "";
+}
+
+// ---- references in rows and columns -----------------------------------------------------------
+
+ACRX_DEFINE_MEMBERS(AcDbMInsertBlock, AcDbBlockReference, L"INSERT")
+
+namespace {
+// The reference's X and Y directions: the plane of its normal, turned by its rotation.
+void ArrayAxes(const AcGeVector3d& normal, double rotation, AcGeVector3d& x, AcGeVector3d& y) {
+    AcGeVector3d px, py;
+    PlaneAxes(normal, px, py);
+    x = px * std::cos(rotation) + py * std::sin(rotation);
+    y = normal.normal().crossProduct(x);
+}
+}  // namespace
+
+AcDbMInsertBlock::AcDbMInsertBlock(const AcGePoint3d& position, AcDbObjectId blockTableRecord, Adesk::UInt16 columns,
+                                   Adesk::UInt16 rows, double columnSpacing, double rowSpacing)
+    : AcDbBlockReference(position, blockTableRecord),
+      m_columns(columns ? columns : 1),
+      m_rows(rows ? rows : 1),
+      m_columnSpacing(columnSpacing),
+      m_rowSpacing(rowSpacing) {}
+
+AcDbMInsertBlock::~AcDbMInsertBlock() = default;
+
+Adesk::UInt16 AcDbMInsertBlock::columns() const {
+    assertReadEnabled();
+    return m_columns;
+}
+Acad::ErrorStatus AcDbMInsertBlock::setColumns(Adesk::UInt16 count) {
+    QEV_CHECK_WRITE();
+    if (count == 0) return Acad::eInvalidInput;
+    m_columns = count;
+    return Acad::eOk;
+}
+Adesk::UInt16 AcDbMInsertBlock::rows() const {
+    assertReadEnabled();
+    return m_rows;
+}
+Acad::ErrorStatus AcDbMInsertBlock::setRows(Adesk::UInt16 count) {
+    QEV_CHECK_WRITE();
+    if (count == 0) return Acad::eInvalidInput;
+    m_rows = count;
+    return Acad::eOk;
+}
+double AcDbMInsertBlock::columnSpacing() const {
+    assertReadEnabled();
+    return m_columnSpacing;
+}
+Acad::ErrorStatus AcDbMInsertBlock::setColumnSpacing(double spacing) {
+    QEV_CHECK_WRITE();
+    if (!std::isfinite(spacing)) return Acad::eInvalidInput;
+    m_columnSpacing = spacing;
+    return Acad::eOk;
+}
+double AcDbMInsertBlock::rowSpacing() const {
+    assertReadEnabled();
+    return m_rowSpacing;
+}
+Acad::ErrorStatus AcDbMInsertBlock::setRowSpacing(double spacing) {
+    QEV_CHECK_WRITE();
+    if (!std::isfinite(spacing)) return Acad::eInvalidInput;
+    m_rowSpacing = spacing;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMInsertBlock::transformBy(const AcGeMatrix3d& m) {
+    AcGeVector3d x, y;
+    {
+        InternalAccess internal;
+        ArrayAxes(normal(), rotation(), x, y);
+    }
+    AcGeVector3d column = m * (x * m_columnSpacing), row = m * (y * m_rowSpacing);
+    Acad::ErrorStatus es = AcDbBlockReference::transformBy(m);
+    if (es != Acad::eOk) return es;
+    InternalAccess internal;
+    ArrayAxes(normal(), rotation(), x, y);
+    m_columnSpacing = column.dotProduct(x);
+    m_rowSpacing = row.dotProduct(y);
+    return Acad::eOk;
+}
+
+std::vector<AcGeVector3d> AcDbMInsertBlock::arxCopyOffsets() const {
+    assertReadEnabled();
+    AcGeVector3d x, y;
+    {
+        InternalAccess internal;
+        ArrayAxes(normal(), rotation(), x, y);
+    }
+    std::vector<AcGeVector3d> out;
+    out.reserve(static_cast<size_t>(m_rows) * m_columns);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) out.push_back(x * (c * m_columnSpacing) + y * (r * m_rowSpacing));
+    return out;
+}
+
+unsigned long long arxsim::DefinitionExtentsWorkedOut(const AcDbDatabase* db) {
+    return db->impl()->definitionExtentsWorkedOut;
 }

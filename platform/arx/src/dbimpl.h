@@ -35,6 +35,16 @@ struct AcDbDatabase::Impl {
     // The model space's extents, worked out at `extentsGeneration`.
     AcDbExtents extents;
     unsigned long long extentsGeneration = ~0ull;
+    // Each block definition's extents in its own coordinates, worked out at
+    // `generation` (blockref.cpp); `working` while its entities are measured,
+    // so a definition that shows itself adds nothing.
+    struct DefinitionExtents {
+        unsigned long long generation = ~0ull;
+        bool working = false;
+        AcDbExtents extents;
+    };
+    std::map<AcDbObjectId, DefinitionExtents> definitionExtents;
+    unsigned long long definitionExtentsWorkedOut = 0;
 };
 
 // The check a member that changes an object starts with: the object must be

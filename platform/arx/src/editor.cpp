@@ -2,6 +2,7 @@
 // interactive selection, all answered from the input script.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -290,6 +291,16 @@ const SpaceKept& SpaceEntities(AcDbDatabase* db, AcDbObjectId space, bool measur
     return k;
 }
 
+// The world box of a rectangle of UCS coordinates, of any height.
+AcDbExtents WorldBox(const Rect& r, const Ucs& ucs) {
+    AcGeMatrix3d fromUcs;
+    fromUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
+    AcDbExtents box;
+    for (int i = 0; i < 4; ++i) box.addPoint(fromUcs * AcGePoint3d(i & 1 ? r.x1 : r.x0, i & 2 ? r.y1 : r.y0, 0));
+    const double far = std::numeric_limits<double>::max();
+    return AcDbExtents(AcGePoint3d(box.minPoint().x, box.minPoint().y, -far), AcGePoint3d(box.maxPoint().x, box.maxPoint().y, far));
+}
+
 // Entities inside (window) or touching (crossing) a rectangle of UCS coordinates.
 std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
     std::vector<Chosen> out;
@@ -323,7 +334,12 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
         // (a margin covers the rounding of outline points).
         if (!hit && crossing && !r.nearBox(ucsExt)) continue;
         if (!hit && crossing) {
-            const Outline& world = space.outlineOf(i);
+            // A block reference outlines only what comes near the window (a
+            // nested one may show millions of lines).
+            Outline nearWindow;
+            auto* ref = AcDbBlockReference::cast(e);
+            if (ref) ref->arxOutlineNear(nearWindow, WorldBox(r, ucs));
+            const Outline& world = ref ? nearWindow : space.outlineOf(i);
             Outline inUcs;
             if (!ucsIsWorld) {
                 if (!toUcs) {
@@ -404,7 +420,18 @@ AcDbObjectId EntityAt(const AcGePoint3d& world) {
             double margin = 1e-6 + 1e-9 * (std::fabs(lo.x) + std::fabs(lo.y) + std::fabs(hi.x) + std::fabs(hi.y));
             if (BoxDistance2d(world, m.extents) - margin > best) continue;
         }
-        double d = space.outlineOf(i).distanceTo(world);
+        double d = 0;
+        if (auto* ref = AcDbBlockReference::cast(space.entities[i].entity)) {
+            // Only what comes within reach is outlined (a nested reference may show millions of lines).
+            Outline nearPick;
+            double reach = best + 1e-6 + 1e-9 * (std::fabs(world.x) + std::fabs(world.y) + best);
+            const double far = std::numeric_limits<double>::max();
+            ref->arxOutlineNear(nearPick, AcDbExtents(AcGePoint3d(world.x - reach, world.y - reach, -far),
+                                                      AcGePoint3d(world.x + reach, world.y + reach, far)));
+            d = nearPick.isEmpty() ? far : nearPick.distanceTo(world);
+        } else {
+            d = space.outlineOf(i).distanceTo(world);
+        }
         if (d <= best) {
             best = d;
             hit = space.entities[i].id;

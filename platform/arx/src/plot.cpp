@@ -14,6 +14,7 @@
 #include "sim/spooler.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
+#include "win/files.h"
 #include "win/unicode.h"
 #include "win/windows.h"
 
@@ -101,10 +102,12 @@ bool WindowHoldsEntity(AcDbDatabase* db, const AcGePoint3d& lo, const AcGePoint3
     return false;
 }
 
-std::wstring SpoolName(int sequence, const std::wstring& printer) {
-    std::wstring name = std::to_wstring(sequence) + L"-";
+// The job's file: the printer's name after the job's number, or after the
+// folder's next one where an earlier run's job holds that number.
+std::string SpoolName(const std::string& folder, int sequence, const std::wstring& printer) {
+    std::wstring name;
     for (wchar_t c : printer) name += (c == L'/' || c == L'\\' || c < 32) ? L'_' : c;
-    return name + L".pdf";
+    return win::NextNumberedName(folder, win::ToUtf8(name + L".pdf"), static_cast<unsigned long long>(sequence));
 }
 
 // What the user answered, kept until the job's geometry is worked out.
@@ -243,7 +246,7 @@ bool PlaceOutput(PlotJob& job) {
     }
     std::string folder = win::SpoolFolder();
     if (folder.empty()) return job.status = "the spool folder cannot be made", false;
-    job.outputLinux = folder + "/" + win::ToUtf8(SpoolName(job.sequence, job.device));
+    job.outputLinux = folder + "/" + SpoolName(folder, job.sequence, job.device);
     job.outputFile = win::ToWindowsPath(job.outputLinux);
     return true;
 }

@@ -1,4 +1,6 @@
 // Ellipses, splines, 2D and 3D polylines, leaders, rays and construction lines.
+#include <cmath>
+
 #include "arx/dbents2.h"
 #include "dxfimpl.h"
 
@@ -21,10 +23,20 @@ void WriteEllipse(const AcDbEntity& e, Writer& w) {
     w.real(42, ellipse.endAngle());
 }
 
+// A ratio above 1 gives the minor axis in group 11: the same curve has the
+// longer side as its major axis, the ratio inverted and the parameters a
+// quarter turn back (c + M cos t + m sin t = c + m cos(t - 90°) - M sin(t - 90°)).
 AcDbEntity* ReadEllipse(const Record& r, const std::vector<Record>&, ReadContext& c) {
     auto* ellipse = new AcDbEllipse();
-    if (ellipse->set(r.point(10), r.normal(), r.point(11).asVector(), r.real(40, 1), r.real(41), r.real(42, 2 * PI)) !=
-        Acad::eOk) {
+    AcGeVector3d n = r.normal(), axis = r.point(11).asVector();
+    double ratio = r.real(40, 1), start = r.real(41), end = r.real(42, 2 * PI);
+    if (ratio > 1 && std::isfinite(ratio) && !n.isZeroLength()) {
+        axis = n.normal().crossProduct(axis) * ratio;
+        ratio = 1 / ratio;
+        bool whole = std::fabs(end - start - 2 * PI) < 1e-12;  // a whole one keeps its range
+        if (!whole) start -= PI / 2, end -= PI / 2;
+    }
+    if (ellipse->set(r.point(10), n, axis, ratio, start, end) != Acad::eOk) {
         delete ellipse;
         c.advisory(r, "an ellipse without valid axes is passed over");
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "dxfimpl.h"
 #include "sim/diag.h"
 #include "sim/transcript.h"
+#include "win/files.h"
 #include "win/unicode.h"
 #include "win/windows.h"
 
@@ -133,28 +135,69 @@ bool MendSeed(int fd, const SeedPlace& seed, off_t size) {
 
 }  // namespace
 
+namespace {
+
+std::string g_writeError;
+
+Acad::ErrorStatus RefuseWrite(Acad::ErrorStatus es, std::string why) {
+    g_writeError = std::move(why);
+    return es;
+}
+
+// Why a file of that folder cannot be made, in words.
+Acad::ErrorStatus RefuseCreate(int error, const std::string& linuxPath) {
+    std::string folder = std::filesystem::path(linuxPath).parent_path().string();
+    switch (error) {
+        case ENOENT: case ENOTDIR:
+            return RefuseWrite(Acad::eFilerError, "the folder " + win::ToUtf8(win::ToWindowsPath(folder)) + " does not exist");
+        case EACCES: case EPERM: case EROFS:
+            return RefuseWrite(Acad::eFileAccessErr, "access denied: the folder may not be written");
+        case ENOSPC: case EDQUOT:
+            return RefuseWrite(Acad::eFilerError, "the disk is full");
+        case ENAMETOOLONG:
+            return RefuseWrite(Acad::eFilerError, "the name is too long");
+        default:
+            return RefuseWrite(Acad::eFilerError, std::strerror(error));
+    }
+}
+
+}  // namespace
+
+const std::string& LastWriteError() { return g_writeError; }
+
 // The new file replaces the old one only once it is written whole, so a
-// failed save leaves the earlier drawing file as it was. The text goes to
-// the file as it is written; the drawing is never held whole in memory.
+// failed save leaves the earlier drawing file as it was. A read-only file is
+// not replaced (the stand-in honours the attribute, as Windows does) and a
+// file replaced keeps its permissions. The text goes to the file as it is
+// written; the drawing is never held whole in memory.
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
+    g_writeError.clear();
+    struct stat target {};
+    bool exists = stat(linuxPath.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode)) return RefuseWrite(Acad::eFilerError, "it is a folder");
+    // A rename would put a file in the place of the device or pipe.
+    if (exists && !S_ISREG(target.st_mode)) return RefuseWrite(Acad::eFilerError, "it is a device, not a file");
+    if (exists && !win::CheckWritable(linuxPath))
+        return RefuseWrite(Acad::eFileAccessErr, "access denied: the file is read-only");
     std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Acad::eFilerError;
+    if (fd < 0) return RefuseCreate(errno, linuxPath);
     off_t size = 0;
-    bool ok = true;
+    int failed = 0;
     Writer w(db, [&](std::string_view bytes) {
-        if (ok) ok = WriteAt(fd, bytes, size);
+        if (!failed && !WriteAt(fd, bytes, size)) failed = errno ? errno : EIO;
         size += static_cast<off_t>(bytes.size());
     });
     SeedPlace seed = WriteDrawingTo(w);
     w.finish();
-    ok = ok && MendSeed(fd, seed, size);
-    if (close(fd) != 0) ok = false;
+    if (!failed && !MendSeed(fd, seed, size)) failed = errno ? errno : EIO;
+    if (!failed && exists && fchmod(fd, target.st_mode & 07777) != 0) failed = errno;
+    if (close(fd) != 0 && !failed) failed = errno ? errno : EIO;
     std::error_code ec;
-    if (ok) std::filesystem::rename(temporary, linuxPath, ec);
-    if (!ok || ec) {
+    if (!failed) std::filesystem::rename(temporary, linuxPath, ec);
+    if (failed || ec) {
         std::remove(temporary.c_str());
-        return Acad::eFilerError;
+        return RefuseCreate(failed ? failed : ec.value(), linuxPath);
     }
     return Acad::eOk;
 }
@@ -176,7 +219,12 @@ Acad::ErrorStatus ReadHook(AcDbDatabase* db, const std::wstring& windowsPath) {
 
 Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
     std::string linux;
-    if (!win::ToLinuxPath(windowsPath, linux)) return Acad::eFilerError;
+    if (!win::ToLinuxPath(windowsPath, linux)) {
+        DWORD error = GetLastError();
+        return RefuseWrite(Acad::eFilerError, error == ERROR_INVALID_NAME ? "the name is not a valid file name"
+                                              : error == ERROR_BAD_NETPATH ? "the network path cannot be reached"
+                                                                           : "the drive or folder does not exist");
+    }
     Acad::ErrorStatus es = WriteDrawingFile(db, linux);
     if (es == Acad::eOk) sim::Transcript::Get().Write(L"\n[drawing saved: " + windowsPath + L"]");
     return es;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "win/unicode.h"
+#include "win/windows.h"
 
 namespace excel {
 
@@ -353,6 +354,10 @@ bool WriteXlsx(const Workbook& book, const std::string& linuxPath, std::string& 
         error = "cannot create " + linuxPath;
         return false;
     }
+    // Created at the run's clock, so a pinned clock gives the same file.
+    lxw_doc_properties properties{};
+    properties.created = static_cast<time_t>(win::WallClockUtcMs() / 1000);
+    workbook_set_properties(wb, &properties);
     FormatCache formats(wb);
     bool ok = true;
     for (const auto& sheet : book.sheets)

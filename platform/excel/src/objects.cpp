@@ -3,6 +3,7 @@
 #include "objects.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -10,8 +11,10 @@
 #include "sim/diag.h"
 #include "sim/failures.h"
 #include "sim/run.h"
+#include "sim/transcript.h"
 #include "win/files.h"
 #include "win/unicode.h"
+#include "win/windows.h"
 
 namespace excel {
 
@@ -44,7 +47,6 @@ struct State {
     CallLog calls;                         // not yet described
     std::vector<excelsim::LogEntry> log;   // described
     std::vector<excelsim::OpenWorkbook> open;
-    int sequence = 0;
     std::map<unsigned long long, IDispatch*> live;
 };
 
@@ -183,15 +185,23 @@ struct Application {
         std::string folder = "." ;
         auto it = sim::Settings().values.find(excelsim::kOutputFolderSetting);
         if (it != sim::Settings().values.end() && !it->second.empty()) folder = it->second;
+        // Made when missing, as the spool folder is; named in full in the transcript.
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        folder = std::filesystem::absolute(folder, made).lexically_normal().string();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         for (const auto& book : books) {
             excelsim::OpenWorkbook open;
             open.name = win::ToUtf8(book->name);
             open.applicationVisible = visible;
-            open.writtenTo = folder + "/" + std::to_string(++S().sequence) + "-" + open.name + ".xlsx";
+            // Numbered past what the folder holds: an earlier run's workbook stays.
+            open.writtenTo = folder + "/" + win::NextNumberedName(folder, open.name + ".xlsx");
             std::string error;
-            // What the user was to be shown is lost: the run must not end
-            // as a success.
-            if (!WriteXlsx(*book, open.writtenTo, error)) {
+            if (WriteXlsx(*book, open.writtenTo, error)) {
+                sim::Transcript::Get().Write(L"\n[workbook written: " + win::ToWindowsPath(open.writtenTo) + L"]");
+            } else {
+                // What the user was to be shown is lost: the run must not end
+                // as a success.
                 sim::Misuse("excel", "workbook-not-written",
                             "the workbook " + open.name + " left open for the user cannot be written: " + error);
                 open.writtenTo.clear();

@@ -68,6 +68,14 @@ bool ParsePrinter(const std::string& spec, sim::PrinterFixture& printer) {
     return !printer.papers.empty();
 }
 
+// A folder named on the command line, absolute: a drive's root and the
+// output folders show as the drive's paths, not as the machine's.
+std::string AbsoluteFolder(const std::string& folder) {
+    std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +85,7 @@ int main(int argc, char** argv) {
     std::string plotLogPath;
     sim::RunSettings settings;
     bool printersGiven = false;
-    settings.values[excelsim::kOutputFolderSetting] = ".";
+    settings.values[excelsim::kOutputFolderSetting] = AbsoluteFolder(".");
     settings.values[excelsim::kAutomationLogSetting] = "off";  // nothing reads it here
     sim::UseMachineClock(settings);
     for (int i = 1; i < argc; ++i) {
@@ -91,10 +99,10 @@ int main(int argc, char** argv) {
             if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])))
                 return Usage();
             settings.drives[win::AsciiUpper(static_cast<wchar_t>(spec[0]))] =
-                sim::DriveMapping{spec.substr(2), false, L""};
+                sim::DriveMapping{AbsoluteFolder(spec.substr(2)), false, L""};
         } else if (arg == "--out" && i + 1 < argc) {
             // Where workbooks left open in the spreadsheet application are written.
-            settings.values[excelsim::kOutputFolderSetting] = argv[++i];
+            settings.values[excelsim::kOutputFolderSetting] = AbsoluteFolder(argv[++i]);
         } else if (arg == "--computer" && i + 1 < argc) {
             settings.computerName = win::FromUtf8(argv[++i]);
         } else if (arg == "--share" && i + 1 < argc) {
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
                 eq == std::string::npos || spec.compare(2, 2, "\\\\") != 0 || eq + 1 == spec.size())
                 return Usage();
             settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
-                sim::DriveMapping{spec.substr(eq + 1), true, win::FromUtf8(spec.substr(2, eq - 2))};
+                sim::DriveMapping{AbsoluteFolder(spec.substr(eq + 1)), true, win::FromUtf8(spec.substr(2, eq - 2))};
         } else if (arg == "--server" && i + 1 < argc) {
             // The databases of server NAME are the files DIR/<catalog>.db, or
             // those of the PostgreSQL server postgresql://HOST:PORT.
@@ -128,7 +136,7 @@ int main(int argc, char** argv) {
             settings.printers.push_back(printer);
         } else if (arg == "--spool" && i + 1 < argc) {
             // Kept absolute: the jobs' files are named by their Windows form.
-            settings.spoolFolder = std::filesystem::absolute(argv[++i]).lexically_normal().string();
+            settings.spoolFolder = AbsoluteFolder(argv[++i]);
         } else if (arg == "--clock" && i + 1 < argc) {
             // Pinned, so a session's transcript is the same on every run.
             if (!sim::PinWallClock(settings, argv[++i])) return Usage();
@@ -144,7 +152,8 @@ int main(int argc, char** argv) {
     }
 
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
-    settings.endAtUnansweredBox = [origin] { sim::EndRunAtMisuse("qevhost: " + origin); };
+    // The run ends at the first step refused: nothing that step leads to happens.
+    settings.endAtMisuse = [origin] { sim::EndRunAtMisuse("qevhost: " + origin); };
     host::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
@@ -193,6 +202,8 @@ int main(int argc, char** argv) {
         }
         ok = qevhost.RunScript(in, origin, error);
     }
+    // The script is over: the end checks tell all they find, not only the first.
+    run.Settings().endAtMisuse = nullptr;
     std::fputs("\n", stdout);
     if (!ok) {
         std::fprintf(stderr, "qevhost: %s: %s\n", origin.c_str(), error.c_str());

@@ -164,7 +164,9 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
             doc->m_fileName = path;
             doc->m_title = path.substr(path.find_last_of(L'\\') + 1);
         } else {
-            sim::Transcript::Get().Write(L"\n[drawing not saved: " + path + L"] " + acadErrorStatusText(es));
+            std::wstring why = acadErrorStatusText(es);
+            if (!dxf::LastWriteError().empty()) why += L": " + win::FromUtf8(dxf::LastWriteError());
+            sim::Transcript::Get().Write(L"\n[drawing not saved: " + path + L"] " + why);
         }
         return CheckNewMisuses(error);
     }

@@ -10,16 +10,20 @@
 namespace render {
 namespace {
 
-// The definition's entities under the reference's transform, recursively;
-// ByBlock entities inside take the reference's colour and lineweight.
+// The definition's entities under the reference's transform, recursively,
+// for each copy of a reference in rows and columns; ByBlock entities inside
+// take the reference's colour and lineweight.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
-    Page::Pen outer = page.byBlock();
-    page.setByBlock(page.penOf(ref));
-    page.blockContents(ref.blockTableRecord(), toWorld * ref.blockTransform());
-    page.setByBlock(outer);
-    for (AcDbObjectId id : ref.arxAttributeIds())
-        if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, toWorld);
+    for (const AcGeVector3d& move : ref.arxCopyOffsets()) {
+        const AcGeMatrix3d copy = toWorld * AcGeMatrix3d::translation(move);
+        Page::Pen outer = page.byBlock();
+        page.setByBlock(page.penOf(ref));
+        page.blockContents(ref.blockTableRecord(), copy * ref.blockTransform());
+        page.setByBlock(outer);
+        for (AcDbObjectId id : ref.arxAttributeIds())
+            if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, copy);
+    }
 }
 
 // One family of a pattern's lines cut to the loops (even-odd: a loop

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -19,6 +21,7 @@
 #include "picture/picture.h"
 #include "render/render.h"
 #include "win/unicode.h"
+#include "win/windows.h"
 
 namespace render {
 
@@ -475,6 +478,21 @@ void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
 
 // ---- surfaces ----------------------------------------------------------------------------------
 
+namespace {
+// The run's wall clock as a PDF's creation date, local time with its offset.
+std::string CreationDate() {
+    int offset = win::LocalTimeOffsetMinutes();
+    time_t local = static_cast<time_t>(win::WallClockUtcMs() / 1000 + offset * 60LL);
+    struct tm t {};
+    gmtime_r(&local, &t);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, offset < 0 ? '-' : '+', std::abs(offset) / 60,
+                  std::abs(offset) % 60);
+    return text;
+}
+}  // namespace
+
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
                    const std::string& linuxPath, std::string& error) {
     std::string part = linuxPath + ".part";
@@ -482,6 +500,8 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
     if (sheet.pdf) {
         double k = 72.0 / 25.4;
         surface = cairo_pdf_surface_create(part.c_str(), sheet.width * k, sheet.height * k);
+        // Created at the run's clock, so a pinned clock gives the same page.
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, CreationDate().c_str());
     } else {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(sheet.width)),
                                              static_cast<int>(std::lround(sheet.height)));

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     program = program.substr(program.find_last_of('/') + 1);
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
-    settings.endAtUnansweredBox = [program, origin] { sim::EndRunAtMisuse(program + ": " + origin); };
+    // The run ends at the first step refused: nothing that step leads to happens.
+    settings.endAtMisuse = [program, origin] { sim::EndRunAtMisuse(program + ": " + origin); };
     vcl::StartPlatform();
     sim::Run run(settings);
     sim::Transcript::Get().SetSink(stdout);
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     int code = WinMain(GetModuleHandleW(nullptr), nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
     vclsim::EndWorkers();
     std::fputs("\n", stdout);
+    // What the end checks find is told whole, not only its first entry.
+    run.Settings().endAtMisuse = nullptr;
     std::vector<sim::DiagEntry> misuses = run.Finish();
     for (const sim::DiagEntry& e : misuses) std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), origin.c_str(), sim::FormatDiag(e).c_str());
     return misuses.empty() ? code : 1;

@@ -11,6 +11,8 @@ namespace {
 struct DiagState {
     std::vector<DiagEntry> entries;
     std::map<std::string, int> expected;
+    int holds = 0;              // HoldEndAtMisuse not yet released
+    bool misusedInHold = false;
 };
 
 DiagState& State() {
@@ -26,6 +28,22 @@ void Record(Severity severity, const std::string& module, const std::string& cod
 
 void Misuse(const std::string& module, const std::string& code, const std::string& text) {
     Record(Severity::Misuse, module, code, text);
+    if (!Settings().endAtMisuse) return;
+    if (State().holds > 0) {
+        State().misusedInHold = true;
+        return;
+    }
+    Settings().endAtMisuse();
+}
+
+void HoldEndAtMisuse() { ++State().holds; }
+
+void ReleaseEndAtMisuse() {
+    DiagState& s = State();
+    if (s.holds > 0 && --s.holds > 0) return;
+    if (!s.misusedInHold) return;
+    s.misusedInHold = false;
+    if (Settings().endAtMisuse) Settings().endAtMisuse();
 }
 
 void Advisory(const std::string& module, const std::string& code, const std::string& text) {

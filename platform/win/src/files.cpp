@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "sim/diag.h"
@@ -30,6 +33,19 @@ bool ResolveFileName(const wchar_t* name, std::string& linuxPath, bool bareNameI
         if (!absolute) sim::Advisory("win", "relative-path", "'" + ToUtf8(path) + "' is relative");
     }
     return ToLinuxPath(path, linuxPath);
+}
+
+std::string NextNumberedName(const std::string& folder, const std::string& name, unsigned long long from) {
+    unsigned long long highest = from > 0 ? from - 1 : 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        size_t digits = 0;
+        while (digits < file.size() && digits < 18 && std::isdigit(static_cast<unsigned char>(file[digits]))) ++digits;
+        if (digits == 0 || digits >= file.size() || file[digits] != '-') continue;
+        highest = std::max(highest, std::stoull(file.substr(0, digits)));
+    }
+    return std::to_string(highest + 1) + "-" + name;
 }
 
 bool CheckWritable(const std::string& linuxPath) {

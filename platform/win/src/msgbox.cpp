@@ -54,11 +54,10 @@ const char* AnswerName(int answer) {
 }
 
 // A program run for a user stops at the box, with no answer acted on; the
-// transcript shows the box it stopped at.
-void EndRunAtBox(const win::MessageBoxRecord& rec) {
-    if (!sim::Settings().endAtUnansweredBox) return;
+// transcript shows the box it stopped at, then the held end comes.
+void ShowUnansweredBox(const win::MessageBoxRecord& rec) {
+    if (!sim::Settings().endAtMisuse) return;
     sim::Transcript::Get().Write(L"\n[message box: " + rec.caption + L"] " + rec.text + L" -> (no answer)\n");
-    sim::Settings().endAtUnansweredBox();
 }
 
 }  // namespace
@@ -88,12 +87,13 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     ButtonSet set = Buttons(type);
     int answer;
     Waiting().push_back(&rec);
+    sim::HoldEndAtMisuse();
     std::optional<sim::Step> step =
         sim::Script::Get().TakeAnswer({"msgbox"}, "message box \"" + win::ToUtf8(rec.text) + "\"");
     Waiting().pop_back();
     if (!step) {
         sim::Misuse("win", "unexpected-message-box", "message box without an answer: " + win::ToUtf8(rec.text));
-        EndRunAtBox(rec);
+        ShowUnansweredBox(rec);
         answer = set.hasCancel ? IDCANCEL : DefaultButton(type);
     } else {
         std::wstring word = step->verb == "cancel" ? L"cancel" : step->arg;
@@ -104,10 +104,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             sim::Misuse("win", "answer-not-offered",
                         std::string("message box does not offer '") + AnswerName(answer) + "': " +
                             win::ToUtf8(rec.text));
-            EndRunAtBox(rec);
+            ShowUnansweredBox(rec);
             answer = set.hasCancel && answer == IDCANCEL ? IDCANCEL : DefaultButton(type);
         }
     }
+    sim::ReleaseEndAtMisuse();
     rec.answer = answer;
     Records().push_back(rec);
     sim::Transcript::Get().Write(L"\n[message box: " + rec.caption + L"] " + rec.text + L" -> " +

@@ -425,6 +425,10 @@ public:
     // attributes that are not invisible.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     void arxOutline(arxsim::Outline& outline) const override;
+    // Stand-in: the outline of the parts whose boxes come within `region` in
+    // the plan (a pick's reach, a crossing window): nested references that
+    // stay clear of it are not walked.
+    void arxOutlineNear(arxsim::Outline& outline, const AcDbExtents& region) const;
     const char* arxDegenerate() const override;
     // The block must be a live block of the drawing that does not hold the
     // owner (a block may not show itself).
@@ -433,6 +437,10 @@ public:
 
     // Stand-in: the attribute ids, erased ones included (no open needed).
     const AcDbObjectIdArray& arxAttributeIds() const { return m_attributes; }
+    // Stand-in: where the reference's copies stand, as moves of the first in
+    // the space it stands in (a plain reference has one, unmoved); each copy
+    // shows the attributes too.
+    virtual std::vector<AcGeVector3d> arxCopyOffsets() const;
 
 protected:
     AcDbBlockReference(const AcDbBlockReference& other);
@@ -445,4 +453,40 @@ private:
     AcGeVector3d m_normal{0, 0, 1};
     AcGeScale3d m_scale;
     AcDbObjectIdArray m_attributes;
+};
+
+// A block reference in rows and columns. The reference's own members place
+// the first copy; copy (row, column) stands `column` column spacings along
+// the reference's X direction and `row` row spacings along its Y direction
+// (in the plane of its normal, turned by its rotation, not scaled).
+class AcDbMInsertBlock : public AcDbBlockReference {
+    ACRX_DECLARE_MEMBERS(AcDbMInsertBlock);
+
+public:
+    AcDbMInsertBlock() = default;
+    AcDbMInsertBlock(const AcGePoint3d& position, AcDbObjectId blockTableRecord, Adesk::UInt16 columns,
+                     Adesk::UInt16 rows, double columnSpacing, double rowSpacing);
+    ~AcDbMInsertBlock() override;
+
+    Adesk::UInt16 columns() const;
+    // Zero gives eInvalidInput.
+    Acad::ErrorStatus setColumns(Adesk::UInt16 count);
+    Adesk::UInt16 rows() const;
+    Acad::ErrorStatus setRows(Adesk::UInt16 count);
+    double columnSpacing() const;
+    Acad::ErrorStatus setColumnSpacing(double spacing);
+    double rowSpacing() const;
+    Acad::ErrorStatus setRowSpacing(double spacing);
+
+    // The spacings follow the transform as the reference's axes do.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    AcDbObject* clone() const override { return new AcDbMInsertBlock(*this); }
+    std::vector<AcGeVector3d> arxCopyOffsets() const override;
+
+protected:
+    AcDbMInsertBlock(const AcDbMInsertBlock& other) = default;
+
+private:
+    Adesk::UInt16 m_columns = 1, m_rows = 1;
+    double m_columnSpacing = 0, m_rowSpacing = 0;
 };

@@ -68,6 +68,11 @@ std::shared_ptr<void>& DrawingFileData(AcDbDatabase* db);
 // A number that changes whenever an object of the drawing may have changed.
 unsigned long long DrawingGeneration(const AcDbDatabase* db);
 
+// How many times the extents of a block definition were worked out in the
+// drawing (each is kept while the drawing stands still, and a reference's
+// extents are its definition's, transformed).
+unsigned long long DefinitionExtentsWorkedOut(const AcDbDatabase* db);
+
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.
 void SetObjectHandle(AcDbObject* object, AcDbHandle handle);

@@ -362,9 +362,12 @@ private:
 Acad::ErrorStatus ReadDrawing(AcDbDatabase* db, const std::string& bytes);
 // The drawing as DXF text.
 std::string WriteDrawing(AcDbDatabase* db);
-// Files by Linux path: eFileNotFound, eBadDwgFile, eFilerError (cannot write).
+// Files by Linux path: eFileNotFound, eBadDwgFile; a write eFileAccessErr
+// (a read-only file or folder) or eFilerError, LastWriteError telling why.
 Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath);
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath);
+// Why the last save failed, in words ("" after one that worked).
+const std::string& LastWriteError();
 // Copies of the source's model-space entities as a new block definition
 // (AcDbDatabase::insert).
 Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,

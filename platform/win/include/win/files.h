@@ -26,6 +26,12 @@ bool ResolveFileName(const wchar_t* name, std::string& linuxPath, bool bareNameI
 // when an existing file may not be written.
 bool CheckWritable(const std::string& linuxPath);
 
+// "N-NAME" with N the number `from` (a printer job's own number), or one
+// past the highest number that a name "N-..." of the folder carries when that
+// is higher: the stand-in's numbered outputs (printer jobs, workbooks left
+// open) never replace one of an earlier run.
+std::string NextNumberedName(const std::string& folder, const std::string& name, unsigned long long from = 1);
+
 // Every writer of the stand-in calls this once it changed a file: the ini
 // functions keep a file read for a burst of look-ups (win/profile.h), and a
 // change the program made itself must show at once.

@@ -31,4 +31,11 @@ std::string FormatDiag(const DiagEntry& entry);
 // As a program names the step that failed: "line N: TEXT [module/code]".
 std::string FormatStepError(const DiagEntry& entry);
 
+// A Misuse ends a program run for a user at once (RunSettings::endAtMisuse).
+// A step that has more to show first, as a message box its line in the
+// transcript, holds that end and releases it; the run then ends at the
+// release when a Misuse came meanwhile.
+void HoldEndAtMisuse();
+void ReleaseEndAtMisuse();
+
 }  // namespace sim

@@ -52,13 +52,15 @@ struct RunSettings {
     std::vector<ShareFixture> shares;
     unsigned sharePageSize = 0;                 // shares per enumeration batch; 0: all at once
     std::map<std::string, std::string> values;  // further named settings of later modules
-    // A program run for a user (qevhost, the settings program) ends at a
-    // message box the script leaves unanswered, or answers with a button the
-    // box does not offer, before the program acts on any answer: a delete or
-    // a commit the answer would lead to never happens. Called with the Misuse
-    // recorded; it does not return (EndRunAtMisuse). Tests leave it empty and
-    // the box gives Cancel, else its default button.
-    std::function<void()> endAtUnansweredBox;
+    // A program run for a user (qevhost, the settings program) ends at the
+    // first step it refuses or cannot take: refused input, a question the
+    // next line does not answer (a message box included, or one answered
+    // with a button it does not offer), any other Misuse. Nothing that step
+    // would lead to happens: no later step, no save, no commit. Called with
+    // the Misuse recorded; it does not return (EndRunAtMisuse). Tests leave
+    // it empty: the stand-in then goes on as the nearest legal case and the
+    // test checks the Misuse.
+    std::function<void()> endAtMisuse;
 };
 
 // Modules hook into the run: reset at the start, checks at the end. Each
