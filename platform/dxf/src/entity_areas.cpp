@@ -138,6 +138,21 @@ AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>& followers, Re
 
 void WriteEdge(const AcDbHatch::Edge& e, Writer& w);
 
+// The pattern's lines, so that other programs draw what we draw.
+void WritePatternLines(const AcDbHatch& hatch, Writer& w) {
+    std::vector<AcDbHatch::PatternLine> lines = hatch.arxPatternLines();
+    w.integer(78, static_cast<long long>(lines.size()));
+    for (const AcDbHatch::PatternLine& line : lines) {
+        w.angle(53, line.angle);
+        w.real(43, line.base.x);
+        w.real(44, line.base.y);
+        w.real(45, line.offset.x);
+        w.real(46, line.offset.y);
+        w.integer(79, static_cast<long long>(line.dashes.size()));
+        for (double d : line.dashes) w.real(49, d);
+    }
+}
+
 void WriteHatch(const AcDbEntity& e, Writer& w) {
     auto& hatch = static_cast<const AcDbHatch&>(e);
     w.subclass("AcDbHatch");
@@ -179,7 +194,7 @@ void WriteHatch(const AcDbEntity& e, Writer& w) {
         w.angle(52, hatch.patternAngle());
         w.real(41, hatch.patternScale());
         w.integer(77, 0);
-        w.integer(78, 0);
+        WritePatternLines(hatch, w);
     }
     w.integer(98, 0);
 }
@@ -438,6 +453,35 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
     return out;
 }
 
+// The pattern's lines after the count of group 78: angle (53), base point
+// (43, 44), offset (45, 46) and the dashes (79 of them, 49). A count that
+// runs past the groups keeps the lines that are whole.
+std::vector<AcDbHatch::PatternLine> ReadPatternLines(const Record& d) {
+    std::vector<AcDbHatch::PatternLine> lines;
+    Cursor in(d);
+    in.skipTo(78);
+    const Group* count = in.take(78);
+    for (long long k = 0; count && k < count->integer && k < 10000; ++k) {
+        in.skipTo(53);
+        const Group* angle = in.take(53);
+        if (!angle) break;
+        AcDbHatch::PatternLine line;
+        line.angle = angle->real * PI / 180;
+        line.base.x = in.real(43);
+        line.base.y = in.real(44);
+        line.offset.x = in.real(45);
+        line.offset.y = in.real(46);
+        long long dashes = in.integer(79);
+        for (long long i = 0; i < dashes; ++i) {
+            const Group* dash = in.take(49);
+            if (!dash) break;
+            line.dashes.push_back(dash->real);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 Record HatchData(const Record& r) {
     Record d = r.subclass(L"AcDbHatch");
     return d.size() ? d : r.withoutExtendedData();
@@ -458,6 +502,7 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
 
     std::vector<std::vector<std::wstring>> sourceHandles;
     hatch->arxSetSolidFill(d.integer(70, hatch->isSolidFill() ? 1 : 0) == 1);
+    if (!hatch->isSolidFill()) hatch->arxSetPatternLines(ReadPatternLines(d));
     for (Boundary& b : ReadBoundaries(r, d)) {
         if (b.loop.vertices.size() < 2 && b.loop.edges.empty()) {
             c.advisory(r, "a hatch boundary without vertices or edges is passed over");

@@ -226,10 +226,13 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
         double bulge, startWidth, endWidth;
     };
     std::vector<V> vertices;
+    // A vertex without widths of its own takes the polyline's.
+    Record head = r.withoutExtendedData();
+    double startWidth = head.real(40), endWidth = head.real(41);
     for (const Record& f : followers) {
         if (f.type() != L"VERTEX") continue;
         if (f.integer(70) & 16) continue;  // control points of a fitted frame
-        vertices.push_back({f.point(10), f.real(42), f.real(40, -1), f.real(41, -1)});
+        vertices.push_back({f.point(10), f.real(42), f.real(40, startWidth), f.real(41, endWidth)});
     }
     if (flags & 8) {
         AcGePoint3dArray points;
@@ -238,8 +241,9 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
     }
     AcGeVector3d n = r.normal();
     double elevation = r.point(10).z;
-    bool keepsMore = std::any_of(vertices.begin(), vertices.end(),
-                                 [](const V& v) { return v.bulge != 0 || v.startWidth > 0 || v.endWidth > 0; });
+    bool keepsMore = std::any_of(vertices.begin(), vertices.end(), [&](const V& v) {
+        return v.bulge != 0 || v.startWidth != startWidth || v.endWidth != endWidth;
+    });
     if (keepsMore) {
         auto* pline = new AcDbPolyline();
         for (const V& v : vertices)
@@ -252,7 +256,7 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
     }
     AcGePoint3dArray points;
     for (const V& v : vertices) points.append(AcGePoint3d(v.p.x, v.p.y, elevation));
-    auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, elevation, closed, r.real(40), r.real(41));
+    auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, elevation, closed, startWidth, endWidth);
     pline->setNormal(n);
     return pline;
 }

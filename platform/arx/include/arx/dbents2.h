@@ -222,6 +222,23 @@ public:
     void arxSetLoopSources(int index, const AcDbObjectIdArray& ids) {
         if (index >= 0 && index < static_cast<int>(m_loops.size())) m_loops[static_cast<size_t>(index)].sources = ids;
     }
+    // Stand-in: one family of a pattern's lines in the hatch's plane: lines
+    // through `base` at `angle` (radians), the next one `offset` on, each
+    // with the dash pattern `dashes` (dash > 0, gap < 0, dot 0; empty: solid).
+    struct PatternLine {
+        double angle = 0;
+        AcGePoint2d base;
+        AcGeVector2d offset;
+        std::vector<double> dashes;
+    };
+    // The pattern's lines as drawn, scaled and turned: those a drawing file
+    // gave, else the definition the pattern's name has among the common
+    // predefined patterns (ANSI31-38, LINE, NET) under the pattern's scale
+    // and angle; none for a solid fill or a pattern of unknown name.
+    std::vector<PatternLine> arxPatternLines() const;
+    // Stand-in: the lines a drawing file gave; a later change of pattern,
+    // scale or angle goes back to the definition by name.
+    void arxSetPatternLines(std::vector<PatternLine> lines) { m_patternLines = std::move(lines); }
 
 protected:
     AcDbHatch(const AcDbHatch&) = default;
@@ -235,4 +252,5 @@ private:
     bool m_solid = true;
     HatchStyle m_style = kNormal;
     std::vector<Loop> m_loops;
+    std::vector<PatternLine> m_patternLines;
 };

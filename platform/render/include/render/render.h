@@ -65,21 +65,28 @@ public:
     // plan view at equal scales (the caller then draws its outline).
     bool arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle, double endAngle,
              const AcGeMatrix3d& toWorld);
-    // Closed loops filled together (even-odd: holes stay empty).
-    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld);
+    // Closed loops filled together (even-odd: holes stay empty; otherwise
+    // overlapping loops fill their union).
+    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd = true);
     // A line of text filling the box of its four corners (lower left, lower
     // right, upper right, upper left) under the text metric model; the
     // %%C, %%D, %%P and %%% codes become their characters.
     void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
-    // The colour index and lineweight (hundredths of a millimetre) an entity
-    // draws with, ByLayer and ByBlock resolved.
+    // The colour index, lineweight (hundredths of a millimetre) and linetype
+    // an entity draws with, ByLayer and ByBlock resolved (a null linetype is
+    // continuous).
     struct Pen {
         int color = 7;
         int weight = AcDb::kLnWtByLwDefault;
+        AcDbObjectId linetype;
     };
     Pen penOf(const AcDbEntity& e);
-    // Takes the entity's pen for what is drawn next.
+    // Takes the entity's pen for what is drawn next: its colour, width and
+    // the pattern of its linetype for lines and arcs.
     void usePenOf(const AcDbEntity& e);
+    // Lines and arcs drawn next are solid whatever the linetype (the lines
+    // of a hatch pattern carry their own dashes).
+    void solidLines();
 
     // The pen ByBlock entities inherit (set while a block reference draws
     // its contents).
