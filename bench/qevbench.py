@@ -1,5 +1,5 @@
 """What the Python benchmarks share: drawings with the shipped frame block,
-and the processor and wall time of qevhost sessions.
+the processor and wall time of qevhost sessions, and how targets are told.
 
     sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
     import qevbench
@@ -50,3 +50,23 @@ def session_medians(command, runs, expect=None):
     """Median processor and wall seconds of RUNS sessions of COMMAND."""
     results = [run_session(command, expect) for _ in range(runs)]
     return statistics.median(r[0] for r in results), statistics.median(r[1] for r in results)
+
+
+# The exit status of a benchmark that ran through and missed a target, as
+# bench/timing.h's kTargetNotMet: scripts/bench.sh tells it from a failure.
+TARGET_NOT_MET = 3
+
+
+class Targets:
+    """Each target checked prints one line, "target met: ..." or "target not
+    met: ...", the figure against its limit; status() is the exit status."""
+
+    def __init__(self):
+        self.missed = False
+
+    def check(self, met, what):
+        print(f"target {'met' if met else 'not met'}: {what}", flush=True)
+        self.missed = self.missed or not met
+
+    def status(self):
+        return TARGET_NOT_MET if self.missed else 0

@@ -17,6 +17,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import qevbench  # noqa: E402
+
 TIME_RATIO, MEMORY_RATIO, GROWTH_SLACK = 0.05, 0.3, 1.1
 
 build = Path(sys.argv[1])
@@ -68,8 +71,8 @@ for n in sizes:
     print(f"DXF load+save {n:>7} entities: ours {t:8.3f} s ({c:.3f} s cpu) {m / 1024:7.1f} MiB | ezdxf "
           f"{rt:8.3f} s ({rc:.3f} s cpu) {rm / 1024:7.1f} MiB | time ratio {t / rt:.3f}, cpu {c / rc:.3f} "
           f"(target <= {TIME_RATIO}), memory ratio {m / rm:.3f} (target <= {MEMORY_RATIO})")
-    check(f"time ratio at {n}", t / rt, TIME_RATIO, f"{t / rt:.3f} <= {TIME_RATIO}")
-    check(f"memory ratio at {n}", m / rm, MEMORY_RATIO, f"{m / rm:.3f} <= {MEMORY_RATIO}")
+    check(f"time ratio at {n}", t / rt, TIME_RATIO, f"{t / rt:.3f}, target <= {TIME_RATIO}")
+    check(f"memory ratio at {n}", m / rm, MEMORY_RATIO, f"{m / rm:.3f}, target <= {MEMORY_RATIO}")
 for small, large in zip(sizes, sizes[1:]):
     factor = large / small
     limit = GROWTH_SLACK * factor
@@ -77,6 +80,8 @@ for small, large in zip(sizes, sizes[1:]):
     print(f"growth {small} -> {large} entities (x{factor:g}): ours time x{growth:.2f}, "
           f"cpu x{results[large][4] / results[small][4]:.2f}, memory x{results[large][1] / results[small][1]:.2f}; "
           f"ezdxf time x{results[large][2] / results[small][2]:.2f} (target for ours <= x{limit:.3g})")
-    check(f"time growth {small} -> {large}", growth, limit, f"x{growth:.2f} <= x{limit:.3g}")
+    check(f"time growth {small} -> {large}", growth, limit, f"x{growth:.2f}, target <= x{limit:.3g}")
+targets = qevbench.Targets()
 for met, text in checks:
-    print(f"{'met    ' if met else 'NOT MET'}  {text}")
+    targets.check(met, text)
+sys.exit(targets.status())

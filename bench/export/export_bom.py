@@ -84,13 +84,16 @@ def main():
             sys.exit(f"export_bom: the workbook holds {len(cells)} cells, too few for {frames} frames")
         peer = openpyxl_time(cells, Path(tmp) / "openpyxl.xlsx", runs)
     print(f"bill-of-material export of {frames} frames, {len(cells)} cells (cpu s of {runs} runs each)")
+    ratios = {}
     for name, pick in (("medians", statistics.median), ("least", min)):
         export = (pick(many) - pick(once)) / (EXPORTS - 1)
-        ratio = export / pick(peer)
+        ratios[name] = export / pick(peer)
         print(f"  {name:7s}: session exporting {EXPORTS} times {pick(many):6.3f}, once {pick(once):6.3f};"
-              f" one export alone {export:6.3f}; openpyxl {pick(peer):6.3f}; ratio {ratio:.2f}"
-              f"  (target <= 0.5){'' if ratio <= 0.5 else '  OVER'}")
-    return 0
+              f" one export alone {export:6.3f}; openpyxl {pick(peer):6.3f}; ratio {ratios[name]:.2f}")
+    targets = qevbench.Targets()
+    targets.check(ratios["medians"] <= 0.5,
+                  f"export / openpyxl {ratios['medians']:.2f} (medians), target <= 0.5")
+    return targets.status()
 
 
 if __name__ == "__main__":

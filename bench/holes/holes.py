@@ -66,17 +66,17 @@ def main():
             ratio = holes[0] / read[0]
             print(f"  {n:7d} circles  read {read[0]:7.3f} ({read[1]:6.3f})  hole statistics {holes[0]:7.3f}"
                   f" ({holes[1]:6.3f})  ratio {ratio:5.2f}")
+        targets = qevbench.Targets()
         last = sizes[-1]
         ratio = results[last][1][0] / results[last][0][0]
-        print(f"  at {last} circles: hole session / reading session {ratio:.2f}  (target <= 2)"
-              f"{'' if ratio <= 2 else '  OVER'}")
+        targets.check(ratio <= 2, f"at {last} circles: hole session / reading session {ratio:.2f}, target <= 2")
         if len(sizes) > 1:
             first = sizes[0]
             growth = results[last][1][0] / results[first][1][0]
             allowed = 1.1 * last / first
-            print(f"  growth {first} -> {last} circles: x{growth:.2f}  (target <= x{allowed:.1f})"
-                  f"{'' if growth <= allowed else '  OVER'}")
-    return 0
+            targets.check(growth <= allowed,
+                          f"growth {first} -> {last} circles: x{growth:.2f}, target <= x{allowed:.1f}")
+    return targets.status()
 
 
 if __name__ == "__main__":

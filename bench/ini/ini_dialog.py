@@ -48,12 +48,16 @@ def main():
         commands = session(build, Path(tmp) / "shipped", 0), session(build, Path(tmp) / "many", titles)
         shipped, many = ([qevbench.run_session(command) for _ in range(runs)] for command in commands)
     print(f"process dialog opening, {runs} sessions each (cpu s, wall s)")
+    ratios = {}
     for name, pick in (("medians", statistics.median), ("least", min)):
         a, b = [(pick(r[0] for r in runs_), pick(r[1] for r in runs_)) for runs_ in (shipped, many)]
-        ratio = b[0] / a[0]
+        ratios[name] = b[0] / a[0]
         print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
-              f"   ratio {ratio:.2f}  (target <= 2){'' if ratio <= 2 else '  OVER'}")
-    return 0
+              f"   ratio {ratios[name]:.2f}")
+    targets = qevbench.Targets()
+    targets.check(ratios["medians"] <= 2,
+                  f"{titles} titles / 11 titles {ratios['medians']:.2f} (medians), target <= 2")
+    return targets.status()
 
 
 if __name__ == "__main__":

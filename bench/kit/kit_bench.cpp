@@ -233,10 +233,8 @@ struct Bench {
     }
 };
 
-void Print(const char* what, int rows, const Figures& f, double target) {
-    double ratio = f.kit / f.raw;
-    std::printf("%-34s %6d rows  kit %8.2f ms  raw %8.2f ms  ratio %5.2f  (target <= %.1f)%s\n", what, rows, f.kit,
-                f.raw, ratio, target, ratio <= target ? "" : "  OVER");
+void Print(const char* what, int rows, const Figures& f) {
+    std::printf("%-34s %6d rows  kit %8.2f ms  raw %8.2f ms  ratio %5.2f\n", what, rows, f.kit, f.raw, f.kit / f.raw);
 }
 
 }  // namespace
@@ -273,13 +271,21 @@ int main() {
         std::fprintf(stderr, "kit_bench: %s\n", win::ToUtf8(e.GetErrorMessage().Str()).c_str());
         return 1;
     }
+    Targets targets;
     for (Topic* t : {&insert, &keys, &connectEach, &full, &like}) {
-        for (size_t s = 0; s < t->bySize.size(); ++s) Print(t->name, sizes[s], t->bySize[s], t->target);
+        for (size_t s = 0; s < t->bySize.size(); ++s) Print(t->name, sizes[s], t->bySize[s]);
         std::printf("%-34s growth x10 rows: kit x%.1f, raw x%.1f\n", t->name, t->bySize[1].kit / t->bySize[0].kit,
                     t->bySize[1].raw / t->bySize[0].raw);
+        for (size_t s = 0; s < t->bySize.size(); ++s) {
+            const double ratio = t->bySize[s].kit / t->bySize[s].raw;
+            targets.Check(ratio <= t->target, "%s at %d rows: kit / raw %.2f, target <= %.1f", t->name, sizes[s],
+                          ratio, t->target);
+        }
     }
     b.kit.reset();
-    std::printf("%s\n", run.Finish().empty() ? "kit: no misuse" : "kit: misuse recorded");
+    const std::vector<sim::DiagEntry> misuses = run.Finish();
     std::filesystem::remove_all(folder);
-    return 0;
+    // A misuse is a fault of the kit, not a figure: the benchmark fails.
+    for (const sim::DiagEntry& e : misuses) std::fprintf(stderr, "kit_bench: %s\n", sim::FormatDiag(e).c_str());
+    return misuses.empty() ? targets.Status() : 1;
 }

@@ -41,9 +41,10 @@ def main():
         flat_cpu, flat_wall = qevbench.session_medians(session(build, tmp, 1), runs)
     print(f"blocks 8 deep (10^8 lines): open, ZOOM E, quick print opened and closed (medians of {runs} runs)")
     print(f"  wall {deep_wall:6.2f} s, cpu {deep_cpu:6.2f} s; one level deep: wall {flat_wall:6.2f} s,"
-          f" cpu {flat_cpu:6.2f} s; ratio {deep_wall / flat_wall:.2f}"
-          f"  (target: within 5 s){'' if deep_wall <= 5 else '  OVER'}")
-    return 0
+          f" cpu {flat_cpu:6.2f} s; ratio {deep_wall / flat_wall:.2f}")
+    targets = qevbench.Targets()
+    targets.check(deep_wall <= 5, f"blocks 8 deep: session wall {deep_wall:.2f} s, target <= 5")
+    return targets.status()
 
 
 if __name__ == "__main__":

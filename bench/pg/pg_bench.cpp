@@ -190,14 +190,17 @@ int main() {
     }
     std::filesystem::remove_all(folder);
     std::printf("table save (delete, then add in one transaction), median of %d\n", kRuns);
+    Targets targets;
     for (const Figures& f : figures) {
         std::printf("  %6d rows  SQLite      kit %8.2f ms   prepared INSERT a row %8.2f ms   ratio %5.2f\n", f.rows,
                     f.kitSqlite, f.rawSqlite, f.kitSqlite / f.rawSqlite);
         std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   prepared INSERT a row %8.2f ms   ratio %5.2f\n", f.rows,
                     f.kitPg, f.rawPg, f.kitPg / f.rawPg);
         double ratio = f.kitPg / f.copyPg;
-        std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   COPY %8.2f ms   ratio %5.2f%s\n", f.rows, f.kitPg,
-                    f.copyPg, ratio, f.rows == 10000 ? (ratio <= 2.0 ? "  (target <= 2.0)" : "  (target <= 2.0) OVER") : "");
+        std::printf("  %6d rows  PostgreSQL  kit %8.2f ms   COPY %8.2f ms   ratio %5.2f\n", f.rows, f.kitPg,
+                    f.copyPg, ratio);
+        if (f.rows == 10000)
+            targets.Check(ratio <= 2.0, "a 10000-row save on PostgreSQL: kit / COPY %.2f, target <= 2.0", ratio);
     }
-    return 0;
+    return targets.Status();
 }

@@ -8,7 +8,10 @@
   the process's CPU time over N is the write's CPU per frame (target <= 0.05 s).
 - A locked file: another process holds the database under BEGIN EXCLUSIVE for
   the whole session while three frames are written; the session's wall time
-  (target <= 20 s, the connection time-out being 15 s) and what it told.
+  (target <= 20 s, the connection time-out being 15 s) and what it told: a
+  message box for each frame the database refused, then the count written (0).
+  The session answers each of those boxes, as a user does; one it would leave
+  unanswered ends the run, and the benchmark fails.
 
     quick_print_db.py BUILD [FRAMES]
 """
@@ -39,12 +42,15 @@ def make_drawing(path, frames):
     doc.saveas(path)
 
 
-def script(drawing, ticked):
+def script(drawing, ticked, refused=0):
+    """Writes the frames of DRAWING (none when not TICKED) and answers every
+    box: one for each of REFUSED frames the database turns away, then the
+    one that counts the frames written (or says none was ticked)."""
     lines = [f"open {drawing}", "command qev_QuickPrint",
              'choose 快速打印... 145 "PDF Printer"', "choose 快速打印... 146 A3", "choose 快速打印... 147 A4"]
     if not ticked:
         lines.append("click 快速打印... 150")  # 全不选: unticks every row
-    lines += ["click 快速打印... 写入选择的图框数据", "msgbox ok", "click 快速打印... 关闭"]
+    lines += ["click 快速打印... 写入选择的图框数据", *["msgbox ok"] * (refused + 1), "click 快速打印... 关闭"]
     return "\n".join(lines) + "\n"
 
 
@@ -86,14 +92,15 @@ def main():
                 times.append(cpu)
             medians[ticked] = sorted(times)[len(times) // 2]
         per_frame = (medians[True] - medians[False]) / frames
+        targets = qevbench.Targets()
         print(f"quick print, {frames} frames written to the sample database (median CPU of {RUNS} sessions)")
         print(f"  session writing them  {medians[True]:7.3f} s   same session, none ticked  {medians[False]:7.3f} s")
-        print(f"  database write per frame  {per_frame:6.3f} s CPU  (target <= 0.05){'' if per_frame <= 0.05 else '  OVER'}")
+        targets.check(per_frame <= 0.05, f"database write per frame {per_frame:.3f} s CPU, target <= 0.05")
 
         # Three frames with the database locked by another process all along.
         three = Path(tmp) / "three.dxf"
         make_drawing(three, 3)
-        command, server = prepared(build, tmp, "locked", script(three, True))
+        command, server = prepared(build, tmp, "locked", script(three, True, refused=3))
         holder = sqlite3.connect(server / "QevShop.db", isolation_level=None)
         holder.execute("BEGIN EXCLUSIVE")
         start = time.monotonic()
@@ -103,12 +110,19 @@ def main():
         holder.close()
         said = process.stdout.decode("utf-8", errors="replace")
         busy = said.count("数据库正被其他用户锁定")
+        busy_boxes = said.count("[message box: qevhost] 数据库正被其他用户锁定")
         wrong = [t for t in ("已经审核", "已审核,数据无法写入", "Login failed") if t in said]
+        none_written = "\n0 个图框写入数据库" in said
         print("three frames, the database file locked by another process for the whole session")
-        print(f"  session {wall:6.1f} s  (target <= 20){'' if wall <= 20 else '  OVER'};"
-              f" 'busy' told {busy} times; approved or a failed login told: {', '.join(wrong) or 'never'};"
-              f" {'0 个图框' if '0 个图框写入数据库' in said else 'a frame counted as written'}")
-        return 0 if process.returncode == 0 else 1
+        print(f"  session {wall:6.1f} s; 'busy' told {busy} times ({busy_boxes} boxes); approved or a failed"
+              f" login told: {', '.join(wrong) or 'never'};"
+              f" {'0 个图框' if none_written else 'a frame counted as written'}")
+        # What the session told is the program's behaviour, not a figure: told wrong, the benchmark fails.
+        if process.returncode != 0 or busy_boxes != 3 or wrong or not none_written:
+            sys.exit(f"quick_print_db: the locked session ended with {process.returncode} and told wrong:\n"
+                     f"{said[-2000:]}{process.stderr.decode(errors='replace')[-2000:]}")
+        targets.check(wall <= 20, f"three frames on a locked database: session {wall:.1f} s, target <= 20")
+        return targets.status()
 
 
 if __name__ == "__main__":

@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
     std::printf("render/%d entities, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms (%.0f KB)\n",
                 count, kRuns, Median(reads) * 1000, std::filesystem::file_size(dir + "/large.dxf") / 1e6,
                 Median(draws) * 1000, std::filesystem::file_size(dir + "/large.png") / 1e3);
-    std::printf("render/read ratio: %.2f, median of the runs' ratios (target: at most 2.00)\n", Median(ratios));
+    Targets targets;
+    targets.Check(Median(ratios) <= 2.0, "render / read %.2f (median of the runs' ratios), target <= 2.00",
+                  Median(ratios));
     std::filesystem::remove_all(dir);
-    return 0;
+    return targets.Status();
 }

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         rows[3].bySize.push_back(Measure(db, L"C", w0, w1, kept, true));
         run.Finish();
     }
+    Targets targets;
     for (const Row& row : rows) {
         for (size_t k = 0; k < sizes.size(); ++k) {
             const Figures& f = row.bySize[k];
@@ -134,12 +135,20 @@ int main(int argc, char** argv) {
             if (f.floor > 0) std::printf(", extents array %7.3f ms, ratio %6.1f", f.floor * 1e3, f.warm / f.floor);
             std::printf("\n");
         }
-        for (size_t k = 1; k < sizes.size(); ++k)
-            std::printf("growth %-19s %ld -> %ld (x%g): cold x%.2f, warm x%.2f (target <= x%.0f)\n", row.what.c_str(),
-                        sizes[k - 1], sizes[k], static_cast<double>(sizes[k]) / sizes[k - 1],
-                        row.bySize[k].cold / row.bySize[k - 1].cold, row.bySize[k].warm / row.bySize[k - 1].warm,
-                        1.1 * static_cast<double>(sizes[k]) / sizes[k - 1]);
+        for (size_t k = 1; k < sizes.size(); ++k) {
+            const double factor = static_cast<double>(sizes[k]) / sizes[k - 1], limit = 1.1 * factor;
+            const double cold = row.bySize[k].cold / row.bySize[k - 1].cold;
+            const double warm = row.bySize[k].warm / row.bySize[k - 1].warm;
+            std::printf("growth %-19s %ld -> %ld (x%g): cold x%.2f, warm x%.2f\n", row.what.c_str(), sizes[k - 1],
+                        sizes[k], factor, cold, warm);
+            targets.Check(cold <= limit && warm <= limit,
+                          "%s growth %ld -> %ld: cold x%.2f, warm x%.2f, target <= x%.1f", row.what.c_str(),
+                          sizes[k - 1], sizes[k], cold, warm, limit);
+        }
     }
-    std::printf("target: \"W\" 1%% window at the largest size <= 20 x the extents array\n");
-    return 0;
+    const Figures& window = rows[2].bySize.back();
+    targets.Check(window.warm <= 20 * window.floor,
+                  "\"W\" 1%% window at %ld entities: %.1f x the extents array, target <= 20", sizes.back(),
+                  window.warm / window.floor);
+    return targets.Status();
 }

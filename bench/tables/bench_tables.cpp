@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     const Placement placements[] = {{"table scale 1 in a frame at scale 10", 10, 1},
                                     {"table scale 0.02 in a frame at scale 1", 1, 0.02}};
     std::printf("%d-row parts list: insert + read back (median of %d)\n", rows, kRepeats);
-    int status = 0;
+    Targets targets;
+    bool failed = false;
     for (const Placement& p : placements) {
         AcDbObjectId frameId;
         {
@@ -208,7 +209,9 @@ int main(int argc, char** argv) {
         const double a = Median(ours), b = Median(floor);
         std::printf("  %-40s ours %.2f ms (%d rows)  floor %.2f ms (%d rows)  ratio %.2f\n", p.name, a * 1e3, ourRows,
                     b * 1e3, floorRows, a / b);
-        if (ourRows != rows || floorRows != rows) status = 1;
+        // A table not read back whole is a fault, not a figure.
+        if (ourRows != rows || floorRows != rows) failed = true;
+        targets.Check(a / b <= 2.0, "%s: ours / floor %.2f, target <= 2", p.name, a / b);
         CDocLock lock;
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, frameId, AcDb::kForWrite) == Acad::eOk) {
@@ -218,5 +221,6 @@ int main(int argc, char** argv) {
     }
     host.UnloadApp();
     std::filesystem::remove_all(folder);
-    return status;
+    if (failed) std::fprintf(stderr, "bench_tables: a table was not read back with its %d rows\n", rows);
+    return failed ? 1 : targets.Status();
 }

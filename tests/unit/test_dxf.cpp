@@ -641,3 +641,55 @@ TEST_F(DxfTest, InsertMakesABlockOfTheSourcesModelSpace) {
 }
 
 }  // namespace
+
+// A hatch's edges follow it through a turn and a mirror: the outline made
+// again from the edges written lies where the moved outline lies (arcs of
+// both senses, an elliptic arc), and a shear lets the edges go for it.
+TEST_F(DxfTest, HatchEdgesFollowTransforms) {
+    std::vector<std::pair<int, std::string>> g = Header("AC1015", "ANSI_1252");
+    std::vector<std::pair<int, std::string>> body = {
+        {0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"}, {8, "0"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"},
+        {30, "0"}, {2, "ANSI31"}, {70, "0"}, {71, "0"}, {91, "1"}, {92, "1"}, {93, "4"},
+        {72, "1"}, {10, "0"}, {20, "0"}, {11, "20"}, {21, "0"},
+        {72, "2"}, {10, "20"}, {20, "10"}, {40, "10"}, {50, "-90"}, {51, "90"}, {73, "1"},
+        {72, "3"}, {10, "10"}, {20, "20"}, {11, "10"}, {21, "0"}, {40, "0.5"}, {50, "0"}, {51, "180"}, {73, "1"},
+        {72, "2"}, {10, "0"}, {20, "10"}, {40, "10"}, {50, "-90"}, {51, "90"}, {73, "0"},
+        {97, "0"}, {75, "0"}, {76, "1"}, {52, "0"}, {41, "1"}, {77, "0"}, {78, "0"}, {98, "0"},
+        {0, "ENDSEC"}, {0, "EOF"}};
+    g.insert(g.end(), body.begin(), body.end());
+    AcGeMatrix3d turn = AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, AcGePoint3d(3, 4, 0));
+    AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(1, 0, 0), AcGeVector3d(1, 2, 0)));
+    AcGeMatrix3d shear;
+    shear.entry[0][1] = 0.5;
+    for (const AcGeMatrix3d& m : {turn, mirror, turn * mirror, shear}) {
+        AcDbDatabase* db = ReadBytes(Dxf(g));
+        ASSERT_NE(db, nullptr) << dxf::LastReadError();
+        AcDbObjectId id = ModelIds(db)[0];
+        AcDbHatch* h = nullptr;
+        ASSERT_EQ(acdbOpenObject(h, id, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(h->arxLoops().size(), 1u);
+        ASSERT_EQ(h->arxLoops()[0].edges.size(), 4u);
+        Acad::ErrorStatus es = h->transformBy(m);
+        std::vector<AcDbPolyline::Vertex> moved = es == Acad::eOk ? h->arxLoops()[0].vertices : std::vector<AcDbPolyline::Vertex>{};
+        size_t edges = h->arxLoops()[0].edges.size();
+        h->close();
+        if (es != Acad::eOk) {  // refused whole (bulged arcs under a shear): nothing to compare
+            delete db;
+            continue;
+        }
+        auto* again = new AcDbDatabase(false, true);
+        ASSERT_EQ(dxf::ReadDrawing(again, dxf::WriteDrawing(db)), Acad::eOk) << dxf::LastReadError();
+        auto* back = arxsim::Peek<AcDbHatch>(ModelIds(again)[0]);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->arxLoops()[0].edges.size(), edges);
+        const auto& made = back->arxLoops()[0].vertices;
+        ASSERT_EQ(made.size(), moved.size());
+        for (size_t k = 0; k < made.size(); ++k) {
+            EXPECT_NEAR(made[k].point.x, moved[k].point.x, 1e-9) << k;
+            EXPECT_NEAR(made[k].point.y, moved[k].point.y, 1e-9) << k;
+            EXPECT_NEAR(made[k].bulge, moved[k].bulge, 1e-9) << k;
+        }
+        delete again;
+        delete db;
+    }
+}

@@ -150,12 +150,12 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         const char* file;
         unsigned long long digest;
     } samples[] = {
-        // Drawings ezdxf made: their layouts are kept as read, with their
-        // handles and plot settings, and the handles a save gives out anew
-        // start just above those the drawing holds.
-        {"examples/part.dxf", 3016826317280830890ull},
-        {"examples/bracket.dxf", 5201463216143381943ull},
-        {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
+        // Drawings ezdxf made: their layouts and header variables are kept
+        // as read, with their handles and plot settings, and the handles a
+        // save gives out anew start just above those the drawing holds.
+        {"examples/part.dxf", 12316533805728480249ull},
+        {"examples/bracket.dxf", 17623298596005088928ull},
+        {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
     };
     for (const auto& sample : samples) {
         auto* read = new AcDbDatabase(false, true);

@@ -116,7 +116,8 @@ bool ZoomToExtents(AcDbDatabase* db) {
 }  // namespace
 
 int RunZoom(AnswerSource& answers) {
-    const Answer* option = answers.next("Specify corner of window, enter a scale factor, or [All/Center/Dynamic/Extents/Previous/Scale/Window/Object] <real time>");
+    // The prompt offers only what the host takes: a window, All (as Extents) and real time.
+    const Answer* option = answers.next("Specify corner of window or [All/Extents/Window] <real time>");
     if (!option) return answers.stopped();
     AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
     // A window: its two corners after "W", or a first corner given at once.

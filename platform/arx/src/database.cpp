@@ -345,6 +345,18 @@ Acad::ErrorStatus AcDbDatabase::setDimscale(double scale) {
     m_impl->dimscale = scale;
     return Acad::eOk;
 }
+double AcDbDatabase::ltscale() const { return m_impl->ltscale; }
+Acad::ErrorStatus AcDbDatabase::setLtscale(double scale) {
+    if (!(scale > 0)) return Acad::eInvalidInput;
+    m_impl->ltscale = scale;
+    return Acad::eOk;
+}
+double AcDbDatabase::celtscale() const { return m_impl->celtscale; }
+Acad::ErrorStatus AcDbDatabase::setCeltscale(double scale) {
+    if (!(scale > 0)) return Acad::eInvalidInput;
+    m_impl->celtscale = scale;
+    return Acad::eOk;
+}
 bool AcDbDatabase::mirrtext() const { return m_impl->mirrtext; }
 Acad::ErrorStatus AcDbDatabase::setMirrtext(bool mirror) {
     m_impl->mirrtext = mirror;
@@ -405,6 +417,14 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName) {
 unsigned long long arxsim::DrawingGeneration(const AcDbDatabase* db) { return db->impl()->generation; }
 
 std::shared_ptr<void>& arxsim::DrawingFileData(AcDbDatabase* db) { return db->impl()->fileData; }
+
+std::vector<arxsim::HeaderValue>& arxsim::KeptHeader(AcDbDatabase* db) { return db->impl()->keptHeader; }
+
+const arxsim::HeaderValue* arxsim::FindHeaderValue(const AcDbDatabase* db, const std::wstring& name) {
+    for (const HeaderValue& v : db->impl()->keptHeader)
+        if (NamesEqual(v.name, name)) return &v;
+    return nullptr;
+}
 
 const ACHAR* AcDbDatabase::originalFileName() const { return m_impl->fileName.c_str(); }
 

@@ -20,8 +20,9 @@ struct AcDbDatabase::Impl {
         viewTable, viewportTable;
     AcDbObjectId modelSpace, paperSpace, layerZero, ltByLayer, ltByBlock, ltContinuous;
     AcDbObjectId clayer, textstyle, dimstyle;
-    double dimscale = 1.0;
+    double dimscale = 1.0, ltscale = 1.0, celtscale = 1.0;
     bool mirrtext = false;
+    std::vector<arxsim::HeaderValue> keptHeader;
     AcGePoint3d insbase;
     unsigned long long handseed = 1;
     std::wstring fileName;

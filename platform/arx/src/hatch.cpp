@@ -40,6 +40,8 @@ Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const ACHAR* name
     if (!name || !*name) return Acad::eInvalidInput;
     m_patternType = type;
     m_pattern = name;
+    m_solid = NamesEqual(m_pattern, L"SOLID");
+    m_patternLines.clear();
     return Acad::eOk;
 }
 AcDbHatch::HatchPatternType AcDbHatch::patternType() const {
@@ -52,7 +54,7 @@ const ACHAR* AcDbHatch::patternName() const {
 }
 bool AcDbHatch::isSolidFill() const {
     assertReadEnabled();
-    return NamesEqual(m_pattern, L"SOLID");
+    return m_solid;
 }
 double AcDbHatch::patternAngle() const {
     assertReadEnabled();
@@ -61,6 +63,7 @@ double AcDbHatch::patternAngle() const {
 Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
     QEV_CHECK_WRITE();
     m_angle = Norm2Pi(angle);
+    m_patternLines.clear();
     return Acad::eOk;
 }
 double AcDbHatch::patternScale() const {
@@ -71,6 +74,7 @@ Acad::ErrorStatus AcDbHatch::setPatternScale(double scale) {
     QEV_CHECK_WRITE();
     if (!(scale > 0)) return Acad::eInvalidInput;
     m_scale = scale;
+    m_patternLines.clear();
     return Acad::eOk;
 }
 AcDbHatch::HatchStyle AcDbHatch::hatchStyle() const {
@@ -156,6 +160,53 @@ Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     return Acad::eOk;
 }
 
+namespace {
+
+// Moves a loop's edges as TransformPlanar moves its points: when the move is
+// a similarity in the plane (turn, uniform scale, mirror), each edge keeps
+// its kind; otherwise false, and the edges are let go for the outline.
+bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& normal, double elevation,
+                    const AcGeMatrix3d& m) {
+    std::vector<AcDbPolyline::Vertex> basis(3);
+    basis[1].point = AcGePoint2d(1, 0);
+    basis[2].point = AcGePoint2d(0, 1);
+    AcGeVector3d n = normal;
+    double e = elevation;
+    if (TransformPlanar(basis, n, e, m) != Acad::eOk) return false;
+    AcGePoint2d o = basis[0].point;
+    AcGeVector2d u = basis[1].point - o, w = basis[2].point - o;
+    double s = u.length();
+    if (!(s > 0) || std::fabs(w.length() - s) > 1e-9 * s || std::fabs(u.dotProduct(w)) > 1e-9 * s * s) return false;
+    bool mirror = u.x * w.y - u.y * w.x < 0;
+    double turn = std::atan2(u.y, u.x) * 180 / PI;
+    auto vec = [&](const AcGeVector2d& v) { return u * v.x + w * v.y; };
+    auto pt = [&](const AcGePoint2d& p) { return o + vec(AcGeVector2d(p.x, p.y)); };
+    for (AcDbHatch::Edge& edge : edges) {
+        edge.start = pt(edge.start);
+        edge.end = pt(edge.end);
+        edge.center = pt(edge.center);
+        edge.radius *= s;
+        edge.majorAxis = vec(edge.majorAxis);
+        for (AcGePoint2d& p : edge.controlPoints) p = pt(p);
+        for (AcGePoint2d& p : edge.fitPoints) p = pt(p);
+        edge.startTangent = vec(edge.startTangent);
+        edge.endTangent = vec(edge.endTangent);
+        if (edge.type == AcDbHatch::Edge::kCircularArc) {
+            // Angles of a clockwise arc are measured clockwise; a mirror
+            // turns the arc's sense and measures from the mirrored axis.
+            double delta = (edge.ccw ? turn : -turn) * (mirror ? -1 : 1);
+            edge.startAngle += delta;
+            edge.endAngle += delta;
+        }
+        // An elliptic arc's parameters stay; a mirror runs them backwards.
+        if (mirror && (edge.type == AcDbHatch::Edge::kCircularArc || edge.type == AcDbHatch::Edge::kEllipticArc))
+            edge.ccw = !edge.ccw;
+    }
+    return true;
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
     // The plane's origin tells the new plane; every loop follows it.
@@ -168,12 +219,81 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         AcGeVector3d n = m_normal;
         double e = m_elevation;
         if (Acad::ErrorStatus es = TransformPlanar(loop.vertices, n, e, m); es != Acad::eOk) return es;
+        if (!loop.edges.empty() && !TransformEdges(loop.edges, m_normal, m_elevation, m)) loop.edges.clear();
+    }
+    // The pattern's lines follow the plane's points: where the plane's
+    // origin and unit axes go tells the map of every line.
+    std::vector<AcDbPolyline::Vertex> frame(3);
+    frame[1].point = AcGePoint2d(1, 0);
+    frame[2].point = AcGePoint2d(0, 1);
+    AcGeVector3d n = m_normal;
+    double e = m_elevation;
+    if (Acad::ErrorStatus es = TransformPlanar(frame, n, e, m); es != Acad::eOk) return es;
+    AcGeVector2d ax = frame[1].point - frame[0].point, ay = frame[2].point - frame[0].point;
+    auto map = [&](const AcGeVector2d& v) { return ax * v.x + ay * v.y; };
+    for (PatternLine& line : m_patternLines) {
+        AcGeVector2d along = map(AcGeVector2d(std::cos(line.angle), std::sin(line.angle)));
+        double stretch = along.length();
+        line.base = frame[0].point + map(line.base.asVector());
+        line.offset = map(line.offset);
+        line.angle = std::atan2(along.y, along.x);
+        for (double& d : line.dashes) d *= stretch;
     }
     m_loops = std::move(loops);
     m_normal = normal;
     m_elevation = elevation;
     m_scale *= m.scale();
     return Acad::eOk;
+}
+
+namespace {
+
+// The common predefined patterns in millimetres, as pattern files write
+// them: angle (degrees), base point, offset (along the line, then across
+// it), dashes.
+struct PatternDefinition {
+    const wchar_t* name;
+    std::vector<std::vector<double>> lines;
+};
+const std::vector<PatternDefinition>& PredefinedPatterns() {
+    static const std::vector<PatternDefinition> patterns = {
+        {L"ANSI31", {{45, 0, 0, 0, 3.175}}},
+        {L"ANSI32", {{45, 0, 0, 0, 9.525}, {45, 4.490128, 0, 0, 9.525}}},
+        {L"ANSI33", {{45, 0, 0, 0, 6.35}, {45, 4.490128, 0, 0, 6.35, 3.175, -1.5875}}},
+        {L"ANSI34",
+         {{45, 0, 0, 0, 19.05}, {45, 4.490128, 0, 0, 19.05}, {45, 8.980256, 0, 0, 19.05}, {45, 13.470384, 0, 0, 19.05}}},
+        {L"ANSI35", {{45, 0, 0, 0, 6.35}, {45, 4.490128, 0, 0, 6.35, 7.9375, -1.5875, 0, -1.5875}}},
+        {L"ANSI36", {{45, 0, 0, 5.55625, 3.175, 7.9375, -1.5875, 0, -1.5875}}},
+        {L"ANSI37", {{45, 0, 0, 0, 3.175}, {135, 0, 0, 0, 3.175}}},
+        {L"ANSI38", {{45, 0, 0, 0, 3.175}, {135, 0, 0, 6.35, 3.175, 7.9375, -4.7625}}},
+        {L"LINE", {{0, 0, 0, 0, 3.175}}},
+        {L"NET", {{0, 0, 0, 0, 3.175}, {90, 0, 0, 0, 3.175}}},
+    };
+    return patterns;
+}
+
+}  // namespace
+
+std::vector<AcDbHatch::PatternLine> AcDbHatch::arxPatternLines() const {
+    assertReadEnabled();
+    if (!m_patternLines.empty() || isSolidFill()) return m_patternLines;
+    std::vector<PatternLine> lines;
+    for (const PatternDefinition& p : PredefinedPatterns()) {
+        if (!NamesEqual(m_pattern, p.name)) continue;
+        double c = std::cos(m_angle), s = std::sin(m_angle);
+        auto turn = [&](double x, double y) { return AcGeVector2d(x * c - y * s, x * s + y * c) * m_scale; };
+        for (const std::vector<double>& d : p.lines) {
+            PatternLine line;
+            double a = d[0] * PI / 180;
+            line.angle = Norm2Pi(a + m_angle);
+            line.base = AcGePoint2d::kOrigin + turn(d[1], d[2]);
+            // The offset runs along and across the line's own direction.
+            line.offset = turn(d[3] * std::cos(a) - d[4] * std::sin(a), d[3] * std::sin(a) + d[4] * std::cos(a));
+            for (size_t k = 5; k < d.size(); ++k) line.dashes.push_back(d[k] * m_scale);
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
 }
 
 Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {

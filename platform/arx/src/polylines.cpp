@@ -299,6 +299,21 @@ AcDbObjectId AcDbLeader::dimensionStyle() const {
 void AcDbLeader::setDimensionStyle(AcDbObjectId style) {
     if (assertWriteEnabled() == Acad::eOk) m_dimStyle = style;
 }
+AcDbObjectId AcDbLeader::annotationObjId() const {
+    assertReadEnabled();
+    return m_annotation;
+}
+Acad::ErrorStatus AcDbLeader::attachAnnotation(AcDbObjectId annotation) {
+    QEV_CHECK_WRITE();
+    if (annotation.isNull()) return Acad::eInvalidInput;
+    m_annotation = annotation;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbLeader::detachAnnotation() {
+    QEV_CHECK_WRITE();
+    m_annotation = AcDbObjectId::kNull;
+    return Acad::eOk;
+}
 void AcDbLeader::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_dimStyle.isNull() || m_dimStyle.database() != db) m_dimStyle = db->dimstyle();
 }

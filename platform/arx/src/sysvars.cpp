@@ -95,6 +95,26 @@ const std::map<std::wstring, Variable>& Variables() {
               double v = 0;
               return AsReal(rb, v) && db->setDimscale(v) == Acad::eOk;
           }}},
+        {L"LTSCALE",
+         {[](AcDbDatabase* db, resbuf* rb) {
+              rb->restype = RTREAL;
+              rb->resval.rreal = db->ltscale();
+              return true;
+          },
+          [](AcDbDatabase* db, const resbuf* rb) {
+              double v = 0;
+              return AsReal(rb, v) && db->setLtscale(v) == Acad::eOk;
+          }}},
+        {L"CELTSCALE",
+         {[](AcDbDatabase* db, resbuf* rb) {
+              rb->restype = RTREAL;
+              rb->resval.rreal = db->celtscale();
+              return true;
+          },
+          [](AcDbDatabase* db, const resbuf* rb) {
+              double v = 0;
+              return AsReal(rb, v) && db->setCeltscale(v) == Acad::eOk;
+          }}},
         {L"MIRRTEXT",
          {[](AcDbDatabase* db, resbuf* rb) {
               rb->restype = RTSHORT;

@@ -103,6 +103,9 @@ std::string HandleText(AcDbHandle h);
 
 // Text as the file holds it: UTF-8, control characters in caret notation.
 std::string EncodeText(const std::wstring& text);
+// The null character of a text ("^@" in a file), which no C string holds:
+// a noncharacter, never found in text that is exchanged.
+inline constexpr wchar_t kNullInText = 0xFDD0;
 
 // Object coordinate systems of planar entities: the plane of the normal by
 // the arbitrary-axis rule. A +Z normal leaves points as they are.
@@ -183,6 +186,8 @@ private:
 };
 
 // Entities and objects kept as read (kept.cpp).
+// One group as kept: texts and handles decoded, numbers as the file wrote them.
+arxsim::KeptEntity::Group Kept(const Group& g);
 // Kept as read, with a note naming `what` ("WIPEOUT entities" when empty).
 AcDbEntity* KeepEntity(const Record& record, const std::vector<Record>& followers, const std::string& what = "");
 void WriteKeptEntity(const arxsim::KeptEntity& entity, Writer& w);
@@ -197,6 +202,7 @@ using OcsKey = std::array<double, 6>;
 struct KeptReadData {
     std::map<AcDbObjectId, KeptGroups> extended;
     std::map<OcsKey, AcGePoint3d> ocs;
+    std::map<AcDbObjectId, KeptGroups> own;  // ReadContext::keep
 };
 // `layoutBlocks` gives the block of each layout of the file by the layout's handle.
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
@@ -212,6 +218,7 @@ KeptGroups ExtendedDataOf(const Record& record, const wchar_t* ownApp);
 // Null when the read kept none.
 const std::map<AcDbObjectId, KeptGroups>* KeptExtendedData(AcDbDatabase* db);
 const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db);
+const std::map<AcDbObjectId, KeptGroups>* KeptOwnGroups(AcDbDatabase* db);
 // The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
 AcDbHandle KeptRootHandle(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);

@@ -1,6 +1,7 @@
 // Multiline texts, regions and hatches.
 #include <cmath>
 
+#include "arx/dbcurves2.h"
 #include "arx/dbents2.h"
 #include "arx/outline.h"
 #include "dxfimpl.h"
@@ -31,12 +32,25 @@ void WriteMText(const AcDbEntity& e, Writer& w) {
     AcGeVector3d dir = mtext.direction();
     w.point(11, AcGePoint3d(dir.x, dir.y, dir.z));
     if (mtext.lineSpacingFactor() != 1.0) w.real(44, mtext.lineSpacingFactor());
+    if (const auto* embedded = w.kept(mtext))
+        for (const auto& [code, value] : *embedded) w.verbatim(code, value);
 }
 
 AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& c) {
-    Record d = r.subclass(L"AcDbMText");
-    if (!d.size()) d = r.withoutExtendedData();
+    Record all = r.subclass(L"AcDbMText");
+    if (!all.size()) all = r.withoutExtendedData();
+    // Newer files close the text's groups with an embedded object ("101
+    // Embedded Object") that repeats some of them, its own group 11 the
+    // insertion point: only the groups before it are the text's; it is kept
+    // as read.
+    const Group* embedded = std::find_if(all.begin(), all.end(), [](const Group& g) { return g.code == 101; });
+    Record d = embedded == all.end() ? all : Record(std::vector<Group>(all.begin(), embedded));
     auto* mtext = new AcDbMText();
+    if (embedded != all.end()) {
+        ReadContext::Kept kept;
+        for (const Group* g = embedded; g != all.end(); ++g) kept.push_back(Kept(*g));
+        c.keep(mtext, std::move(kept));
+    }
     AcGeVector3d n = r.normal();
     mtext->setNormal(n);
     mtext->setLocation(d.point(10));
@@ -122,6 +136,23 @@ AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>& followers, Re
 
 // ---- hatch -----------------------------------------------------------------------------------------
 
+void WriteEdge(const AcDbHatch::Edge& e, Writer& w);
+
+// The pattern's lines, so that other programs draw what we draw.
+void WritePatternLines(const AcDbHatch& hatch, Writer& w) {
+    std::vector<AcDbHatch::PatternLine> lines = hatch.arxPatternLines();
+    w.integer(78, static_cast<long long>(lines.size()));
+    for (const AcDbHatch::PatternLine& line : lines) {
+        w.angle(53, line.angle);
+        w.real(43, line.base.x);
+        w.real(44, line.base.y);
+        w.real(45, line.offset.x);
+        w.real(46, line.offset.y);
+        w.integer(79, static_cast<long long>(line.dashes.size()));
+        for (double d : line.dashes) w.real(49, d);
+    }
+}
+
 void WriteHatch(const AcDbEntity& e, Writer& w) {
     auto& hatch = static_cast<const AcDbHatch&>(e);
     w.subclass("AcDbHatch");
@@ -132,15 +163,21 @@ void WriteHatch(const AcDbEntity& e, Writer& w) {
     w.integer(71, hatch.associative() ? 1 : 0);
     w.integer(91, static_cast<long long>(hatch.arxLoops().size()));
     for (const AcDbHatch::Loop& loop : hatch.arxLoops()) {
-        bool bulged = std::any_of(loop.vertices.begin(), loop.vertices.end(),
-                                  [](const AcDbPolyline::Vertex& v) { return v.bulge != 0; });
-        w.integer(92, loop.type | AcDbHatch::kPolyline);
-        w.integer(72, bulged ? 1 : 0);
-        w.integer(73, 1);
-        w.integer(93, static_cast<long long>(loop.vertices.size()));
-        for (const AcDbPolyline::Vertex& v : loop.vertices) {
-            w.point2d(10, v.point);
-            if (bulged) w.real(42, v.bulge);
+        if (!loop.edges.empty()) {
+            w.integer(92, loop.type & ~AcDbHatch::kPolyline);
+            w.integer(93, static_cast<long long>(loop.edges.size()));
+            for (const AcDbHatch::Edge& edge : loop.edges) WriteEdge(edge, w);
+        } else {
+            bool bulged = std::any_of(loop.vertices.begin(), loop.vertices.end(),
+                                      [](const AcDbPolyline::Vertex& v) { return v.bulge != 0; });
+            w.integer(92, loop.type | AcDbHatch::kPolyline);
+            w.integer(72, bulged ? 1 : 0);
+            w.integer(73, 1);
+            w.integer(93, static_cast<long long>(loop.vertices.size()));
+            for (const AcDbPolyline::Vertex& v : loop.vertices) {
+                w.point2d(10, v.point);
+                if (bulged) w.real(42, v.bulge);
+            }
         }
         // Boundaries that are gone from the drawing are not named.
         std::vector<AcDbObjectId> sources;
@@ -157,7 +194,7 @@ void WriteHatch(const AcDbEntity& e, Writer& w) {
         w.angle(52, hatch.patternAngle());
         w.real(41, hatch.patternScale());
         w.integer(77, 0);
-        w.integer(78, 0);
+        WritePatternLines(hatch, w);
     }
     w.integer(98, 0);
 }
@@ -207,70 +244,151 @@ AcDbPolyline::Vertex VertexAt(const AcGePoint2d& p, double bulge = 0) {
     return v;
 }
 
-// The edges of a boundary path (lines, arcs, elliptic arcs) as bulged
-// vertices; false when an edge has no such form (splines, whose groups
-// are taken all the same).
-bool ReadEdges(Cursor& in, long long count, std::vector<AcDbPolyline::Vertex>& out) {
-    bool readable = true;
-    for (long long k = 0; k < count; ++k) {
-        long long type = in.integer(72);
-        if (type == 1) {
-            AcGePoint2d a = in.point(10);
-            in.point(11);
-            out.push_back(VertexAt(a));
-        } else if (type == 2 || type == 3) {
-            AcGePoint2d center = in.point(10);
-            AcGePoint2d major = type == 3 ? in.point(11) : AcGePoint2d(in.real(40), 0);
-            double ratio = type == 3 ? in.real(40) : 1.0;
-            double start = in.real(50) * PI / 180, end = in.real(51) * PI / 180;
-            bool ccw = in.integer(73, 1) != 0;
-            // Clockwise edges give their angles measured clockwise.
-            if (!ccw) {
-                start = -start;
-                end = -end;
-            }
-            double sweep = ccw ? Turn(end - start) : -Turn(start - end);
-            if (sweep == 0) sweep = ccw ? 2 * PI : -2 * PI;
-            AcGeVector2d x(major.x, major.y), y(-major.y * ratio, major.x * ratio);
-            auto at = [&](double t) { return center + x * std::cos(t) + y * std::sin(t); };
-            if (type == 2) {
-                // A circular arc is one bulged segment (two for a full turn).
-                int pieces = std::fabs(sweep) > PI ? 2 : 1;
-                for (int i = 0; i < pieces; ++i)
-                    out.push_back(VertexAt(at(start + sweep * i / pieces), std::tan(sweep / pieces / 4)));
-            } else {
-                int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / (PI / 180))));
-                for (int i = 0; i < n; ++i) out.push_back(VertexAt(at(start + sweep * i / n)));
-            }
-        } else if (type == 4) {
-            // A spline edge has no bulged form; its groups are passed over
-            // so the boundary's later groups are found.
-            in.integer(94);
-            in.integer(73);
-            in.integer(74);
-            long long knots = in.integer(95), control = in.integer(96);
-            for (long long i = 0; i < knots && in.take(40); ++i) {
-            }
-            for (long long i = 0; i < control && in.peek() && in.peek()->code == 10; ++i) {
-                in.point(10);
-                in.take(42);
-            }
-            if (const Group* fit = in.take(97))
-                for (long long i = 0; i < fit->integer && in.peek() && in.peek()->code == 11; ++i) in.point(11);
-            in.point(12);
-            in.point(13);
-            readable = false;
+// The outline of an edge as bulged vertices from its start up to (not
+// including) its end: a circular arc one bulged segment (two past half a
+// turn), an elliptic arc in chords of about a degree, a spline in the
+// chords of its curve.
+void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& out) {
+    using Edge = AcDbHatch::Edge;
+    if (e.type == Edge::kLine) {
+        out.push_back(VertexAt(e.start));
+        return;
+    }
+    if (e.type == Edge::kSpline) {
+        AcDbSpline spline;
+        AcGePoint3dArray fit;
+        for (const AcGePoint2d& p : e.fitPoints) fit.append(AcGePoint3d(p.x, p.y, 0));
+        if (fit.length() >= 2) spline.setFitData(fit, std::max(1, e.degree), 0.0, AcGeVector3d(), AcGeVector3d());
+        AcDbSpline::FileForm form;
+        form.degree = e.degree;
+        form.flags = (e.periodic ? 2 : 0) | (e.rational ? 4 : 0) | 8;
+        for (const AcGePoint2d& p : e.controlPoints) form.control.push_back(AcGePoint3d(p.x, p.y, 0));
+        form.knots = e.knots;
+        if (e.rational && e.weights.size() == e.controlPoints.size()) form.weights = e.weights;
+        if (!form.control.empty() && spline.arxSetFileForm(form) != Acad::eOk && fit.length() < 2) {
+            // A curve its data cannot make: its control polygon stands for it.
+            for (const AcGePoint2d& p : e.controlPoints) out.push_back(VertexAt(p));
+            if (!out.empty() && e.controlPoints.size() > 1) out.pop_back();
+            return;
+        }
+        std::vector<AcGePoint3d> points;
+        bool closed = false;
+        spline.arxPathPoints(points, closed);
+        if (!closed && !points.empty()) points.pop_back();
+        for (const AcGePoint3d& p : points) out.push_back(VertexAt(AcGePoint2d(p.x, p.y)));
+        return;
+    }
+    // Clockwise edges give their angles measured clockwise.
+    double start = e.startAngle * PI / 180, end = e.endAngle * PI / 180;
+    if (!e.ccw) {
+        start = -start;
+        end = -end;
+    }
+    double sweep = e.ccw ? Turn(end - start) : -Turn(start - end);
+    if (sweep == 0) sweep = e.ccw ? 2 * PI : -2 * PI;
+    AcGeVector2d x = e.type == Edge::kCircularArc ? AcGeVector2d(e.radius, 0) : e.majorAxis;
+    double ratio = e.type == Edge::kCircularArc ? 1.0 : e.ratio;
+    AcGeVector2d y(-x.y * ratio, x.x * ratio);
+    auto at = [&](double t) { return e.center + x * std::cos(t) + y * std::sin(t); };
+    if (e.type == Edge::kCircularArc) {
+        int pieces = std::fabs(sweep) > PI ? 2 : 1;
+        for (int i = 0; i < pieces; ++i)
+            out.push_back(VertexAt(at(start + sweep * i / pieces), std::tan(sweep / pieces / 4)));
+    } else {
+        int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / (PI / 180))));
+        for (int i = 0; i < n; ++i) out.push_back(VertexAt(at(start + sweep * i / n)));
+    }
+}
+
+// One edge of a boundary path as its groups give it; false for a type no
+// edge has.
+bool ReadEdge(Cursor& in, AcDbHatch::Edge& e) {
+    using Edge = AcDbHatch::Edge;
+    long long type = in.integer(72);
+    if (type < Edge::kLine || type > Edge::kSpline) return false;
+    e.type = static_cast<Edge::Type>(type);
+    if (type == Edge::kLine) {
+        e.start = in.point(10);
+        e.end = in.point(11);
+    } else if (type == Edge::kCircularArc || type == Edge::kEllipticArc) {
+        e.center = in.point(10);
+        if (type == Edge::kEllipticArc) {
+            AcGePoint2d major = in.point(11);
+            e.majorAxis = AcGeVector2d(major.x, major.y);
+            e.ratio = in.real(40);
         } else {
-            return false;
+            e.radius = in.real(40);
+        }
+        e.startAngle = in.real(50);
+        e.endAngle = in.real(51);
+        e.ccw = in.integer(73, 1) != 0;
+    } else {
+        e.degree = static_cast<int>(in.integer(94, 3));
+        e.rational = in.integer(73) != 0;
+        e.periodic = in.integer(74) != 0;
+        long long knots = in.integer(95), control = in.integer(96);
+        for (long long i = 0; i < knots && in.peek() && in.peek()->code == 40; ++i) e.knots.push_back(in.real(40));
+        for (long long i = 0; i < control && in.peek() && in.peek()->code == 10; ++i) {
+            e.controlPoints.push_back(in.point(10));
+            if (const Group* weight = in.take(42)) e.weights.push_back(weight->real);
+        }
+        if (const Group* fit = in.take(97)) {
+            e.fitCounted = true;
+            for (long long i = 0; i < fit->integer && in.peek() && in.peek()->code == 11; ++i)
+                e.fitPoints.push_back(in.point(11));
+        }
+        if (in.peek() && in.peek()->code == 12) {
+            AcGePoint2d t = in.point(12);
+            e.hasStartTangent = true;
+            e.startTangent = AcGeVector2d(t.x, t.y);
+        }
+        if (in.peek() && in.peek()->code == 13) {
+            AcGePoint2d t = in.point(13);
+            e.hasEndTangent = true;
+            e.endTangent = AcGeVector2d(t.x, t.y);
         }
     }
-    return readable;
+    return true;
+}
+
+void WriteEdge(const AcDbHatch::Edge& e, Writer& w) {
+    using Edge = AcDbHatch::Edge;
+    w.integer(72, e.type);
+    auto vector = [&](int code, const AcGeVector2d& v) { w.point2d(code, AcGePoint2d(v.x, v.y)); };
+    if (e.type == Edge::kLine) {
+        w.point2d(10, e.start);
+        w.point2d(11, e.end);
+    } else if (e.type == Edge::kCircularArc || e.type == Edge::kEllipticArc) {
+        w.point2d(10, e.center);
+        if (e.type == Edge::kEllipticArc) vector(11, e.majorAxis);
+        w.real(40, e.type == Edge::kEllipticArc ? e.ratio : e.radius);
+        w.real(50, e.startAngle);
+        w.real(51, e.endAngle);
+        w.integer(73, e.ccw ? 1 : 0);
+    } else {
+        bool weighted = e.rational && e.weights.size() == e.controlPoints.size();
+        w.integer(94, e.degree);
+        w.integer(73, e.rational ? 1 : 0);
+        w.integer(74, e.periodic ? 1 : 0);
+        w.integer(95, static_cast<long long>(e.knots.size()));
+        w.integer(96, static_cast<long long>(e.controlPoints.size()));
+        for (double k : e.knots) w.real(40, k);
+        for (size_t i = 0; i < e.controlPoints.size(); ++i) {
+            w.point2d(10, e.controlPoints[i]);
+            if (weighted) w.real(42, e.weights[i]);
+        }
+        if (e.fitCounted || !e.fitPoints.empty()) {
+            w.integer(97, static_cast<long long>(e.fitPoints.size()));
+            for (const AcGePoint2d& p : e.fitPoints) w.point2d(11, p);
+        }
+        if (e.hasStartTangent) vector(12, e.startTangent);
+        if (e.hasEndTangent) vector(13, e.endTangent);
+    }
 }
 
 // A hatch's boundaries as its groups give them.
 struct Boundary {
     AcDbHatch::Loop loop;
-    bool readable = true;  // false: edges of a form a loop cannot hold (splines)
     std::vector<std::wstring> sources;
 };
 
@@ -313,8 +431,12 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
                 if (!in.peek() || in.peek()->code != 72)
                     damaged(n, "gives " + std::to_string(count) + " boundary edges (group 93) but holds " +
                                    std::to_string(i));
-                if (!ReadEdges(in, 1, b.loop.vertices)) b.readable = false;
+                AcDbHatch::Edge edge;
+                if (!ReadEdge(in, edge))
+                    damaged(n, "gives a boundary edge of type " + std::to_string(edge.type) + ", which no edge has");
+                b.loop.edges.push_back(std::move(edge));
             }
+            for (const AcDbHatch::Edge& edge : b.loop.edges) EdgeOutline(edge, b.loop.vertices);
         }
         in.skipTo(97);
         const Group* sources = in.take(97);
@@ -329,6 +451,35 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
         out.push_back(std::move(b));
     }
     return out;
+}
+
+// The pattern's lines after the count of group 78: angle (53), base point
+// (43, 44), offset (45, 46) and the dashes (79 of them, 49). A count that
+// runs past the groups keeps the lines that are whole.
+std::vector<AcDbHatch::PatternLine> ReadPatternLines(const Record& d) {
+    std::vector<AcDbHatch::PatternLine> lines;
+    Cursor in(d);
+    in.skipTo(78);
+    const Group* count = in.take(78);
+    for (long long k = 0; count && k < count->integer && k < 10000; ++k) {
+        in.skipTo(53);
+        const Group* angle = in.take(53);
+        if (!angle) break;
+        AcDbHatch::PatternLine line;
+        line.angle = angle->real * PI / 180;
+        line.base.x = in.real(43);
+        line.base.y = in.real(44);
+        line.offset.x = in.real(45);
+        line.offset.y = in.real(46);
+        long long dashes = in.integer(79);
+        for (long long i = 0; i < dashes; ++i) {
+            const Group* dash = in.take(49);
+            if (!dash) break;
+            line.dashes.push_back(dash->real);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 Record HatchData(const Record& r) {
@@ -350,9 +501,11 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     if (d.real(41) > 0) hatch->setPatternScale(d.real(41));
 
     std::vector<std::vector<std::wstring>> sourceHandles;
+    hatch->arxSetSolidFill(d.integer(70, hatch->isSolidFill() ? 1 : 0) == 1);
+    if (!hatch->isSolidFill()) hatch->arxSetPatternLines(ReadPatternLines(d));
     for (Boundary& b : ReadBoundaries(r, d)) {
-        if (!b.readable || b.loop.vertices.size() < 2) {
-            c.advisory(r, "a hatch boundary of spline edges is passed over");
+        if (b.loop.vertices.size() < 2 && b.loop.edges.empty()) {
+            c.advisory(r, "a hatch boundary without vertices or edges is passed over");
             continue;
         }
         hatch->arxAddLoop(b.loop);

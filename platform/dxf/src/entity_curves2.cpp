@@ -226,10 +226,13 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
         double bulge, startWidth, endWidth;
     };
     std::vector<V> vertices;
+    // A vertex without widths of its own takes the polyline's.
+    Record head = r.withoutExtendedData();
+    double startWidth = head.real(40), endWidth = head.real(41);
     for (const Record& f : followers) {
         if (f.type() != L"VERTEX") continue;
         if (f.integer(70) & 16) continue;  // control points of a fitted frame
-        vertices.push_back({f.point(10), f.real(42), f.real(40, -1), f.real(41, -1)});
+        vertices.push_back({f.point(10), f.real(42), f.real(40, startWidth), f.real(41, endWidth)});
     }
     if (flags & 8) {
         AcGePoint3dArray points;
@@ -238,8 +241,9 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
     }
     AcGeVector3d n = r.normal();
     double elevation = r.point(10).z;
-    bool keepsMore = std::any_of(vertices.begin(), vertices.end(),
-                                 [](const V& v) { return v.bulge != 0 || v.startWidth > 0 || v.endWidth > 0; });
+    bool keepsMore = std::any_of(vertices.begin(), vertices.end(), [&](const V& v) {
+        return v.bulge != 0 || v.startWidth != startWidth || v.endWidth != endWidth;
+    });
     if (keepsMore) {
         auto* pline = new AcDbPolyline();
         for (const V& v : vertices)
@@ -252,42 +256,96 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
     }
     AcGePoint3dArray points;
     for (const V& v : vertices) points.append(AcGePoint3d(v.p.x, v.p.y, elevation));
-    auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, elevation, closed, r.real(40), r.real(41));
+    auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, elevation, closed, startWidth, endWidth);
     pline->setNormal(n);
     return pline;
 }
 
 // ---- leader --------------------------------------------------------------------------------------
 
+// Groups of a leader the drawing models; the others (path and annotation
+// types, offsets, hook line) are kept as read, its annotation's handle (340)
+// among them in its place.
+bool LeaderModels(int code) {
+    return code == 3 || code == 71 || code == 76 || code == 10 || code == 20 || code == 30 || code == 210 ||
+           code == 220 || code == 230;
+}
+
 void WriteLeader(const AcDbEntity& e, Writer& w) {
     auto& leader = static_cast<const AcDbLeader&>(e);
     w.subclass("AcDbLeader");
     w.text(3, Writer::NameOf(leader.dimensionStyle()));
     w.integer(71, leader.hasArrowHead() ? 1 : 0);
-    w.integer(72, 0);
-    w.integer(73, 3);
-    w.integer(74, 0);
-    w.integer(75, 0);
-    w.real(40, 0.0);
-    w.real(41, 0.0);
+    AcDbObject* annotation = arxsim::PeekObject(leader.annotationObjId());
+    bool annotated = annotation && annotation->database() == w.database() && !annotation->isErased();
+    const auto* kept = w.kept(leader);
+    static const std::vector<std::pair<int, std::wstring>> none;
+    const auto& groups = kept ? *kept : none;
+    // Kept groups before the vertices in the file come before them here.
+    size_t k = 0;
+    for (; k < groups.size() && groups[k].first != 76; ++k) w.verbatim(groups[k].first, groups[k].second);
+    if (!kept) {
+        w.integer(72, 0);
+        w.integer(73, annotated ? 0 : 3);
+        w.integer(74, 0);
+        w.integer(75, 0);
+        w.real(40, 0.0);
+        w.real(41, 0.0);
+    }
     w.integer(76, leader.numVertices());
     for (int i = 0; i < leader.numVertices(); ++i) w.point(10, leader.vertexAt(i));
-    w.normal(leader.normal());
+    bool linked = false, normalDone = false;
+    for (++k; k < groups.size(); ++k) {
+        const auto& [code, value] = groups[k];
+        if (code > 210 && !normalDone) {
+            w.normal(leader.normal());
+            normalDone = true;
+        }
+        if (code == 340) {
+            if (annotated && !linked) w.handle(340, leader.annotationObjId());
+            linked = true;
+            continue;
+        }
+        w.verbatim(code, value);
+    }
+    if (annotated && !linked) w.handle(340, leader.annotationObjId());
+    if (!normalDone) w.normal(leader.normal());
 }
 
 AcDbEntity* ReadLeader(const Record& r, const std::vector<Record>&, ReadContext& c) {
     Record d = r.subclass(L"AcDbLeader");
     if (!d.size()) d = r.withoutExtendedData();
     auto* leader = new AcDbLeader();
+    ReadContext::Kept kept;
+    bool placed = false;
     for (size_t i = 0; i < d.size(); ++i) {
+        // The vertex count stands in the kept groups as the vertices' place.
+        if (d[i].code == 76 && !placed) {
+            kept.push_back({76, L""});
+            placed = true;
+        } else if (!LeaderModels(d[i].code) && d[i].code != 100) {
+            kept.push_back(Kept(d[i]));
+        }
         if (d[i].code != 10) continue;
         AcGePoint3d p(d[i].real, 0, 0);
         if (i + 1 < d.size() && d[i + 1].code == 20) p.y = d[i + 1].real;
         if (i + 2 < d.size() && d[i + 2].code == 30) p.z = d[i + 2].real;
         leader->appendVertex(p);
     }
+    if (!placed) kept.push_back({76, L""});
+    if (r.subclass(L"AcDbLeader").size()) c.keep(leader, std::move(kept));
     if (d.integer(71, 1) == 0) leader->disableArrowHead();
     if (d.has(3)) leader->setDimensionStyle(c.dimStyle(d.text(3), r));
+    // The annotation is named by handle, known once the whole file is in.
+    std::wstring own = r.text(5), annotation = d.text(340);
+    if (!own.empty() && !annotation.empty())
+        c.later([&c, own, annotation] {
+            AcDbLeader* l = nullptr;
+            AcDbObjectId target = c.objectOfHandle(annotation);
+            if (target.isNull() || acdbOpenObject(l, c.objectOfHandle(own), AcDb::kForWrite) != Acad::eOk) return;
+            l->attachAnnotation(target);
+            l->close();
+        });
     return leader;
 }
 

@@ -93,6 +93,12 @@ void StartHeader() {
     RegisterHeaderVariable(DimensionVariable<double>(L"$DIMLFAC", 40, &Style::dimlfac, &Style::setDimlfac));
     RegisterHeaderVariable(DimensionVariable<int>(L"$DIMDEC", 70, &Style::dimdec, &Style::setDimdec));
     RegisterHeaderVariable(DimensionVariable<int>(L"$DIMZIN", 70, &Style::dimzin, &Style::setDimzin));
+    RegisterHeaderVariable({L"$LTSCALE", [](AcDbDatabase* db, Writer& w) { w.real(40, db->ltscale()); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) { db->setLtscale(v.real(40, 1.0)); },
+                            [](AcDbDatabase* db) { return db->ltscale() == 1.0; }});
+    RegisterHeaderVariable({L"$CELTSCALE", [](AcDbDatabase* db, Writer& w) { w.real(40, db->celtscale()); },
+                            [](AcDbDatabase* db, const Record& v, ReadContext&) { db->setCeltscale(v.real(40, 1.0)); },
+                            [](AcDbDatabase* db) { return db->celtscale() == 1.0; }});
     RegisterHeaderVariable({L"$MIRRTEXT", [](AcDbDatabase* db, Writer& w) { w.integer(70, db->mirrtext() ? 1 : 0); },
                             [](AcDbDatabase* db, const Record& v, ReadContext&) {
                                 db->setMirrtext(v.integer(70) != 0);

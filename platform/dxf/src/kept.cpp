@@ -12,13 +12,12 @@
 
 namespace dxf {
 
-namespace {
-
-// One group as kept: texts and handles decoded, numbers as the file wrote them.
 arxsim::KeptEntity::Group Kept(const Group& g) {
     ValueType type = TypeOfCode(g.code);
     return {g.code, type == ValueType::Text || type == ValueType::Handle ? g.text : win::FromUtf8(std::string(g.raw))};
 }
+
+namespace {
 
 KeptGroups GroupsOf(const Record& r, bool withType) {
     KeptGroups out;
@@ -166,6 +165,11 @@ const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db) {
     return data && !data->read.ocs.empty() ? &data->read.ocs : nullptr;
 }
 
+const std::map<AcDbObjectId, KeptGroups>* KeptOwnGroups(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data && !data->read.own.empty() ? &data->read.own : nullptr;
+}
+
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
                      KeptReadData read, const std::map<unsigned long long, AcDbObjectId>& layoutBlocks,
                      UsedHandles& usedHandles, ReadContext& context) {
@@ -295,7 +299,8 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
             if (auto it = holder.find(o.fileHandle); it != holder.end() && o.handle != it->second) o.owner = it->second;
     for (const KeptObject& o : data->objects)
         if (!o.layoutBlock.isNull()) data->layoutOfBlock.emplace(o.layoutBlock, o.handle);
-    if (!data->objects.empty() || !data->classes.empty() || !data->read.extended.empty() || !data->read.ocs.empty())
+    if (!data->objects.empty() || !data->classes.empty() || !data->read.extended.empty() || !data->read.ocs.empty() ||
+        !data->read.own.empty())
         arxsim::DrawingFileData(db) = data;
 }
 

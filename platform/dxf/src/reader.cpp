@@ -61,6 +61,18 @@ public:
         for (;;) {
             if (!m_has) throw FileError(EndLine(), "the file ends without 0/EOF: it is cut off");
             const Group& c = m_cur;
+            // Some writers end the header early and go on with its variables
+            // outside any section, closed by an ENDSEC of their own.
+            if (c.code == 9 && m_headerEnded) {
+                Note("mended", c.line, "header variables that stand after the HEADER section's end are read as its own");
+                while (m_has && m_cur.code != 0) {
+                    p.header.push_back(m_cur);
+                    Advance();
+                }
+                if (AtEndOfSection()) Advance();  // their own end
+                continue;
+            }
+            m_headerEnded = false;
             if (c.code != 0) throw FileError(c.line, "group " + std::to_string(c.code) + " stands outside a section");
             if (c.text == L"EOF") break;
             // Some writers end a section twice; the second end closes nothing.
@@ -79,7 +91,12 @@ public:
             int line = m_cur.line;
             GroupCursor::Mark after = m_reader->mark();
             Advance();
-            if (name == L"HEADER") Header(p, line);
+            if (name == L"HEADER") {
+                Header(p, line);
+                m_headerEnded = true;
+                Advance();  // its ENDSEC
+                continue;
+            }
             else if (name == L"TABLES") Tables(p, line);
             else if (name == L"BLOCKS") Blocks(p, line);
             else if (name == L"ENTITIES") {
@@ -347,6 +364,7 @@ private:
     Group m_cur;
     bool m_has = false;
     int m_lastLine = 0;
+    bool m_headerEnded = false;  // the HEADER section's ENDSEC was the last group read
 };
 
 // ---- the drawing --------------------------------------------------------------------------------
@@ -526,6 +544,11 @@ public:
 
     void adopt(AcDbObject* object, const Record& from) override {
         AcDbObjectId id = object->objectId();
+        if (!m_pendingOwn.empty())
+            if (auto own = m_pendingOwn.find(object); own != m_pendingOwn.end()) {
+                m_kept.own[id] = std::move(own->second);
+                m_pendingOwn.erase(own);
+            }
         unsigned long long h = HandleOf(from);
         if (m_mode == Mode::Block) {
             if (h) m_adopted.push_back({h, id});
@@ -569,6 +592,12 @@ public:
 
     void advisory(const Record& where, const std::string& text) override {
         Note("read-note", where.line(), text);
+    }
+
+    void keep(const AcDbObject* object, Kept groups) override {
+        if (m_mode != Mode::Drawing || !object) return;
+        KeptGroups& kept = object->objectId().isNull() ? m_pendingOwn[object] : m_kept.own[object->objectId()];
+        kept.insert(kept.end(), groups.begin(), groups.end());
     }
 
 private:
@@ -680,6 +709,8 @@ private:
                 if (m_claimed.insert(existing).second) {
                     AcDbSymbolTableRecord* record = nullptr;
                     if (acdbOpenObject(record, existing, AcDb::kForWrite) == Acad::eOk) {
+                        // The name as the file spells it ("STANDARD"); lookups go by it case aside.
+                        if (record->arxName() != name) record->setName(name.c_str());
                         ReadRecordData(kind, record, r);
                         adopt(record, r);
                         KeepExtendedData(existing, r);
@@ -698,6 +729,7 @@ private:
                 es = AddRecord(tableId, record, id);
             }
             if (es != Acad::eOk) {
+                m_pendingOwn.erase(record);
                 delete record;
                 id = AcDbObjectId::kNull;
                 advisory(r, "the " + win::ToUtf8(kind->dxfName) + " record '" + win::ToUtf8(name) +
@@ -820,6 +852,7 @@ private:
             block->close();
         }
         if (es != Acad::eOk) {
+            m_pendingOwn.erase(e);
             delete e;
             advisory(r, "the " + win::ToUtf8(r.type()) + " is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
             return;
@@ -846,16 +879,23 @@ private:
         e->close();
     }
 
+    // The variables the drawing models go into it; every one is kept as
+    // read, in file order, for the writer to put back in place.
     void ApplyHeader() {
         const auto& h = m_parsed.header;
+        std::vector<arxsim::HeaderValue>& kept = arxsim::KeptHeader(m_db);
+        kept.clear();
         for (size_t k = 0; k < h.size(); ++k) {
             if (h[k].code != 9) continue;
             std::wstring name = h[k].text;
             std::vector<Group> groups;
             for (size_t j = k + 1; j < h.size() && h[j].code != 9; ++j) groups.push_back(h[j]);
-            Record value(std::move(groups));
+            arxsim::HeaderValue value{name, {}};
+            for (const Group& g : groups) value.groups.push_back(dxf::Kept(g));
+            kept.push_back(std::move(value));
+            Record record(std::move(groups));
             for (const HeaderVariable& v : HeaderVariables())
-                if (v.read && arxsim::NamesEqual(v.name, name)) v.read(m_db, value, *this);
+                if (v.read && arxsim::NamesEqual(v.name, name)) v.read(m_db, record, *this);
         }
     }
 
@@ -890,6 +930,7 @@ private:
     std::set<AcDbObjectId> m_claimed;
     std::vector<std::function<void()>> m_later;
     KeptReadData m_kept;
+    std::map<const AcDbObject*, Kept> m_pendingOwn;  // kept with objects not yet in the drawing
 };
 
 // The names of the blocks an entity record refers to as its definition.

@@ -5,6 +5,7 @@
 
 #include "arx/editorsim.h"
 #include "dxfimpl.h"
+#include "win/unicode.h"
 
 namespace dxf {
 
@@ -185,21 +186,96 @@ void WriteViewport(Writer& w, AcGePoint2d center, double height, double aspect) 
     w.integer(65, 1);
 }
 
+// A viewport record's groups after its name and flags, as read: snap, grid,
+// aspect and the rest stay as the file gave them. `withExtended` takes its
+// extended data too (a record the drawing does not hold keeps its own).
+KeptGroups ViewportGroups(const Record& r, bool withExtended) {
+    Record own = r.subclass(L"AcDbViewportTableRecord");
+    bool marked = own.size() > 0;
+    if (!marked) own = r.withoutExtendedData();
+    KeptGroups out;
+    bool nameSeen = false, flagsSeen = false;
+    for (const Group& g : own) {
+        if (g.code == 100 || (!marked && (g.code == 0 || g.code == 5 || g.code == 330))) continue;
+        if (g.code == 2 && !nameSeen) {
+            nameSeen = true;
+            continue;
+        }
+        if (g.code == 70 && !flagsSeen) {
+            flagsSeen = true;
+            continue;
+        }
+        out.push_back(Kept(g));
+    }
+    if (withExtended)
+        for (const Group& g : r)
+            if (g.code >= 1000) out.push_back(Kept(g));
+    return out;
+}
+
+// Kept viewport groups with the values the drawing models (centre, height,
+// aspect) put in their place where they changed since the read.
+void WriteKeptViewport(Writer& w, const KeptGroups& groups, AcGePoint2d center, double height, double aspect) {
+    for (const auto& [code, value] : groups) {
+        double now = code == 12 ? center.x : code == 22 ? center.y : code == 40 ? height : code == 41 ? aspect : 0;
+        double read = 0;
+        if ((code == 12 || code == 22 || code == 40 || code == 41) && ParseReal(win::ToUtf8(value), read) &&
+            std::fabs(now - read) > 1e-12 * std::max(1.0, std::fabs(read))) {
+            w.real(code, now);
+            continue;
+        }
+        w.verbatim(code, value);
+    }
+}
+
+// The active viewports as the file gave them, each from its 0 group, kept
+// with the viewport table; the last shows the drawing's view.
 int WriteActiveViewport(AcDbDatabase* db, Writer& w, AcDbHandle table) {
     arxsim::View view = arxsim::GetView(db);
-    w.text(0, "VPORT");
-    w.handle(5, w.newHandle());
-    w.handle(330, table);
-    w.subclass("AcDbSymbolTableRecord");
-    w.subclass("AcDbViewportTableRecord");
-    w.text(2, "*Active");
-    w.integer(70, 0);
-    WriteViewport(w, view.center, view.height, arxsim::kScreenWidth / arxsim::kScreenHeight);
-    return 1;
+    auto head = [&](const std::wstring& name) {
+        w.text(0, "VPORT");
+        w.handle(5, w.newHandle());
+        w.handle(330, table);
+        w.subclass("AcDbSymbolTableRecord");
+        w.subclass("AcDbViewportTableRecord");
+        w.text(2, name);
+        w.integer(70, 0);
+    };
+    const AcDbObject* tableObject = arxsim::PeekObject(db->viewportTableId());
+    const KeptGroups* kept = tableObject ? w.kept(*tableObject) : nullptr;
+    if (!kept || kept->empty()) {
+        head(L"*Active");
+        WriteViewport(w, view.center, view.height, arxsim::kScreenWidth / arxsim::kScreenHeight);
+        return 1;
+    }
+    int count = 0;
+    for (size_t k = 0; k < kept->size();) {
+        size_t end = k + 1;
+        while (end < kept->size() && (*kept)[end].first != 0) ++end;
+        head((*kept)[k].second);
+        KeptGroups groups(kept->begin() + static_cast<std::ptrdiff_t>(k) + 1, kept->begin() + static_cast<std::ptrdiff_t>(end));
+        if (end == kept->size()) {
+            double aspect = 1;
+            for (const auto& [code, value] : groups)
+                if (code == 41) ParseReal(win::ToUtf8(value), aspect);
+            WriteKeptViewport(w, groups, view.center, view.height, aspect);
+        } else {
+            for (const auto& [code, value] : groups) w.verbatim(code, value);
+        }
+        ++count;
+        k = end;
+    }
+    return count;
 }
 
 bool ConsumeActiveViewport(const Record& r, ReadContext& c) {
     if (!arxsim::NamesEqual(r.text(2), L"*Active")) return false;
+    const AcDbObject* table = arxsim::PeekObject(c.database()->viewportTableId());
+    KeptGroups groups = ViewportGroups(r, true);
+    // Each record starts with its name in a 0 group (as read, case kept).
+    groups.insert(groups.begin(), {0, r.text(2)});
+    if (table) c.keep(table, std::move(groups));
+    // The last one read shows the drawing's view.
     arxsim::View view;
     AcGePoint3d center = r.point(12);
     view.center = AcGePoint2d(center.x, center.y);
@@ -250,14 +326,19 @@ void StartTableRecords() {
                        .table = [](AcDbDatabase* db) { return db->viewportTableId(); },
                        .make = [] { return new AcDbViewportTableRecord(); },
                        .read =
-                           [](AcDbSymbolTableRecord* rec, const Record& r, ReadContext&) {
+                           [](AcDbSymbolTableRecord* rec, const Record& r, ReadContext& c) {
                                ReadAbstractView(As<AcDbViewportTableRecord>(rec), r, 12, r.real(40) * r.real(41));
+                               c.keep(rec, ViewportGroups(r, false));
                            },
                        .write =
                            [](const AcDbSymbolTableRecord& rec, Writer& w) {
                                auto& vp = As<AcDbViewportTableRecord>(rec);
                                double h = vp.height();
-                               WriteViewport(w, vp.centerPoint(), h, h > 0 ? vp.width() / h : 1.0);
+                               double aspect = h > 0 ? vp.width() / h : 1.0;
+                               if (const KeptGroups* kept = w.kept(rec))
+                                   WriteKeptViewport(w, *kept, vp.centerPoint(), h, aspect);
+                               else
+                                   WriteViewport(w, vp.centerPoint(), h, aspect);
                            },
                        .extra = WriteActiveViewport,
                        .consume = ConsumeActiveViewport});

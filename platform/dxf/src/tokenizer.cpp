@@ -109,21 +109,25 @@ std::wstring DecodeEscapes(std::wstring s) {
     return out;
 }
 
-// Control characters travel as "^" and a letter, a caret before such a
-// letter or a blank as "^ ".
+// Control characters travel as "^" and a letter ("^@" the null character,
+// held as kNullInText); a caret before such a letter as "^ ". Any other
+// caret, one before a blank and another character included, stays as the
+// file gives it, so a text reads back byte for byte (a stacked
+// "\S0.01^ 0.02;" keeps its blank). EncodeText is the way back.
 std::wstring DecodeCarets(std::wstring s) {
     if (s.find(L'^') == std::wstring::npos) return s;
     std::wstring out;
+    auto letter = [](wchar_t c) { return c >= L'@' && c <= L'_'; };
     for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == L'^' && i + 2 < s.size() && s[i + 1] == L' ' && letter(s[i + 2])) {
+            out += L'^';
+            ++i;
+            continue;
+        }
         if (s[i] == L'^' && i + 1 < s.size()) {
             wchar_t n = s[i + 1];
-            if (n == L' ') {
-                out += L'^';
-                ++i;
-                continue;
-            }
-            if (n >= L'@' && n <= L'_') {
-                out += static_cast<wchar_t>(n - L'@');
+            if (letter(n)) {
+                out += n == L'@' ? kNullInText : static_cast<wchar_t>(n - L'@');
                 ++i;
                 continue;
             }
@@ -191,11 +195,11 @@ std::string EncodeText(const std::wstring& text) {
     std::wstring s;
     for (size_t i = 0; i < text.size(); ++i) {
         wchar_t c = text[i];
-        if (c < 0x20) {
+        if (c < 0x20 || c == kNullInText) {
             s += L'^';
-            s += static_cast<wchar_t>(c + L'@');
-        } else if (c == L'^' && i + 1 < text.size() && (text[i + 1] == L' ' || text[i + 1] < 0x20 ||
-                                                        (text[i + 1] >= L'@' && text[i + 1] <= L'_'))) {
+            s += c == kNullInText ? L'@' : static_cast<wchar_t>(c + L'@');
+        } else if (c == L'^' && i + 1 < text.size() &&
+                   (text[i + 1] < 0x20 || text[i + 1] == kNullInText || (text[i + 1] >= L'@' && text[i + 1] <= L'_'))) {
             s += L"^ ";
         } else {
             s += c;

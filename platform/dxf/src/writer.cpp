@@ -18,7 +18,7 @@ constexpr size_t kFlushAt = 1 << 16;
 
 Writer::Writer(AcDbDatabase* db, Sink sink)
     : m_db(db), m_sink(std::move(sink)), m_nextHandle(db->handseed().value()), m_keptExtended(KeptExtendedData(db)),
-      m_keptOcs(KeptOcsPoints(db)) {
+      m_keptOcs(KeptOcsPoints(db)), m_keptOwn(KeptOwnGroups(db)) {
     if (m_sink) m_out.reserve(kFlushAt + 4096);
 }
 
@@ -80,6 +80,11 @@ void Writer::text(int code, const char* ascii) { raw(code, ascii); }
 void Writer::verbatim(int code, const std::wstring& value) {
     ValueType type = TypeOfCode(code);
     raw(code, type == ValueType::Text ? EncodeText(value) : win::ToUtf8(value));
+}
+const std::vector<std::pair<int, std::wstring>>* Writer::kept(const AcDbObject& object) const {
+    if (!m_keptOwn) return nullptr;
+    auto it = m_keptOwn->find(object.objectId());
+    return it == m_keptOwn->end() ? nullptr : &it->second;
 }
 void Writer::real(int code, double value) {
     char buf[kValueAt + 64 + 1];
@@ -486,14 +491,42 @@ SeedPlace WriteDrawingTo(Writer& w) {
 
     SeedPlace seed;
     Section(w, "HEADER", [&] {
-        // From AC1021 on a file is UTF-8 whatever code page it names.
+        // From AC1021 on a file is UTF-8 whatever code page it names: the
+        // code page read stays, for programs that go by it.
         w.text(9, "$ACADVER");
         w.text(1, "AC1021");
         w.text(9, "$DWGCODEPAGE");
-        w.text(3, "ANSI_936");
-        for (const HeaderVariable& v : HeaderVariables()) {
-            w.text(9, v.name);
-            v.write(db, w);
+        const arxsim::HeaderValue* page = arxsim::FindHeaderValue(db, L"$DWGCODEPAGE");
+        if (page && !page->groups.empty()) w.verbatim(3, page->groups.front().second);
+        else w.text(3, "ANSI_936");
+        // The file's variables in their order: those the drawing models from
+        // it, the others as read; then the modelled ones the file lacked.
+        const auto& variables = HeaderVariables();
+        std::vector<bool> written(variables.size(), false);
+        auto modelled = [&](const std::wstring& name) -> size_t {
+            for (size_t k = 0; k < variables.size(); ++k)
+                if (arxsim::NamesEqual(variables[k].name, name)) return k;
+            return variables.size();
+        };
+        for (const arxsim::HeaderValue& kept : arxsim::KeptHeader(db)) {
+            if (arxsim::NamesEqual(kept.name, L"$ACADVER") || arxsim::NamesEqual(kept.name, L"$DWGCODEPAGE") ||
+                arxsim::NamesEqual(kept.name, L"$HANDSEED"))
+                continue;
+            size_t k = modelled(kept.name);
+            if (k < variables.size()) {
+                if (written[k]) continue;
+                written[k] = true;
+                w.text(9, variables[k].name);
+                variables[k].write(db, w);
+                continue;
+            }
+            w.text(9, kept.name);
+            for (const auto& [code, value] : kept.groups) w.verbatim(code, value);
+        }
+        for (size_t k = 0; k < variables.size(); ++k) {
+            if (written[k] || (variables[k].isDefault && variables[k].isDefault(db))) continue;
+            w.text(9, variables[k].name);
+            variables[k].write(db, w);
         }
         w.text(9, "$HANDSEED");
         seed.offset = w.written() + 4;  // past the group's code

@@ -16,7 +16,9 @@
 #include "arx/drawingsim.h"
 #include "arx/mtextformat.h"
 #include "arx/outline.h"
+#include "dashes.h"
 #include "hairlines.h"
+#include "palette.h"
 #include "picture/picture.h"
 #include "render/render.h"
 #include "win/unicode.h"
@@ -37,31 +39,6 @@ Drawer DrawerOf(AcRxClass* cls) {
         if (it != Drawers().end()) return it->second;
     }
     return nullptr;
-}
-
-// The colour index palette: 1-9 as named, 10-249 hue wheels of ten shades,
-// 250-255 greys; 7 is black on the white sheet.
-void PaletteColor(int aci, double& r, double& g, double& b) {
-    static const double basic[10][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
-                                        {0, 0, 1}, {1, 0, 1}, {0, 0, 0}, {0.5, 0.5, 0.5}, {0.75, 0.75, 0.75}};
-    if (aci >= 0 && aci < 10) {
-        r = basic[aci][0], g = basic[aci][1], b = basic[aci][2];
-        return;
-    }
-    if (aci >= 250 && aci <= 255) {
-        r = g = b = 0.2 + (aci - 250) * 0.15;
-        return;
-    }
-    aci = std::clamp(aci, 10, 249);
-    double hue = (aci - 10) / 10 * 15.0;
-    int shade = aci % 10;
-    double value = 1.0 - (shade / 2) * 0.2, saturation = shade % 2 ? 0.5 : 1.0;
-    double c = value * saturation, h = hue / 60.0, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = value - c;
-    double rgb[3] = {0, 0, 0};
-    int sector = static_cast<int>(h) % 6;
-    static const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
-    rgb[order[sector][0]] = c, rgb[order[sector][1]] = x;
-    r = rgb[0] + m, g = rgb[1] + m, b = rgb[2] + m;
 }
 
 std::wstring ShownText(const std::wstring& text) {
@@ -88,8 +65,15 @@ bool HasWide(const std::wstring& text) {
 struct LayerLook {
     int color = 7;
     int weight = AcDb::kLnWtByLwDefault;
+    AcDbObjectId linetype;
     bool shown = true;
 };
+
+// The drawing's global linetype scale ($LTSCALE), which every entity's own
+// scale multiplies. $CELTSCALE is only what new entities get as their own.
+double GlobalLinetypeScale(const AcDbDatabase* db) {
+    return db ? db->ltscale() : 1.0;
+}
 
 // The default lineweight of a drawing (LWDEFAULT), in hundredths of a millimetre.
 constexpr int kDefaultWeight = 25;
@@ -120,6 +104,8 @@ struct Page::Impl {
     double capHeight = 70;  // a capital's height in layout units, measured on the font
     bool inkInWindow = false;  // something was given to draw inside the window
     std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
+    DashPattern dashes;                                            // the pen's linetype, scaled; empty: solid
+    std::unordered_map<unsigned long long, DashPattern> patterns;  // by linetype, unscaled
     int depth = 0;
     double unitsPerMm = 1;  // device units per millimetre of the sheet
 
@@ -162,6 +148,7 @@ struct Page::Impl {
         if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
             look.color = layer->color().colorIndex();
             look.weight = layer->lineWeight();
+            look.linetype = layer->linetypeObjectId();
             // The layer of dimensions' definition points never plots.
             look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable() &&
                          win::FoldCase(layer->arxName()) != L"defpoints";
@@ -191,6 +178,45 @@ struct Page::Impl {
             cairo_restore(cr);
         }
         return shaped.emplace(utf8, s).first->second;
+    }
+    // A linetype's elements as its record holds them (empty: continuous).
+    const DashPattern& patternOf(AcDbObjectId linetype) {
+        auto it = patterns.find(linetype.serial());
+        if (it != patterns.end()) return it->second;
+        DashPattern pattern;
+        if (auto* record = arxsim::Peek<AcDbLinetypeTableRecord>(linetype)) {
+            for (int i = 0; i < record->numDashes(); ++i) {
+                pattern.elements.push_back(record->dashLengthAt(i));
+                pattern.length += std::fabs(record->dashLengthAt(i));
+            }
+            // Dots alone, or a pattern of no length, draw as a solid line.
+            if (!(pattern.length > 0)) pattern = DashPattern();
+        }
+        return patterns.emplace(linetype.serial(), pattern).first->second;
+    }
+    // The pen's dashes along the device points `xy` of `points`; a segment
+    // whose pattern is too fine to see is drawn solid.
+    void dashedPolyline(const std::vector<AcGePoint3d>& points, const std::vector<double>& xy, bool closed) {
+        size_t n = points.size();
+        DashWalker walk(dashes);
+        bool thin = thinPen();
+        if (thin) toPixels();
+        else openPath();
+        auto piece = [&](double x0, double y0, double x1, double y1) {
+            if (thin) {
+                if (x0 == x1 && y0 == y1) hairlines->line(x0 - 0.5, y0, x0 + 0.5, y0, penR, penG, penB);  // a dot
+                else hairlines->line(x0, y0, x1, y1, penR, penG, penB);
+                return;
+            }
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+        };
+        size_t segments = closed && n > 2 ? n : n - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            size_t j = (i + 1) % n;
+            double x0 = xy[2 * i], y0 = xy[2 * i + 1], x1 = xy[2 * j], y1 = xy[2 * j + 1];
+            if (!walk.segment(x0, y0, x1, y1, points[i].distanceTo(points[j]), piece)) piece(x0, y0, x1, y1);
+        }
     }
     bool outside(double x0, double y0, double x1, double y1) const {
         double m = penWidth;
@@ -262,11 +288,14 @@ Page::~Page() {
 
 Page::Pen Page::penOf(const AcDbEntity& e) {
     const LayerLook& layer = m_impl->layerOf(e);
-    Pen pen{e.colorIndex(), e.lineWeight()};
+    Pen pen{e.colorIndex(), e.lineWeight(), e.linetypeId()};
     if (pen.color == 256) pen.color = layer.color;
     else if (pen.color == 0) pen.color = m_byBlock.color;
     if (pen.weight == AcDb::kLnWtByLayer) pen.weight = layer.weight;
     else if (pen.weight == AcDb::kLnWtByBlock) pen.weight = m_byBlock.weight;
+    const AcDbDatabase* db = e.database();
+    if (pen.linetype.isNull() || (db && pen.linetype == db->byLayerLinetype())) pen.linetype = layer.linetype;
+    else if (db && pen.linetype == db->byBlockLinetype()) pen.linetype = m_byBlock.linetype;
     return pen;
 }
 
@@ -280,7 +309,15 @@ void Page::usePenOf(const AcDbEntity& e) {
     int weight = pen.weight < 0 ? kDefaultWeight : pen.weight;
     double width = p.look.lineweights ? weight / 100.0 * p.unitsPerMm : 0;
     p.penWidth = std::max(width, p.sheet.pdf ? 0.1 : 1.0);
+    p.dashes = p.patternOf(pen.linetype);
+    if (!p.dashes.solid()) {
+        double scale = e.linetypeScale() * GlobalLinetypeScale(e.database());
+        for (double& element : p.dashes.elements) element *= scale;
+        p.dashes.length *= scale;
+    }
 }
+
+void Page::solidLines() { m_impl->dashes = DashPattern(); }
 
 void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed) {
     Impl& p = *m_impl;
@@ -295,6 +332,7 @@ void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& 
     }
     if (p.outside(x0, y0, x1, y1)) return;
     p.inkInWindow = true;
+    if (!p.dashes.solid() && points.size() > 1) return p.dashedPolyline(points, xy, closed);
     if (p.thinPen()) {
         p.toPixels();
         if (points.size() == 1) p.hairlines->line(xy[0] - 0.5, xy[1], xy[0] + 0.5, xy[1], p.penR, p.penG, p.penB);  // a dot
@@ -330,6 +368,19 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     double sweep = endAngle - startAngle;
     while (sweep <= 0) sweep += 2 * M_PI;
     if (sweep > 2 * M_PI) sweep = 2 * M_PI;
+    if (!p.dashes.solid()) {
+        // Dashes run along chords that stray at most a tenth of a pixel.
+        double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : 2 * M_PI;
+        int n = static_cast<int>(step > 0 ? std::clamp(std::ceil(sweep / step), 1.0, 4096.0) : 4096.0);
+        std::vector<AcGePoint3d> points;
+        points.reserve(static_cast<size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i) {
+            double a = startAngle + sweep * i / n;
+            points.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z);
+        }
+        polyline(points, toWorld);
+        return true;
+    }
     // Upside down turns the page half round; the device's y points down.
     double a0 = startAngle + turn + (p.at.upsideDown ? M_PI : 0);
     if (p.thinPen()) {
@@ -351,7 +402,7 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     return true;
 }
 
-void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
+void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd) {
     Impl& p = *m_impl;
     p.flush();
     p.toCairo();
@@ -367,7 +418,7 @@ void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMa
         cairo_close_path(p.cr);
     }
     if (!p.outside(x0, y0, x1, y1)) p.inkInWindow = true;
-    cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(p.cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     cairo_fill(p.cr);
 }

@@ -273,6 +273,11 @@ public:
     AcDbObjectId dimensionStyle() const;
     void setDimensionStyle(AcDbObjectId style);
     AcGeVector3d normal() const;
+    // The text (an MTEXT) or other object the leader points out; null when none.
+    AcDbObjectId annotationObjId() const;
+    // A null id gives eInvalidInput.
+    Acad::ErrorStatus attachAnnotation(AcDbObjectId annotation);
+    Acad::ErrorStatus detachAnnotation();
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDbLeader(*this); }
@@ -288,6 +293,7 @@ private:
     bool m_arrow = true;
     AcDbObjectId m_dimStyle;
     AcGeVector3d m_normal{0, 0, 1};
+    AcDbObjectId m_annotation;
 };
 
 // A half-infinite line from its base point along its unit direction

@@ -174,18 +174,71 @@ public:
     const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbHatch(*this); }
 
+    // Stand-in: one edge of a boundary as drawing files give it, in the
+    // hatch's plane. Angles are in degrees as files hold them: a clockwise
+    // arc's are measured clockwise (negated); an elliptic arc's are its
+    // parameters.
+    struct Edge {
+        enum Type { kLine = 1, kCircularArc = 2, kEllipticArc = 3, kSpline = 4 };
+        Type type = kLine;
+        AcGePoint2d start, end;  // a line
+        AcGePoint2d center;      // arcs
+        double radius = 0;       // a circular arc
+        AcGeVector2d majorAxis;  // an elliptic arc: the major axis's end from the centre
+        double ratio = 1;        // the minor axis to the major one
+        double startAngle = 0, endAngle = 0;
+        bool ccw = true;
+        // A spline: NURBS data, fit points and their end tangents.
+        int degree = 3;
+        bool rational = false, periodic = false;
+        std::vector<double> knots;
+        std::vector<AcGePoint2d> controlPoints;
+        std::vector<double> weights;  // one per control point when rational
+        std::vector<AcGePoint2d> fitPoints;
+        bool fitCounted = false;  // the file gave the fit points' count, 0 included
+        bool hasStartTangent = false, hasEndTangent = false;
+        AcGeVector2d startTangent, endTangent;
+    };
     // Stand-in: one loop as kept (drawing files read and write these).
     struct Loop {
         Adesk::Int32 type = kDefault;
-        std::vector<AcDbPolyline::Vertex> vertices;  // closed, in the hatch's plane
+        // Closed, in the hatch's plane: the boundary itself, or for a loop of
+        // edges their outline (arcs bulged, ellipses and splines in chords),
+        // which extents, areas, picks and plots use.
+        std::vector<AcDbPolyline::Vertex> vertices;
+        // The boundary's edges as a file gave them (empty: the vertices are
+        // the boundary); they follow the hatch through moves, turns, uniform
+        // scales and mirrors, and are let go for the outline under any other
+        // transform.
+        std::vector<Edge> edges;
         AcDbObjectIdArray sources;
     };
+    // Stand-in: the solid flag as a file gives it (a solid fill whatever
+    // the pattern's name, "_SOLID" too); setPattern sets it by the name.
+    void arxSetSolidFill(bool solid) { m_solid = solid; }
     const std::vector<Loop>& arxLoops() const { return m_loops; }
     void arxAddLoop(const Loop& loop) { m_loops.push_back(loop); }
     // Stand-in: the boundary ids of a loop (drawing files name them by handle).
     void arxSetLoopSources(int index, const AcDbObjectIdArray& ids) {
         if (index >= 0 && index < static_cast<int>(m_loops.size())) m_loops[static_cast<size_t>(index)].sources = ids;
     }
+    // Stand-in: one family of a pattern's lines in the hatch's plane: lines
+    // through `base` at `angle` (radians), the next one `offset` on, each
+    // with the dash pattern `dashes` (dash > 0, gap < 0, dot 0; empty: solid).
+    struct PatternLine {
+        double angle = 0;
+        AcGePoint2d base;
+        AcGeVector2d offset;
+        std::vector<double> dashes;
+    };
+    // The pattern's lines as drawn, scaled and turned: those a drawing file
+    // gave, else the definition the pattern's name has among the common
+    // predefined patterns (ANSI31-38, LINE, NET) under the pattern's scale
+    // and angle; none for a solid fill or a pattern of unknown name.
+    std::vector<PatternLine> arxPatternLines() const;
+    // Stand-in: the lines a drawing file gave; a later change of pattern,
+    // scale or angle goes back to the definition by name.
+    void arxSetPatternLines(std::vector<PatternLine> lines) { m_patternLines = std::move(lines); }
 
 protected:
     AcDbHatch(const AcDbHatch&) = default;
@@ -196,6 +249,8 @@ private:
     bool m_associative = false;
     HatchPatternType m_patternType = kPreDefined;
     std::wstring m_pattern = L"SOLID";
+    bool m_solid = true;
     HatchStyle m_style = kNormal;
     std::vector<Loop> m_loops;
+    std::vector<PatternLine> m_patternLines;
 };

@@ -512,6 +512,12 @@ public:
     Acad::ErrorStatus setDimscale(double scale);
     bool mirrtext() const;
     Acad::ErrorStatus setMirrtext(bool mirror);
+    // The global and the current entities' linetype scales ($LTSCALE,
+    // $CELTSCALE); 0 or less gives eInvalidInput.
+    double ltscale() const;
+    Acad::ErrorStatus setLtscale(double scale);
+    double celtscale() const;
+    Acad::ErrorStatus setCeltscale(double scale);
     AcGePoint3d insbase() const;
     Acad::ErrorStatus setInsbase(const AcGePoint3d& base);
     // Computed from the non-erased model-space entities; an empty drawing

@@ -65,6 +65,19 @@ void BuildDefaultDrawing(AcDbDatabase* db);
 // the database.
 std::shared_ptr<void>& DrawingFileData(AcDbDatabase* db);
 
+// The header variables of the drawing file a database was read from, in file
+// order, each with its value groups as the file held them (texts decoded,
+// numbers as written: "40" -> "0.5"). A save writes those the database models
+// from the database ($CLAYER, $LTSCALE...) and the others as they stand here,
+// in their place. Empty for a drawing not read from a file.
+struct HeaderValue {
+    std::wstring name;  // "$PDMODE"
+    std::vector<std::pair<int, std::wstring>> groups;
+};
+std::vector<HeaderValue>& KeptHeader(AcDbDatabase* db);
+// A variable of KeptHeader by name, case aside (null when the file had none).
+const HeaderValue* FindHeaderValue(const AcDbDatabase* db, const std::wstring& name);
+
 // A number that changes whenever an object of the drawing may have changed.
 unsigned long long DrawingGeneration(const AcDbDatabase* db);
 

@@ -158,6 +158,12 @@ public:
     // False for a record of the drawing the file did not give (an old file
     // without the table the record belongs to).
     virtual bool fromFile(AcDbObjectId record) const = 0;
+    // Groups of a record that the drawing does not model, kept as read with
+    // the object made from it (resident or not yet) for the kind's writer to
+    // put back (Writer::kept). Texts decoded, numbers as the file wrote them.
+    // Groups kept twice with one object follow each other.
+    using Kept = std::vector<std::pair<int, std::wstring>>;
+    virtual void keep(const AcDbObject* object, Kept groups) = 0;
 };
 
 // The common groups of an entity (layer, linetype, colour, lineweight,
@@ -197,6 +203,8 @@ public:
     void subclass(const char* marker) { text(100, marker); }
     // A group as a file held it: texts encoded as written, other values as they stood.
     void verbatim(int code, const std::wstring& value);
+    // What the read kept of an object's groups with ReadContext::keep (null when nothing).
+    const std::vector<std::pair<int, std::wstring>>* kept(const AcDbObject& object) const;
 
     // A record's start: 0 type, its handle (5, or 105 for dimension styles),
     // its persistent reactors and 330 owner.
@@ -283,6 +291,7 @@ private:
     const std::map<AcDbObjectId, Groups>* m_keptExtended = nullptr;
     // Object coordinates as the file gave them, by unit normal and world point.
     const std::map<std::array<double, 6>, AcGePoint3d>* m_keptOcs = nullptr;
+    const std::map<AcDbObjectId, Groups>* m_keptOwn = nullptr;
     const Groups* m_pendingKept = nullptr;
 };
 
@@ -355,6 +364,9 @@ struct HeaderVariable {
     std::function<void(AcDbDatabase*, Writer&)> write{};
     // The variable's value groups; runs once the tables are read.
     std::function<void(AcDbDatabase*, const Record& value, ReadContext&)> read{};
+    // Optional: whether the drawing holds the variable's default value; then
+    // it is written only where the file read had it.
+    std::function<bool(AcDbDatabase*)> isDefault{};
 };
 void RegisterHeaderVariable(const HeaderVariable& variable);
 

@@ -74,8 +74,9 @@ public:
     // plan view at equal scales (the caller then draws its outline).
     bool arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle, double endAngle,
              const AcGeMatrix3d& toWorld);
-    // Closed loops filled together (even-odd: holes stay empty).
-    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld);
+    // Closed loops filled together (even-odd: holes stay empty; otherwise
+    // overlapping loops fill their union).
+    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd = true);
     // A line of text in the box of its four corners (lower left, lower
     // right, upper right, upper left): the capitals stand as tall as the box
     // (slanted with its sides), the glyphs keep their own proportions times
@@ -87,15 +88,21 @@ public:
     double textWidth(const std::wstring& text, double height, double widthFactor = 1);
     // The pen's colour for what is drawn next: a colour index (an MTEXT's \C).
     void useColor(int colorIndex);
-    // The colour index and lineweight (hundredths of a millimetre) an entity
-    // draws with, ByLayer and ByBlock resolved.
+    // The colour index, lineweight (hundredths of a millimetre) and linetype
+    // an entity draws with, ByLayer and ByBlock resolved (a null linetype is
+    // continuous).
     struct Pen {
         int color = 7;
         int weight = AcDb::kLnWtByLwDefault;
+        AcDbObjectId linetype;
     };
     Pen penOf(const AcDbEntity& e);
-    // Takes the entity's pen for what is drawn next.
+    // Takes the entity's pen for what is drawn next: its colour, width and
+    // the pattern of its linetype for lines and arcs.
     void usePenOf(const AcDbEntity& e);
+    // Lines and arcs drawn next are solid whatever the linetype (the lines
+    // of a hatch pattern carry their own dashes).
+    void solidLines();
 
     // Whether anything given to draw so far lay in the window.
     bool drewInWindow() const;

@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Small drawings plotted by us and by ezdxf's drawing add-on: the ink agrees.
+
+check_ink_agreement.py UNIT_TESTS
+
+ezdxf writes small drawings (linetypes, pattern hatches, polyline widths,
+nested block references scaled unequally and turned) and draws each with its
+drawing add-on (matplotlib) onto an image of the same window and size. The
+unit test InkAgreement.PlotTheDrawingsTheCheckWrote plots each drawing with
+our renderer. Then, for each drawing, most ink of each image lies near ink of
+the other (within two pixels): a solid line where the other has dashes, an
+empty hatch or a hairline where the other fills a width all fail it.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import ezdxf
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
+from ezdxf.addons.drawing.config import Configuration  # noqa: E402
+from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
+from PIL import Image  # noqa: E402
+
+# Every drawing is seen through the window (0,0)-(200,150) on 800 x 600 pixels.
+WINDOW = (0.0, 0.0, 200.0, 150.0)
+PIXELS = (800, 600)
+NEAR = 2  # pixels
+AGREEMENT = 0.92  # share of each image's ink near the other's (a solid line for dashes: 0.85)
+
+
+def linetypes(doc, msp):
+    # Scales that make gaps of several pixels, which a solid line would fill.
+    doc.layers.add("CENTRES", linetype="CENTER")
+    for i, (ltype, scale) in enumerate([("DASHED", 4), ("DASHED", 8), ("CENTER", 2), ("DASHDOT", 4), ("DOT", 6),
+                                        ("HIDDEN", 6)]):
+        y = 140 - i * 12
+        msp.add_line((10, y), (190, y), dxfattribs={"linetype": ltype, "ltscale": scale})
+    msp.add_line((10, 60), (190, 60), dxfattribs={"layer": "CENTRES", "ltscale": 2})  # ByLayer
+    doc.linetypes.add("MINE", pattern=[10.0, 6.0, -2.0, 0.0, -2.0], description="mine __ . __ .")
+    msp.add_line((10, 48), (190, 48), dxfattribs={"linetype": "MINE", "ltscale": 2})
+    msp.add_circle((50, 20), 15, dxfattribs={"linetype": "DASHED", "ltscale": 4})
+    msp.add_lwpolyline([(100, 5), (190, 5), (190, 35), (100, 35)], close=True,
+                       dxfattribs={"linetype": "DASHDOT", "ltscale": 3})
+
+
+def hatches(doc, msp):
+    for x, pattern, scale, angle in [(10, "ANSI31", 2, 0), (75, "ANSI37", 1.5, 0), (140, "ANSI31", 1, 30)]:
+        hatch = msp.add_hatch()
+        hatch.set_pattern_fill(pattern, scale=scale, angle=angle)
+        hatch.paths.add_polyline_path([(x, 20), (x + 50, 20), (x + 50, 120), (x, 120)], is_closed=True)
+        # A hole that stays empty.
+        hatch.paths.add_polyline_path([(x + 15, 50), (x + 35, 50), (x + 35, 90), (x + 15, 90)], is_closed=True)
+
+
+def widths(doc, msp):
+    msp.add_lwpolyline([(10, 130), (90, 130), (90, 100)], dxfattribs={"const_width": 6})
+    # start width, end width per vertex: a taper and a bar.
+    msp.add_lwpolyline([(110, 130, 0, 12), (190, 130, 4, 4), (190, 90)], format="xyse")
+    poly = msp.add_polyline2d([(10, 70), (90, 70), (90, 20)])
+    for v in poly.vertices:
+        v.dxf.start_width, v.dxf.end_width = 5, 5
+    closed = msp.add_lwpolyline([(120, 20), (180, 20), (180, 70), (120, 70)], close=True,
+                                dxfattribs={"const_width": 3})
+    assert closed.closed
+
+
+def nested(doc, msp):
+    # Compositions without shear: ezdxf's add-on takes a nested reference
+    # apart into scales and a turn, which cannot hold a shear (a turned
+    # reference inside one scaled unequally); the unit tests place that case
+    # by hand.
+    inner = doc.blocks.new("INNER", base_point=(5, 5))
+    inner.add_line((0, 0), (40, 0))
+    inner.add_line((0, 0), (0, 20))
+    inner.add_circle((20, 10), 8)
+    inner.add_arc((40, 10), 10, -90, 90)
+    turned = doc.blocks.new("TURNED")  # unequal scales and a turn, then a turn and one scale
+    turned.add_blockref("INNER", (10, 0), dxfattribs={"xscale": 1.5, "yscale": 0.5, "rotation": 30})
+    turned.add_line((0, 0), (30, 0))
+    msp.add_blockref("TURNED", (20, 15), dxfattribs={"xscale": 1.2, "yscale": 1.2, "rotation": 20})
+    stretched = doc.blocks.new("STRETCHED")  # unequal scales, then mirrored, unequal and turned
+    stretched.add_blockref("INNER", (10, 0), dxfattribs={"xscale": 1.5, "yscale": 0.5})
+    stretched.add_line((0, 0), (30, 0))
+    msp.add_blockref("STRETCHED", (120, 120), dxfattribs={"xscale": -1, "yscale": 1.5, "rotation": 160})
+
+
+DRAWINGS = {"linetypes": linetypes, "hatches": hatches, "widths": widths, "nested": nested}
+
+
+def ezdxf_image(doc, path):
+    fig = plt.figure(figsize=(PIXELS[0] / 100, PIXELS[1] / 100), dpi=100)
+    ax = fig.add_axes([0, 0, 1, 1])
+    config = Configuration.defaults().with_changes(lineweight_scaling=0, min_lineweight=1)
+    context = RenderContext(doc)
+    context.set_current_layout(doc.modelspace())
+    properties = context.current_layout_properties
+    properties.set_colors("#ffffff")  # 7 black, as on our sheet
+    Frontend(context, MatplotlibBackend(ax, adjust_figure=False), config=config).draw_layout(
+        doc.modelspace(), finalize=True, layout_properties=properties)
+    ax.set_xlim(WINDOW[0], WINDOW[2])
+    ax.set_ylim(WINDOW[1], WINDOW[3])
+    ax.set_axis_off()
+    fig.savefig(path, dpi=100, facecolor="white")
+    plt.close(fig)
+
+
+def ink(path):
+    image = Image.open(path).convert("L")
+    assert image.size == PIXELS, f"{path} is {image.size}"
+    px = image.load()
+    return {(x, y) for y in range(PIXELS[1]) for x in range(PIXELS[0]) if px[x, y] < 160}
+
+
+def near_share(a, b):
+    """The share of the pixels of `a` with a pixel of `b` within NEAR."""
+    if not a:
+        return 0.0
+    grown = {(x + dx, y + dy) for x, y in b for dx in range(-NEAR, NEAR + 1) for dy in range(-NEAR, NEAR + 1)}
+    return sum(1 for p in a if p in grown) / len(a)
+
+
+def main():
+    unit_tests = sys.argv[1]
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, make in DRAWINGS.items():
+            doc = ezdxf.new("R2010", setup=True)
+            make(doc, doc.modelspace())
+            doc.saveas(Path(tmp) / f"{name}.dxf")
+            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png")
+        with open(Path(tmp) / "window.txt", "w") as f:
+            f.write(" ".join(str(v) for v in WINDOW + PIXELS) + "\n")
+        run = subprocess.run([unit_tests, "--gtest_filter=InkAgreement.PlotTheDrawingsTheCheckWrote"],
+                             capture_output=True, text=True, env=dict(os.environ, QEV_INK_AGREEMENT=tmp), timeout=300)
+        if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
+            problems.append("the plots failed:\n" + run.stdout[-4000:])
+        else:
+            for name in DRAWINGS:
+                theirs, ours = ink(Path(tmp) / f"{name}.ezdxf.png"), ink(Path(tmp) / f"{name}.png")
+                of_ours, of_theirs = near_share(ours, theirs), near_share(theirs, ours)
+                print(f"{name}: {len(ours)} pixels ours, {len(theirs)} ezdxf's; "
+                      f"{of_ours:.3f} of ours near theirs, {of_theirs:.3f} of theirs near ours")
+                if min(of_ours, of_theirs) < AGREEMENT:
+                    problems.append(f"{name}: the ink does not agree")
+                    keep = os.environ.get("QEV_KEEP_INK")
+                    if keep:
+                        for suffix in ("png", "ezdxf.png"):
+                            Path(keep, f"{name}.{suffix}").write_bytes(Path(tmp, f"{name}.{suffix}").read_bytes())
+    for p in problems:
+        print("PROBLEM:", p)
+    print(f"{len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
