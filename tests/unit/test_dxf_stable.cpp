@@ -38,18 +38,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-bool IsHandleCode(int code) {
-    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-           code == 480 || code == 481 || code == 1005;
-}
-
-// The first group where two written files differ other than in a handle ("" when none).
+// The first group where two written files differ ("" when none).
 std::string FirstDifference(const std::string& a, const std::string& b) {
     std::vector<std::string> x = Lines(a), y = Lines(b);
     if (x.size() != y.size()) return "line counts " + std::to_string(x.size()) + " and " + std::to_string(y.size());
     for (size_t i = 0; i + 1 < x.size(); i += 2) {
         if (x[i] != y[i]) return "line " + std::to_string(i + 1) + ": code " + x[i] + " against " + y[i];
-        if (x[i + 1] != y[i + 1] && !IsHandleCode(std::atoi(x[i].c_str())))
+        if (x[i + 1] != y[i + 1])
             return "line " + std::to_string(i + 2) + " (group " + x[i] + "): '" + x[i + 1] + "' against '" + y[i + 1] + "'";
     }
     return "";
@@ -125,7 +120,7 @@ void Generate(AcDbDatabase* db) {
 class DxfStableTest : public RunTest {
 protected:
     // Checks `written` against its recorded digest, and that reading and
-    // writing it again changes nothing but handles.
+    // writing it again gives the same file, byte for byte.
     void Check(const std::string& name, const std::string& written, unsigned long long digest) {
         SCOPED_TRACE(name);
         if (Digest(written) != digest) {
@@ -143,7 +138,7 @@ protected:
 TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
     auto* db = new AcDbDatabase(true, true);
     Generate(db);
-    Check("generated", dxf::WriteDrawing(db), 7050983875620782525ull);
+    Check("generated", dxf::WriteDrawing(db), 3219332686749986066ull);
     delete db;
 
     const struct {
@@ -153,9 +148,9 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         // Drawings ezdxf made: their layouts and header variables are kept
         // as read, with their handles and plot settings, and the handles a
         // save gives out anew start just above those the drawing holds.
-        {"examples/part.dxf", 12316533805728480249ull},
-        {"examples/bracket.dxf", 17623298596005088928ull},
-        {"tests/fuzz/seeds/dxf/line.dxf", 3619613975053660084ull},
+        {"examples/part.dxf", 5119840966407140392ull},
+        {"examples/bracket.dxf", 10850239665132638593ull},
+        {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };
     for (const auto& sample : samples) {
         auto* read = new AcDbDatabase(false, true);

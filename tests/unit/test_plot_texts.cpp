@@ -289,13 +289,18 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockUntilChanged) {
     std::string page = PdfText(db);
     EXPECT_NE(page.find("20"), std::string::npos) << page;
     EXPECT_EQ(page.find("20.1"), std::string::npos) << page;
-    // Saved and read again: a dimension's block is made anew on saving, so
-    // a drawing saved twice is the same file.
+    // Saved, the block is written as the file gave it; read and saved again,
+    // the file is the same.
     ASSERT_EQ(db->saveAs(m_folder.Path(L"out.dxf").c_str()), Acad::eOk);
     std::string saved = m_folder.ReadBytes("out.dxf");
     EXPECT_EQ(CountOf(saved, "\n*D1\r\n") + CountOf(saved, "\n*D1\n"), 4u)
         << "the block record, the block's name twice, the dimension";
-    // Changed, it shows and saves its own block from its points and style.
+    EXPECT_NE(saved.find("\\A1;20"), std::string::npos);
+    {
+        AcDbDatabase* again = Read(saved);
+        EXPECT_TRUE(dxf::WriteDrawing(again) == saved);
+        delete again;
+    }
     AcDbDimension* dim = nullptr;
     {
         arxsim::InternalAccess internal;
@@ -303,6 +308,12 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockUntilChanged) {
         dim = arxsim::Peek<AcDbDimension>(space->arxEntityIds()[0]);
         ASSERT_NE(dim, nullptr);
         ASSERT_FALSE(dim->arxFileBlock().isNull());
+        // Erased, its block goes with it; brought back, so does the block.
+        ASSERT_EQ(dim->erase(), Acad::eOk);
+        EXPECT_EQ(dxf::WriteDrawing(db).find("*D1"), std::string::npos);
+        ASSERT_EQ(dim->erase(false), Acad::eOk);
+        EXPECT_TRUE(dxf::WriteDrawing(db) == saved);
+        // Changed, it shows and saves its own block from its points and style.
         dim->setDimensionText(L"<> mm");
         EXPECT_TRUE(dim->arxFileBlock().isNull());
     }

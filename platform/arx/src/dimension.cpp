@@ -244,6 +244,12 @@ void AcDbDimension::arxDropFileBlock() {
         block->erase();
 }
 
+void AcDbDimension::subErase(bool erasing) {
+    if (m_fileBlock.id.isNull()) return;
+    if (AcDbObject* block = PeekObject(m_fileBlock.id); block && block->database() == database())
+        ObjectAccess::SetErased(block, erasing);
+}
+
 Acad::ErrorStatus AcDbDimension::arxOverride(int code, double value) {
     QEV_CHECK_DIMENSION_CHANGE();
     m_overrides[code] = value;

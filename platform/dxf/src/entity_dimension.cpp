@@ -1,10 +1,15 @@
 // Dimensions of every kind, with the anonymous block that holds what they
-// show (other programs draw a dimension from that block: the file's own is
-// kept to draw the dimension by while it stays as read; writing makes one) and their own
-// overrides of the dimension style as the ACAD application's DSTYLE data.
+// show (other programs draw a dimension from that block: the one its file
+// gave is kept and written as read while the dimension stays unchanged,
+// otherwise writing makes one) and their own overrides of the dimension
+// style as the ACAD application's DSTYLE data.
 #include <cmath>
 
 #include "arx/dbdim.h"
+#include "arx/dbents.h"
+#include "arx/dbents2.h"
+#include "arx/dbfaces.h"
+#include "arx/dbsymtb.h"
 #include "dxfimpl.h"
 
 namespace dxf {
@@ -169,50 +174,36 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
 
 // ---- the dimension's own block ---------------------------------------------------------------
 
-void BeginBlockEntity(Writer& w, const char* type, const char* marker, AcDbHandle owner) {
-    w.text(0, type);
-    w.handle(5, w.newHandle());
-    w.handle(330, owner);
-    w.subclass("AcDbEntity");
-    w.text(8, "0");
-    w.integer(62, 0);  // by block: the dimension's colour
-    w.subclass(marker);
-}
-
+// Its entities are written as the drawing's own would be, so the block
+// read back is written again the same.
 void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
-    arxsim::DimensionPicture pic = static_cast<const AcDbDimension&>(e).arxPicture();
-    for (const auto& line : pic.lines) {
-        BeginBlockEntity(w, "LINE", "AcDbLine", owner);
-        w.point(10, line.from);
-        w.point(11, line.to);
-    }
-    for (const auto& arc : pic.arcs) {
-        BeginBlockEntity(w, "ARC", "AcDbCircle", owner);
-        w.point(10, ToOcs(arc.center, pic.normal));
-        w.real(40, arc.radius);
-        w.normal(pic.normal);
-        w.subclass("AcDbArc");
-        w.angle(50, arc.startAngle);
-        w.angle(51, arc.endAngle);
-    }
+    auto& dim = static_cast<const AcDbDimension&>(e);
+    arxsim::DimensionPicture pic = dim.arxPicture();
+    auto put = [&](AcDbEntity&& part) {
+        part.setColorIndex(0);  // by block: the dimension's colour
+        w.madeEntity(part, owner);
+    };
+    for (const auto& line : pic.lines) put(AcDbLine(line.from, line.to));
+    for (const auto& arc : pic.arcs) put(AcDbArc(arc.center, pic.normal, arc.radius, arc.startAngle, arc.endAngle));
     for (const auto& arrow : pic.arrows) {
         if (arrow.size <= 0) continue;
-        AcGeVector3d side(-arrow.along.y, arrow.along.x, 0);
-        AcGePoint3d tail = arrow.tip - arrow.along * arrow.size;
-        AcGePoint3d a = tail + side * (arrow.size / 6), b = tail - side * (arrow.size / 6);
-        BeginBlockEntity(w, "SOLID", "AcDbTrace", owner);
-        w.point(10, arrow.tip);
-        w.point(11, a);
-        w.point(12, b);
-        w.point(13, b);
+        std::vector<AcGePoint3d> head = arrow.head();
+        put(AcDbSolid(head[0], head[1], head[2], head[2]));
     }
     if (!pic.text.empty() && pic.textHeight > 0) {
-        BeginBlockEntity(w, "MTEXT", "AcDbMText", owner);
-        w.point(10, pic.textPosition);
-        w.real(40, pic.textHeight);
-        w.integer(71, 5);
-        w.text(1, pic.text);
-        w.point(11, AcGePoint3d(std::cos(pic.textRotation), std::sin(pic.textRotation), 0));
+        AcDbMText text;
+        text.setNormal(pic.normal);
+        text.setLocation(pic.textPosition);
+        text.setTextHeight(pic.textHeight);
+        text.setAttachment(AcDbMText::kMiddleCenter);
+        text.setRotation(pic.textRotation);
+        text.setContents(pic.text.c_str());
+        // The style the dimension's text is set in, else the one a text read without one gets.
+        AcDbObjectId style = w.database()->textstyle();
+        if (auto* dimStyle = arxsim::Peek<AcDbDimStyleTableRecord>(dim.dimensionStyle()))
+            if (!dimStyle->dimtxsty().isNull()) style = dimStyle->dimtxsty();
+        text.setTextStyle(style);
+        put(std::move(text));
     }
 }
 

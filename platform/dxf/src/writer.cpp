@@ -167,8 +167,9 @@ void Writer::addOwnBlock(const OwnBlock& block) {
 }
 
 std::wstring Writer::ownBlockName(AcDbObjectId entity) const {
-    auto it = m_ownBlockOf.find(entity);
-    return it == m_ownBlockOf.end() ? L"" : m_ownBlocks[it->second].name;
+    if (auto it = m_ownBlockOf.find(entity); it != m_ownBlockOf.end()) return m_ownBlocks[it->second].name;
+    auto kept = m_keptBlockOf.find(entity);
+    return kept == m_keptBlockOf.end() ? L"" : kept->second;
 }
 
 const std::wstring& Writer::NameOf(AcDbObjectId record) {
@@ -286,6 +287,19 @@ void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     if (e.visibility() == AcDb::kInvisible) integer(60, 1);
 }
 
+void Writer::madeEntity(const AcDbEntity& e, AcDbHandle owner) {
+    const EntityKind* kind = EntityKindFor(e.isA());
+    if (!kind) return;
+    // As beginEntity writes an entity of the drawing's on layer 0.
+    text(0, kind->dxfName);
+    handle(5, newHandle());
+    handle(330, owner);
+    subclass("AcDbEntity");
+    text(8, "0");
+    if (!e.color().isByLayer()) integer(62, e.colorIndex());
+    kind->write(e, *this);
+}
+
 void Writer::endSequence(const AcDbEntity& owner) {
     text(0, "SEQEND");
     handle(5, newHandle());
@@ -350,7 +364,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         if (table) {
             for (AcDbObjectId id : table->arxRecordIds()) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
-                if (!record || record->isErased() || w.replaced(id)) continue;
+                if (!record || record->isErased()) continue;
                 w.beginObject(kind.dxfName.c_str(), *record, kind.handleCode);
                 w.subclass("AcDbSymbolTableRecord");
                 w.subclass(kind.subclass);
@@ -372,7 +386,10 @@ void WriteTable(Writer& w, const TableKind& kind) {
                 w.subclass("AcDbBlockTableRecord");
                 w.text(2, own.name);
                 w.integer(70, 0);
+                // As any block's record, so the block read back is written the same.
                 w.text(340, "0");
+                w.integer(280, 1);
+                w.integer(281, 0);
                 ++count;
             }
     });
@@ -419,8 +436,6 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
 
 // An entity's own anonymous block, made from the entity.
 void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
-    auto* e = arxsim::Peek<AcDbEntity>(own.entity);
-    const EntityKind* kind = e ? EntityKindFor(e->isA()) : nullptr;
     auto mark = [&](const char* type, const char* marker) {
         w.text(0, type);
         w.handle(5, w.newHandle());
@@ -435,39 +450,34 @@ void WriteOwnBlock(Writer& w, const Writer::OwnBlock& own) {
     w.point(10, AcGePoint3d::kOrigin);
     w.text(3, own.name);
     w.text(1, "");
-    if (kind && kind->writeOwnBlock) kind->writeOwnBlock(*e, w, own.record);
+    w.append(own.entities);
     mark("ENDBLK", "AcDbBlockEnd");
 }
 
-// Names and handles for the own blocks of every entity that has one,
-// numbered past the drawing's own anonymous blocks of the same prefix; the
-// blocks a file gave the entities, which these replace, free their names.
+// Names, handles and entities for the own blocks of every entity that has
+// none from its file, numbered past the drawing's anonymous blocks of the
+// same prefix.
 void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     AcDbDatabase* db = w.database();
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
     if (!blocks) return;
-    std::vector<std::pair<AcDbEntity*, const EntityKind*>> owners;
+    std::map<std::wstring, int> next;
     for (AcDbObjectId blockId : blocks->arxRecordIds()) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
         for (const auto& [e, kind] : EntitiesOf(entities, *block)) {
             if (!kind || !kind->writeOwnBlock) continue;
-            if (kind->keptOwnBlock)
-                if (AcDbObjectId kept = kind->keptOwnBlock(*e); !kept.isNull()) w.replaceBlock(kept);
-            owners.emplace_back(e, kind);
+            if (AcDbObjectId kept = kind->keptOwnBlock ? kind->keptOwnBlock(*e) : AcDbObjectId::kNull; !kept.isNull()) {
+                w.keepOwnBlock(e->objectId(), Writer::NameOf(kept));
+                continue;
+            }
+            int& n = next[kind->ownBlockPrefix];
+            std::wstring name;
+            do name = kind->ownBlockPrefix + std::to_wstring(++n);
+            while (blocks->has(name.c_str()));
+            AcDbHandle record = w.newHandle();
+            w.addOwnBlock({e->objectId(), name, record, w.capture([&] { kind->writeOwnBlock(*e, w, record); })});
         }
-    }
-    auto taken = [&](const std::wstring& name) {
-        AcDbObjectId id;
-        return blocks->getAt(name.c_str(), id) == Acad::eOk && !w.replaced(id);
-    };
-    std::map<std::wstring, int> next;
-    for (const auto& [e, kind] : owners) {
-        int& n = next[kind->ownBlockPrefix];
-        std::wstring name;
-        do name = kind->ownBlockPrefix + std::to_wstring(++n);
-        while (taken(name));
-        w.addOwnBlock({e->objectId(), name, w.newHandle()});
     }
 }
 
@@ -550,7 +560,7 @@ SeedPlace WriteDrawingTo(Writer& w) {
     Section(w, "BLOCKS", [&] {
         if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
             for (AcDbObjectId id : blocks->arxRecordIds())
-                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased() && !w.replaced(id))
+                if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
                     WriteBlock(w, *block, entities);
         for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);
     });

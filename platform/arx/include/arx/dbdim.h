@@ -150,6 +150,8 @@ private:
 protected:
     // A change of the dimension: its file's block no longer shows it.
     void arxDropFileBlock();
+    // The file's block goes and comes back with the dimension.
+    void subErase(bool erasing) override;
 };
 
 // Measures the distance between the extension-line points along the

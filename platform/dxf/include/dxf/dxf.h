@@ -53,7 +53,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -232,19 +231,26 @@ public:
     AcDbHandle modelLayout, paperLayout;
 
     // The anonymous blocks entities get for their own drawing, planned
-    // before the tables are written.
+    // before the tables are written. Their entities are written at planning
+    // too, so they take their handles before what every save gives out anew
+    // (block ends, vertices): read back, the block is one the file gave and
+    // the next save gives out the same handles.
     struct OwnBlock {
         AcDbObjectId entity;
         std::wstring name;
         AcDbHandle record;
+        std::string entities;
     };
     const std::vector<OwnBlock>& ownBlocks() const { return m_ownBlocks; }
     void addOwnBlock(const OwnBlock& block);
-    // A block a file gave an entity, which the entity's own block made anew replaces.
-    void replaceBlock(AcDbObjectId block) { m_replacedBlocks.insert(block); }
-    bool replaced(AcDbObjectId block) const { return m_replacedBlocks.count(block) != 0; }
+    // An entity that keeps the block its file gave it, written with the
+    // drawing's blocks.
+    void keepOwnBlock(AcDbObjectId entity, const std::wstring& name) { m_keptBlockOf[entity] = name; }
     // The name of an entity's own block ("" when it has none).
     std::wstring ownBlockName(AcDbObjectId entity) const;
+    // An entity the drawing does not hold (a part of an own block), written
+    // through its kind with a new handle and `owner` as its owner.
+    void madeEntity(const AcDbEntity& entity, AcDbHandle owner);
 
     // Runs `body` with its output set aside and returns that output (a
     // table's records, counted before the table's head is written).
@@ -283,8 +289,8 @@ private:
     unsigned long long m_nextHandle;
     bool m_inExtended = false;
     std::vector<OwnBlock> m_ownBlocks;
-    std::set<AcDbObjectId> m_replacedBlocks;
     std::map<AcDbObjectId, size_t> m_ownBlockOf;
+    std::map<AcDbObjectId, std::wstring> m_keptBlockOf;
     // Other applications' extended data as a file gave it, by object, and
     // that of the record being written.
     using Groups = std::vector<std::pair<int, std::wstring>>;
@@ -315,9 +321,8 @@ struct EntityKind {
     // writes its entities. On reading, the block the entity's group 2 names
     // is passed over, since writing makes it again, unless the kind keeps it
     // to draw the entity by: `keptOwnBlock` gives the block the entity keeps
-    // from its file (null when it has none or was changed since); writing
-    // still makes the entity's own in its place, so a drawing saved again is
-    // the same file.
+    // from its file (null when it has none or was changed since), which is
+    // then written as read and none is made.
     std::wstring ownBlockPrefix{};
     std::function<void(const AcDbEntity&, Writer&, AcDbHandle blockRecord)> writeOwnBlock{};
     std::function<AcDbObjectId(const AcDbEntity&)> keptOwnBlock{};
