@@ -55,6 +55,23 @@ AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::
     return id;
 }
 
+// Ink, or none, in a 3 x 3 pixel box at a drawing point of a plot over
+// (0,0)-(w,h) at `k` pixels a unit.
+struct InkProbe {
+    const char* what;
+    double x, y;
+    bool ink;
+};
+template <size_t N>
+void ExpectInk(const PngImage& png, const InkProbe (&probes)[N], double h, double k) {
+    for (const InkProbe& p : probes) {
+        int px = static_cast<int>(std::lround(p.x * k)), py = static_cast<int>(std::lround((h - p.y) * k));
+        int ink = png.inked(px - 1, py - 1, px + 2, py + 2, 200);
+        if (p.ink) EXPECT_GT(ink, 0) << p.what;
+        else EXPECT_EQ(ink, 0) << p.what;
+    }
+}
+
 class RenderInk : public RunTest {
 protected:
     void SetUp() override {
@@ -134,12 +151,7 @@ TEST_F(RenderInk, LinetypesDrawTheirDashesDotsAndGaps) {
 
     PngImage png(Plot(m_db, File("linetypes.png"), 300, 150, 4));
     ASSERT_TRUE(png.ok());
-    struct Probe {
-        const char* what;
-        double x, y;
-        bool ink;
-    };
-    const Probe probes[] = {
+    const InkProbe probes[] = {
         {"DASHED: its first dash", 6, 140, true},         {"DASHED: its first gap", 15.9, 140, false},
         {"DASHED: the third dash", 44, 140, true},        {"DASHED: the third gap", 53.9, 140, false},
         {"scale 2: a dash where 1 has a gap", 15.9, 120, true}, {"scale 2: its gap", 31.8, 120, false},
@@ -152,12 +164,7 @@ TEST_F(RenderInk, LinetypesDrawTheirDashesDotsAndGaps) {
         {"circle: its first dash", 250 + 40 * std::cos(0.16), 75 + 40 * std::sin(0.16), true},
         {"circle: its first gap", 250 + 40 * std::cos(0.40), 75 + 40 * std::sin(0.40), false},
     };
-    for (const Probe& p : probes) {
-        int px = static_cast<int>(std::lround(p.x * 4)), py = static_cast<int>(std::lround(600 - p.y * 4));
-        int ink = png.inked(px - 1, py - 1, px + 2, py + 2, 200);
-        if (p.ink) EXPECT_GT(ink, 0) << p.what;
-        else EXPECT_EQ(ink, 0) << p.what;
-    }
+    ExpectInk(png, probes, 150, 4);
 }
 
 // The drawing's $LTSCALE multiplies every entity's own scale: at 2, a dash
@@ -175,21 +182,11 @@ TEST_F(RenderInk, TheDrawingsLinetypeScaleStretchesEveryPattern) {
     Add(two);
     PngImage png(Plot(m_db, File("ltscale.png"), 200, 60, 4));
     ASSERT_TRUE(png.ok());
-    struct Probe {
-        const char* what;
-        double x, y;
-        bool ink;
-    };
-    const Probe probes[] = {
+    const InkProbe probes[] = {
         {"LTSCALE 2: a dash where 1 has a gap", 15.9, 40, true}, {"LTSCALE 2: its gap", 31.8, 40, false},
         {"LTSCALE 2, own 2: a dash", 31.8, 20, true},              {"LTSCALE 2, own 2: its gap", 63.5, 20, false},
     };
-    for (const Probe& p : probes) {
-        int px = static_cast<int>(std::lround(p.x * 4)), py = static_cast<int>(std::lround(240 - p.y * 4));
-        int ink = png.inked(px - 1, py - 1, px + 2, py + 2, 200);
-        if (p.ink) EXPECT_GT(ink, 0) << p.what;
-        else EXPECT_EQ(ink, 0) << p.what;
-    }
+    ExpectInk(png, probes, 60, 4);
 }
 
 // A pattern hatch draws its lines inside its loop and none in its hole: a

@@ -1,5 +1,6 @@
 // A DXF file as groups: code lines and value lines, numbers checked, texts
 // decoded from the file's encoding with their escapes.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +116,8 @@ std::wstring DecodeEscapes(std::wstring s) {
 // file gives it, so a text reads back byte for byte (a stacked
 // "\S0.01^ 0.02;" keeps its blank). EncodeText is the way back.
 std::wstring DecodeCarets(std::wstring s) {
+    // A null the file holds as a byte is the character its "^@" stands for.
+    if (s.find(L'\0') != std::wstring::npos) std::replace(s.begin(), s.end(), L'\0', kNullInText);
     if (s.find(L'^') == std::wstring::npos) return s;
     std::wstring out;
     auto letter = [](wchar_t c) { return c >= L'@' && c <= L'_'; };
@@ -153,11 +156,11 @@ bool IsAscii(std::string_view v) {
     return true;
 }
 
-// ASCII without escapes (\\) or carets.
+// ASCII without escapes (\\), carets or a null byte.
 bool IsPlain(std::string_view v) {
     if (!IsAscii(v)) return false;
     for (char c : v)
-        if (c == '\\' || c == '^') return false;
+        if (c == '\\' || c == '^' || c == '\0') return false;
     return true;
 }
 
