@@ -36,15 +36,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import foreign_corpus  # noqa: E402
 import qevrun  # noqa: E402
-
-problems = []
-
-
-def check(condition, text):
-    if not condition:
-        problems.append(text)
-    return condition
-
+from findings import check, problems, report  # noqa: E402
 
 def close(a, b, tol=1e-9):
     return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
@@ -280,10 +272,7 @@ def main():
         tmp = Path(tmp)
         for run in (check_arrays, check_scales, check_ellipses, check_nested):
             run(qevhost, module, tmp)
-    if problems:
-        print("\n".join(problems))
-        return 1
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

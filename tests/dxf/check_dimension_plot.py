@@ -20,6 +20,9 @@ from pathlib import Path
 
 import ezdxf
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from findings import problems, report  # noqa: E402
+
 # Large arrows and texts, so that each point stands clear of the others.
 STYLE = {"dimtxt": 5, "dimasz": 5, "dimexo": 0, "dimexe": 0, "dimgap": 0, "dimtad": 0}
 
@@ -75,7 +78,6 @@ def main():
         doc = make_drawing(Path(tmp) / "dims.dxf")
         points = probes(doc)
         kinds = {what.split(":")[1].split()[0] for *_, what in points}
-        problems = []
         if kinds != {"line", "arc", "arrowhead", "text"}:
             problems.append(f"the blocks give points of {sorted(kinds)} only")
         with open(Path(tmp) / "probes.txt", "w", encoding="utf-8") as f:
@@ -85,10 +87,7 @@ def main():
                              capture_output=True, text=True, env=dict(os.environ, QEV_DIMENSION_PLOT=tmp), timeout=120)
         if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
             problems.append("the plot misses what the blocks show:\n" + run.stdout[-4000:])
-    for p in problems:
-        print("PROBLEM:", p)
-    print(f"{len(problems)} problem(s)")
-    return 1 if problems else 0
+    return report()
 
 
 if __name__ == "__main__":

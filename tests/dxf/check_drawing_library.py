@@ -26,15 +26,7 @@ import ezdxf
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
-
-problems = []
-
-
-def check(condition, text):
-    if not condition:
-        problems.append(text)
-    return condition
-
+from findings import check, problems, report  # noqa: E402
 
 def read_audited(path):
     doc = ezdxf.readfile(str(path))
@@ -158,10 +150,7 @@ def main():
         check_ours(unit_tests, tmp)
         check_foreign(qevhost, module, tmp)
         check_modified(unit_tests, tmp)
-    for p in problems:
-        print("PROBLEM:", p)
-    print(f"{len(problems)} problem(s)")
-    return 1 if problems else 0
+    return report()
 
 
 if __name__ == "__main__":

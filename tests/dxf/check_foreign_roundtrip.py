@@ -38,18 +38,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import foreign_corpus  # noqa: E402
 import qevrun  # noqa: E402
+from findings import check, problems, report  # noqa: E402
 
 # Kinds the drawing database does not model: kept group for group.
 KEPT = {"IMAGE", "WIPEOUT", "MESH", "MULTILEADER", "ACAD_TABLE", "3DSOLID"}
-
-problems = []
-
-
-def check(condition, text):
-    if not condition:
-        problems.append(text)
-    return condition
-
 
 # ---- raw DXF text as groups ----------------------------------------------------------------
 
@@ -417,10 +409,7 @@ def main():
         if saved is not None:
             handles = [e.dxf.handle for e in saved.entitydb.values()]
             check(len(handles) == len(set(handles)), "the saved file repeats handles")
-    if problems:
-        print("\n".join(problems))
-        return 1
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

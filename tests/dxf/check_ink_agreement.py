@@ -27,6 +27,9 @@ from ezdxf.addons.drawing.config import Configuration  # noqa: E402
 from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
 from PIL import Image  # noqa: E402
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from findings import problems, report  # noqa: E402
+
 # Every drawing is seen through the window (0,0)-(200,150) on 800 x 600 pixels.
 WINDOW = (0.0, 0.0, 200.0, 150.0)
 PIXELS = (800, 600)
@@ -127,7 +130,6 @@ def near_share(a, b):
 
 def main():
     unit_tests = sys.argv[1]
-    problems = []
     with tempfile.TemporaryDirectory() as tmp:
         for name, make in DRAWINGS.items():
             doc = ezdxf.new("R2010", setup=True)
@@ -152,10 +154,7 @@ def main():
                     if keep:
                         for suffix in ("png", "ezdxf.png"):
                             Path(keep, f"{name}.{suffix}").write_bytes(Path(tmp, f"{name}.{suffix}").read_bytes())
-    for p in problems:
-        print("PROBLEM:", p)
-    print(f"{len(problems)} problem(s)")
-    return 1 if problems else 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -32,15 +32,7 @@ import ezdxf
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
-
-problems = []
-
-
-def check(condition, text):
-    if not condition:
-        problems.append(text)
-    return condition
-
+from findings import check, problems, report  # noqa: E402
 
 def close(a, b, tol=1e-9):
     if a is None or b is None:
@@ -433,10 +425,7 @@ def main():
         saved, transcript = save_twice(qevhost, module, original, tmp)
         if saved is not None:
             check_header_outside(original, saved, transcript)
-    if problems:
-        print("\n".join(problems))
-        return 1
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

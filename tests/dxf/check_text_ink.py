@@ -29,6 +29,9 @@ from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
 from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
 from PIL import Image, ImageChops, ImageFilter  # noqa: E402
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from findings import problems, report  # noqa: E402
+
 SIZE = 1000  # pixels of the square picture
 WINDOW = 250  # drawing units of the square window from (0, 0)
 
@@ -113,7 +116,6 @@ def pixels(box):
 
 def main():
     unit_tests = sys.argv[1]
-    problems = []
     with tempfile.TemporaryDirectory() as tmp:
         doc = make_drawing(Path(tmp) / "drawing.dxf")
         ezdxf_png(doc, Path(tmp) / "ezdxf.png")
@@ -134,9 +136,7 @@ def main():
                 problems.append(f"{what}: no ink in {'ours' if ours_share is None else 'ezdxf'}")
             elif ours_share < 0.75 or theirs_share < 0.75:
                 problems.append(f"{what}: the pictures disagree ({ours_share:.2f}, {theirs_share:.2f})")
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ import ezdxf.bbox
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
+from findings import check, problems, report  # noqa: E402
 
 FRAME_TAGS = {
     "CUSTOMER", "PRODUCTNAME", "C'PN", "PRODUCTNO", "PN", "DRAW'NO.", "PART'NAME", "MAT'L", "THICK", "LEN",
@@ -45,15 +46,6 @@ TICKS = {"J", "A", "P", "B", "Z", "C"}
 # 210/297 unit per mm, so the frame insertion's scale rule fits them to a
 # window of their paper.
 SHEETS = {"RAVO-V3": (420 * 210 / 297, 210), "VOVI-A4L": (297, 210), "VOVI-A4P": (210 * 210 / 297, 210)}
-
-problems = []
-
-
-def check(condition, text):
-    if not condition:
-        problems.append(text)
-    return condition
-
 
 def read_audited(path, audit=True):
     doc = ezdxf.readfile(str(path))
@@ -305,10 +297,7 @@ def main():
         check(len(drawings) >= 3, f"only {len(drawings)} drawings kept by the unit tests")
         for path in drawings:
             check_kept_drawing(path)
-    if problems:
-        print("\n".join(problems))
-        return 1
-    return 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Block references in rows and columns, and the extents of deeply nested
 // references: measured, picked, selected and moved as every copy; each
 // definition measured once while the drawing stands still.
+#include "DrawingFixture.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
@@ -26,16 +27,6 @@ protected:
         square->setClosed(true);
         arxsim::AddToBlock(block, square);
         return block;
-    }
-    AcDbExtents ExtentsOf(AcDbObjectId id) {
-        AcDbEntity* e = nullptr;
-        EXPECT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eOk);
-        AcDbExtents ext;
-        if (e) {
-            EXPECT_EQ(e->getGeomExtents(ext), Acad::eOk);
-            e->close();
-        }
-        return ext;
     }
     std::vector<AcDbObjectId> Window(double x0, double y0, double x1, double y1) {
         double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};

@@ -2,6 +2,7 @@
 // tables, entity properties, extents and transforms.
 #include <cmath>
 
+#include "DrawingFixture.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
@@ -23,16 +24,6 @@ protected:
     static void ExpectPoint(const AcGePoint3d& p, double x, double y, double tol = 1e-9) {
         EXPECT_NEAR(p.x, x, tol);
         EXPECT_NEAR(p.y, y, tol);
-    }
-    AcDbExtents ExtentsOf(AcDbObjectId id) {
-        AcDbEntity* e = nullptr;
-        EXPECT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eOk);
-        AcDbExtents ext;
-        if (e) {
-            EXPECT_EQ(e->getGeomExtents(ext), Acad::eOk);
-            e->close();
-        }
-        return ext;
     }
     AcApDocument* m_doc = nullptr;
     AcDbDatabase* m_db = nullptr;
