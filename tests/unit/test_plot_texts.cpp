@@ -236,6 +236,15 @@ TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
             red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
         }
     EXPECT_GT(red, 100);
+    // Two columns of 60 side by side, the second a gutter of 5/3 of the height
+    // past the first (from x 93.3): ink on the first line of both, none below.
+    AcDbDatabase* twoColumns = Side();
+    Add(MText(AcGePoint3d(20, 200, 0), L"AAA\\NBBB", 8, 60), twoColumns);
+    PngImage columns(Png({}, twoColumns));
+    EXPECT_FALSE(InkOf(columns, 80, 400, 320, 440).empty());
+    EXPECT_FALSE(InkOf(columns, 4 * 93, 400, 4 * 93 + 120, 440).empty());
+    EXPECT_GE(InkOf(columns, 320, 400, 1600, 440).x0, 4 * 93 - 1);
+    EXPECT_TRUE(InkOf(columns, 0, 440, 1600, 600).empty());
 }
 
 TEST_F(TextPlot, ALongTextIsDrawnWholeOnAnImageWhereverTheWindowLies) {
