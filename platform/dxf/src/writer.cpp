@@ -476,7 +476,9 @@ void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
             do name = kind->ownBlockPrefix + std::to_wstring(++n);
             while (blocks->has(name.c_str()));
             AcDbHandle record = w.newHandle();
-            w.addOwnBlock({e->objectId(), name, record, w.capture([&] { kind->writeOwnBlock(*e, w, record); })});
+            const AcDbEntity& owner = *e;
+            const auto& write = kind->writeOwnBlock;
+            w.addOwnBlock({e->objectId(), name, record, w.capture([&] { write(owner, w, record); })});
         }
     }
 }
