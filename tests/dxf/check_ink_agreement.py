@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Small drawings plotted by us and by ezdxf's drawing add-on: the ink agrees.
+"""Drawings plotted by us and by ezdxf's drawing add-on: the ink agrees.
 
 check_ink_agreement.py UNIT_TESTS
 
 ezdxf writes small drawings (linetypes, pattern hatches, polyline widths,
 nested block references scaled unequally and turned) and draws each with its
-drawing add-on (matplotlib) onto an image of the same window and size. The
-unit test InkAgreement.PlotTheDrawingsTheCheckWrote plots each drawing with
-our renderer. Then, for each drawing, most ink of each image lies near ink of
-the other (within two pixels): a solid line where the other has dashes, an
-empty hatch or a hairline where the other fills a width all fail it.
+drawing add-on (matplotlib) onto an image of the same window and size; public
+drawings other programs wrote (corpus/, see its README) are drawn the same
+way over their own extents. The unit test InkAgreement.PlotTheDrawingsTheCheckWrote
+plots each drawing with our renderer. Then, for each drawing, most ink of
+each image lies near ink of the other (within two pixels; texts, whose fonts
+differ, within a few): a solid line where the other has dashes, an empty
+hatch, a hairline where the other fills a width, a note that does not wrap or
+a blank image all fail it.
 """
 import os
 import subprocess
@@ -18,6 +21,7 @@ import tempfile
 from pathlib import Path
 
 import ezdxf
+import ezdxf.bbox
 import matplotlib
 
 matplotlib.use("Agg")
@@ -30,11 +34,16 @@ from PIL import Image  # noqa: E402
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from findings import problems, report  # noqa: E402
 
-# Every drawing is seen through the window (0,0)-(200,150) on 800 x 600 pixels.
+# The drawings made here are seen through the window (0,0)-(200,150), public
+# ones through their extents; each on 800 x 600 pixels.
 WINDOW = (0.0, 0.0, 200.0, 150.0)
 PIXELS = (800, 600)
 NEAR = 2  # pixels
 AGREEMENT = 0.92  # share of each image's ink near the other's (a solid line for dashes: 0.85)
+CORPUS = Path(__file__).resolve().parent / "corpus"
+# Public drawings: how near (pixels) and how much of each image's ink must
+# lie near the other's. Their texts are set in other fonts than ezdxf's.
+PUBLIC = {"mtext-test": (6, 0.8)}
 
 
 def linetypes(doc, msp):
@@ -96,7 +105,17 @@ def nested(doc, msp):
 DRAWINGS = {"linetypes": linetypes, "hatches": hatches, "widths": widths, "nested": nested}
 
 
-def ezdxf_image(doc, path):
+def extents_window(doc):
+    """The drawing's extents, a twentieth wider each way, grown to the images' proportions."""
+    box = ezdxf.bbox.extents(doc.modelspace())
+    (x0, y0, _), (x1, y1, _) = box.extmin, box.extmax
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    w, h = (x1 - x0) * 1.1, (y1 - y0) * 1.1
+    w, h = max(w, h * PIXELS[0] / PIXELS[1]), max(h, w * PIXELS[1] / PIXELS[0])
+    return (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
+
+
+def ezdxf_image(doc, path, window):
     fig = plt.figure(figsize=(PIXELS[0] / 100, PIXELS[1] / 100), dpi=100)
     ax = fig.add_axes([0, 0, 1, 1])
     config = Configuration.defaults().with_changes(lineweight_scaling=0, min_lineweight=1)
@@ -106,8 +125,8 @@ def ezdxf_image(doc, path):
     properties.set_colors("#ffffff")  # 7 black, as on our sheet
     Frontend(context, MatplotlibBackend(ax, adjust_figure=False), config=config).draw_layout(
         doc.modelspace(), finalize=True, layout_properties=properties)
-    ax.set_xlim(WINDOW[0], WINDOW[2])
-    ax.set_ylim(WINDOW[1], WINDOW[3])
+    ax.set_xlim(window[0], window[2])
+    ax.set_ylim(window[1], window[3])
     ax.set_axis_off()
     fig.savefig(path, dpi=100, facecolor="white")
     plt.close(fig)
@@ -120,40 +139,52 @@ def ink(path):
     return {(x, y) for y in range(PIXELS[1]) for x in range(PIXELS[0]) if px[x, y] < 160}
 
 
-def near_share(a, b):
-    """The share of the pixels of `a` with a pixel of `b` within NEAR."""
+def near_share(a, b, near=NEAR):
+    """The share of the pixels of `a` with a pixel of `b` within `near`."""
     if not a:
         return 0.0
-    grown = {(x + dx, y + dy) for x, y in b for dx in range(-NEAR, NEAR + 1) for dy in range(-NEAR, NEAR + 1)}
+    grown = {(x + dx, y + dy) for x, y in b for dx in range(-near, near + 1) for dy in range(-near, near + 1)}
     return sum(1 for p in a if p in grown) / len(a)
 
 
 def main():
     unit_tests = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
+        measures = {}  # name: (near, agreement)
+        windows = []
         for name, make in DRAWINGS.items():
             doc = ezdxf.new("R2010", setup=True)
             make(doc, doc.modelspace())
             doc.saveas(Path(tmp) / f"{name}.dxf")
-            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png")
-        with open(Path(tmp) / "window.txt", "w") as f:
-            f.write(" ".join(str(v) for v in WINDOW + PIXELS) + "\n")
+            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png", WINDOW)
+            measures[name] = (NEAR, AGREEMENT)
+            windows.append((name, WINDOW))
+        for name, measure in PUBLIC.items():
+            (Path(tmp) / f"{name}.dxf").write_bytes((CORPUS / f"{name}.dxf").read_bytes())
+            doc = ezdxf.readfile(Path(tmp) / f"{name}.dxf")
+            window = extents_window(doc)
+            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png", window)
+            measures[name] = measure
+            windows.append((name, window))
+        with open(Path(tmp) / "windows.txt", "w") as f:
+            for name, window in windows:
+                f.write(" ".join([name, *(repr(v) for v in window + PIXELS)]) + "\n")
         run = subprocess.run([unit_tests, "--gtest_filter=InkAgreement.PlotTheDrawingsTheCheckWrote"],
                              capture_output=True, text=True, env=dict(os.environ, QEV_INK_AGREEMENT=tmp), timeout=300)
         if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
             problems.append("the plots failed:\n" + run.stdout[-4000:])
         else:
-            for name in DRAWINGS:
+            for name, (near, agreement) in measures.items():
                 theirs, ours = ink(Path(tmp) / f"{name}.ezdxf.png"), ink(Path(tmp) / f"{name}.png")
-                of_ours, of_theirs = near_share(ours, theirs), near_share(theirs, ours)
+                of_ours, of_theirs = near_share(ours, theirs, near), near_share(theirs, ours, near)
                 print(f"{name}: {len(ours)} pixels ours, {len(theirs)} ezdxf's; "
                       f"{of_ours:.3f} of ours near theirs, {of_theirs:.3f} of theirs near ours")
-                if min(of_ours, of_theirs) < AGREEMENT:
+                if min(of_ours, of_theirs) < agreement:
                     problems.append(f"{name}: the ink does not agree")
-                    keep = os.environ.get("QEV_KEEP_INK")
-                    if keep:
-                        for suffix in ("png", "ezdxf.png"):
-                            Path(keep, f"{name}.{suffix}").write_bytes(Path(tmp, f"{name}.{suffix}").read_bytes())
+                keep = os.environ.get("QEV_KEEP_INK")
+                if keep:
+                    for suffix in ("png", "ezdxf.png"):
+                        Path(keep, f"{name}.{suffix}").write_bytes(Path(tmp, f"{name}.{suffix}").read_bytes())
     return report()
 
 

@@ -148,8 +148,8 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         // Drawings ezdxf made: their layouts and header variables are kept
         // as read, with their handles and plot settings, and the handles a
         // save gives out anew start just above those the drawing holds.
-        {"examples/part.dxf", 5119840966407140392ull},
-        {"examples/bracket.dxf", 10850239665132638593ull},
+        {"examples/part.dxf", 11382442611819055954ull},
+        {"examples/bracket.dxf", 13805854196649689984ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };
     for (const auto& sample : samples) {

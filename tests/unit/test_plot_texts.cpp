@@ -256,6 +256,16 @@ TEST_F(TextPlot, ALongTextIsDrawnWholeOnAnImageWhereverTheWindowLies) {
     ASSERT_FALSE(ink.empty());
     EXPECT_NEAR(ink.x0, 40, 10);
     EXPECT_GT(ink.x1, 1200);
+    // On an image a quarter as wide, where its glyphs at their own size run
+    // far past the image's edge: still whole.
+    render::Sheet small{false, 400, 100};
+    render::Placement at;
+    at.windowMax = AcGePoint3d(400, 100, 0);
+    std::string path = m_folder.Linux() + "/small.png", error;
+    ASSERT_TRUE(render::RenderDrawing(m_db, small, at, render::Look{}, path, error)) << error;
+    InkBox smallInk = InkOf(PngImage(path));
+    EXPECT_NEAR(smallInk.x0, 10, 3);
+    EXPECT_GT(smallInk.x1, 300);
 }
 
 TEST_F(TextPlot, AnImageThatComesOutBlankWhileTheWindowHoldsEntitiesFails) {

@@ -343,19 +343,21 @@ TEST_F(RenderInk, NestedReferencesComposeTheirScalesAndTurns) {
     }
 }
 
-// Plots the drawings the check with ezdxf wrote (tests/dxf/check_ink_agreement.py),
-// which compares them with ezdxf's own pictures of them.
+// Plots the drawings the check with ezdxf wrote or copied (tests/dxf/check_ink_agreement.py),
+// each through its window, which the check compares with ezdxf's own pictures of them.
 TEST(InkAgreement, PlotTheDrawingsTheCheckWrote) {
     const char* folder = std::getenv("QEV_INK_AGREEMENT");
     if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
     sim::Run run;
     std::string dir = folder;
-    std::ifstream window(dir + "/window.txt");
+    std::ifstream windows(dir + "/windows.txt");
+    std::string name;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, w = 0, h = 0;
-    ASSERT_TRUE(window >> x0 >> y0 >> x1 >> y1 >> w >> h);
-    for (const char* name : {"linetypes", "hatches", "widths", "nested"}) {
+    int plotted = 0;
+    while (windows >> name >> x0 >> y0 >> x1 >> y1 >> w >> h) {
+        SCOPED_TRACE(name);
         auto* db = new AcDbDatabase(false, true);
-        ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/" + name + ".dxf").c_str()), Acad::eOk) << name;
+        ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/" + name + ".dxf").c_str()), Acad::eOk);
         render::Sheet sheet{false, w, h};
         render::Placement at;
         at.windowMin = AcGePoint3d(x0, y0, 0);
@@ -366,7 +368,9 @@ TEST(InkAgreement, PlotTheDrawingsTheCheckWrote) {
         std::string error;
         EXPECT_TRUE(render::RenderDrawing(db, sheet, at, look, dir + "/" + name + ".png", error)) << error;
         delete db;
+        ++plotted;
     }
+    EXPECT_GT(plotted, 0);
 }
 
 }  // namespace

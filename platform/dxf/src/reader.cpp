@@ -435,7 +435,10 @@ public:
         for (const Record& head : m_parsed.tableHeads) {
             const TableKind* kind = TableKindOf(head.text(2));
             AcDbObject* table = kind ? arxsim::PeekObject(kind->table(m_db)) : nullptr;
-            if (table && m_claimed.insert(table->objectId()).second) adopt(table, head);
+            if (table && m_claimed.insert(table->objectId()).second) {
+                adopt(table, head);
+                KeepExtendedData(table->objectId(), head);
+            }
         }
         for (size_t k = 0; k < m_pending.size(); ++k) {
             const Pending& p = m_pending[k];
@@ -560,6 +563,11 @@ public:
         } else {
             m_withoutHandle.push_back(id);
         }
+    }
+
+    bool takeHandle(const std::wstring& hex) override {
+        unsigned long long h = AcDbHandle(hex.c_str()).value();
+        return m_mode == Mode::Drawing && h && m_usedHandles.insert(h);
     }
 
     bool fromFile(AcDbObjectId record) const override {

@@ -232,9 +232,9 @@ void WriteKeptViewport(Writer& w, const KeptGroups& groups, AcGePoint2d center, 
 // with the viewport table; the last shows the drawing's view.
 int WriteActiveViewport(AcDbDatabase* db, Writer& w, AcDbHandle table) {
     arxsim::View view = arxsim::GetView(db);
-    auto head = [&](const std::wstring& name) {
+    auto head = [&](const std::wstring& name, AcDbHandle handle = AcDbHandle()) {
         w.text(0, "VPORT");
-        w.handle(5, w.newHandle());
+        w.handle(5, handle.isNull() ? w.newHandle() : handle);
         w.handle(330, table);
         w.subclass("AcDbSymbolTableRecord");
         w.subclass("AcDbViewportTableRecord");
@@ -252,8 +252,13 @@ int WriteActiveViewport(AcDbDatabase* db, Writer& w, AcDbHandle table) {
     for (size_t k = 0; k < kept->size();) {
         size_t end = k + 1;
         while (end < kept->size() && (*kept)[end].first != 0) ++end;
-        head((*kept)[k].second);
         KeptGroups groups(kept->begin() + static_cast<std::ptrdiff_t>(k) + 1, kept->begin() + static_cast<std::ptrdiff_t>(end));
+        AcDbHandle handle;
+        if (!groups.empty() && groups.front().first == 5) {
+            handle = AcDbHandle(groups.front().second.c_str());
+            groups.erase(groups.begin());
+        }
+        head((*kept)[k].second, handle);
         if (end == kept->size()) {
             double aspect = 1;
             for (const auto& [code, value] : groups)
@@ -272,7 +277,9 @@ bool ConsumeActiveViewport(const Record& r, ReadContext& c) {
     if (!arxsim::NamesEqual(r.text(2), L"*Active")) return false;
     const AcDbObject* table = arxsim::PeekObject(c.database()->viewportTableId());
     KeptGroups groups = ViewportGroups(r, true);
-    // Each record starts with its name in a 0 group (as read, case kept).
+    // Each record starts with its name in a 0 group (as read, case kept),
+    // then its handle when the file gave one nothing else has.
+    if (std::wstring handle = r.text(5); c.takeHandle(handle)) groups.insert(groups.begin(), {5, handle});
     groups.insert(groups.begin(), {0, r.text(2)});
     if (table) c.keep(table, std::move(groups));
     // The last one read shows the drawing's view.

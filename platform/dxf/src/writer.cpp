@@ -265,6 +265,14 @@ void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int hand
     handle(330, m_lastOwnerHandle);
 }
 
+void Writer::keptExtendedData(const AcDbObject& object) {
+    if (!m_keptExtended) return;
+    auto kept = m_keptExtended->find(object.objectId());
+    if (kept == m_keptExtended->end()) return;
+    m_pendingKept = &kept->second;
+    flushExtendedData();
+}
+
 void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
     beginObject(type, e);
     subclass("AcDbEntity");
@@ -403,6 +411,7 @@ void WriteTable(Writer& w, const TableKind& kind) {
         w.subclass("AcDbDimStyleTable");
         w.integer(71, 0);
     }
+    if (table) w.keptExtendedData(*table);
     w.append(records);
     w.text(0, "ENDTAB");
 }

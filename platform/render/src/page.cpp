@@ -94,6 +94,7 @@ struct Page::Impl {
     double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
     std::map<unsigned long long, LayerLook> layers;
     PangoLayout* layout = nullptr;
+    cairo_t* outlineCr = nullptr;  // where an image's glyph outlines are made
     // Each text laid out once: its width and baseline in layout units, and
     // on an image the outlines of its glyphs (a PDF keeps texts as text).
     struct Shaped {
@@ -165,17 +166,19 @@ struct Page::Impl {
         s.width = static_cast<double>(logical.width) / PANGO_SCALE;
         s.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         if (hairlines && s.width > 0) {
-            flush();  // the outlines are made on the context's path
-            // Without the window's clip: glyphs are made at the layout's own
-            // place, and those outside the clip would be left out of the path.
-            cairo_save(cr);
-            cairo_reset_clip(cr);
-            cairo_new_path(cr);
-            cairo_move_to(cr, 0, 0);
-            pango_cairo_layout_path(cr, layout);
-            s.outlines = cairo_copy_path(cr);
-            cairo_new_path(cr);
-            cairo_restore(cr);
+            // Glyphs are made at the layout's own place and size, where those
+            // past the image's edge or the window's clip would be left out of
+            // the path: on a context of their own without bounds.
+            if (!outlineCr) {
+                cairo_surface_t* unbounded = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+                outlineCr = cairo_create(unbounded);
+                cairo_surface_destroy(unbounded);
+            }
+            cairo_new_path(outlineCr);
+            cairo_move_to(outlineCr, 0, 0);
+            pango_cairo_layout_path(outlineCr, layout);
+            s.outlines = cairo_copy_path(outlineCr);
+            cairo_new_path(outlineCr);
         }
         return shaped.emplace(utf8, s).first->second;
     }
@@ -283,6 +286,7 @@ Page::~Page() {
     m_impl->toCairo();
     for (auto& [text, shaped] : m_impl->shaped) cairo_path_destroy(shaped.outlines);
     if (m_impl->layout) g_object_unref(m_impl->layout);
+    if (m_impl->outlineCr) cairo_destroy(m_impl->outlineCr);
     delete m_impl;
 }
 

@@ -163,6 +163,10 @@ public:
     // Groups kept twice with one object follow each other.
     using Kept = std::vector<std::pair<int, std::wstring>>;
     virtual void keep(const AcDbObject* object, Kept groups) = 0;
+    // Takes a handle the file gives a record kept only as groups (an active
+    // viewport), so that nothing else gets it; false when it is none or
+    // another record has it.
+    virtual bool takeHandle(const std::wstring& hex) = 0;
 };
 
 // The common groups of an entity (layer, linetype, colour, lineweight,
@@ -208,6 +212,9 @@ public:
     // A record's start: 0 type, its handle (5, or 105 for dimension styles),
     // its persistent reactors and 330 owner.
     void beginObject(const wchar_t* type, const AcDbObject& object, int handleCode = 5);
+    // Other applications' extended data the file gave `object`, here (for a
+    // record not begun with beginObject: a table's head).
+    void keptExtendedData(const AcDbObject& object);
     // An entity's start: beginObject, then 100 AcDbEntity, paper space,
     // layer, linetype, colour, lineweight, linetype scale, visibility.
     void beginEntity(const wchar_t* type, const AcDbEntity& entity);
