@@ -43,7 +43,7 @@ AGREEMENT = 0.92  # share of each image's ink near the other's (a solid line for
 CORPUS = Path(__file__).resolve().parent / "corpus"
 # Public drawings: how near (pixels) and how much of each image's ink must
 # lie near the other's. Their texts are set in other fonts than ezdxf's.
-PUBLIC = {"mtext-test": (6, 0.8), "dimension_in_block": (6, 0.9)}
+PUBLIC = {"mtext-test": (6, 0.8), "dimension_in_block": (6, 0.9), "mtext_complex_inline_codes": (6, 0.95)}
 
 
 def linetypes(doc, msp):

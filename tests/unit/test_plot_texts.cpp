@@ -247,6 +247,38 @@ TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
     EXPECT_TRUE(InkOf(columns, 0, 440, 1600, 600).empty());
 }
 
+TEST_F(TextPlot, ANoteWithoutADirectionRunsAlongTheWorldsXWhateverItsSide) {
+    // As a file writes notes mirrored to -Z: the direction only where it is
+    // not the world's X turned by group 50.
+    struct Case {
+        const char* groups;
+        AcGeVector3d direction;
+    } cases[] = {
+        {"210\n0\n220\n0\n230\n-1\n", AcGeVector3d(1, 0, 0)},
+        {"210\n0\n220\n0\n230\n-1\n11\n-1\n21\n0\n31\n0\n", AcGeVector3d(-1, 0, 0)},
+        {"210\n0\n220\n0\n230\n-1\n50\n90\n", AcGeVector3d(0, 1, 0)},
+        {"50\n90\n", AcGeVector3d(0, 1, 0)},
+        {"", AcGeVector3d(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        AcDbDatabase* db = Read(std::string("0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n100\n20\n100\n30\n0\n40\n5\n1\nNOTE\n") +
+                                c.groups + "0\nENDSEC\n0\nEOF\n");
+        arxsim::InternalAccess internal;
+        auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+        auto* mtext = arxsim::Peek<AcDbMText>(space->arxEntityIds().at(0));
+        ASSERT_NE(mtext, nullptr) << c.groups;
+        EXPECT_TRUE(mtext->direction().isEqualTo(c.direction)) << c.groups;
+        delete db;
+    }
+    // A direction is written back as read: the cosine and sine of its angle
+    // need not give it back, and each save would move it a little.
+    AcDbDatabase* db = Read(
+        "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n100\n20\n100\n30\n0\n40\n5\n1\nNOTE\n"
+        "11\n-0.7071067811865476\n21\n-0.7071067811865476\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(CountOf(dxf::WriteDrawing(db), "\n-0.7071067811865476\n"), 2u);
+    delete db;
+}
+
 TEST_F(TextPlot, ALongTextIsDrawnWholeOnAnImageWhereverTheWindowLies) {
     // A window of 400 x 100 fills the image's width and the middle third of
     // its height; the text runs nearly across it.

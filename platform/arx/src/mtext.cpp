@@ -81,7 +81,16 @@ double AcDbMText::rotation() const {
 Acad::ErrorStatus AcDbMText::setRotation(double angle) {
     QEV_CHECK_WRITE();
     m_rotation = Norm2Pi(angle);
+    m_fileDirection = AcGeVector3d(0, 0, 0);
     return Acad::eOk;
+}
+void AcDbMText::arxSetFileDirection(const AcGeVector3d& dir) {
+    AcGeVector3d x, y;
+    PlaneAxes(m_normal, x, y);
+    double along = dir.dotProduct(x), across = dir.dotProduct(y);
+    if (along == 0 && across == 0) return;
+    m_rotation = Norm2Pi(std::atan2(across, along));
+    m_fileDirection = dir;
 }
 AcGeVector3d AcDbMText::normal() const {
     assertReadEnabled();
@@ -91,6 +100,7 @@ Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n) {
     QEV_CHECK_WRITE();
     if (n.isZeroLength()) return Acad::eInvalidInput;
     m_normal = n.normal();
+    m_fileDirection = AcGeVector3d(0, 0, 0);
     return Acad::eOk;
 }
 AcGeVector3d AcDbMText::direction() const {
@@ -174,6 +184,7 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
     // A multiline text stays readable under a mirror.
     AcGeVector3d read = m.det() < 0 ? -dir2 : dir2;
     m_rotation = Norm2Pi(std::atan2(read.dotProduct(y), read.dotProduct(x)));
+    m_fileDirection = AcGeVector3d(0, 0, 0);
     return Acad::eOk;
 }
 

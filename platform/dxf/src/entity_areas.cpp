@@ -29,7 +29,8 @@ void WriteMText(const AcDbEntity& e, Writer& w) {
     w.text(1, text.substr(at));
     if (!mtext.textStyle().isNull()) w.text(7, Writer::NameOf(mtext.textStyle()));
     w.normal(mtext.normal());
-    AcGeVector3d dir = mtext.direction();
+    AcGeVector3d dir = mtext.arxFileDirection();
+    if (dir.isZeroLength()) dir = mtext.direction();
     w.point(11, AcGePoint3d(dir.x, dir.y, dir.z));
     if (mtext.lineSpacingFactor() != 1.0) w.real(44, mtext.lineSpacingFactor());
     if (const auto* embedded = w.kept(mtext))
@@ -65,13 +66,14 @@ AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& 
     mtext->setContents(text.c_str());
     if (d.has(7)) mtext->setTextStyle(c.textStyle(d.text(7), r));
     if (d.has(44)) mtext->setLineSpacingFactor(d.real(44));
+    // The x axis of the text in world coordinates. Files leave it out where
+    // it is the world's X turned by the angle of group 50 (a note mirrored
+    // to -Z without one runs along +X).
     if (d.has(11)) {
-        // The x axis of the text in world coordinates, as an angle in its plane.
-        AcGeVector3d dir = d.point(11).asVector(), x, y;
-        arxsim::PlaneAxes(n, x, y);
-        if (!dir.isZeroLength()) mtext->setRotation(std::atan2(dir.dotProduct(y), dir.dotProduct(x)));
+        mtext->arxSetFileDirection(d.point(11).asVector());
     } else {
-        mtext->setRotation(d.angle(50));
+        mtext->setRotation(d.angle(50));  // in a plane the world's X stands across
+        mtext->arxSetFileDirection(AcGeVector3d(std::cos(d.angle(50)), std::sin(d.angle(50)), 0));
     }
     return mtext;
 }

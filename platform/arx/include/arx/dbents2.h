@@ -62,6 +62,12 @@ public:
     // Stand-in: the box corners in world coordinates (lower left, lower
     // right, upper right, upper left); false for empty contents.
     bool arxBox(AcGePoint3d corners[4]) const;
+    // Stand-in: the x axis as a drawing file gave it, which sets the
+    // rotation; it is written back as read until the text is turned or
+    // moved to another plane (an angle and its cosine and sine do not give
+    // each other back exactly). Zero when there is none.
+    void arxSetFileDirection(const AcGeVector3d& direction);
+    AcGeVector3d arxFileDirection() const { return m_fileDirection; }
 
 protected:
     AcDbMText(const AcDbMText&) = default;
@@ -74,6 +80,7 @@ private:
     double m_height = 2.5, m_width = 0, m_rotation = 0, m_spacing = 1.0;
     AttachmentPoint m_attachment = kTopLeft;
     AcDbObjectId m_style;
+    AcGeVector3d m_fileDirection{0, 0, 0};
 };
 
 // A planar area bounded by one closed loop of straight and circular
