@@ -236,10 +236,7 @@ std::string Writer::finish() {
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
     text(0, type);
-    if (m_keptExtended) {
-        auto kept = m_keptExtended->find(object.objectId());
-        if (kept != m_keptExtended->end()) m_pendingKept = &kept->second;
-    }
+    pendKeptExtendedData(object);
     handle(handleCode, object.handle());
     AcDbObjectIdArray reactors = object.getPersistentReactors();
     bool any = false;
@@ -265,11 +262,14 @@ void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int hand
     handle(330, m_lastOwnerHandle);
 }
 
-void Writer::keptExtendedData(const AcDbObject& object) {
+void Writer::pendKeptExtendedData(const AcDbObject& object) {
     if (!m_keptExtended) return;
     auto kept = m_keptExtended->find(object.objectId());
-    if (kept == m_keptExtended->end()) return;
-    m_pendingKept = &kept->second;
+    if (kept != m_keptExtended->end()) m_pendingKept = &kept->second;
+}
+
+void Writer::keptExtendedData(const AcDbObject& object) {
+    pendKeptExtendedData(object);
     flushExtendedData();
 }
 

@@ -279,6 +279,9 @@ private:
     char* codeLine(int code, char* buf);
     void putLine(const char* begin, char* valueEnd);
     void flushExtendedData();
+    // What the file gave `object` of other applications' extended data goes
+    // out with the next flush.
+    void pendKeptExtendedData(const AcDbObject& object);
     AcDbDatabase* m_db;
     AcDbObjectId m_lastLayer;
     std::string m_lastLayerText;
