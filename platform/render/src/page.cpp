@@ -567,7 +567,7 @@ std::string CreationDate() {
     time_t local = static_cast<time_t>(win::WallClockUtcMs() / 1000 + offset * 60LL);
     struct tm t {};
     gmtime_r(&local, &t);
-    char text[40];
+    char text[96];  // room for any value the compiler can see, so none is cut
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, offset < 0 ? '-' : '+', std::abs(offset) / 60,
                   std::abs(offset) % 60);
