@@ -24,7 +24,6 @@ Each saved file audits clean in ezdxf and the second save is the first byte
 for byte.
 """
 import math
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -36,7 +35,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import foreign_corpus  # noqa: E402
 import qevrun  # noqa: E402
-from findings import check, problems, report  # noqa: E402
+from findings import check, report  # noqa: E402
 
 def close(a, b, tol=1e-9):
     return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
@@ -166,34 +165,15 @@ def distance_to_path(p, path):
 
 # ---- qevhost ------------------------------------------------------------------------------------
 
-def run_qevhost(qevhost, module, drawing, lines, tmp):
-    script = Path(tmp) / "session.script"
-    script.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    try:
-        run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
-                             capture_output=True, timeout=300)
-    except subprocess.TimeoutExpired:
-        check(False, f"qevhost {drawing.name}: no end after 300 s")
-        return ""
-    said = run.stdout.decode("utf-8", "replace")
-    check(run.returncode == 0, f"qevhost {drawing.name}: exit {run.returncode}: {said[-2000:]}"
-                               f"{run.stderr.decode('utf-8', 'replace')[-2000:]}")
-    return said
-
-
 def saved_twice(qevhost, module, original, tmp, before_save=()):
-    """The saved drawing as ezdxf reads it (None when there is none) and the
-    transcript of the first session."""
-    saved, again = tmp / (original.stem + "-saved.dxf"), tmp / (original.stem + "-again.dxf")
-    said = run_qevhost(qevhost, module, original, [*before_save, f"save {saved}"], tmp)
-    if not check(saved.exists(), f"{original.name}: nothing saved:\n{said}"):
+    """The saved drawing as ezdxf reads it, audited (None when there is none),
+    and the transcript of the first session."""
+    saved, said = qevrun.save_twice(qevhost, module, original, tmp, before_save, timeout=300)
+    if saved is None:
         return None, said
     doc = ezdxf.readfile(str(saved))
     auditor = doc.audit()
     check(not auditor.has_errors, f"{original.name}: audit errors: {[e.message for e in auditor.errors]}")
-    run_qevhost(qevhost, module, saved, [f"save {again}"], tmp)
-    check(again.exists() and again.read_bytes() == saved.read_bytes(),
-          f"{original.name}: saving the saved drawing again gives another file")
     return doc, said
 
 

@@ -26,7 +26,7 @@ import ezdxf
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
-from findings import check, problems, report  # noqa: E402
+from findings import check, report  # noqa: E402
 
 def read_audited(path):
     doc = ezdxf.readfile(str(path))

@@ -24,7 +24,6 @@ saved file, the entities the drawing does not model equal in their groups
 kept as read.
 """
 import collections
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -38,7 +37,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import foreign_corpus  # noqa: E402
 import qevrun  # noqa: E402
-from findings import check, problems, report  # noqa: E402
+from findings import check, report  # noqa: E402
 
 # Kinds the drawing database does not model: kept group for group.
 KEPT = {"IMAGE", "WIPEOUT", "MESH", "MULTILEADER", "ACAD_TABLE", "3DSOLID"}
@@ -214,18 +213,9 @@ def contents(doc):
     return out
 
 
-def run_qevhost(qevhost, module, drawing, saved, tmp):
-    script = Path(tmp) / "session.script"
-    script.write_text(f"save {saved}\n", encoding="utf-8")
-    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
-                         capture_output=True, timeout=120)
-    check(run.returncode == 0, f"qevhost {drawing.name}: exit {run.returncode}: {run.stderr.decode('utf-8', 'replace')}")
-    return run.stdout.decode("utf-8")
-
-
 def round_trip(qevhost, module, original, tmp, kept_kinds):
     saved = Path(tmp) / (original.stem + "-saved.dxf")
-    transcript = run_qevhost(qevhost, module, original, saved, tmp)
+    transcript = qevrun.run_on_drawing(qevhost, module, original, [f"save {saved}"], tmp)
     if not check(saved.exists(), f"{original.name}: nothing saved:\n{transcript}"):
         return
     a = ezdxf.readfile(str(original))
@@ -364,10 +354,8 @@ def compare_whole(name, a, b, original):
 
 def round_trip_whole(qevhost, module, original, tmp):
     """Opened and saved, then opened and saved again: the judge's comparison."""
-    saved = tmp / (original.stem + "-saved.dxf")
-    again = tmp / (original.stem + "-again.dxf")
-    transcript = run_qevhost(qevhost, module, original, saved, tmp)
-    if not check(saved.exists(), f"{original.name}: nothing saved:\n{transcript}"):
+    saved, transcript = qevrun.save_twice(qevhost, module, original, tmp)
+    if saved is None:
         return None
     try:
         b = ezdxf.readfile(str(saved))
@@ -381,9 +369,6 @@ def round_trip_whole(qevhost, module, original, tmp):
     if after is not None:
         new = after - (before or collections.Counter())
         check(not new, f"{original.name}: the audit of the saved file reports what the input's did not: {dict(new)}")
-    run_qevhost(qevhost, module, saved, again, tmp)
-    check(again.exists() and again.read_bytes() == saved.read_bytes(),
-          f"{original.name}: saving the saved drawing again gives another file")
     check("1001\nSTANDIN" not in saved.read_text(encoding="utf-8"), f"{original.name}: the saved file carries our data")
     return transcript
 

@@ -23,7 +23,6 @@ original and the saved file and compares them:
 The second save is the first byte for byte.
 """
 import math
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -32,7 +31,7 @@ import ezdxf
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
-from findings import check, problems, report  # noqa: E402
+from findings import check, report  # noqa: E402
 
 def close(a, b, tol=1e-9):
     if a is None or b is None:
@@ -88,25 +87,6 @@ def header_values(path):
 
 
 # ---- qevhost ----------------------------------------------------------------------------------
-
-def save_twice(qevhost, module, original, tmp):
-    """Opened and saved, and the saved file opened and saved again: the first
-    save's path and its transcript (None when nothing was saved)."""
-    saved, again = tmp / (original.stem + "-saved.dxf"), tmp / (original.stem + "-again.dxf")
-    transcripts = []
-    for source, target in ((original, saved), (saved, again)):
-        script = tmp / "session.script"
-        script.write_text(f"save {target}\n", encoding="utf-8")
-        run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", source, script),
-                             capture_output=True, timeout=120)
-        transcripts.append(run.stdout.decode("utf-8"))
-        if not check(run.returncode == 0 and target.exists(),
-                     f"{source.name}: not saved (exit {run.returncode}): {run.stdout.decode('utf-8', 'replace')}"
-                     f"{run.stderr.decode('utf-8', 'replace')}"):
-            return None, transcripts[0]
-    check(saved.read_bytes() == again.read_bytes(), f"{original.name}: saving the saved drawing again gives another file")
-    return saved, transcripts[0]
-
 
 # ---- header and viewports ---------------------------------------------------------------------
 
@@ -417,12 +397,12 @@ def main():
         for name, make, judge in cases:
             original = tmp / name
             make(original)
-            saved, _ = save_twice(qevhost, module, original, tmp)
+            saved, _ = qevrun.save_twice(qevhost, module, original, tmp)
             if saved is not None:
                 judge(original, saved)
         original = tmp / "header-outside.dxf"
         make_header_outside(original)
-        saved, transcript = save_twice(qevhost, module, original, tmp)
+        saved, transcript = qevrun.save_twice(qevhost, module, original, tmp)
         if saved is not None:
             check_header_outside(original, saved, transcript)
     return report()

@@ -33,7 +33,7 @@ import ezdxf.bbox
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 import qevrun  # noqa: E402
-from findings import check, problems, report  # noqa: E402
+from findings import check, report  # noqa: E402
 
 FRAME_TAGS = {
     "CUSTOMER", "PRODUCTNAME", "C'PN", "PRODUCTNO", "PN", "DRAW'NO.", "PART'NAME", "MAT'L", "THICK", "LEN",
@@ -76,15 +76,6 @@ def check_frame_drawing(path, name):
     check(all(abs(a - b) < 1e-6 for a, b in zip((*extmin[:2], *extmax[:2]),
                                                  (-width / 2, -height / 2, width / 2, height / 2))),
           f"{path.name}: the sheet is not centred on the base point")
-
-
-def run_qevhost(qevhost, module, drawing, script_lines, tmp):
-    script = Path(tmp) / "session.script"
-    script.write_text("\n".join(script_lines) + "\n", encoding="utf-8")
-    run = subprocess.run(qevrun.host_command(qevhost, module, tmp, "--drawing", drawing, script),
-                         capture_output=True, timeout=120)
-    check(run.returncode == 0, f"qevhost {drawing}: exit {run.returncode}: {run.stderr.decode('utf-8', 'replace')}")
-    return run.stdout.decode("utf-8")
 
 
 def make_foreign_drawing(path, version, codepage=None):
@@ -267,7 +258,7 @@ def main():
             check_frame_drawing(support / f"{name}.dwg", name)
 
         saved = tmp / "a4l-saved.dxf"
-        run_qevhost(qevhost, module, support / "VOVI-A4L.dwg", [f"save {saved}"], tmp)
+        qevrun.run_on_drawing(qevhost, module, support / "VOVI-A4L.dwg", [f"save {saved}"], tmp)
         if check(saved.exists(), "qevhost saved no drawing"):
             doc = read_audited(saved)
             if check("VOVI-A4L" in doc.blocks, "the saved frame drawing lacks the block VOVI-A4L"):
@@ -278,7 +269,7 @@ def main():
             original = tmp / f"foreign-{version}-{codepage}.dxf"
             make_foreign_drawing(original, version, codepage)
             copy = tmp / f"foreign-{version}-{codepage}-saved.dxf"
-            run_qevhost(qevhost, module, original, [f"save {copy}"], tmp)
+            qevrun.run_on_drawing(qevhost, module, original, [f"save {copy}"], tmp)
             if check(copy.exists(), f"{label}: qevhost saved nothing"):
                 compare_drawings(original, copy, label)
                 text = copy.read_bytes().decode("utf-8")

@@ -7,7 +7,10 @@ the same on every run.
     import qevrun
 """
 import shutil
+import subprocess
 from pathlib import Path
+
+from findings import check
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 PINNED_CLOCK = "2024-03-05T09:07:02"
@@ -39,3 +42,37 @@ def host_command(host, module, tmp, *args):
     TMP/plugin and the clock pinned; ARGS follow."""
     installed = install_plugin(module, Path(tmp) / "plugin")
     return [str(host), "--module", str(installed), "--clock", PINNED_CLOCK, *map(str, args)]
+
+
+def run_on_drawing(host, module, drawing, lines, tmp, timeout=120):
+    """qevhost started with DRAWING runs the session LINES (the plug-in
+    installed afresh in TMP); its transcript. A run that fails or does not
+    end within TIMEOUT seconds is noted as a problem."""
+    script = Path(tmp) / "session.script"
+    script.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    name = Path(drawing).name
+    try:
+        run = subprocess.run(host_command(host, module, tmp, "--drawing", drawing, script),
+                             capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        check(False, f"qevhost {name}: no end after {timeout} s")
+        return ""
+    said = run.stdout.decode("utf-8", "replace")
+    check(run.returncode == 0, f"qevhost {name}: exit {run.returncode}: {said[-2000:]}"
+                               f"{run.stderr.decode('utf-8', 'replace')[-2000:]}")
+    return said
+
+
+def save_twice(host, module, original, tmp, before_save=(), timeout=120):
+    """ORIGINAL opened, the session lines BEFORE_SAVE run and the drawing
+    saved as TMP/STEM-saved.dxf; that file opened and saved again, which must
+    give the same bytes. The first save's path (None when nothing was saved)
+    and its transcript."""
+    saved, again = Path(tmp) / f"{original.stem}-saved.dxf", Path(tmp) / f"{original.stem}-again.dxf"
+    said = run_on_drawing(host, module, original, [*before_save, f"save {saved}"], tmp, timeout)
+    if not check(saved.exists(), f"{original.name}: nothing saved:\n{said}"):
+        return None, said
+    run_on_drawing(host, module, saved, [f"save {again}"], tmp, timeout)
+    check(again.exists() and again.read_bytes() == saved.read_bytes(),
+          f"{original.name}: saving the saved drawing again gives another file")
+    return saved, said
