@@ -48,7 +48,7 @@ def quoted_paths(text):
 
 def exists(path):
     """A path of the tree, of the plug-in (`Data/DbSave.h`), of a stand-in
-    module (`arx/src/editor.cpp`, a module's `src/start.cpp`), or a program named by its source's stem
+    module (`arx/src/editor/editor.cpp`, a module's `src/start.cpp`), or a program named by its source's stem
     (`tools/make_frames`)."""
     if path.startswith("build"):
         return True  # the build's own folders
