@@ -11,6 +11,7 @@ void StartBuiltin();
 void StartDbobject();
 void StartEditor();
 void StartHeap();
+void StartMainWindow();
 void StartPlot();
 void StartSession();
 bool PlotRendererInstalled();
@@ -25,6 +26,7 @@ void StartModule() {
     StartEditor();
     StartFilenav();
     StartHeap();
+    StartMainWindow();
     StartPlot();
     StartResbuf();
     StartSession();

@@ -1,6 +1,8 @@
 // Status codes of the CAD host's API.
 #pragma once
-#include "afx/afx.h"
+#include <cstdint>
+#include "afx/CString.h"
+#include "win/windows.h"
 
 typedef wchar_t ACHAR;
 

@@ -6,6 +6,8 @@
 #include "arx/resbuf.h"
 #include "arx/rxapp.h"
 
+class CMDIFrameWnd;
+
 // ---- command stack ---------------------------------------------------------
 #define ACRX_CMD_MODAL 0x00000000
 #define ACRX_CMD_TRANSPARENT 0x00000001

@@ -1,4 +1,5 @@
 // Application base classes, the dynamic linker and the message switch.
+#include "afx/CWnd.h"
 #include "arx/session.h"
 #include "sim/diag.h"
 

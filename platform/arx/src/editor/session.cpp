@@ -1,5 +1,6 @@
 // Applications, documents, the command stack, LISP functions and the
-// command line of the stand-in host.
+// command line of the stand-in host. What the window system adds to them
+// comes through the hooks mainwindow.cpp installs.
 #include "arx/session.h"
 
 #include <algorithm>
@@ -8,13 +9,13 @@
 #include <cwctype>
 #include <memory>
 
-#include "afx/user.h"
 #include "builtin.h"
 #include "arx/dbmain.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
+#include "windowhooks.h"
 
 namespace arxsim {
 namespace {
@@ -42,8 +43,7 @@ struct State {
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
     DatabaseHooks databaseHooks;
     std::vector<Context> contexts;
-    CMDIFrameWnd frame;
-    CWnd view;
+    WindowSystemHooks windowSystem;
 };
 
 State& S() {
@@ -163,8 +163,7 @@ bool UnloadApp(App* app) {
         for (auto& [name, fn] : doc->m_lispFunctions)
             if (fn.app == app)
                 sim::Misuse("arx", "lisp-left", "LISP function " + win::ToUtf8(name) + " still defined after unload");
-    size_t hostWindows = (S().frame.m_hWnd ? 1 : 0) + (S().view.m_hWnd ? 1 : 0);
-    if (afx::LiveWindowCount() > hostWindows)
+    if (S().windowSystem.pluginWindowsLeft && S().windowSystem.pluginWindowsLeft())
         sim::Misuse("arx", "window-left", "plug-in windows still alive after unload");
     if (!S().docReactors.empty() || !S().eventReactors.empty())
         sim::Misuse("arx", "reactor-left", "reactors still registered at unload");
@@ -258,11 +257,11 @@ void BeginDispatch() {
     sim::BeginDispatchChecks();
     S().dispatchLocks.clear();
     for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
-    AfxSetResourceHandle(nullptr);  // the host's resources are current at every dispatch
+    if (S().windowSystem.beginDispatch) S().windowSystem.beginDispatch();
 }
 
 void EndDispatch(const std::string& what) {
-    afx::EndTopLevelDispatch();
+    if (S().windowSystem.endingDispatch) S().windowSystem.endingDispatch();
     sim::EndDispatchChecks(what);
     for (auto& [doc, count] : S().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
@@ -271,10 +270,19 @@ void EndDispatch(const std::string& what) {
                                                       std::to_string(count) + ")");
             doc->m_lockCount = count;
         }
-    if (AfxGetResourceHandle() != nullptr) {
-        sim::Misuse("arx", "resource-not-restored", what + " left another resource module current");
-        AfxSetResourceHandle(nullptr);
-    }
+    if (S().windowSystem.endedDispatch) S().windowSystem.endedDispatch(what);
+}
+
+void SetWindowSystemHooks(const WindowSystemHooks& hooks) { S().windowSystem = hooks; }
+
+void BeginApplicationDispatch() {
+    S().contexts.push_back(Context::Application);
+    BeginDispatch();
+}
+
+void EndApplicationDispatch(const std::string& what) {
+    EndDispatch(what);
+    if (!S().contexts.empty()) S().contexts.pop_back();
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -295,8 +303,7 @@ CommandResult RunCommand(const std::wstring& name) {
     }
     AcApDocument* doc = S().current;
     AcRxFunctionPtr fn = cmd ? cmd->function : builtin;
-    HINSTANCE saved = AfxGetResourceHandle();
-    AfxSetResourceHandle(nullptr);
+    HINSTANCE saved = S().windowSystem.enterCommand ? S().windowSystem.enterCommand() : nullptr;
     if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
     ++S().commandDepth;
     {
@@ -305,7 +312,7 @@ CommandResult RunCommand(const std::wstring& name) {
     }
     --S().commandDepth;
     if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
-    if (S().commandDepth > 0) AfxSetResourceHandle(saved);
+    if (S().commandDepth > 0 && S().windowSystem.leaveCommand) S().windowSystem.leaveCommand(saved);
     return CommandResult::Ran;
 }
 
@@ -355,15 +362,6 @@ AcApDocument* CurrentDocument() { return S().current; }
 std::vector<AcApDocManagerReactor*>& DocReactors() { return S().docReactors; }
 std::vector<AcRxEventReactor*>& EventReactors() { return S().eventReactors; }
 LispCall* CurrentLispCall() { return S().lispCalls.empty() ? nullptr : &S().lispCalls.back(); }
-CMDIFrameWnd& Frame() {
-    State& s = S();
-    if (!s.frame.m_hWnd) {
-        s.frame.CreateBare(nullptr, L"AutoCAD");
-        s.view.CreateBare(&s.frame, L"Drawing");
-        afx::SetMainWindow(s.frame.m_hWnd, s.view.m_hWnd);
-    }
-    return s.frame;
-}
 resbuf* CopyList(const resbuf* rb) { return CopyResbufList(rb); }
 
 }  // namespace arxsim
@@ -377,7 +375,6 @@ AcEdCommandStack& CommandStack();
 AcApDocument* CurrentDocument();
 std::vector<AcApDocManagerReactor*>& DocReactors();
 std::vector<AcRxEventReactor*>& EventReactors();
-CMDIFrameWnd& Frame();
 resbuf* CopyList(const resbuf* rb);
 }  // namespace arxsim
 
@@ -520,13 +517,6 @@ namespace arx {
 void PrintToCommandLine(const std::wstring& text) { sim::Transcript::Get().Write(text); }
 }  // namespace arx
 
-CMDIFrameWnd* acedGetAcadFrame() { return &Frame(); }
-
-CAcModuleResourceOverride::CAcModuleResourceOverride(HINSTANCE module) : m_previous(AfxGetResourceHandle()) {
-    AfxSetResourceHandle(module ? module : AfxGetInstanceHandle());
-}
-CAcModuleResourceOverride::~CAcModuleResourceOverride() { AfxSetResourceHandle(m_previous); }
-
 // ---- document manager ----------------------------------------------------------------------
 
 AcApDocManager* acDocManagerPtr() {
@@ -588,16 +578,5 @@ void AcRxEvent::removeReactor(AcRxEventReactor* reactor) { std::erase(EventReact
 namespace arxsim {
 void StartSession() {
     sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
-    // Messages the host's main loop dispatches are top-level dispatches too.
-    // Their handlers (modeless dialogs) run in application context, where
-    // writing to a drawing needs the code's own document lock.
-    afx::SetTopLevelDispatchHooks({[] {
-                                       S().contexts.push_back(Context::Application);
-                                       BeginDispatch();
-                                   },
-                                   [](const std::string& what) {
-                                       EndDispatch(what);
-                                       if (!S().contexts.empty()) S().contexts.pop_back();
-                                   }});
 }
 }  // namespace arxsim
