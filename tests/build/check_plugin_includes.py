@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The plug-in cannot include the stand-in's test and host controls.
+"""The plug-in cannot include the stand-in's test and host controls, nor
+what the stand-in's modules share beyond the API (sim/ holds both).
 
 Compiles one-line sources with the include folders the plug-in's objects get
 from the build: each control header must be missing, while a header of the
