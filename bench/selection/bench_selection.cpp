@@ -17,6 +17,7 @@
 #include "arx/session.h"
 #include "sim/run.h"
 #include "timing.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ Figures Measure(AcDbDatabase* db, const wchar_t* mode, const double* a, const do
     // A change to the drawing makes the next selection measure again.
     {
         arxsim::InternalAccess internal;
-        AcDbObjectId first = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()[0];
+        AcDbObjectId first = arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))[0];
         auto* e = arxsim::Peek<AcDbEntity>(first);
         e->setColorIndex(e->colorIndex());
     }
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<AcDbObjectId, AcDbExtents>> kept;
         {
             arxsim::InternalAccess internal;
-            for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+            for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))) {
                 AcDbExtents e;
                 if (arxsim::Peek<AcDbEntity>(id)->getGeomExtents(e) == Acad::eOk) kept.push_back({id, e});
             }

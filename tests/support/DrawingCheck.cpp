@@ -8,6 +8,7 @@
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -36,17 +37,17 @@ std::string Number(double v) {
 
 std::wstring NameOf(AcDbObjectId id) {
     auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
-    return record ? record->arxName() : L"";
+    return record ? arxsim::SymbolTableAccess::Name(record) : L"";
 }
 
 // The live records of a table as "name": value pairs.
 template <class Record, class Value>
 std::string Records(AcDbObjectId tableId, Value value) {
     std::string json;
-    for (AcDbObjectId id : arxsim::Peek<AcDbSymbolTable>(tableId)->arxRecordIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::RecordIds(arxsim::Peek<AcDbSymbolTable>(tableId))) {
         auto* record = arxsim::Peek<Record>(id);
         if (!record || record->isErased()) continue;
-        json += (json.empty() ? "" : ", ") + Json(record->arxName()) + ": " + value(record);
+        json += (json.empty() ? "" : ", ") + Json(arxsim::SymbolTableAccess::Name(record)) + ": " + value(record);
     }
     return "{" + json + "}";
 }
@@ -57,7 +58,7 @@ std::string Records(AcDbObjectId tableId, Value value) {
 std::string Contents(AcDbDatabase* db) {
     std::string entities, extents;
     int index = 0;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))) {
         auto* e = arxsim::Peek<AcDbEntity>(id);
         if (!e || e->isErased()) continue;
         AcDbObjectId style;
@@ -106,13 +107,13 @@ void KeepDrawingForCheck(AcDbDatabase* db, const std::string& name) {
     std::string json = "{\"blocks\": {";
     bool firstBlock = true;
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
-    for (AcDbObjectId id : blocks->arxRecordIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::RecordIds(blocks)) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(id);
         if (!block || block->isErased() || block->isLayout()) continue;
-        json += (firstBlock ? "" : ", ") + Json(block->arxName()) + ": [";
+        json += (firstBlock ? "" : ", ") + Json(arxsim::SymbolTableAccess::Name(block)) + ": [";
         firstBlock = false;
         bool first = true;
-        for (AcDbObjectId eid : block->arxEntityIds()) {
+        for (AcDbObjectId eid : arxsim::SymbolTableAccess::EntityIds(block)) {
             auto* def = arxsim::Peek<AcDbAttributeDefinition>(eid);
             if (!def || def->isErased()) continue;
             json += (first ? "" : ", ") + Json(def->tag().GetString());
@@ -123,11 +124,11 @@ void KeepDrawingForCheck(AcDbDatabase* db, const std::string& name) {
     json += "}, \"references\": [";
     bool firstRef = true;
     auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
-    for (AcDbObjectId id : space->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space)) {
         auto* ref = arxsim::Peek<AcDbBlockReference>(id);
         if (!ref || ref->isErased()) continue;
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(ref->blockTableRecord());
-        json += std::string(firstRef ? "" : ", ") + "{\"block\": " + Json(block ? block->arxName() : L"") +
+        json += std::string(firstRef ? "" : ", ") + "{\"block\": " + Json(block ? arxsim::SymbolTableAccess::Name(block) : L"") +
                 ", \"x\": " + Number(ref->position().x) + ", \"y\": " + Number(ref->position().y) +
                 ", \"attributes\": [";
         firstRef = false;

@@ -7,6 +7,7 @@
 #include "SharedTexts.h"
 #include "TableBlocks.h"
 #include "arx/drawingsim.h"
+#include "arx/symtabsim.h"
 
 const TableKind kProcTable{L"DIAPROC", L"QEV_PROC", L"LB", L"创建工艺流程图块失败!", kTableProc};
 const TableKind kProcNoTimeTable{L"DIAPROCNOTIME", L"QEV_PROCNOTIME", L"LB", L"创建工艺流程图块失败!", kTableProc};
@@ -87,7 +88,7 @@ std::vector<AcDbObjectId> TableRefs(const wchar_t* blockName) {
     table->close();
     if (!found) return out;
     arxsim::InternalAccess internal;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))) {
         auto* ref = arxsim::Peek<AcDbBlockReference>(id);
         if (ref && !ref->isErased() && ref->blockTableRecord() == block) out.push_back(id);
     }

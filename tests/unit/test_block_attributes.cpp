@@ -8,6 +8,7 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         return out;
     }
     size_t ModelSpaceCount() {
-        return arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds().length();
+        return arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())).length();
     }
     AcDbDatabase* m_db = nullptr;
 };
@@ -205,7 +206,7 @@ protected:
     std::vector<std::wstring> BlockTags(AcDbObjectId block) {
         std::vector<std::wstring> out;
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(block)->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(block)))
             if (auto* d = arxsim::Peek<AcDbAttributeDefinition>(id)) out.push_back(d->tag().GetString());
         return out;
     }

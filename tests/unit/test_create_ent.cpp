@@ -8,6 +8,7 @@
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     int ModelCount() {
         int n = 0;
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId());
-        for (AcDbObjectId id : space->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space))
             if (!id.isErased()) ++n;
         return n;
     }
@@ -518,7 +519,7 @@ TEST_F(CreateTest, InsertBlockFromDwg) {
     AcDbBlockTableRecord* record = nullptr;
     ASSERT_EQ(acdbOpenObject(record, block, AcDb::kForRead), Acad::eOk);
     std::vector<std::string> kinds;
-    for (AcDbObjectId id : record->arxEntityIds()) kinds.push_back(win::ToUtf8(id.objectClass()->name()));
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) kinds.push_back(win::ToUtf8(id.objectClass()->name()));
     ExpectPoint(record->origin(), 5, 5);
     record->close();
     EXPECT_EQ(kinds, (std::vector<std::string>{"AcDbCircle", "AcDbEllipse"}));

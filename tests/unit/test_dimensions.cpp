@@ -13,6 +13,7 @@
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ struct Seen {
 std::vector<Seen> SeeModelSpace(AcDbDatabase* db) {
     arxsim::InternalAccess internal;
     std::vector<Seen> out;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))) {
         auto* d = arxsim::Peek<AcDbDimension>(id);
         if (!d || d->isErased()) continue;
         Seen s;

@@ -15,6 +15,7 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     static AcDbObjectIdArray ModelIds(AcDbDatabase* db) {
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         AcDbObjectIdArray out;
-        for (AcDbObjectId id : space->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space))
             if (!id.isErased()) out.append(id);
         return out;
     }
@@ -46,7 +47,7 @@ protected:
     }
     static std::wstring Name(AcDbObjectId id) {
         auto* r = arxsim::Peek<AcDbSymbolTableRecord>(id);
-        return r ? r->arxName() : L"";
+        return r ? arxsim::SymbolTableAccess::Name(r) : L"";
     }
     // DXF text from groups: code lines right-aligned, as files have them.
     static std::string Dxf(const std::vector<std::pair<int, std::string>>& groups, const char* eol = "\n") {
@@ -371,15 +372,15 @@ TEST_F(DxfTest, BlocksReferencesAttributesAndPropertiesComeBack) {
     ASSERT_EQ(blocks->getAt(L"标题栏", copied), Acad::eOk);
     auto* def = arxsim::Peek<AcDbBlockTableRecord>(copied);
     EXPECT_EQ(def->origin(), AcGePoint3d(10, 5, 0));
-    ASSERT_EQ(def->arxEntityIds().length(), 6);
-    auto* l = arxsim::Peek<AcDbLine>(def->arxEntityIds()[0]);
+    ASSERT_EQ(arxsim::SymbolTableAccess::EntityIds(def).length(), 6);
+    auto* l = arxsim::Peek<AcDbLine>(arxsim::SymbolTableAccess::EntityIds(def)[0]);
     EXPECT_EQ(l->colorIndex(), 1);
     EXPECT_EQ(std::wstring(l->linetype().GetString()), L"Continuous");
     EXPECT_EQ(l->lineWeight(), AcDb::kLnWt050);
     EXPECT_EQ(l->linetypeScale(), 0.5);
-    EXPECT_EQ(Name(arxsim::Peek<AcDbBlockReference>(def->arxEntityIds()[1])->blockTableRecord()), L"NEST");
+    EXPECT_EQ(Name(arxsim::Peek<AcDbBlockReference>(arxsim::SymbolTableAccess::EntityIds(def)[1])->blockTableRecord()), L"NEST");
     for (int i = 0; i < 4; ++i) {
-        auto* d = arxsim::Peek<AcDbAttributeDefinition>(def->arxEntityIds()[2 + i]);
+        auto* d = arxsim::Peek<AcDbAttributeDefinition>(arxsim::SymbolTableAccess::EntityIds(def)[2 + i]);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->tag(), CString(defs[i].tag));
         EXPECT_EQ(d->prompt(), CString(L"提示"));
@@ -395,7 +396,7 @@ TEST_F(DxfTest, BlocksReferencesAttributesAndPropertiesComeBack) {
     EXPECT_TRUE(t->isMirroredInX());
     EXPECT_EQ(t->oblique(), 0.25);
     EXPECT_EQ(t->visibility(), AcDb::kInvisible);
-    EXPECT_EQ(arxsim::Peek<AcDbBlockTableRecord>(copy->paperSpaceId())->arxEntityIds().length(), 1);
+    EXPECT_EQ(arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(copy->paperSpaceId())).length(), 1);
     delete copy;
 }
 
@@ -609,19 +610,19 @@ TEST_F(DxfTest, InsertMakesABlockOfTheSourcesModelSpace) {
     arxsim::InternalAccess internal;
     auto* def = arxsim::Peek<AcDbBlockTableRecord>(block);
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->arxName(), L"FRAME");
+    EXPECT_EQ(arxsim::SymbolTableAccess::Name(def), L"FRAME");
     EXPECT_EQ(def->origin(), AcGePoint3d(5, 5, 0));
     std::vector<std::wstring> kinds;
-    for (AcDbObjectId id : def->arxEntityIds()) kinds.push_back(id.objectClass()->name());
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(def)) kinds.push_back(id.objectClass()->name());
     EXPECT_EQ(kinds, (std::vector<std::wstring>{L"AcDbLine", L"AcDbCircle", L"AcDbAttributeDefinition",
                                                 L"AcDbAttributeDefinition", L"AcDbBlockReference"}));
-    EXPECT_TRUE(arxsim::Peek<AcDbAttributeDefinition>(def->arxEntityIds()[2])->isConstant());
+    EXPECT_TRUE(arxsim::Peek<AcDbAttributeDefinition>(arxsim::SymbolTableAccess::EntityIds(def)[2])->isConstant());
     auto* layers = arxsim::Peek<AcDbLayerTable>(m_db->layerTableId());
     AcDbObjectId id;
     ASSERT_EQ(layers->getAt(L"L1", id), Acad::eOk);
     EXPECT_EQ(arxsim::Peek<AcDbLayerTableRecord>(id)->color().colorIndex(), 1);  // kept as it was
     EXPECT_EQ(Name(id), L"l1");
-    EXPECT_EQ(arxsim::Peek<AcDbEntity>(def->arxEntityIds()[0])->layerId(), id);
+    EXPECT_EQ(arxsim::Peek<AcDbEntity>(arxsim::SymbolTableAccess::EntityIds(def)[0])->layerId(), id);
     ASSERT_EQ(layers->getAt(L"L2", id), Acad::eOk);
     EXPECT_EQ(arxsim::Peek<AcDbLayerTableRecord>(id)->color().colorIndex(), 4);  // copied
     EXPECT_FALSE(layers->has(L"UNUSED"));
@@ -631,12 +632,12 @@ TEST_F(DxfTest, InsertMakesABlockOfTheSourcesModelSpace) {
 
     // Once there, a block of that name is not made again, in any letter case;
     // a bad name changes nothing either.
-    size_t blocks = arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())->arxRecordIds().length();
+    size_t blocks = arxsim::SymbolTableAccess::RecordIds(arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())).length();
     AcDbObjectId again = m_db->modelSpaceId();
     EXPECT_EQ(m_db->insert(again, L"frame", source), Acad::eDuplicateRecordName);
     EXPECT_TRUE(again.isNull());
     EXPECT_EQ(m_db->insert(again, L"A*B", source), Acad::eInvalidSymbolTableName);
-    EXPECT_EQ(arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())->arxRecordIds().length(), blocks);
+    EXPECT_EQ(arxsim::SymbolTableAccess::RecordIds(arxsim::Peek<AcDbBlockTable>(m_db->blockTableId())).length(), blocks);
     delete source;
 }
 

@@ -12,6 +12,7 @@
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         return db;
     }
     static int ModelCount(AcDbDatabase* db) {
-        return arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds().length();
+        return arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())).length();
     }
 };
 
@@ -149,11 +150,11 @@ TEST_F(DxfHostileTest, ADeepChainOfBlocksIsReadWhole) {
     AcDbDatabase* again = Read(dxf::WriteDrawing(db));
     ASSERT_NE(again, nullptr) << dxf::LastReadError();
     for (AcDbDatabase* d : {db, again}) {
-        EXPECT_EQ(arxsim::Peek<AcDbBlockTable>(d->blockTableId())->arxRecordIds().length(), depth + 2);
+        EXPECT_EQ(arxsim::SymbolTableAccess::RecordIds(arxsim::Peek<AcDbBlockTable>(d->blockTableId())).length(), depth + 2);
         AcDbObjectId last;
         arxsim::InternalAccess internal;
         ASSERT_EQ(arxsim::Peek<AcDbBlockTable>(d->blockTableId())->getAt(L"b9999", last), Acad::eOk);
-        EXPECT_EQ(arxsim::Peek<AcDbBlockTableRecord>(last)->arxEntityIds().length(), 1);
+        EXPECT_EQ(arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(last)).length(), 1);
     }
     delete db;
     delete again;

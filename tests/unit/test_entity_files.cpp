@@ -13,12 +13,13 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
 std::string Name(AcDbObjectId id) {
     auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
-    return record ? win::ToUtf8(record->arxName()) : "";
+    return record ? win::ToUtf8(arxsim::SymbolTableAccess::Name(record)) : "";
 }
 
 class Describer {
@@ -124,7 +125,7 @@ std::vector<std::string> DescribeModelSpace(AcDbDatabase* db) {
     arxsim::InternalAccess internal;
     auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
     std::vector<AcDbObjectId> order;
-    for (AcDbObjectId id : space->arxEntityIds())
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space))
         if (!id.isErased()) order.push_back(id);
     std::vector<std::string> out;
     for (AcDbObjectId id : order) out.push_back(Describe(arxsim::Peek<AcDbEntity>(id), order));
@@ -249,7 +250,7 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
     ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(path).c_str()), Acad::eOk);
     std::vector<AcDbEntity*> entities;
     arxsim::InternalAccess internal;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds())
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())))
         entities.push_back(arxsim::Peek<AcDbEntity>(id));
     std::vector<std::string> kinds;
     for (AcDbEntity* e : entities) kinds.push_back(win::ToUtf8(e->isA()->name()));

@@ -5,6 +5,7 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(FaceKindsTest, ExtentsTransformsAndFileFormComeBack) {
     auto* copy = new AcDbDatabase(false, true);
     ASSERT_EQ(dxf::ReadDrawing(copy, text), Acad::eOk) << dxf::LastReadError();
     std::vector<AcDbEntity*> read;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(copy->modelSpaceId())->arxEntityIds())
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(copy->modelSpaceId())))
         read.push_back(arxsim::Peek<AcDbEntity>(id));
     ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(AcDbPoint::cast(read[0])->thickness(), 4);

@@ -16,6 +16,7 @@
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
         arxsim::InternalAccess internal;
         AcDbObjectId hole;
         GetSymbolId(AcDbBlockTableRecord::desc(), L"QEV_HOLE", hole);
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) {
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId()))) {
             auto* ref = arxsim::Peek<AcDbBlockReference>(id);
             if (!ref || ref->blockTableRecord() != hole) continue;
             Row row{ref->position(), ref->layer().GetString(), {}};
@@ -78,7 +79,7 @@ protected:
     std::vector<Letter> Letters() {
         std::vector<Letter> out;
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())))
             if (auto* text = arxsim::Peek<AcDbText>(id))
                 out.push_back({text->textString().GetString(), text->layer().GetString(), text->position(), text->height()});
         return out;
@@ -225,7 +226,7 @@ TEST_F(HoleStatisticsTest, AFrameNotStandingAsDrawnOrATableInTheWayDrawsNothing)
         AcDbObjectId frame;
         {
             arxsim::InternalAccess internal;
-            for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds())
+            for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())))
                 if (arxsim::Peek<AcDbBlockReference>(id)) frame = id;
         }
         if (c.turned) SetStance(frame, M_PI / 2, AcGeScale3d(1));

@@ -11,6 +11,7 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ protected:
     }
     std::vector<AcDbObjectId> Live() {
         std::vector<AcDbObjectId> out;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())))
             if (!id.isErased()) out.push_back(id);
         return out;
     }

@@ -16,6 +16,7 @@
 #include "arx/mtextformat.h"
 #include "dxf/dxf.h"
 #include "render/render.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(TextPlot, ANoteWithoutADirectionRunsAlongTheWorldsXWhateverItsSide) {
                                 c.groups + "0\nENDSEC\n0\nEOF\n");
         arxsim::InternalAccess internal;
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
-        auto* mtext = arxsim::Peek<AcDbMText>(space->arxEntityIds().at(0));
+        auto* mtext = arxsim::Peek<AcDbMText>(arxsim::SymbolTableAccess::EntityIds(space).at(0));
         ASSERT_NE(mtext, nullptr) << c.groups;
         EXPECT_TRUE(mtext->direction().isEqualTo(c.direction)) << c.groups;
         delete db;
@@ -356,7 +357,7 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockUntilChanged) {
     {
         arxsim::InternalAccess internal;
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
-        dim = arxsim::Peek<AcDbDimension>(space->arxEntityIds()[0]);
+        dim = arxsim::Peek<AcDbDimension>(arxsim::SymbolTableAccess::EntityIds(space)[0]);
         ASSERT_NE(dim, nullptr);
         ASSERT_FALSE(dim->arxFileBlock().isNull());
         // Erased, its block goes with it; brought back, so does the block.
@@ -382,7 +383,7 @@ TEST_F(TextPlot, ADimensionWithoutABlockShowsWhatItsStyleGives) {
         AcDbDatabase* db = Read(OldDimensionFile(false));
         arxsim::InternalAccess internal;
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
-        auto* dim = arxsim::Peek<AcDbDimension>(space->arxEntityIds()[0]);
+        auto* dim = arxsim::Peek<AcDbDimension>(arxsim::SymbolTableAccess::EntityIds(space)[0]);
         ASSERT_NE(dim, nullptr);
         arxsim::DimensionPicture pic = dim->arxPicture();
         EXPECT_EQ(pic.text, L"20.1");

@@ -9,6 +9,7 @@
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
 #include "arx/session.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
     std::vector<AcDbObjectId> Measured(double x0, double y0, double x1, double y1) {
         std::vector<AcDbObjectId> out;
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) {
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId()))) {
             auto* e = arxsim::Peek<AcDbEntity>(id);
             AcDbExtents ext;
             if (!e || e->isErased() || e->getGeomExtents(ext) != Acad::eOk) continue;

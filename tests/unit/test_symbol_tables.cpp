@@ -5,6 +5,7 @@
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(SymbolTest, EveryRecordClassOpensItsTable) {
     for (AcRxClass* cls : classes) {
         AcDbSymbolTable* table = OpenSymbolTable(cls, AcDb::kForWrite);
         ASSERT_NE(table, nullptr) << win::ToUtf8(cls->name());
-        EXPECT_EQ(table->arxRecordClass(), cls);
+        EXPECT_EQ(arxsim::SymbolTableAccess::RecordClass(table), cls);
         EXPECT_TRUE(table->isWriteEnabled());
         table->close();
     }

@@ -12,6 +12,7 @@
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     std::vector<AttDef> AttDefs(AcDbObjectId block) {
         std::vector<AttDef> out;
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(block)->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(block)))
             if (auto* d = arxsim::Peek<AcDbAttributeDefinition>(id))
                 out.push_back({d->tag().GetString(), d->prompt().GetString(), d->textString().GetString(),
                                d->isInvisible(), d->alignmentPoint(), d->height(), d->textStyle(), d->layerId()});
@@ -57,7 +58,7 @@ protected:
     }
     std::vector<AcDbLine*> Lines(AcDbObjectId block) {
         std::vector<AcDbLine*> out;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(block)->arxEntityIds())
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(block)))
             if (auto* line = arxsim::Peek<AcDbLine>(id)) out.push_back(line);
         return out;
     }
@@ -66,7 +67,7 @@ protected:
         std::vector<Row> out;
         AcDbObjectId blockId = BlockId(block);
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds()) {
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId()))) {
             auto* ref = arxsim::Peek<AcDbBlockReference>(id);
             if (!ref || ref->isErased() || ref->blockTableRecord() != blockId) continue;
             Row row{id, ref->position(), ref->layer().GetString(), {}, {}, {}};
@@ -229,11 +230,11 @@ TEST_F(TableBlocksTest, InconsistentSectionsAreRefusedBeforeAnythingIsDrawn) {
         else
             for (const wchar_t* key : {L"BlkTag", L"BlkPrompt", L"BlkWidth", L"BlkVisible"})
                 SetIni(c.kind->section, key, L"");
-        size_t before = arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds().length();
+        size_t before = arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())).length();
         const size_t printed = CountOf(Transcript(), c.message);
         EXPECT_FALSE(DrawTableAt(*c.kind, NumberedRows(3, 6), AcGePoint3d(100, 100, 0)));
         EXPECT_TRUE(BlockId(c.kind->block).isNull());
-        EXPECT_EQ(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())->arxEntityIds().length(), before);
+        EXPECT_EQ(arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(m_db->modelSpaceId())).length(), before);
         EXPECT_EQ(CountOf(Transcript(), c.message), printed + 1);
     }
 

@@ -11,6 +11,7 @@
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -195,10 +196,10 @@ TEST_F(TableReadTest, ASavedDrawingReadsTheSame) {
     AcDbObjectId frame;
     {
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds()) {
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId()))) {
             auto* ref = arxsim::Peek<AcDbBlockReference>(id);
             auto* block = ref ? arxsim::Peek<AcDbBlockTableRecord>(ref->blockTableRecord()) : nullptr;
-            if (block && block->arxName() == L"VOVI-A4L") frame = id;
+            if (block && arxsim::SymbolTableAccess::Name(block) == L"VOVI-A4L") frame = id;
         }
     }
     ASSERT_FALSE(frame.isNull());

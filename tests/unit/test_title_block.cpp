@@ -11,6 +11,7 @@
 #include "TitleBlock.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
+#include "arx/symtabsim.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ protected:
     static std::wstring BlockNameOf(AcDbObjectId ref) {
         arxsim::InternalAccess internal;
         auto* r = arxsim::Peek<AcDbBlockReference>(ref);
-        return arxsim::Peek<AcDbBlockTableRecord>(r->blockTableRecord())->arxName();
+        return arxsim::SymbolTableAccess::Name(arxsim::Peek<AcDbBlockTableRecord>(r->blockTableRecord()));
     }
 };
 

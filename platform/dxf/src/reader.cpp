@@ -11,6 +11,7 @@
 #include "dxfimpl.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace dxf {
 
@@ -430,7 +431,7 @@ public:
                                      m_db->UCSTableId(), m_db->viewTableId(), m_db->viewportTableId()}) {
             m_defaults.push_back(tableId);
             if (auto* table = arxsim::Peek<AcDbSymbolTable>(tableId))
-                for (AcDbObjectId id : table->arxRecordIds()) m_defaults.push_back(id);
+                for (AcDbObjectId id : arxsim::SymbolTableAccess::RecordIds(table)) m_defaults.push_back(id);
         }
         for (const Record& head : m_parsed.tableHeads) {
             const TableKind* kind = TableKindOf(head.text(2));
@@ -718,7 +719,7 @@ private:
                     AcDbSymbolTableRecord* record = nullptr;
                     if (acdbOpenObject(record, existing, AcDb::kForWrite) == Acad::eOk) {
                         // The name as the file spells it ("STANDARD"); lookups go by it case aside.
-                        if (record->arxName() != name) record->setName(name.c_str());
+                        if (arxsim::SymbolTableAccess::Name(record) != name) record->setName(name.c_str());
                         ReadRecordData(kind, record, r);
                         adopt(record, r);
                         KeepExtendedData(existing, r);

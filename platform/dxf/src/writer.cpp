@@ -10,6 +10,7 @@
 #include "dxfimpl.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace dxf {
 
@@ -175,7 +176,7 @@ std::wstring Writer::ownBlockName(AcDbObjectId entity) const {
 const std::wstring& Writer::NameOf(AcDbObjectId record) {
     static const std::wstring none;
     auto* r = arxsim::Peek<AcDbSymbolTableRecord>(record);
-    return r ? r->arxName() : none;
+    return r ? arxsim::SymbolTableAccess::Name(r) : none;
 }
 
 void Writer::standin(const std::wstring& key, const std::function<void(Writer&)>& values) {
@@ -335,8 +336,8 @@ const std::vector<Held>& EntitiesOf(BlockEntities& known, const AcDbBlockTableRe
     auto [it, added] = known.try_emplace(block.objectId());
     std::vector<Held>& held = it->second;
     if (added) {
-        held.reserve(static_cast<size_t>(block.arxEntityIds().length()));
-        for (AcDbObjectId id : block.arxEntityIds()) {
+        held.reserve(static_cast<size_t>(arxsim::SymbolTableAccess::EntityIds(&block).length()));
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(&block)) {
             auto* e = arxsim::Peek<AcDbEntity>(id);
             if (e && !e->isErased()) held.push_back({e, EntityKindFor(e->isA())});
         }
@@ -370,13 +371,13 @@ void WriteTable(Writer& w, const TableKind& kind) {
     int count = 0;
     std::string records = w.capture([&] {
         if (table) {
-            for (AcDbObjectId id : table->arxRecordIds()) {
+            for (AcDbObjectId id : arxsim::SymbolTableAccess::RecordIds(table)) {
                 auto* record = arxsim::Peek<AcDbSymbolTableRecord>(id);
                 if (!record || record->isErased()) continue;
                 w.beginObject(kind.dxfName.c_str(), *record, kind.handleCode);
                 w.subclass("AcDbSymbolTableRecord");
                 w.subclass(kind.subclass);
-                w.text(2, record->arxName());
+                w.text(2, arxsim::SymbolTableAccess::Name(record));
                 w.integer(70, kind.flags ? kind.flags(*record) : 0);
                 if (kind.write) kind.write(*record, w);
                 for (const RecordData& data : RecordDataOf())
@@ -430,13 +431,13 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
         w.subclass(marker);
     };
     start("BLOCK", "AcDbBlockBegin");
-    w.text(2, block.arxName());
+    w.text(2, arxsim::SymbolTableAccess::Name(&block));
     int flags = 0;
     if (block.isAnonymous()) flags |= 1;
     if (block.hasAttributeDefinitions()) flags |= 2;
     w.integer(70, flags);
     w.point(10, block.origin());
-    w.text(3, block.arxName());
+    w.text(3, arxsim::SymbolTableAccess::Name(&block));
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
     if (!layout) WriteEntities(w, EntitiesOf(entities, block));
@@ -471,7 +472,7 @@ void PlanOwnBlocks(Writer& w, BlockEntities& entities) {
     auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId());
     if (!blocks) return;
     std::map<std::wstring, int> next;
-    for (AcDbObjectId blockId : blocks->arxRecordIds()) {
+    for (AcDbObjectId blockId : arxsim::SymbolTableAccess::RecordIds(blocks)) {
         auto* block = arxsim::Peek<AcDbBlockTableRecord>(blockId);
         if (!block || block->isErased()) continue;
         for (const auto& [e, kind] : EntitiesOf(entities, *block)) {
@@ -570,7 +571,7 @@ SeedPlace WriteDrawingTo(Writer& w) {
     });
     Section(w, "BLOCKS", [&] {
         if (auto* blocks = arxsim::Peek<AcDbBlockTable>(db->blockTableId()))
-            for (AcDbObjectId id : blocks->arxRecordIds())
+            for (AcDbObjectId id : arxsim::SymbolTableAccess::RecordIds(blocks))
                 if (auto* block = arxsim::Peek<AcDbBlockTableRecord>(id); block && !block->isErased())
                     WriteBlock(w, *block, entities);
         for (const Writer::OwnBlock& own : w.ownBlocks()) WriteOwnBlock(w, own);

@@ -23,6 +23,7 @@
 #include "render/render.h"
 #include "win/unicode.h"
 #include "win/windows.h"
+#include "arx/symtabsim.h"
 
 namespace render {
 
@@ -152,7 +153,7 @@ struct Page::Impl {
             look.linetype = layer->linetypeObjectId();
             // The layer of dimensions' definition points never plots.
             look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable() &&
-                         win::FoldCase(layer->arxName()) != L"defpoints";
+                         win::FoldCase(arxsim::SymbolTableAccess::Name(layer)) != L"defpoints";
         }
         return layers.emplace(e.layerId().serial(), look).first->second;
     }
@@ -533,7 +534,7 @@ void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
 void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
     auto* record = arxsim::Peek<AcDbBlockTableRecord>(block);
     if (!record) return;
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* e = arxsim::Peek<AcDbEntity>(id);
         if (!e) continue;
         // Attribute definitions show through their references' attributes;
@@ -604,7 +605,7 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
         Page page(cr, sheet, placement, look);
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         AcDbObjectIdArray ids;
-        if (space) ids = space->arxEntityIds();
+        if (space) ids = arxsim::SymbolTableAccess::EntityIds(space);
         for (AcDbObjectId id : ids)
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
         drew = page.drewInWindow();

@@ -9,6 +9,9 @@
 
 class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
+namespace arxsim {
+struct SymbolTableAccess;
+}  // namespace arxsim
 
 // ---- records ---------------------------------------------------------------------
 
@@ -28,16 +31,14 @@ public:
     bool isDependent() const { return false; }
     bool isResolved() const { return true; }
 
-    // Stand-in: the stored name without an open (table look-ups).
-    const std::wstring& arxName() const { return m_name; }
-
 protected:
     AcDbSymbolTableRecord() = default;
     AcDbSymbolTableRecord(const AcDbSymbolTableRecord&) = default;
-    // Whether a name that starts with "*" is allowed for this kind of record.
-    virtual bool arxAllowsStarName(const std::wstring& name) const { return false; }
 
 private:
+    friend struct arxsim::SymbolTableAccess;
+    // Whether a name that starts with "*" is allowed for this kind of record.
+    virtual bool allowsStarName(const std::wstring& name) const { return false; }
     std::wstring m_name;
 };
 
@@ -63,15 +64,14 @@ public:
     const ACHAR* comments() const;
     Acad::ErrorStatus setComments(const ACHAR* text);
 
-    // Stand-in: the entity ids in append order, erased ones included (no open needed).
-    const AcDbObjectIdArray& arxEntityIds() const { return m_entities; }
     AcDbObject* clone() const override;
 
 protected:
     AcDbBlockTableRecord(const AcDbBlockTableRecord& other);
-    bool arxAllowsStarName(const std::wstring& name) const override;
 
 private:
+    friend struct arxsim::SymbolTableAccess;
+    bool allowsStarName(const std::wstring& name) const override;
     AcGePoint3d m_origin;
     AcDbObjectIdArray m_entities;
     // Whether an attribute definition was ever appended: spares a save the
@@ -315,21 +315,14 @@ public:
     Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning = true,
                                   bool skipErased = true) const;
 
-    // Stand-in: the record ids in creation order, erased ones included (no open needed).
-    const AcDbObjectIdArray& arxRecordIds() const { return m_records; }
-    // The class of this table's records.
-    virtual AcRxClass* arxRecordClass() const = 0;
-    // Stand-in: a live record of the table named `name` other than `except`
-    // (null when none), found through the name index.
-    AcDbObjectId arxFindLive(const std::wstring& name, AcDbObjectId except = AcDbObjectId::kNull) const;
-    // Stand-in: a record of the table took a new name.
-    void arxRenamed(AcDbObjectId record, const std::wstring& name);
-
 protected:
     AcDbSymbolTable() = default;
-    virtual AcDbSymbolTableIterator* arxMakeIterator(bool atBeginning, bool skipErased) const = 0;
 
 private:
+    friend struct arxsim::SymbolTableAccess;
+    virtual AcDbSymbolTableIterator* makeIterator(bool atBeginning, bool skipErased) const = 0;
+    // The class of this table's records.
+    virtual AcRxClass* recordClass() const = 0;
     // Records by folded name, in creation order. A renamed record stays under
     // its old name too; look-ups check the name a record has now.
     std::vector<AcDbObjectId> candidates(const std::wstring& folded) const;
@@ -360,12 +353,12 @@ public:
         iterator = static_cast<Iterator*>(it);
         return es;
     }
-    AcRxClass* arxRecordClass() const override { return Record::desc(); }
 
-protected:
-    AcDbSymbolTableIterator* arxMakeIterator(bool atBeginning, bool skipErased) const override {
+private:
+    AcDbSymbolTableIterator* makeIterator(bool atBeginning, bool skipErased) const override {
         return new Iterator(objectId(), atBeginning, skipErased);
     }
+    AcRxClass* recordClass() const override { return Record::desc(); }
 };
 
 // ---- iterators ---------------------------------------------------------------------
@@ -384,12 +377,10 @@ public:
     Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& record, AcDb::OpenMode mode, bool openErased = false) const;
     Acad::ErrorStatus seek(AcDbObjectId id);
 
-protected:
-    // Records the walk passes over (hidden layers).
-    virtual bool arxSkips(const AcDbSymbolTableRecord* record) const { return false; }
-    void arxSettle(bool forward, bool skipErased);
-
 private:
+    // Records the walk passes over (hidden layers).
+    virtual bool skips(const AcDbSymbolTableRecord* record) const { return false; }
+    void settle(bool forward, bool skipErased);
     const AcDbObjectIdArray* records() const;
     AcDbObjectId m_table;
     int m_pos = 0;
@@ -419,10 +410,8 @@ public:
     void setSkipHidden(bool skip);
     bool getSkipHidden() const { return m_skipHidden; }
 
-protected:
-    bool arxSkips(const AcDbSymbolTableRecord* record) const override;
-
 private:
+    bool skips(const AcDbSymbolTableRecord* record) const override;
     bool m_skipHidden = true;
     bool m_atBeginning;
 };

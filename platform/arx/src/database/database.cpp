@@ -7,6 +7,7 @@
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/run.h"
+#include "arx/symtabsim.h"
 
 using namespace arxsim;
 
@@ -196,7 +197,7 @@ AcDbObjectId InsertBlock(AcDbDatabase* db, AcDbObjectId block, const AcGePoint3d
     }
     if (auto* definition = Peek<AcDbBlockTableRecord>(block)) {
         InternalAccess internal;
-        for (AcDbObjectId entityId : definition->arxEntityIds()) {
+        for (AcDbObjectId entityId : arxsim::SymbolTableAccess::EntityIds(definition)) {
             auto* attdef = Peek<AcDbAttributeDefinition>(entityId);
             if (!attdef || attdef->isErased() || attdef->isConstant()) continue;
             auto* attribute = new AcDbAttribute();
@@ -377,7 +378,7 @@ AcDbExtents ModelExtents(const AcDbDatabase* db) {
     InternalAccess internal;
     auto* space = Peek<AcDbBlockTableRecord>(db->modelSpaceId());
     if (!space) return ext;
-    for (AcDbObjectId id : space->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space)) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased()) continue;
         AcDbExtents e;

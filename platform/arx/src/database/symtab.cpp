@@ -7,6 +7,7 @@
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/failures.h"
+#include "arx/symtabsim.h"
 
 using namespace arxsim;
 
@@ -62,7 +63,7 @@ AcDbObjectId FindRecord(AcDbObjectId tableId, const ACHAR* name) {
 
 std::wstring RecordName(AcDbObjectId recordId) {
     auto* rec = Peek<AcDbSymbolTableRecord>(recordId);
-    return rec ? rec->arxName() : L"";
+    return rec ? arxsim::SymbolTableAccess::Name(rec) : L"";
 }
 }  // namespace arxsim
 
@@ -92,19 +93,19 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     if (n.empty() || n.size() > 255 || n.front() == L' ' || n.back() == L' ')
         return Acad::eInvalidSymbolTableName;
     bool star = n.front() == L'*';
-    if (star && !arxAllowsStarName(n)) return Acad::eInvalidSymbolTableName;
+    if (star && !allowsStarName(n)) return Acad::eInvalidSymbolTableName;
     for (size_t i = star ? 1 : 0; i < n.size(); ++i)
         if (std::wcschr(L"<>/\\\":;?*|,=`", n[i]) || n[i] < 0x20) return Acad::eInvalidSymbolTableName;
     // A resident record may not take the name of another record of its table.
     AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId());
-    if (table && !table->arxFindLive(n, objectId()).isNull()) return Acad::eDuplicateRecordName;
+    if (table && !arxsim::SymbolTableAccess::FindLive(table, n, objectId()).isNull()) return Acad::eDuplicateRecordName;
     m_name = n;
-    if (table) table->arxRenamed(objectId(), n);
+    if (table) arxsim::SymbolTableAccess::Renamed(table, objectId(), n);
     return Acad::eOk;
 }
 
 // Block records: "*" names for the layouts and anonymous blocks.
-bool AcDbBlockTableRecord::arxAllowsStarName(const std::wstring& name) const {
+bool AcDbBlockTableRecord::allowsStarName(const std::wstring& name) const {
     if (name.size() < 2) return false;
     for (size_t i = 1; i < name.size(); ++i)
         if (!(std::iswalnum(name[i]) || name[i] == L'_')) return false;
@@ -172,12 +173,14 @@ bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
 
 bool AcDbBlockTableRecord::isLayout() const {
     assertReadEnabled();
-    return NamesEqual(arxName(), ACDB_MODEL_SPACE) || FoldCase(arxName()).rfind(L"*paper_space", 0) == 0;
+    const std::wstring& name = SymbolTableAccess::Name(this);
+    return NamesEqual(name, ACDB_MODEL_SPACE) || FoldCase(name).rfind(L"*paper_space", 0) == 0;
 }
 
 bool AcDbBlockTableRecord::isAnonymous() const {
     assertReadEnabled();
-    return !arxName().empty() && arxName()[0] == L'*' && !isLayout();
+    const std::wstring& name = SymbolTableAccess::Name(this);
+    return !name.empty() && name[0] == L'*' && !isLayout();
 }
 
 AcDbLayerTableRecord::AcDbLayerTableRecord() { m_color.setColorIndex(7); }
@@ -337,7 +340,7 @@ std::vector<AcDbObjectId> AcDbSymbolTable::candidates(const std::wstring& folded
     std::vector<AcDbObjectId> out;
     for (AcDbObjectId rid : it->second) {
         auto* rec = Peek<AcDbSymbolTableRecord>(rid);
-        if (rec && FoldCase(rec->arxName()) == folded) out.push_back(rid);
+        if (rec && FoldCase(arxsim::SymbolTableAccess::Name(rec)) == folded) out.push_back(rid);
     }
     // Ids grow with creation, so this is the order of the table.
     std::sort(out.begin(), out.end());
@@ -345,14 +348,14 @@ std::vector<AcDbObjectId> AcDbSymbolTable::candidates(const std::wstring& folded
     return out;
 }
 
-AcDbObjectId AcDbSymbolTable::arxFindLive(const std::wstring& name, AcDbObjectId except) const {
-    for (AcDbObjectId rid : candidates(FoldCase(name)))
+AcDbObjectId SymbolTableAccess::FindLive(const AcDbSymbolTable* table, const std::wstring& name, AcDbObjectId except) {
+    for (AcDbObjectId rid : table->candidates(FoldCase(name)))
         if (rid != except && !rid.isErased()) return rid;
     return AcDbObjectId::kNull;
 }
 
-void AcDbSymbolTable::arxRenamed(AcDbObjectId record, const std::wstring& name) {
-    if (m_records.contains(record)) m_byName[FoldCase(name)].push_back(record);
+void SymbolTableAccess::Renamed(AcDbSymbolTable* table, AcDbObjectId record, const std::wstring& name) {
+    if (table->m_records.contains(record)) table->m_byName[FoldCase(name)].push_back(record);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
@@ -405,23 +408,23 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     if (!database()) return Acad::eNotInDatabase;
     QEV_CHECK_WRITE();
     if (record->database()) return Acad::eAlreadyInDb;
-    if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
-    if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;
-    if (has(record->arxName().c_str())) return Acad::eDuplicateRecordName;
-    if (std::string refused = sim::InjectedFailure(SymbolAddPoint(arxRecordClass())); !refused.empty())
+    if (!record->isKindOf(recordClass())) return Acad::eWrongObjectType;
+    if (arxsim::SymbolTableAccess::Name(record).empty()) return Acad::eInvalidSymbolTableName;
+    if (has(arxsim::SymbolTableAccess::Name(record).c_str())) return Acad::eDuplicateRecordName;
+    if (std::string refused = sim::InjectedFailure(SymbolAddPoint(recordClass())); !refused.empty())
         return static_cast<Acad::ErrorStatus>(std::atoi(refused.c_str()));
     if (!WriteAllowed(database(), "adding a symbol table record")) return Acad::eLockViolation;
     Acad::ErrorStatus es = database()->addAcDbObject(id, record, objectId());
     if (es != Acad::eOk) return es;
     m_records.append(id);
-    m_byName[FoldCase(record->arxName())].push_back(id);
+    m_byName[FoldCase(arxsim::SymbolTableAccess::Name(record))].push_back(id);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& iterator, bool atBeginning,
                                                bool skipErased) const {
     assertReadEnabled();
-    iterator = database() ? arxMakeIterator(atBeginning, skipErased) : nullptr;
+    iterator = database() ? makeIterator(atBeginning, skipErased) : nullptr;
     return iterator ? Acad::eOk : Acad::eNotInDatabase;
 }
 
@@ -438,15 +441,15 @@ AcDbSymbolTableIterator::~AcDbSymbolTableIterator() { --Db().iterators; }
 
 const AcDbObjectIdArray* AcDbSymbolTableIterator::records() const {
     auto* table = Peek<AcDbSymbolTable>(m_table);
-    return table ? &table->arxRecordIds() : nullptr;
+    return table ? &arxsim::SymbolTableAccess::RecordIds(table) : nullptr;
 }
 
-void AcDbSymbolTableIterator::arxSettle(bool forward, bool skipErased) {
+void AcDbSymbolTableIterator::settle(bool forward, bool skipErased) {
     const AcDbObjectIdArray* ids = records();
     if (!ids) return;
     while (m_pos >= 0 && m_pos < ids->length()) {
         auto* rec = Peek<AcDbSymbolTableRecord>((*ids)[m_pos]);
-        bool skip = !rec || (skipErased && rec->isErased()) || arxSkips(rec);
+        bool skip = !rec || (skipErased && rec->isErased()) || skips(rec);
         if (!skip) break;
         m_pos += forward ? 1 : -1;
     }
@@ -456,7 +459,7 @@ void AcDbSymbolTableIterator::start(bool atBeginning, bool skipErased) {
     m_skipErased = skipErased;
     const AcDbObjectIdArray* ids = records();
     m_pos = atBeginning || !ids ? 0 : ids->length() - 1;
-    arxSettle(atBeginning, skipErased);
+    settle(atBeginning, skipErased);
 }
 
 bool AcDbSymbolTableIterator::done() const {
@@ -467,7 +470,7 @@ bool AcDbSymbolTableIterator::done() const {
 void AcDbSymbolTableIterator::step(bool forward, bool skipErased) {
     if (done()) return;
     m_pos += forward ? 1 : -1;
-    arxSettle(forward, skipErased);
+    settle(forward, skipErased);
 }
 
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
@@ -502,7 +505,7 @@ void AcDbLayerTableIterator::setSkipHidden(bool skip) {
     start(m_atBeginning, true);
 }
 
-bool AcDbLayerTableIterator::arxSkips(const AcDbSymbolTableRecord* record) const {
+bool AcDbLayerTableIterator::skips(const AcDbSymbolTableRecord* record) const {
     auto* layer = AcDbLayerTableRecord::cast(record);
     if (!m_skipHidden || !layer) return false;
     InternalAccess internal;
@@ -519,7 +522,7 @@ AcDbBlockTableRecordIterator::~AcDbBlockTableRecordIterator() { --Db().iterators
 
 const AcDbObjectIdArray* AcDbBlockTableRecordIterator::entities() const {
     auto* block = Peek<AcDbBlockTableRecord>(m_block);
-    return block ? &block->arxEntityIds() : nullptr;
+    return block ? &arxsim::SymbolTableAccess::EntityIds(block) : nullptr;
 }
 
 void AcDbBlockTableRecordIterator::settle(bool forward) {

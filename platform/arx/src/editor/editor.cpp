@@ -19,6 +19,7 @@
 #include "sim/run.h"
 #include "sim/script.h"
 #include "win/unicode.h"
+#include "arx/symtabsim.h"
 
 namespace arxsim {
 
@@ -88,7 +89,7 @@ std::vector<AcDbEntity*> SelectableEntities(AcDbObjectId space) {
     std::vector<AcDbEntity*> out;
     auto* record = Peek<AcDbBlockTableRecord>(space);
     if (!record) return out;
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* e = Peek<AcDbEntity>(id);
         if (e && !e->isErased()) out.push_back(e);
     }

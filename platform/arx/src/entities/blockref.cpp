@@ -6,6 +6,7 @@
 
 #include "arx/outline.h"
 #include "dbimpl.h"
+#include "arx/symtabsim.h"
 
 using namespace arxsim;
 
@@ -23,7 +24,7 @@ template <typename Fn>
 void ForEachShown(AcDbObjectId block, const AcGeMatrix3d& m, int depth, Fn&& fn) {
     auto* record = Peek<AcDbBlockTableRecord>(block);
     if (!record || depth > kMaxNesting) return;
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         if (auto* nested = AcDbBlockReference::cast(entity)) {
@@ -61,7 +62,7 @@ void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, cons
         box.transformBy(through);
         return MeetInPlan(box, region);
     };
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         if (auto* nested = AcDbBlockReference::cast(entity)) {
@@ -126,7 +127,7 @@ AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMat
 // worked out: a definition that shows itself).
 AcDbExtents MeasureDefinition(const AcDbBlockTableRecord& record) {
     AcDbExtents extents;
-    for (AcDbObjectId id : record.arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(&record)) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         AcDbExtents e;
@@ -164,7 +165,7 @@ const AcDbExtents& DefinitionExtents(AcDbObjectId block) {
     std::vector<Step> stack{{record, 0}};
     while (!stack.empty()) {
         const AcDbBlockTableRecord* current = stack.back().record;
-        const AcDbObjectIdArray& ids = current->arxEntityIds();
+        const AcDbObjectIdArray& ids = arxsim::SymbolTableAccess::EntityIds(current);
         const AcDbBlockTableRecord* below = nullptr;
         for (int& next = stack.back().next; next < ids.length() && !below;) {
             auto* nested = Peek<AcDbBlockReference>(ids[next++]);
@@ -200,7 +201,7 @@ AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMat
     if (!exact || KeepsAxes(m)) {
         one = Transformed(DefinitionExtents(ref.blockTableRecord()), m);
     } else if (auto* record = Peek<AcDbBlockTableRecord>(ref.blockTableRecord())) {
-        for (AcDbObjectId id : record->arxEntityIds()) {
+        for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
             auto* entity = Peek<AcDbEntity>(id);
             if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
             if (auto* nested = AcDbBlockReference::cast(entity))
@@ -437,7 +438,7 @@ bool Shows(AcDbObjectId block, AcDbObjectId target, int depth, std::set<AcDbObje
     if (block == target) return true;
     auto* record = Peek<AcDbBlockTableRecord>(block);
     if (!record || depth > kMaxNesting || !seen.insert(block).second) return false;
-    for (AcDbObjectId id : record->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* nested = Peek<AcDbBlockReference>(id);
         if (nested && !nested->isErased() && Shows(nested->blockTableRecord(), target, depth + 1, seen)) return true;
     }

@@ -17,6 +17,7 @@
 #include "win/files.h"
 #include "win/unicode.h"
 #include "win/windows.h"
+#include "arx/symtabsim.h"
 
 namespace arxsim {
 
@@ -92,7 +93,7 @@ bool WindowHoldsEntity(AcDbDatabase* db, const AcGePoint3d& lo, const AcGePoint3
     InternalAccess internal;
     auto* space = Peek<AcDbBlockTableRecord>(db->modelSpaceId());
     if (!space) return false;
-    for (AcDbObjectId id : space->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(space)) {
         auto* e = Peek<AcDbEntity>(id);
         AcDbExtents ext;
         if (!e || e->isErased() || e->getGeomExtents(ext) != Acad::eOk) continue;
