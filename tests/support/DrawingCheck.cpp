@@ -9,6 +9,7 @@
 #include "dxf/dxf.h"
 #include "win/unicode.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::string Contents(AcDbDatabase* db) {
         if ((measured || AcDbHatch::cast(e)) && e->getGeomExtents(ext) == Acad::eOk) {
             double slack = 0;
             if (auto* pline = AcDbPolyline::cast(e))
-                for (const AcDbPolyline::Vertex& v : pline->arxVertices())
+                for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(pline))
                     slack = std::max({slack, v.startWidth / 2, v.endWidth / 2});
             extents += std::string(extents.empty() ? "" : ", ") + "[" + std::to_string(index) + ", " +
                        Number(ext.minPoint().x) + ", " + Number(ext.minPoint().y) + ", " + Number(ext.maxPoint().x) +

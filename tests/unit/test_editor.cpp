@@ -8,6 +8,7 @@
 #include "arx/editorsim.h"
 #include "arx/outline.h"
 #include "arx/session.h"
+#include "arx/entitysim.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(EditorTest, APickAmongManyChoosesAsMeasuringEveryOutlineWould) {
             AcDbEntity* e = nullptr;
             it->getEntity(e, AcDb::kForRead);
             arxsim::Outline o;
-            e->arxOutline(o);
+            arxsim::EntityAccess::GetOutline(e, o);
             if (double d = o.distanceTo(p); d <= best) {
                 best = d;
                 want = e->objectId();

@@ -14,6 +14,7 @@
 #include "arx/session.h"
 #include "win/unicode.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string Describe(const AcDbEntity* e, const std::vector<AcDbObjectId>& order
     if (auto* arc = AcDbArc::cast(e)) d << arc->center() << arc->radius() << arc->startAngle() << arc->endAngle();
     if (auto* pline = AcDbPolyline::cast(e)) {
         d << pline->isClosed() << pline->elevation();
-        for (const AcDbPolyline::Vertex& v : pline->arxVertices()) d << v.point << v.bulge << v.startWidth << v.endWidth;
+        for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(pline)) d << v.point << v.bulge << v.startWidth << v.endWidth;
     }
     if (auto* text = AcDbText::cast(e))
         d << text->textString() << text->position() << text->alignmentPoint() << text->height() << text->widthFactor()
@@ -93,7 +94,7 @@ std::string Describe(const AcDbEntity* e, const std::vector<AcDbObjectId>& order
     }
     if (auto* p2 = AcDb2dPolyline::cast(e)) {
         d << p2->isClosed() << p2->elevation() << p2->normal();
-        for (const AcGePoint2d& p : p2->arxVertices()) d << p;
+        for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(p2)) d << p;
     }
     if (auto* region = AcDbRegion::cast(e)) {
         double area = 0;

@@ -1,5 +1,6 @@
 // Lines, circles, arcs and lightweight polylines.
 #include "dxfimpl.h"
+#include "arx/entitysim.h"
 
 namespace dxf {
 
@@ -57,7 +58,7 @@ AcDbEntity* ReadArc(const Record& r, const std::vector<Record>&, ReadContext& c)
 
 void WritePolyline(const AcDbEntity& e, Writer& w) {
     auto& pline = static_cast<const AcDbPolyline&>(e);
-    const auto& vertices = pline.arxVertices();
+    const auto& vertices = arxsim::EntityAccess::Vertices(&pline);
     double constant = 0;
     bool isConstant = pline.getConstantWidth(constant) == Acad::eOk;
     w.subclass("AcDbPolyline");

@@ -3,6 +3,7 @@
 
 #include "arx/dbents2.h"
 #include "dxfimpl.h"
+#include "arx/entitysim.h"
 
 namespace dxf {
 
@@ -210,7 +211,7 @@ void Write2dPolyline(const AcDbEntity& e, Writer& w) {
     if (pline.defaultStartWidth() != 0) w.real(40, pline.defaultStartWidth());
     if (pline.defaultEndWidth() != 0) w.real(41, pline.defaultEndWidth());
     w.normal(pline.normal());
-    for (const AcGePoint2d& p : pline.arxVertices()) WriteVertex(w, pline, "AcDb2dVertex", AcGePoint3d(p.x, p.y, 0), 0);
+    for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(&pline)) WriteVertex(w, pline, "AcDb2dVertex", AcGePoint3d(p.x, p.y, 0), 0);
     w.endSequence(pline);
 }
 

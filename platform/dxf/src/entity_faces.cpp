@@ -1,6 +1,7 @@
 // Points, 3D faces, solids and traces.
 #include "arx/dbfaces.h"
 #include "dxfimpl.h"
+#include "arx/entitysim.h"
 
 namespace dxf {
 
@@ -59,7 +60,7 @@ template <class Kind>
 void WriteQuadrilateral(const AcDbEntity& e, Writer& w) {
     auto& q = static_cast<const Kind&>(e);
     w.subclass("AcDbTrace");
-    for (int i = 0; i < 4; ++i) w.point(10 + i, q.arxPlanePoint(i));
+    for (int i = 0; i < 4; ++i) w.point(10 + i, arxsim::EntityAccess::PlanePoint(&q, i));
     if (q.thickness() != 0) w.real(39, q.thickness());
     w.normal(q.normal());
 }
@@ -71,7 +72,7 @@ AcDbEntity* ReadQuadrilateral(const Record& r, const std::vector<Record>&, ReadC
     q->setNormal(r.normal());
     AcGePoint3d p2 = d.point(12);
     AcGePoint3d corners[4] = {d.point(10), d.point(11), p2, d.point(13, p2)};
-    for (int i = 0; i < 4; ++i) q->arxSetPlanePoint(i, corners[i]);
+    for (int i = 0; i < 4; ++i) arxsim::EntityAccess::PlanePoint(q, i) = corners[i];
     q->setThickness(d.real(39));
     return q;
 }

@@ -6,6 +6,7 @@
 #include "arx/drawingsim.h"
 #include "arx/outline.h"
 #include "render/render.h"
+#include "arx/entitysim.h"
 
 namespace render {
 namespace {
@@ -89,7 +90,7 @@ void DrawPatternLines(Page& page, const AcDbHatch::PatternLine& family, const st
 void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& hatch = static_cast<const AcDbHatch&>(e);
     arxsim::Outline outline;
-    e.arxOutline(outline);
+    arxsim::EntityAccess::GetOutline(&e, outline);
     if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
     std::vector<AcDbHatch::PatternLine> lines;
     if (!outline.paths.empty() && hatch.normal().isParallelTo(AcGeVector3d::kZAxis) && hatch.normal().z > 0)

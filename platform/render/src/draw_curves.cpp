@@ -8,6 +8,7 @@
 #include "arx/dbcurves2.h"
 #include "arx/outline.h"
 #include "render/render.h"
+#include "arx/entitysim.h"
 
 namespace render {
 namespace {
@@ -127,7 +128,7 @@ void DrawWide(Page& page, const Vertices& vertices, bool closed, double z, const
 
 void DrawOutline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     arxsim::Outline outline;
-    e.arxOutline(outline);
+    arxsim::EntityAccess::GetOutline(&e, outline);
     for (const auto& path : outline.paths) page.polyline(path, toWorld);
 }
 
@@ -149,7 +150,7 @@ void DrawArc(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
 
 void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& pl = static_cast<const AcDbPolyline&>(e);
-    const Vertices& vertices = pl.arxVertices();
+    const Vertices& vertices = arxsim::EntityAccess::Vertices(&pl);
     bool hasWidth = std::any_of(vertices.begin(), vertices.end(),
                                 [](const AcDbPolyline::Vertex& v) { return v.startWidth > 0 || v.endWidth > 0; });
     if (hasWidth && vertices.size() > 1 && pl.normal().isParallelTo(AcGeVector3d::kZAxis) && pl.normal().z > 0)
@@ -157,8 +158,8 @@ void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) 
     if (!pl.isOnlyLines() || !pl.normal().isParallelTo(AcGeVector3d::kZAxis) || pl.normal().z < 0)
         return DrawOutline(page, e, toWorld);
     std::vector<AcGePoint3d> points;
-    points.reserve(pl.arxVertices().size());
-    for (const AcDbPolyline::Vertex& v : pl.arxVertices()) points.emplace_back(v.point.x, v.point.y, pl.elevation());
+    points.reserve(arxsim::EntityAccess::Vertices(&pl).size());
+    for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(&pl)) points.emplace_back(v.point.x, v.point.y, pl.elevation());
     page.polyline(points, toWorld, pl.isClosed());
 }
 
@@ -167,11 +168,11 @@ void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) 
 void Draw2dPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& pl = static_cast<const AcDb2dPolyline&>(e);
     double w0 = pl.defaultStartWidth(), w1 = pl.defaultEndWidth();
-    if (!(w0 > 0 || w1 > 0) || pl.polyType() != AcDb::k2dSimplePoly || pl.arxVertices().size() < 2 ||
+    if (!(w0 > 0 || w1 > 0) || pl.polyType() != AcDb::k2dSimplePoly || arxsim::EntityAccess::Vertices(&pl).size() < 2 ||
         !pl.normal().isParallelTo(AcGeVector3d::kZAxis) || pl.normal().z < 0)
         return DrawOutline(page, e, toWorld);
     Vertices vertices;
-    for (const AcGePoint2d& p : pl.arxVertices()) vertices.push_back({p, 0, w0, w1});
+    for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(&pl)) vertices.push_back({p, 0, w0, w1});
     DrawWide(page, vertices, pl.isClosed(), pl.elevation(), toWorld);
 }
 

@@ -4,6 +4,7 @@
 #include "arx/dbfaces.h"
 #include "arx/outline.h"
 #include "render/render.h"
+#include "arx/entitysim.h"
 
 namespace render {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // width (two corners on one point) still shows as a line.
 void DrawFilledQuadrilateral(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     arxsim::Outline outline;
-    e.arxOutline(outline);
+    arxsim::EntityAccess::GetOutline(&e, outline);
     if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
     for (const auto& path : outline.paths) page.polyline(path, toWorld, true);
 }

@@ -24,6 +24,7 @@
 #include "win/unicode.h"
 #include "win/windows.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 namespace render {
 
@@ -524,7 +525,7 @@ void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
         drawer(*this, e, toWorld);
     } else {
         arxsim::Outline outline;
-        e.arxOutline(outline);
+        arxsim::EntityAccess::GetOutline(&e, outline);
         for (const auto& path : outline.paths) polyline(path, toWorld);
         for (const auto& face : outline.faces) polyline(face, toWorld, true);
     }

@@ -29,8 +29,6 @@ public:
                                         bool extend = false) const override;
     Acad::ErrorStatus getArea(double& area) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(Outline& outline) const override;
-    const char* arxDegenerate() const override;
 
     // The points of the path in world coordinates (no open check) and whether it closes.
     virtual void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const = 0;
@@ -39,6 +37,10 @@ public:
 protected:
     PathCurve() = default;
     PathCurve(const PathCurve&) = default;
+
+private:
+    void getOutline(Outline& outline) const override;
+    const char* whyDegenerate() const override;
 };
 
 }  // namespace arxsim
@@ -92,14 +94,14 @@ public:
     // a shear gives eCannotScaleNonUniformly.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbEllipse(*this); }
 
 protected:
     AcDbEllipse(const AcDbEllipse&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     AcGePoint3d m_center;
     AcGeVector3d m_normal{0, 0, 1}, m_major;
     double m_ratio = 1, m_start = 0, m_end = 2 * PI;
@@ -134,7 +136,6 @@ public:
     AcDbObject* clone() const override { return new AcDbSpline(*this); }
     void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     int arxSamplesPerParam() const override { return kSamplesPerSpan; }
-    const char* arxDegenerate() const override;
 
     static constexpr int kSamplesPerSpan = 16;
     // Stand-in: the order as given (degree + 1).
@@ -173,6 +174,7 @@ protected:
     AcDbSpline(const AcDbSpline&) = default;
 
 private:
+    const char* whyDegenerate() const override;
     // The fit points with the outer neighbours of the end spans.
     std::vector<AcGePoint3d> arxSpanPoints() const;
     // The NURBS curve of the file form at `t`.
@@ -212,13 +214,13 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDb2dPolyline(*this); }
     void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
-    // Stand-in: the plane coordinates of the vertices.
-    const std::vector<AcGePoint2d>& arxVertices() const { return m_vertices; }
 
 protected:
     AcDb2dPolyline(const AcDb2dPolyline&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
+    // The plane coordinates of the vertices.
     std::vector<AcGePoint2d> m_vertices;
     AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
     double m_elevation = 0, m_startWidth = 0, m_endWidth = 0;
@@ -285,10 +287,10 @@ public:
 
 protected:
     AcDbLeader(const AcDbLeader&) = default;
-    // A leader without a dimension style takes the drawing's current one.
-    void arxDefaults(AcDbDatabase* db, bool onlyUnset) override;
 
 private:
+    // A leader without a dimension style takes the drawing's current one.
+    void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::vector<AcGePoint3d> m_vertices;
     bool m_arrow = true;
     AcDbObjectId m_dimStyle;
@@ -321,7 +323,6 @@ public:
     Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest,
                                         bool extend = false) const override;
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
-    void arxOutline(arxsim::Outline& outline) const override;
     AcDbObject* clone() const override { return new AcDbRay(*this); }
 
 protected:
@@ -331,6 +332,9 @@ protected:
 
     AcGePoint3d m_base;
     AcGeVector3d m_dir{1, 0, 0};
+
+private:
+    void getOutline(arxsim::Outline& outline) const override;
 };
 
 // An infinite construction line through its base point; it has neither a

@@ -86,7 +86,6 @@ public:
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     // The defining points and the text's box.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
 
     // Stand-in: the dimension's group 70 in drawing files and entity data:
     // its type (rotated 0, aligned 1, two-line angular 2, diametric 3,
@@ -115,7 +114,6 @@ protected:
     AcDbDimension() = default;
     AcDbDimension(const ACHAR* text, AcDbObjectId style);
     AcDbDimension(const AcDbDimension&) = default;
-    void arxDefaults(AcDbDatabase* db, bool onlyUnset) override;
 
     virtual int arxType() const = 0;
     virtual double arxMeasurement() const = 0;
@@ -132,6 +130,8 @@ protected:
     Acad::ErrorStatus arxOverride(int code, double value);
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::wstring m_text;
     AcGePoint3d m_textPosition;
     bool m_userText = false;

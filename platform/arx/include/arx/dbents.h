@@ -63,14 +63,14 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbLine(*this); }
 
 protected:
     AcDbLine(const AcDbLine&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     AcGePoint3d m_start, m_end;
     AcGeVector3d m_normal{0, 0, 1};
 };
@@ -110,14 +110,14 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbCircle(*this); }
 
 protected:
     AcDbCircle(const AcDbCircle&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     AcGePoint3d m_center;
     AcGeVector3d m_normal{0, 0, 1};
     double m_radius = 0;
@@ -161,14 +161,14 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbArc(*this); }
 
 protected:
     AcDbArc(const AcDbArc&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     AcGePoint3d m_center;
     AcGeVector3d m_normal{0, 0, 1};
     double m_radius = 0, m_start = 0, m_end = 0;
@@ -222,21 +222,20 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbPolyline(*this); }
 
     struct Vertex {
         AcGePoint2d point;
         double bulge = 0, startWidth = 0, endWidth = 0;
     };
-    // Stand-in: the vertices without an open check (drawing files, plots).
-    const std::vector<Vertex>& arxVertices() const { return m_vertices; }
 
 protected:
     AcDbPolyline(const AcDbPolyline&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     std::vector<Vertex> m_vertices;
     bool m_closed = false;
     double m_elevation = 0, m_constantWidth = 0;
@@ -290,8 +289,6 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbText(*this); }
 
     // Stand-in: the text's box corners in world coordinates (lower left,
@@ -300,13 +297,15 @@ public:
 
 protected:
     AcDbText(const AcDbText&) = default;
-    void arxDefaults(AcDbDatabase* db, bool onlyUnset) override;
     // Places the position from the alignment point under the metric model.
     void arxPlace();
     // Moves the text's points and turns, scales or mirrors it with the matrix.
     void arxTransform(const AcGeMatrix3d& m);
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
+    void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::wstring m_text;
     AcGePoint3d m_position, m_alignment;
     double m_height = 0, m_widthFactor = 1, m_rotation = 0, m_oblique = 0, m_thickness = 0;
@@ -375,13 +374,13 @@ public:
     // colour are not copied.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
                                             const AcGeMatrix3d& blockTransform);
-    void arxOutline(arxsim::Outline& outline) const override;
     AcDbObject* clone() const override { return new AcDbAttribute(*this); }
 
 protected:
     AcDbAttribute(const AcDbAttribute&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
     std::wstring m_tag;
     bool m_invisible = false, m_constant = false, m_verifiable = false, m_preset = false;
 };
@@ -424,15 +423,10 @@ public:
     // The transformed definition (attribute definitions excluded) and the
     // attributes that are not invisible.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
     // Stand-in: the outline of the parts whose boxes come within `region` in
     // the plan (a pick's reach, a crossing window): nested references that
     // stay clear of it are not walked.
     void arxOutlineNear(arxsim::Outline& outline, const AcDbExtents& region) const;
-    const char* arxDegenerate() const override;
-    // The block must be a live block of the drawing that does not hold the
-    // owner (a block may not show itself).
-    Acad::ErrorStatus arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const override;
     AcDbObject* clone() const override { return new AcDbBlockReference(*this); }
 
     // Stand-in: the attribute ids, erased ones included (no open needed).
@@ -447,6 +441,11 @@ protected:
     void subErase(bool erasing) override;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
+    // The block must be a live block of the drawing that does not hold the
+    // owner (a block may not show itself).
+    Acad::ErrorStatus checkAppend(AcDbDatabase* db, AcDbObjectId owner) const override;
     AcGePoint3d m_position;
     AcDbObjectId m_block;
     double m_rotation = 0;

@@ -55,8 +55,6 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbMText(*this); }
 
     // Stand-in: the box corners in world coordinates (lower left, lower
@@ -71,9 +69,11 @@ public:
 
 protected:
     AcDbMText(const AcDbMText&) = default;
-    void arxDefaults(AcDbDatabase* db, bool onlyUnset) override;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
+    void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::wstring m_contents;
     AcGePoint3d m_location;
     AcGeVector3d m_normal{0, 0, 1};
@@ -105,8 +105,6 @@ public:
     // Uniform scales only (else eCannotScaleNonUniformly).
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbRegion(*this); }
 
     // Stand-in: the loop in the plane of the normal at the elevation (drawing files).
@@ -120,6 +118,8 @@ protected:
     AcDbRegion(const AcDbRegion&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     std::vector<AcDbPolyline::Vertex> m_loop;
     AcGeVector3d m_normal{0, 0, 1};
     double m_elevation = 0, m_area = 0;
@@ -177,8 +177,6 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
-    const char* arxDegenerate() const override;
     AcDbObject* clone() const override { return new AcDbHatch(*this); }
 
     // Stand-in: one edge of a boundary as drawing files give it, in the
@@ -251,6 +249,8 @@ protected:
     AcDbHatch(const AcDbHatch&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     AcGeVector3d m_normal{0, 0, 1};
     double m_elevation = 0, m_angle = 0, m_scale = 1;
     bool m_associative = false;

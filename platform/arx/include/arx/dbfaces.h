@@ -23,13 +23,13 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
     AcDbObject* clone() const override { return new AcDbPoint(*this); }
 
 protected:
     AcDbPoint(const AcDbPoint&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
     AcGePoint3d m_position;
     AcGeVector3d m_normal{0, 0, 1};
     double m_thickness = 0, m_rotation = 0;
@@ -52,13 +52,13 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(arxsim::Outline& outline) const override;
     AcDbObject* clone() const override { return new AcDbFace(*this); }
 
 protected:
     AcDbFace(const AcDbFace&) = default;
 
 private:
+    void getOutline(arxsim::Outline& outline) const override;
     AcGePoint3d m_points[4];
     Adesk::UInt16 m_invisible = 0;  // bit i: edge i is invisible
 };
@@ -77,18 +77,17 @@ public:                                                                         
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);                                    \
     double thickness() const;                                                              \
     Acad::ErrorStatus setThickness(double t);                                              \
-    /* Stand-in: corner i in the plane's coordinates (as the file holds it). */            \
-    AcGePoint3d arxPlanePoint(int index) const { return m_points[index & 3]; }             \
-    void arxSetPlanePoint(int index, const AcGePoint3d& p) { m_points[index & 3] = p; }    \
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;                         \
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;                 \
-    void arxOutline(arxsim::Outline& outline) const override;                              \
     AcDbObject* clone() const override { return new CLASS(*this); }                        \
                                                                                            \
 protected:                                                                                 \
     CLASS(const CLASS&) = default;                                                         \
                                                                                            \
 private:                                                                                   \
+    friend struct arxsim::EntityAccess;                                                    \
+    void getOutline(arxsim::Outline& outline) const override;                              \
+    /* Corners in the plane's coordinates, as the file holds them. */                      \
     AcGePoint3d m_points[4];                                                               \
     AcGeVector3d m_normal{0, 0, 1};                                                        \
     double m_thickness = 0;

@@ -30,6 +30,7 @@ class AcDbSymbolTable;
 namespace arxsim {
 struct Outline;
 struct ObjectAccess;
+struct EntityAccess;
 }  // namespace arxsim
 
 namespace AcDb {
@@ -291,26 +292,27 @@ public:
     virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const;
     virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
 
-    // Stand-in: the entity's geometry in world coordinates as the editor sees
-    // it (picks, window selections and plots). The default is the extents box.
-    virtual void arxOutline(arxsim::Outline& outline) const;
-    // Stand-in: why appending this entity deserves an Advisory ("" when fine).
-    virtual const char* arxDegenerate() const { return ""; }
-    // Stand-in: whether the entity may be appended to the block `owner` of
-    // `db` (a block reference needs a live block of that drawing).
-    virtual Acad::ErrorStatus arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const { return Acad::eOk; }
 
 protected:
     AcDbEntity();
     AcDbEntity(const AcDbEntity&) = default;
     // Applies the database defaults only to properties not set before.
     void applyUnsetDefaults(AcDbDatabase* db);
-    // Kind-specific defaults (the text style of texts); onlyUnset at append.
-    virtual void arxDefaults(AcDbDatabase* db, bool onlyUnset) {}
     friend class AcDbBlockTableRecord;
     friend class AcDbBlockReference;
 
 private:
+    friend struct arxsim::EntityAccess;
+    // The entity's geometry in world coordinates as the editor sees it
+    // (picks, window selections and plots). The default is the extents box.
+    virtual void getOutline(arxsim::Outline& outline) const;
+    // Why appending this entity deserves an Advisory ("" when fine).
+    virtual const char* whyDegenerate() const { return ""; }
+    // Whether the entity may be appended to the block `owner` of `db` (a
+    // block reference needs a live block of that drawing).
+    virtual Acad::ErrorStatus checkAppend(AcDbDatabase* db, AcDbObjectId owner) const { return Acad::eOk; }
+    // Kind-specific defaults (the text style of texts); onlyUnset at append.
+    virtual void kindDefaults(AcDbDatabase* db, bool onlyUnset) {}
     AcDbObjectId m_layer;
     AcDbObjectId m_linetype;
     AcCmColor m_color;
@@ -409,14 +411,10 @@ public:
     bool compute(AcDbIdPair& pair) const;
     Acad::ErrorStatus destDb(AcDbDatabase*& db) const;
     Acad::ErrorStatus origDb(AcDbDatabase*& db) const;
-    // Stand-in: the pairs in their order.
-    const std::vector<AcDbIdPair>& arxPairs() const { return m_pairs; }
-    void arxSetDatabases(AcDbDatabase* orig, AcDbDatabase* dest) {
-        m_orig = orig;
-        m_dest = dest;
-    }
 
 private:
+    friend struct arxsim::EntityAccess;
+    friend class AcDbIdMappingIter;
     std::vector<AcDbIdPair> m_pairs;
     AcDbDatabase *m_orig = nullptr, *m_dest = nullptr;
 };
@@ -426,14 +424,14 @@ public:
     explicit AcDbIdMappingIter(const AcDbIdMapping& map) : m_map(map) {}
     Acad::ErrorStatus iterateOn(const AcDbIdMapping&) { return Acad::eOk; }
     void start() { m_pos = 0; }
-    bool done() const { return m_pos >= m_map.arxPairs().size(); }
+    bool done() const { return m_pos >= m_map.m_pairs.size(); }
     bool next() {
         ++m_pos;
         return !done();
     }
     bool getMap(AcDbIdPair& pair) const {
         if (done()) return false;
-        pair = m_map.arxPairs()[m_pos];
+        pair = m_map.m_pairs[m_pos];
         return true;
     }
 

@@ -28,13 +28,13 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    void arxOutline(Outline& outline) const override {}
     AcDbObject* clone() const override { return new KeptEntity(*this); }
 
 protected:
     KeptEntity(const KeptEntity&) = default;
 
 private:
+    void getOutline(Outline& outline) const override {}
     std::wstring m_type;
     std::vector<Group> m_groups;
     std::vector<std::vector<Group>> m_followers;

@@ -3,6 +3,7 @@
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "dbimpl.h"
+#include "arx/entitysim.h"
 
 using namespace arxsim;
 
@@ -73,7 +74,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
         block->close();
         return Acad::eWrongDatabase;
     }
-    map.arxSetDatabases(this, this);
+    arxsim::EntityAccess::SetDatabases(&map, this, this);
     map.assign(AcDbIdPair(owner, owner, false));
     for (AcDbObjectId id : ids) {
         AcDbEntity* source = nullptr;

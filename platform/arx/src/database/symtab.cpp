@@ -8,6 +8,7 @@
 #include "sim/diag.h"
 #include "sim/failures.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 using namespace arxsim;
 
@@ -143,9 +144,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     QEV_CHECK_WRITE();
     if (entity->database()) return Acad::eAlreadyInDb;
     if (!WriteAllowed(database(), "appending an entity")) return Acad::eLockViolation;
-    if (Acad::ErrorStatus es = entity->arxCheckAppend(database(), objectId()); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = arxsim::EntityAccess::CheckAppend(entity, database(), objectId()); es != Acad::eOk) return es;
     entity->applyUnsetDefaults(database());
-    if (const char* why = entity->arxDegenerate(); why && *why)
+    if (const char* why = arxsim::EntityAccess::WhyDegenerate(entity); why && *why)
         sim::Advisory("arx", "degenerate-entity", "appended " + ClassName(entity) + ": " + why);
     Acad::ErrorStatus es = database()->addAcDbObject(id, entity, objectId());
     if (es != Acad::eOk) return es;

@@ -20,6 +20,7 @@
 #include "sim/script.h"
 #include "win/unicode.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 namespace arxsim {
 
@@ -234,7 +235,7 @@ AcDbExtents UcsExtents(const AcDbEntity* e, const Ucs& ucs) {
         return ext;
     }
     Outline o;
-    e->arxOutline(o);
+    arxsim::EntityAccess::GetOutline(e, o);
     AcGeMatrix3d toUcs;
     toUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
     o.transformBy(toUcs.inverse());
@@ -267,7 +268,7 @@ struct SpaceKept {
     mutable std::unordered_map<size_t, Outline> outlines;
     const Outline& outlineOf(size_t i) const {
         auto [it, made] = outlines.try_emplace(i);
-        if (made) entities[i].entity->arxOutline(it->second);
+        if (made) arxsim::EntityAccess::GetOutline(entities[i].entity, it->second);
         return it->second;
     }
 };

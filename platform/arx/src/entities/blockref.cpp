@@ -7,6 +7,7 @@
 #include "arx/outline.h"
 #include "dbimpl.h"
 #include "arx/symtabsim.h"
+#include "arx/entitysim.h"
 
 using namespace arxsim;
 
@@ -115,7 +116,7 @@ AcDbExtents EntityExtentsThrough(const AcDbEntity& entity, const AcGeMatrix3d& m
         }
     }
     Outline o;
-    entity.arxOutline(o);
+    arxsim::EntityAccess::GetOutline(&entity, o);
     o.transformBy(m);
     return o.extents();
 }
@@ -386,19 +387,19 @@ Acad::ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const
     return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
-void AcDbBlockReference::arxOutline(Outline& outline) const {
+void AcDbBlockReference::getOutline(Outline& outline) const {
     assertReadEnabled();
     InternalAccess internal;
     Outline one;
     ForEachShown(m_block, blockTransform(), 0, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
         Outline o;
-        entity->arxOutline(o);
+        arxsim::EntityAccess::GetOutline(entity, o);
         o.transformBy(m);
         one.append(o);
     });
     for (AcDbObjectId id : m_attributes) {
         auto* attribute = Peek<AcDbAttribute>(id);
-        if (attribute && !attribute->isErased()) attribute->arxOutline(one);
+        if (attribute && !attribute->isErased()) arxsim::EntityAccess::GetOutline(attribute, one);
     }
     for (const AcGeVector3d& move : arxCopyOffsets()) {
         Outline copy = one;
@@ -414,7 +415,7 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
         const AcGeMatrix3d copy = AcGeMatrix3d::translation(move);
         ForEachShownNear(m_block, copy * blockTransform(), 0, region, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
             Outline o;
-            entity->arxOutline(o);
+            arxsim::EntityAccess::GetOutline(entity, o);
             o.transformBy(m);
             outline.append(o);
         });
@@ -422,7 +423,7 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
             auto* attribute = Peek<AcDbAttribute>(id);
             if (!attribute || attribute->isErased()) continue;
             Outline o;
-            attribute->arxOutline(o);
+            arxsim::EntityAccess::GetOutline(attribute, o);
             o.transformBy(copy);
             outline.append(o);
         }
@@ -446,7 +447,7 @@ bool Shows(AcDbObjectId block, AcDbObjectId target, int depth, std::set<AcDbObje
 }
 }  // namespace
 
-Acad::ErrorStatus AcDbBlockReference::arxCheckAppend(AcDbDatabase* db, AcDbObjectId owner) const {
+Acad::ErrorStatus AcDbBlockReference::checkAppend(AcDbDatabase* db, AcDbObjectId owner) const {
     if (m_block.isNull()) return Acad::eNullObjectId;
     AcDbObject* record = PeekObject(m_block);
     if (!record || !record->isKindOf(AcDbBlockTableRecord::desc())) return Acad::eInvalidInput;
@@ -458,7 +459,7 @@ Acad::ErrorStatus AcDbBlockReference::arxCheckAppend(AcDbDatabase* db, AcDbObjec
     return Acad::eOk;
 }
 
-const char* AcDbBlockReference::arxDegenerate() const {
+const char* AcDbBlockReference::whyDegenerate() const {
     return m_scale.sx == 0 || m_scale.sy == 0 || m_scale.sz == 0 ? "a zero scale factor" : "";
 }
 

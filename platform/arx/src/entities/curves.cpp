@@ -143,11 +143,11 @@ Acad::ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& extents) const {
     extents.addPoint(m_end);
     return Acad::eOk;
 }
-void AcDbLine::arxOutline(Outline& outline) const {
+void AcDbLine::getOutline(Outline& outline) const {
     assertReadEnabled();
     outline.addPath({m_start, m_end});
 }
-const char* AcDbLine::arxDegenerate() const { return m_start.isEqualTo(m_end) ? "a line of zero length" : ""; }
+const char* AcDbLine::whyDegenerate() const { return m_start.isEqualTo(m_end) ? "a line of zero length" : ""; }
 
 // ---- circle -------------------------------------------------------------------------------
 
@@ -293,11 +293,11 @@ Acad::ErrorStatus AcDbCircle::getGeomExtents(AcDbExtents& extents) const {
     ArcExtents(extents, m_center, m_normal, m_radius, 0, kTwoPi);
     return Acad::eOk;
 }
-void AcDbCircle::arxOutline(Outline& outline) const {
+void AcDbCircle::getOutline(Outline& outline) const {
     assertReadEnabled();
     outline.addPath(ArcPoints(m_center, m_normal, m_radius, 0, kTwoPi));
 }
-const char* AcDbCircle::arxDegenerate() const { return m_radius > 0 ? "" : "a circle without radius"; }
+const char* AcDbCircle::whyDegenerate() const { return m_radius > 0 ? "" : "a circle without radius"; }
 
 // ---- arc -----------------------------------------------------------------------------------
 
@@ -455,11 +455,11 @@ Acad::ErrorStatus AcDbArc::getGeomExtents(AcDbExtents& extents) const {
     ArcExtents(extents, m_center, m_normal, m_radius, m_start, m_start + totalAngle());
     return Acad::eOk;
 }
-void AcDbArc::arxOutline(Outline& outline) const {
+void AcDbArc::getOutline(Outline& outline) const {
     assertReadEnabled();
     outline.addPath(ArcPoints(m_center, m_normal, m_radius, m_start, m_start + totalAngle()));
 }
-const char* AcDbArc::arxDegenerate() const { return m_radius > 0 ? "" : "an arc without radius"; }
+const char* AcDbArc::whyDegenerate() const { return m_radius > 0 ? "" : "an arc without radius"; }
 
 // ---- lightweight polyline --------------------------------------------------------------------
 
@@ -686,7 +686,7 @@ Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& extents) const {
     AddPoints(extents, plane, pts);
     return Acad::eOk;
 }
-void AcDbPolyline::arxOutline(Outline& outline) const {
+void AcDbPolyline::getOutline(Outline& outline) const {
     assertReadEnabled();
     Plane plane(m_normal, m_elevation);
     std::vector<AcGePoint3d> path;
@@ -701,4 +701,4 @@ void AcDbPolyline::arxOutline(Outline& outline) const {
     }
     if (!path.empty()) outline.addPath(std::move(path));
 }
-const char* AcDbPolyline::arxDegenerate() const { return m_vertices.size() >= 2 ? "" : "a polyline of fewer than two vertices"; }
+const char* AcDbPolyline::whyDegenerate() const { return m_vertices.size() >= 2 ? "" : "a polyline of fewer than two vertices"; }

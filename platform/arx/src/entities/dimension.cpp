@@ -103,7 +103,7 @@ std::wstring arxsim::FormatDimensionNumber(double v, int decimals, int zeros) {
 
 AcDbDimension::AcDbDimension(const ACHAR* text, AcDbObjectId style) : m_text(text ? text : L""), m_style(style) {}
 
-void AcDbDimension::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+void AcDbDimension::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->dimstyle();
 }
 
@@ -368,7 +368,7 @@ Acad::ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 
-void AcDbDimension::arxOutline(Outline& outline) const {
+void AcDbDimension::getOutline(Outline& outline) const {
     DimensionPicture pic = arxPicture();
     for (const auto& l : pic.lines) outline.addPath({l.from, l.to});
     for (const auto& a : pic.arcs) outline.addPath(ArcPoints(a.center, pic.normal, a.radius, a.startAngle, a.endAngle));

@@ -282,7 +282,7 @@ Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 
-void AcDbEllipse::arxOutline(Outline& outline) const {
+void AcDbEllipse::getOutline(Outline& outline) const {
     assertReadEnabled();
     QEV_GEOM();
     double sweep = m_end - m_start;
@@ -292,6 +292,6 @@ void AcDbEllipse::arxOutline(Outline& outline) const {
     outline.addPath(std::move(path));
 }
 
-const char* AcDbEllipse::arxDegenerate() const {
+const char* AcDbEllipse::whyDegenerate() const {
     return m_major.isZeroLength() ? "an ellipse without axes (a radius ratio outside (0, 1] or no major axis)" : "";
 }

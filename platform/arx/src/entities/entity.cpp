@@ -161,7 +161,7 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db) {
     m_ltscale = 1.0;
     m_lineweight = AcDb::kLnWtByLayer;
     m_layerSet = m_colorSet = m_linetypeSet = true;
-    arxDefaults(db, false);
+    kindDefaults(db, false);
 }
 
 void AcDbEntity::applyUnsetDefaults(AcDbDatabase* db) {
@@ -169,7 +169,7 @@ void AcDbEntity::applyUnsetDefaults(AcDbDatabase* db) {
     if (!m_colorSet) m_color.setByLayer();
     if (!m_linetypeSet || m_linetype.database() != db) m_linetype = db->byLayerLinetype();
     m_layerSet = m_colorSet = m_linetypeSet = true;
-    arxDefaults(db, true);
+    kindDefaults(db, true);
 }
 
 Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) {
@@ -196,7 +196,7 @@ Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents&) const {
     return Acad::eInvalidExtents;
 }
 
-void AcDbEntity::arxOutline(Outline& outline) const {
+void AcDbEntity::getOutline(Outline& outline) const {
     AcDbExtents e;
     if (getGeomExtents(e) != Acad::eOk) return;
     AcGePoint3d a = e.minPoint(), b = e.maxPoint();

@@ -93,7 +93,7 @@ Acad::ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const {
     extents = ExtrudedExtents(&m_position, 1, m_normal, m_thickness);
     return Acad::eOk;
 }
-void AcDbPoint::arxOutline(Outline& outline) const {
+void AcDbPoint::getOutline(Outline& outline) const {
     assertReadEnabled();
     outline.addPath({m_position, m_position});
 }
@@ -143,7 +143,7 @@ Acad::ErrorStatus AcDbFace::getGeomExtents(AcDbExtents& extents) const {
     extents = ExtrudedExtents(m_points, 4, AcGeVector3d::kZAxis, 0);
     return Acad::eOk;
 }
-void AcDbFace::arxOutline(Outline& outline) const {
+void AcDbFace::getOutline(Outline& outline) const {
     assertReadEnabled();
     for (int i = 0; i < 4; ++i)
         if ((m_invisible & (1 << i)) == 0) outline.addPath({m_points[i], m_points[(i + 1) % 4]});
@@ -201,7 +201,7 @@ void AcDbFace::arxOutline(Outline& outline) const {
         extents = ExtrudedExtents(world, 4, m_normal, m_thickness);                                   \
         return Acad::eOk;                                                                             \
     }                                                                                                 \
-    void CLASS::arxOutline(Outline& outline) const {                                                  \
+    void CLASS::getOutline(Outline& outline) const {                                                  \
         assertReadEnabled();                                                                          \
         std::vector<AcGePoint3d> face;                                                                \
         for (int i : {0, 1, 3, 2, 0}) face.push_back(FromPlane(m_points[i], m_normal));               \

@@ -309,7 +309,7 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
     return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
-void AcDbHatch::arxOutline(Outline& outline) const {
+void AcDbHatch::getOutline(Outline& outline) const {
     assertReadEnabled();
     Plane plane(m_normal, m_elevation);
     for (const Loop& loop : m_loops) {
@@ -321,4 +321,4 @@ void AcDbHatch::arxOutline(Outline& outline) const {
     }
 }
 
-const char* AcDbHatch::arxDegenerate() const { return m_loops.empty() ? "a hatch without loops" : ""; }
+const char* AcDbHatch::whyDegenerate() const { return m_loops.empty() ? "a hatch without loops" : ""; }

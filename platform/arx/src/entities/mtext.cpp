@@ -22,7 +22,7 @@ std::vector<MTextLine> ModelLines(const std::vector<MTextParagraph>& paragraphs,
 
 }  // namespace
 
-void AcDbMText::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+void AcDbMText::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->textstyle();
 }
 
@@ -194,10 +194,10 @@ Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
     return BoxExtents(arxBox(box), box, extents);
 }
 
-void AcDbMText::arxOutline(Outline& outline) const {
+void AcDbMText::getOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
     BoxOutline(arxBox(box), box, outline);
 }
 
-const char* AcDbMText::arxDegenerate() const { return m_contents.empty() ? "an empty text" : ""; }
+const char* AcDbMText::whyDegenerate() const { return m_contents.empty() ? "an empty text" : ""; }

@@ -104,12 +104,12 @@ Acad::ErrorStatus PathCurve::getGeomExtents(AcDbExtents& extents) const {
     path.addExtents(extents);
     return Acad::eOk;
 }
-void PathCurve::arxOutline(Outline& outline) const {
+void PathCurve::getOutline(Outline& outline) const {
     assertReadEnabled();
     Path3d path = PathOf(this);
     if (!path.pts.empty()) outline.addPath(path.outlinePoints());
 }
-const char* PathCurve::arxDegenerate() const {
+const char* PathCurve::whyDegenerate() const {
     return PathOf(this).pts.size() >= 2 ? "" : "a curve of fewer than two points";
 }
 
@@ -314,7 +314,7 @@ Acad::ErrorStatus AcDbLeader::detachAnnotation() {
     m_annotation = AcDbObjectId::kNull;
     return Acad::eOk;
 }
-void AcDbLeader::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+void AcDbLeader::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_dimStyle.isNull() || m_dimStyle.database() != db) m_dimStyle = db->dimstyle();
 }
 AcGeVector3d AcDbLeader::normal() const {

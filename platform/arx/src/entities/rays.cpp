@@ -90,7 +90,7 @@ Acad::ErrorStatus AcDbRay::transformBy(const AcGeMatrix3d& m) {
     m_dir = d.normal();
     return Acad::eOk;
 }
-void AcDbRay::arxOutline(Outline& outline) const {
+void AcDbRay::getOutline(Outline& outline) const {
     assertReadEnabled();
     outline.addPath({arxBothWays() ? m_base - m_dir * kReach : m_base, m_base + m_dir * kReach});
 }

@@ -83,9 +83,9 @@ Acad::ErrorStatus AcDbRegion::getGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 
-void AcDbRegion::arxOutline(Outline& outline) const {
+void AcDbRegion::getOutline(Outline& outline) const {
     assertReadEnabled();
     if (m_loop.size() >= 2) outline.addFace(LoopPoints(m_loop, true, Plane(m_normal, m_elevation)));
 }
 
-const char* AcDbRegion::arxDegenerate() const { return m_loop.size() >= 2 ? "" : "a region without a boundary"; }
+const char* AcDbRegion::whyDegenerate() const { return m_loop.size() >= 2 ? "" : "a region without a boundary"; }

@@ -221,6 +221,6 @@ std::vector<AcGePoint3d> AcDbSpline::arxBezierPoints() const {
     return out;
 }
 
-const char* AcDbSpline::arxDegenerate() const {
+const char* AcDbSpline::whyDegenerate() const {
     return m_fit.size() >= 2 || (m_form && !m_form->control.empty()) ? "" : "a spline without fit points";
 }

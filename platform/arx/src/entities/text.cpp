@@ -43,7 +43,7 @@ double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
 AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height, double rotation)
     : m_text(text ? text : L""), m_position(position), m_height(height), m_rotation(rotation), m_style(style) {}
 
-void AcDbText::arxDefaults(AcDbDatabase* db, bool onlyUnset) {
+void AcDbText::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->textstyle();
 }
 
@@ -304,13 +304,13 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     return BoxExtents(arxBox(box), box, extents);
 }
 
-void AcDbText::arxOutline(Outline& outline) const {
+void AcDbText::getOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
     BoxOutline(arxBox(box), box, outline);
 }
 
-const char* AcDbText::arxDegenerate() const { return m_text.empty() ? "an empty text" : ""; }
+const char* AcDbText::whyDegenerate() const { return m_text.empty() ? "an empty text" : ""; }
 
 // ---- attribute definitions -----------------------------------------------------------------
 
@@ -398,7 +398,7 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     return Acad::eOk;
 }
 
-void AcDbAttribute::arxOutline(Outline& outline) const {
+void AcDbAttribute::getOutline(Outline& outline) const {
     assertReadEnabled();
-    if (!m_invisible) AcDbText::arxOutline(outline);
+    if (!m_invisible) AcDbText::getOutline(outline);
 }

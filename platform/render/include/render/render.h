@@ -4,7 +4,7 @@
 // EXTENSION POINT. Each entity kind is drawn by one function registered for
 // its class (RegisterDrawer, in the Start function of its draw_*.cpp); a kind without
 // one is drawn by the nearest registered base class, and in the end by its
-// outline (AcDbEntity::arxOutline), so a new kind shows at once and a drawer
+// outline (arxsim::EntityAccess::GetOutline), so a new kind shows at once and a drawer
 // of its own is one function in one new file. A drawer gets the page and
 // the placement of the entity (the product of the block transforms around
 // it); everything it adds goes through the Page. Dimensions draw their
