@@ -377,7 +377,7 @@ TEST_F(ModifyTest, ChangesReadBackAfterASave) {
     ASSERT_EQ(dxf::ReadDrawing(copy, dxf::WriteDrawing(m_db)), Acad::eOk) << dxf::LastReadError();
     std::vector<std::string> seen;
     arxsim::InternalAccess internal;
-    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(copy->modelSpaceId())->arxEntityIds()) {
+    for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(arxsim::Peek<AcDbBlockTableRecord>(copy->modelSpaceId()))) {
         char buf[96];
         if (auto* l = arxsim::Peek<AcDbLine>(id))
             std::snprintf(buf, sizeof buf, "line %g-%g", l->startPoint().x, l->endPoint().x);
