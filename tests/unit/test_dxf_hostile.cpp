@@ -192,6 +192,11 @@ TEST_F(DxfHostileTest, WhatASaveWritesOpensAgainHoweverFarTheGeometryReaches) {
          File(tenByTen, {{0, "INSERT"}, {8, "0"}, {2, "TEN"}, {10, "0"}, {20, "0"}, {41, "1e300"}, {42, "1e300"}}), nullptr},
         {"an ellipse whose ratio makes its axis twice 1e308", File({}, ellipse("0", "0", "1e308", "2")),
          "beyond the range of numbers"},
+        {"a dimension from one end of the numbers to the other",
+         File({}, {{0, "DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {10, "1e308"}, {20, "0"}, {11, "-1e308"},
+                   {21, "0"}, {70, "1"}, {100, "AcDbAlignedDimension"}, {13, "-1e308"}, {23, "0"}, {14, "1e308"},
+                   {24, "0"}}),
+         "beyond the range of numbers"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
