@@ -559,3 +559,8 @@ std::vector<AcGeVector3d> AcDbMInsertBlock::arxCopyOffsets() const {
 unsigned long long arxsim::DefinitionExtentsWorkedOut(const AcDbDatabase* db) {
     return db->impl()->definitionExtentsWorkedOut;
 }
+
+AcDbExtents arxsim::BlockDefinitionExtents(AcDbObjectId block) {
+    InternalAccess internal;
+    return DefinitionExtents(block);
+}
