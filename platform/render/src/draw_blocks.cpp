@@ -10,80 +10,6 @@
 namespace render {
 namespace {
 
-bool MeetInPlan(const AcDbExtents& a, const AcDbExtents& b) {
-    return a.minPoint().x <= b.maxPoint().x && b.minPoint().x <= a.maxPoint().x && a.minPoint().y <= b.maxPoint().y &&
-           b.minPoint().y <= a.maxPoint().y;
-}
-
-// Where a reference's copies stand in the world: copy (row, column) is the
-// first moved by row * rowStep + column * columnStep (a plain reference has
-// one copy).
-struct Copies {
-    AcGeVector3d columnStep, rowStep;
-    unsigned columns = 1, rows = 1;
-};
-
-Copies CopiesOf(const AcDbBlockReference& ref, const AcGeMatrix3d& toWorld) {
-    Copies copies;
-    auto* array = AcDbMInsertBlock::cast(&ref);
-    double sx = ref.scaleFactors().sx;
-    if (!array || !(sx != 0)) return copies;
-    // The array's axes: the reference's X and Y turned, not scaled.
-    AcGeVector3d x = (ref.blockTransform() * AcGeVector3d::kXAxis) * (1 / sx);
-    AcGeVector3d y = ref.normal().normal().crossProduct(x);
-    copies.columnStep = toWorld * (x * array->columnSpacing());
-    copies.rowStep = toWorld * (y * array->rowSpacing());
-    copies.columns = array->columns();
-    copies.rows = array->rows();
-    return copies;
-}
-
-// Narrows first..last to the whole steps n at which box [lo, hi] moved by
-// n * step and by `shift` (a range) may meet [wlo, whi] along one axis;
-// false when none.
-bool StepsMeeting(double lo, double hi, double step, double shiftLo, double shiftHi, double wlo, double whi,
-                  double& first, double& last) {
-    double from = wlo - hi - shiftHi, to = whi - lo - shiftLo;  // n * step must fall here
-    if (step == 0) return from <= 0 && 0 <= to;
-    double a = from / step, b = to / step;
-    // A step more either side, for the rounding of the moves.
-    first = std::max(first, std::floor(std::min(a, b)) - 1);
-    last = std::min(last, std::ceil(std::max(a, b)) + 1);
-    return first <= last;
-}
-
-// Calls fn(move) for each copy whose box (`one` moved) meets `window` in the
-// plan, row by row, while it returns true; the others are not visited,
-// however many.
-template <typename Fn>
-void ForEachCopyMeeting(const Copies& copies, const AcDbExtents& one, const AcDbExtents& window, Fn&& fn) {
-    const AcGePoint3d lo = one.minPoint(), hi = one.maxPoint(), wlo = window.minPoint(), whi = window.maxPoint();
-    const AcGeVector3d& C = copies.columnStep;
-    const AcGeVector3d& R = copies.rowStep;
-    double columns = copies.columns - 1.0, rows = copies.rows - 1.0;
-    double r0 = 0, r1 = rows;
-    for (int axis = 0; axis < 2; ++axis) {
-        double c = axis ? C.y : C.x, spanLo = std::min(0.0, c * columns), spanHi = std::max(0.0, c * columns);
-        if (!StepsMeeting(axis ? lo.y : lo.x, axis ? hi.y : hi.x, axis ? R.y : R.x, spanLo, spanHi, axis ? wlo.y : wlo.x,
-                          axis ? whi.y : whi.x, r0, r1))
-            return;
-    }
-    for (double r = r0; r <= r1; ++r) {
-        double c0 = 0, c1 = columns;
-        bool meets = true;
-        for (int axis = 0; axis < 2 && meets; ++axis) {
-            double shift = r * (axis ? R.y : R.x);
-            meets = StepsMeeting(axis ? lo.y : lo.x, axis ? hi.y : hi.x, axis ? C.y : C.x, shift, shift,
-                                 axis ? wlo.y : wlo.x, axis ? whi.y : whi.x, c0, c1);
-        }
-        for (double c = c0; meets && c <= c1; ++c) {
-            AcGeVector3d move = R * r + C * c;
-            if (!MeetInPlan(AcDbExtents(lo + move, hi + move), window)) continue;
-            if (!fn(move)) return;
-        }
-    }
-}
-
 // The definition's entities under the reference's transform, recursively,
 // for each copy of a reference in rows and columns that comes into the
 // window; ByBlock entities inside take the reference's colour and
@@ -107,12 +33,12 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
         }
     if (one.isEmpty()) return;
     const AcDbExtents window = page.window();
-    const Copies copies = CopiesOf(ref, toWorld);
+    const arxsim::CopyGrid copies = ref.arxCopyGrid().through(toWorld);
     AcGeVector3d size = one.maxPoint() - one.minPoint();
     bool speck = page.pixels(std::max(size.x, size.y)) < 1;
     auto crowded = [&](const AcGeVector3d& step, unsigned count) { return count == 1 || page.pixels(step.length()) < 1; };
     if (speck && crowded(copies.columnStep, copies.columns) && crowded(copies.rowStep, copies.rows) &&
-        copies.columns * copies.rows > 1) {
+        copies.count() > 1) {
         AcGePoint3d centre = one.minPoint() + size / 2;
         AcGeVector3d across = copies.columnStep * (copies.columns - 1.0), up = copies.rowStep * (copies.rows - 1.0);
         std::vector<AcGePoint3d> area{centre, centre + across, centre + across + up, centre + up};
@@ -123,7 +49,7 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
     }
     Page::Pen outer = page.byBlock();
     page.setByBlock(page.penOf(ref));
-    ForEachCopyMeeting(copies, one, window, [&](const AcGeVector3d& move) {
+    copies.forEachMeeting(one, window, [&](const AcGeVector3d& move) {
         if (!page.budgetLeft()) return false;
         if (speck) {
             page.speck(AcDbExtents(one.minPoint() + move, one.maxPoint() + move));
