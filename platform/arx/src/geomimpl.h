@@ -12,6 +12,8 @@
 namespace arxsim {
 
 constexpr double kTwoPi = 2 * PI;
+// How far from a full turn an angular span written to a file's digits still is one.
+constexpr double kFullTurnRounding = 1e-9;
 constexpr double kOnCurve = 1e-6;
 
 inline double Norm2Pi(double a) {

@@ -212,6 +212,14 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
 // and the handle of a block's layout among them (null when none).
 bool KeepsLayouts(AcDbDatabase* db);
 AcDbHandle KeptLayoutOf(AcDbDatabase* db, AcDbObjectId block);
+// A colour with the true colour of a group 420 (0xRRGGBB) beside its index.
+AcCmColor TrueColor(AcCmColor color, long long rgb);
+// The group 420 of a true colour; -1 for an index's.
+long long TrueColorGroup(const AcCmColor& color);
+// The pairs of the ACAD application's DSTYLE list of a record (a
+// dimension's or a leader's own values of style variables): the variable's
+// code and the group holding its value, in the file's order.
+std::vector<std::pair<int, Group>> DimstyleOverridesOf(const Record& record);
 // A record's extended data of every application but ours and `ownApp`
 // (null for none), as the file holds it; empty when there is none.
 KeptGroups ExtendedDataOf(const Record& record, const wchar_t* ownApp);

@@ -1011,6 +1011,7 @@ void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
         if (color < 0) color = -color;
         if (color <= 256) e->setColorIndex(static_cast<Adesk::UInt16>(color));
     }
+    if (r.has(420)) e->setColor(TrueColor(e->color(), r.integer(420)));
     if (r.has(370)) e->setLineWeight(static_cast<AcDb::LineWeight>(r.integer(370)));
     if (r.has(48) && r.real(48) > 0) e->setLinetypeScale(r.real(48));
     if (r.integer(60) == 1) e->setVisibility(AcDb::kInvisible);

@@ -59,6 +59,7 @@ void WriteLayer(const AcDbSymbolTableRecord& record, Writer& w) {
     int color = layer.color().colorIndex();
     if (color < 1 || color > 255) color = 7;
     w.integer(62, layer.isOff() ? -color : color);
+    if (long long rgb = TrueColorGroup(layer.color()); rgb >= 0) w.integer(420, rgb);
     std::wstring linetype = Writer::NameOf(layer.linetypeObjectId());
     w.text(6, linetype.empty() ? L"Continuous" : linetype);
     if (!layer.isPlottable()) w.integer(290, 0);
@@ -73,6 +74,7 @@ void ReadLayer(AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
     AcCmColor cm;
     long long index = std::llabs(color);
     cm.setColorIndex(static_cast<Adesk::UInt16>(index >= 1 && index <= 255 ? index : 7));
+    if (r.has(420)) cm = TrueColor(cm, r.integer(420));
     layer->setColor(cm);
     layer->setIsOff(color < 0);
     long long flags = r.integer(70);

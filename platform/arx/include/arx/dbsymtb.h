@@ -189,6 +189,9 @@ public:
     Acad::ErrorStatus setDimclrt(const AcCmColor& v);
     AcDbObjectId dimtxsty() const;
     Acad::ErrorStatus setDimtxsty(AcDbObjectId v);
+    // The block of a leader's arrowhead; null: the closed filled one.
+    AcDbObjectId dimldrblk() const;
+    Acad::ErrorStatus setDimldrblk(AcDbObjectId v);
     bool dimtih() const;
     Acad::ErrorStatus setDimtih(bool v);
     bool dimtoh() const;
@@ -216,7 +219,7 @@ private:
     double m_dimlfac = 1.0;
     std::wstring m_dimpost;
     AcCmColor m_dimclrd, m_dimclre, m_dimclrt;
-    AcDbObjectId m_dimtxsty;
+    AcDbObjectId m_dimtxsty, m_dimldrblk;
     bool m_dimtih = true, m_dimtoh = true;
 };
 
