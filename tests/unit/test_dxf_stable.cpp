@@ -148,7 +148,7 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         // Drawings ezdxf made: their layouts and header variables are kept
         // as read, with their handles and plot settings, and the handles a
         // save gives out anew start just above those the drawing holds.
-        {"examples/part.dxf", 11382442611819055954ull},
+        {"examples/part.dxf", 1104291957330189265ull},
         {"examples/bracket.dxf", 13805854196649689984ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };

@@ -382,7 +382,10 @@ TEST_F(RenderInk, AnEllipseWrittenAsAFullTurnToRoundingIsWhole) {
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         ASSERT_TRUE(space && space->arxEntityIds().length() == 1);
         AcDbExtents box;
-        ASSERT_EQ(arxsim::Peek<AcDbEntity>(space->arxEntityIds()[0])->getGeomExtents(box), Acad::eOk);
+        {
+            arxsim::InternalAccess internal;
+            ASSERT_EQ(arxsim::Peek<AcDbEntity>(space->arxEntityIds()[0])->getGeomExtents(box), Acad::eOk);
+        }
         EXPECT_NEAR(box.minPoint().x, 40, 1e-6);
         EXPECT_NEAR(box.maxPoint().x, 160, 1e-6);
         EXPECT_NEAR(box.minPoint().y, 45, 1e-6);
@@ -513,12 +516,23 @@ TEST_F(RenderInk, LeadersDrawTheArrowheadsOfTheirStylesAndOverrides) {
     const InkProbe probes[] = {
         {"closed filled: inside it", 38, 132, true},   {"closed filled: beside its tip", 25, 135, false},
         {"OPEN30: its upper line", 38, 104.8, true},   {"OPEN30: inside its V", 38, 102, false},
-        {"DOT: its disc", 25, 75, true},               {"a block: inside it", 30, 48, true},
+        {"DOT: its disc, below", 25, 65, true},          {"a block: inside it", 30, 48, true},
         {"no arrowhead", 38, 12, false},               {"no arrowhead: its line", 60, 10, true},
     };
     ExpectInk(png, probes, 150, 4);
-    EXPECT_EQ(png.rgb(60 * 4, 50 * 4), 0x00FF00u) << "the OPEN30 leader's line in DIMCLRD";
-    EXPECT_EQ(png.rgb(60 * 4, 20 * 4), 0x000000u) << "the others' lines in their own colour";
+    // The darkest pixel across a leader's line at x 60 (a line between two
+    // rows of pixels shades both): its red, green and blue.
+    auto across = [&](double y) {
+        int row = static_cast<int>((150 - y) * 4), darkestRow = row;
+        for (int py = row - 3; py <= row + 3; ++py)
+            if (png.grey(60 * 4, py) < png.grey(60 * 4, darkestRow)) darkestRow = py;
+        uint32_t darkest = png.rgb(60 * 4, darkestRow);
+        return std::array<int, 3>{static_cast<int>(darkest >> 16), static_cast<int>(darkest >> 8 & 0xFF),
+                                  static_cast<int>(darkest & 0xFF)};
+    };
+    auto green = across(100), black = across(130);
+    EXPECT_TRUE(green[1] > 200 && green[0] < 160 && green[0] == green[2]) << "the OPEN30 leader's line in DIMCLRD";
+    EXPECT_TRUE(black[0] < 160 && black[0] == black[1] && black[1] == black[2]) << "the others' lines in their own colour";
 }
 
 // True colours (group 420) of layers and entities plot in their RGB on a

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arx/outline.h"
 #include "arx/session.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
@@ -382,13 +381,7 @@ AcDbExtents ModelExtents(const AcDbDatabase* db) {
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased()) continue;
         AcDbExtents e;
-        if (entity->getGeomExtents(e) != Acad::eOk) {
-            // Without extents of its own (a kind kept as read), it is measured by its outline.
-            Outline outline;
-            entity->arxOutline(outline);
-            e = outline.extents();
-        }
-        if (!e.isEmpty()) ext.addExt(e);
+        if (entity->getGeomExtents(e) == Acad::eOk) ext.addExt(e);
     }
     impl->extents = ext;
     impl->extentsGeneration = impl->generation;
