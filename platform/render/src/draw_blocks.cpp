@@ -14,12 +14,13 @@ namespace {
 // for each copy of a reference in rows and columns.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
-    for (const AcGeVector3d& move : ref.arxCopyOffsets()) {
+    ref.arxCopyGrid().forEach([&](const AcGeVector3d& move) {
         const AcGeMatrix3d copy = toWorld * AcGeMatrix3d::translation(move);
         page.blockContents(ref.blockTableRecord(), copy * ref.blockTransform(), ref);
         for (AcDbObjectId id : ref.arxAttributeIds())
             if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, copy);
-    }
+        return true;
+    });
 }
 
 // One family of a pattern's lines cut to the loops (even-odd: a loop
