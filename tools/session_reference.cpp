@@ -31,6 +31,7 @@
 #include "excel/excelsim.h"
 #include "host/Host.h"
 #include "host/Platform.h"
+#include "sim/commandline.h"
 #include "sim/run.h"
 #include "sim/script.h"
 #include "sim/transcript.h"
@@ -382,29 +383,19 @@ std::string Reference() {
     return out.str();
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: session_reference [--check] [--root DIR] [--build DIR]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     bool check = false;
-    fs::path root = fs::current_path();
-    fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--check") {
-            check = true;
-        } else if (arg == "--root" && i + 1 < argc) {
-            root = fs::absolute(argv[++i]);
-        } else if (arg == "--build" && i + 1 < argc) {
-            build = fs::absolute(argv[++i]);
-        } else {
-            return Usage();
-        }
-    }
+    std::string rootArg = ".", buildArg = fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+    sim::CommandLine line("session_reference",
+                          "Writes the reference part of docs/session-scripts.md (dialogs, commands' questions, "
+                          "popup menus) from the built plug-in and the sessions it runs.");
+    line.Flag("--check", "write nothing; exit 1 when the document is out of date", [&] { check = true; })
+        .Option("--root", "DIR", "the source tree (default: the working folder)", sim::CommandLine::Into(rootArg))
+        .Option("--build", "DIR", "the build folder (default: the tool's own)", sim::CommandLine::Into(buildArg));
+    if (int status = line.Parse(argc, argv); status >= 0) return status;
+    const fs::path root = fs::absolute(rootArg), build = fs::absolute(buildArg);
     fs::path document = root / "docs" / "session-scripts.md";
     std::ifstream in(document);
     std::stringstream read;
