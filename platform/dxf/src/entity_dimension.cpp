@@ -4,6 +4,7 @@
 // otherwise writing makes one) and their own overrides of the dimension
 // style as the ACAD application's DSTYLE data.
 #include <cmath>
+#include <limits>
 
 #include "arx/dbdim.h"
 #include "arx/dbents.h"
@@ -184,6 +185,22 @@ void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
     }
 }
 
+// A dimension's picture is drawn from the distances between its points:
+// points so far apart that a distance is no number make a damaged file.
+void CheckDimensionSpan(const Record& r) {
+    double lo[3], hi[3];
+    for (int axis = 0; axis < 3; ++axis) lo[axis] = std::numeric_limits<double>::max(), hi[axis] = -lo[axis];
+    for (const Group& g : r.withoutExtendedData()) {
+        if (g.code < 10 || g.code > 36 || g.code % 10 > 6) continue;
+        int axis = g.code / 10 - 1;
+        lo[axis] = std::min(lo[axis], g.real), hi[axis] = std::max(hi[axis], g.real);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (lo[axis] <= hi[axis] && !std::isfinite(hi[axis] - lo[axis]))
+            throw FileError(r.line(), "the DIMENSION of line " + std::to_string(r.line()) +
+                                          " has points whose distance lies beyond the range of numbers");
+}
+
 }  // namespace
 
 std::vector<std::pair<int, Group>> DimstyleOverridesOf(const Record& r) {
@@ -224,7 +241,8 @@ void StartEntityDimension() {
                     .ownBlockPrefix = L"*D",
                     .writeOwnBlock = WriteDimensionBlock,
                     .keptOwnBlock = [](const AcDbEntity& e) { return static_cast<const AcDbDimension&>(e).arxFileBlock(); },
-                    .ownApp = L"ACAD"};
+                    .ownApp = L"ACAD",
+                    .check = CheckDimensionSpan};
     for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
                            AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),
                            AcDb2LineAngularDimension::desc(), AcDb3PointAngularDimension::desc(),
