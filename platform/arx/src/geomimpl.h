@@ -16,10 +16,12 @@ constexpr double kTwoPi = 2 * PI;
 constexpr double kFullTurnRounding = 1e-9;
 constexpr double kOnCurve = 1e-6;
 
+// An angle in [0, 2pi): a hair below 0 turns to 0, not to a full turn, so
+// an angle normalised once stays as it is when normalised again.
 inline double Norm2Pi(double a) {
     a = std::fmod(a, kTwoPi);
     if (a < 0) a += kTwoPi;
-    return a;
+    return a < kTwoPi ? a : 0.0;
 }
 
 // A segment in a plane: straight, or an arc given by its included angle
