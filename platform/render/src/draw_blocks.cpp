@@ -47,8 +47,7 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
         page.polyline(area, AcGeMatrix3d(), true);
         return;
     }
-    Page::Pen outer = page.byBlock();
-    page.setByBlock(page.penOf(ref));
+    const Page::Pen pen = page.penOf(ref);
     copies.forEachMeeting(one, window, [&](const AcGeVector3d& move) {
         if (!page.budgetLeft()) return false;
         if (speck) {
@@ -56,11 +55,10 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
             return true;
         }
         const AcGeMatrix3d shift = AcGeMatrix3d::translation(move);
-        page.blockContents(ref.blockTableRecord(), shift * first);
+        page.blockContents(ref.blockTableRecord(), shift * first, ref, pen);
         for (const AcDbAttribute* attribute : attributes) page.entity(*attribute, shift * toWorld);
         return true;
     });
-    page.setByBlock(outer);
 }
 
 // One family of a pattern's lines cut to the loops (even-odd: a loop
