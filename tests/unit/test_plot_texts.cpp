@@ -119,16 +119,33 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndKeepTheirProportions) {
-    // "H" 50 tall: 200 pixels of ink. "W" is wider than it is tall in every
-    // sans font; the metric model's 0.6 of the height would condense it.
+TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndGlyphsFillTheMetricModelsWidth) {
+    // "H" 50 tall: 200 pixels of ink, standing on its baseline.
     Add(Text(AcGePoint3d(50, 100, 0), L"H", 50));
-    Add(Text(AcGePoint3d(250, 100, 0), L"W", 50));
     PngImage png(Png());
-    InkBox h = InkOf(png, 0, 0, 800), w = InkOf(png, 800, 0, 1600);
+    InkBox h = InkOf(png, 0, 0, 800);
     EXPECT_NEAR(h.height(), 200, 6);
-    EXPECT_NEAR(h.y1, 1200 - 400, 3);  // standing on its baseline
-    EXPECT_GT(w.width(), 0.95 * w.height());
+    EXPECT_NEAR(h.y1, 1200 - 400, 3);
+    // Each text takes the width the text metric model gives it, which the
+    // extents and the plug-in's fitting to a column count on: whatever the
+    // font's own advances, its ink spans the box and never passes its ends
+    // ("584" as a process table's quantity, 4.62 wide in a cell of 4 before).
+    struct Case {
+        const wchar_t* text;
+        double height;
+    } cases[] = {{L"584", 10}, {L"WWWW", 10}, {L"iiii", 10}, {L"数量1", 10}, {L"%%C20", 10}, {L"M 12", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.text));
+        AcDbDatabase* db = Side();
+        Add(Text(AcGePoint3d(100, 100, 0), c.text, c.height), db);
+        double model = acdbTextWidth(c.text, c.height, 1.0);
+        InkBox ink = InkOf(PngImage(Png({}, db)));
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.x0, 4 * 100 - 1);
+        EXPECT_LE(ink.x1, 4 * (100 + model) + 1);
+        // Side bearings keep the ink a little inside the box's ends.
+        EXPECT_GT(ink.width(), 4 * model * 0.75);
+    }
 }
 
 TEST_F(TextPlot, AlignedAndFittedTextsRunBetweenTheirPointsAndWidthFactorAndObliqueApply) {
@@ -246,6 +263,51 @@ TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
     EXPECT_FALSE(InkOf(columns, 4 * 93, 400, 4 * 93 + 120, 440).empty());
     EXPECT_GE(InkOf(columns, 320, 400, 1600, 440).x0, 4 * 93 - 1);
     EXPECT_TRUE(InkOf(columns, 0, 440, 1600, 600).empty());
+}
+
+// A note's extents are the box its print shows: columns side by side, its
+// lines wrapped and spaced, by its attachment. Its ink spans the box from
+// top to bottom and stays inside it across.
+TEST_F(TextPlot, ANotesExtentsHoldWhatItsPrintShows) {
+    struct Case {
+        const char* what;
+        const wchar_t* contents;
+        double width, spacing;
+        AcDbMText::AttachmentPoint attachment;
+        double x0, y0, x1, y1;  // the extents, from the location (100, 200)
+    };
+    const double gutter = 8 * 5.0 / 3;
+    const Case cases[] = {
+        {"two columns", L"AAA\\NBBB", 60, 1, AcDbMText::kTopLeft, 0, -8, 120 + gutter, 0},
+        {"three columns, bottom right", L"AAA\\NBBB\\PCCC\\NDDD", 30, 1, AcDbMText::kBottomRight,
+         -(90 + 2 * gutter), 0, 0, 8 + 8 * 5.0 / 3},
+        {"lines twice apart", L"AAA\\PBBB\\PCCC", 0, 2, AcDbMText::kTopLeft, 0, -(8 + 2 * 2 * 8 * 5.0 / 3), -1, 0},
+        {"wrapped, middle centre", L"AAA BBB CCC", 30, 1, AcDbMText::kMiddleCenter, -15, -(8 + 2 * 8 * 5.0 / 3) / 2,
+         15, (8 + 2 * 8 * 5.0 / 3) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase* db = Side();
+        AcDbMText* note = MText(AcGePoint3d(100, 200, 0), c.contents, 8, c.width);
+        note->setLineSpacingFactor(c.spacing);
+        note->setAttachment(c.attachment);
+        AcDbObjectId id = Add(note, db);
+        AcDbExtents box;
+        {
+            arxsim::InternalAccess internal;
+            ASSERT_EQ(arxsim::Peek<AcDbEntity>(id)->getGeomExtents(box), Acad::eOk);
+        }
+        EXPECT_NEAR(box.minPoint().x, 100 + c.x0, 1e-6);
+        EXPECT_NEAR(box.minPoint().y, 200 + c.y0, 1e-6);
+        if (c.x1 >= 0) EXPECT_NEAR(box.maxPoint().x, 100 + c.x1, 1e-6);
+        EXPECT_NEAR(box.maxPoint().y, 200 + c.y1, 1e-6);
+        InkBox ink = InkOf(PngImage(Png({}, db)));
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.x0, 4 * box.minPoint().x - 2);
+        if (c.width > 0) EXPECT_LE(ink.x1, 4 * box.maxPoint().x + 2);
+        EXPECT_NEAR(ink.y0, 1200 - 4 * box.maxPoint().y, 3);
+        EXPECT_NEAR(ink.y1, 1200 - 4 * box.minPoint().y, 3);
+    }
 }
 
 TEST_F(TextPlot, ANoteWithoutADirectionRunsAlongTheWorldsXWhateverItsSide) {

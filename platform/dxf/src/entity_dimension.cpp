@@ -34,35 +34,12 @@ void WriteOverrides(const AcDbDimension& dim, Writer& w) {
     w.text(1002, "}");
 }
 
-// The pairs of the ACAD application's DSTYLE list: variable code, value.
+// The numbers of the DSTYLE list; a handle or text value this stand-in does not keep.
 void ReadOverrides(AcDbDimension* dim, const Record& r) {
-    bool inAcad = false, inList = false;
-    int code = 0;
-    bool haveCode = false;
-    for (const Group& g : r) {
-        if (g.code == 1001) {
-            inAcad = g.text == L"ACAD";
-            inList = false;
-            continue;
-        }
-        if (!inAcad) continue;
-        if (g.code == 1000 && g.text == L"DSTYLE") continue;
-        if (g.code == 1002) {
-            inList = g.text == L"{";
-            haveCode = false;
-            continue;
-        }
-        if (!inList) continue;
-        if (!haveCode && g.code == 1070) {
-            code = static_cast<int>(g.integer);
-            haveCode = true;
-        } else if (haveCode && (g.code == 1070 || g.code == 1040 || g.code == 1071)) {
-            double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
-            if (std::isfinite(value)) dim->arxSetOverride(code, value);
-            haveCode = false;
-        } else {
-            haveCode = false;  // a handle or text value this stand-in does not keep
-        }
+    for (const auto& [code, g] : DimstyleOverridesOf(r)) {
+        if (g.code != 1070 && g.code != 1040 && g.code != 1071) continue;
+        double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
+        if (std::isfinite(value)) dim->arxSetOverride(code, value);
     }
 }
 
@@ -225,6 +202,36 @@ void CheckDimensionSpan(const Record& r) {
 }
 
 }  // namespace
+
+std::vector<std::pair<int, Group>> DimstyleOverridesOf(const Record& r) {
+    std::vector<std::pair<int, Group>> out;
+    bool inAcad = false, inList = false;
+    int code = 0;
+    bool haveCode = false;
+    for (const Group& g : r) {
+        if (g.code == 1001) {
+            inAcad = g.text == L"ACAD";
+            inList = false;
+            continue;
+        }
+        if (!inAcad) continue;
+        if (g.code == 1000 && g.text == L"DSTYLE") continue;
+        if (g.code == 1002) {
+            inList = g.text == L"{";
+            haveCode = false;
+            continue;
+        }
+        if (!inList) continue;
+        if (!haveCode && g.code == 1070) {
+            code = static_cast<int>(g.integer);
+            haveCode = true;
+        } else if (haveCode) {
+            out.emplace_back(code, g);
+            haveCode = false;
+        }
+    }
+    return out;
+}
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartEntityDimension() {

@@ -85,10 +85,18 @@ unsigned long long DrawingGeneration(const AcDbDatabase* db);
 // drawing (each is kept while the drawing stands still, and a reference's
 // extents are its definition's, transformed).
 unsigned long long DefinitionExtentsWorkedOut(const AcDbDatabase* db);
+// What a block definition shows, in its own coordinates (attribute
+// definitions aside), worked out as for its references' extents; empty for
+// no block or one that shows nothing.
+AcDbExtents BlockDefinitionExtents(AcDbObjectId block);
 
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.
 void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
+// A record's name as a drawing file spells it: any characters, none for a
+// shape file's text style. Only a name another record of its table has is
+// refused (setName checks the names users give).
+Acad::ErrorStatus SetNameAsRead(AcDbSymbolTableRecord* record, const std::wstring& name);
 
 // The document's database (null when the document has none).
 AcDbDatabase* DatabaseOf(AcApDocument* doc);

@@ -15,12 +15,10 @@ struct SymbolTableAccess {
     // In creation order, erased ones included.
     static const AcDbObjectIdArray& RecordIds(const AcDbSymbolTable* table) { return table->m_records; }
     static AcRxClass* RecordClass(const AcDbSymbolTable* table) { return table->recordClass(); }
-    // A live record of the table named `name` other than `except` (null when
-    // none), found through the name index.
-    static AcDbObjectId FindLive(const AcDbSymbolTable* table, const std::wstring& name,
-                                 AcDbObjectId except = AcDbObjectId::kNull);
-    // A record of the table took a new name.
-    static void Renamed(AcDbSymbolTable* table, AcDbObjectId record, const std::wstring& name);
+    // Gives a record a name as it stands (setName checks a user's first); a
+    // resident record may not take the name of another live record of its
+    // table.
+    static Acad::ErrorStatus Rename(AcDbSymbolTableRecord* record, const std::wstring& name);
 };
 
 }  // namespace arxsim

@@ -87,6 +87,22 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
     return acutNewString(m_name.c_str(), name) == RTNORM ? Acad::eOk : Acad::eOutOfMemory;
 }
 
+namespace {
+
+bool IsShapeFileStyle(const AcDbSymbolTableRecord* record) {
+    auto* style = AcDbTextStyleTableRecord::cast(record);
+    return style && style->isShapeFile();
+}
+
+}  // namespace
+
+Acad::ErrorStatus arxsim::SetNameAsRead(AcDbSymbolTableRecord* record, const std::wstring& name) {
+    if (!record) return Acad::eNullObjectPointer;
+    if (record->database() && !record->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (name.empty() && !IsShapeFileStyle(record)) return Acad::eInvalidSymbolTableName;
+    return SymbolTableAccess::Rename(record, name);
+}
+
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     QEV_CHECK_WRITE();
     if (!name) return Acad::eInvalidSymbolTableName;
@@ -97,12 +113,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     if (star && !allowsStarName(n)) return Acad::eInvalidSymbolTableName;
     for (size_t i = star ? 1 : 0; i < n.size(); ++i)
         if (std::wcschr(L"<>/\\\":;?*|,=`", n[i]) || n[i] < 0x20) return Acad::eInvalidSymbolTableName;
-    // A resident record may not take the name of another record of its table.
-    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId());
-    if (table && !arxsim::SymbolTableAccess::FindLive(table, n, objectId()).isNull()) return Acad::eDuplicateRecordName;
-    m_name = n;
-    if (table) arxsim::SymbolTableAccess::Renamed(table, objectId(), n);
-    return Acad::eOk;
+    return arxsim::SymbolTableAccess::Rename(this, n);
 }
 
 // Block records: "*" names for the layouts and anonymous blocks.
@@ -239,6 +250,8 @@ QEV_SETTER(AcDbTextStyleTableRecord, double, setTextSize, m_textSize)
 QEV_GETTER(AcDbTextStyleTableRecord, double, obliquingAngle, m_oblique)
 QEV_SETTER(AcDbTextStyleTableRecord, double, setObliquingAngle, m_oblique)
 QEV_GETTER(AcDbTextStyleTableRecord, double, priorSize, m_priorSize)
+QEV_GETTER(AcDbTextStyleTableRecord, bool, isShapeFile, m_shapeFile)
+QEV_SETTER(AcDbTextStyleTableRecord, bool, setIsShapeFile, m_shapeFile)
 QEV_SETTER(AcDbTextStyleTableRecord, double, setPriorSize, m_priorSize)
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& text) const {
@@ -297,6 +310,8 @@ QEV_GETTER(AcDbDimStyleTableRecord, AcCmColor, dimclrt, m_dimclrt)
 QEV_SETTER(AcDbDimStyleTableRecord, const AcCmColor&, setDimclrt, m_dimclrt)
 QEV_GETTER(AcDbDimStyleTableRecord, AcDbObjectId, dimtxsty, m_dimtxsty)
 QEV_SETTER(AcDbDimStyleTableRecord, AcDbObjectId, setDimtxsty, m_dimtxsty)
+QEV_GETTER(AcDbDimStyleTableRecord, AcDbObjectId, dimldrblk, m_dimldrblk)
+QEV_SETTER(AcDbDimStyleTableRecord, AcDbObjectId, setDimldrblk, m_dimldrblk)
 QEV_GETTER(AcDbDimStyleTableRecord, bool, dimtih, m_dimtih)
 QEV_SETTER(AcDbDimStyleTableRecord, bool, setDimtih, m_dimtih)
 QEV_GETTER(AcDbDimStyleTableRecord, bool, dimtoh, m_dimtoh)
@@ -349,14 +364,14 @@ std::vector<AcDbObjectId> AcDbSymbolTable::candidates(const std::wstring& folded
     return out;
 }
 
-AcDbObjectId SymbolTableAccess::FindLive(const AcDbSymbolTable* table, const std::wstring& name, AcDbObjectId except) {
-    for (AcDbObjectId rid : table->candidates(FoldCase(name)))
-        if (rid != except && !rid.isErased()) return rid;
-    return AcDbObjectId::kNull;
-}
-
-void SymbolTableAccess::Renamed(AcDbSymbolTable* table, AcDbObjectId record, const std::wstring& name) {
-    if (table->m_records.contains(record)) table->m_byName[FoldCase(name)].push_back(record);
+Acad::ErrorStatus SymbolTableAccess::Rename(AcDbSymbolTableRecord* record, const std::wstring& name) {
+    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(record->ownerId());
+    if (table)
+        for (AcDbObjectId rid : table->candidates(FoldCase(name)))
+            if (rid != record->objectId() && !rid.isErased()) return Acad::eDuplicateRecordName;
+    record->m_name = name;
+    if (table && table->m_records.contains(record->objectId())) table->m_byName[FoldCase(name)].push_back(record->objectId());
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
@@ -410,8 +425,10 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     QEV_CHECK_WRITE();
     if (record->database()) return Acad::eAlreadyInDb;
     if (!record->isKindOf(recordClass())) return Acad::eWrongObjectType;
-    if (arxsim::SymbolTableAccess::Name(record).empty()) return Acad::eInvalidSymbolTableName;
-    if (has(arxsim::SymbolTableAccess::Name(record).c_str())) return Acad::eDuplicateRecordName;
+    const std::wstring& name = arxsim::SymbolTableAccess::Name(record);
+    // Shape files' styles have no names, and as many of them as there are files.
+    if (name.empty() && !IsShapeFileStyle(record)) return Acad::eInvalidSymbolTableName;
+    if (!name.empty() && has(name.c_str())) return Acad::eDuplicateRecordName;
     if (std::string refused = sim::InjectedFailure(SymbolAddPoint(recordClass())); !refused.empty())
         return static_cast<Acad::ErrorStatus>(std::atoi(refused.c_str()));
     if (!WriteAllowed(database(), "adding a symbol table record")) return Acad::eLockViolation;
