@@ -4,8 +4,9 @@
 Each tool runs in a scratch copy of the folders it reads and writes. The
 settings program's diagrams must come out byte for byte; the example
 drawings hold ezdxf's time stamps and random ids, so their entities are
-compared (tests/support/outputs.py). The frame drawings of
-support/ have their own check (make_frames --check).
+compared (tests/support/outputs.py), and so is the test drawing of the
+kinds ezdxf writes. The frame drawings of support/ have their own check
+(make_frames --check).
 
 usage: check_generated.py
 """
@@ -24,6 +25,7 @@ DRAWINGS = [
     ("tools/make_example.py", "examples/bracket.dxf"),
     ("tools/make_part.py", "examples/part.dxf"),
     ("tools/make_print_example.py", "examples/frames.dxf"),
+    ("tools/make_ezdxf_kinds.py", "tests/dxf/ezdxf_kinds.dxf"),
 ]
 
 
@@ -32,8 +34,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qevgenerated-") as tmp:
         tmp = Path(tmp)
         shutil.copytree(ROOT / "support", tmp / "support")
-        (tmp / "examples").mkdir()
         for tool, made in DRAWINGS:
+            (tmp / made).parent.mkdir(parents=True, exist_ok=True)
             run = subprocess.run(["/usr/bin/python3", str(ROOT / tool)], cwd=tmp, capture_output=True, text=True)
             if run.returncode != 0:
                 problems.append(f"{tool} failed:\n{run.stderr}")

@@ -1,19 +1,18 @@
 #!/usr/bin/python3
 """Dimensions another program drew, as our plot shows them.
 
-check_dimension_plot.py UNIT_TESTS
+check_dimension_plot.py PLOT_DRAWING
 
 ezdxf writes a drawing with dimensions of several kinds, each with the block
 ezdxf renders for it, and lists points of those blocks: the middle of each
 line and arc, the middle of each arrowhead, and the middle of the text of
 the linear and aligned ones (a box that glyphs cross in most rows) (ezdxf sets radius and diameter texts beyond the
-circle; ours stay on the chord point). The unit test
-DimensionPlot.InkWhereTheOtherProgramsBlocksShowTheDimensions plots the
-drawing and checks that each point is inked.
+circle; ours stay on the chord point). tools/plot_drawing plots the drawing
+(the window (0,0)-(250,250) on 1000 x 1000 pixels) and each point must be
+inked there (ink.py), in at least the share of its box's rows the point
+asks for; the sheet must not be inked all over.
 """
 import math
-import os
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -21,7 +20,12 @@ from pathlib import Path
 import ezdxf
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from findings import problems, report  # noqa: E402
+import ink  # noqa: E402
+from findings import check, problems, report  # noqa: E402
+
+WINDOW = (0, 0, 250, 250)
+SCALE = 4  # pixels a drawing unit
+PIXELS = (1000, 1000)
 
 # Large arrows and texts, so that each point stands clear of the others.
 STYLE = {"dimtxt": 5, "dimasz": 5, "dimexo": 0, "dimexe": 0, "dimgap": 0, "dimtad": 0}
@@ -66,27 +70,41 @@ def probes(doc):
             elif t == "MTEXT" and kind in (0, 1):
                 # The middle of the text, half its height tall and wide enough
                 # that glyphs beside a decimal comma in the middle of a slanted
-                # text cross its rows too.
+                # text cross most of its rows (between them only the comma's
+                # faint edge may lie).
                 h = e.dxf.char_height
-                out.append((e.dxf.insert, h, h / 4, 0.7, f"type {kind}: text {e.text}"))
+                out.append((e.dxf.insert, h, h / 4, 0.5, f"type {kind}: text {e.text}"))
     return out
 
 
+def inked_rows(mask, point, rx, ry):
+    """How many rows of the box of half sizes RX, RY (drawing units) round
+    POINT hold ink, and how many rows the box has."""
+    def pixel(v):
+        return math.floor(v + 0.5)
+    x0, x1 = pixel((point.x - rx) * SCALE), pixel((point.x + rx) * SCALE) + 1
+    y0, y1 = pixel(PIXELS[1] - (point.y + ry) * SCALE), pixel(PIXELS[1] - (point.y - ry) * SCALE) + 1
+    return sum(1 for row in range(y0, y1) if ink.count(mask, (x0, row, x1, row + 1))), y1 - y0
+
+
 def main():
-    unit_tests = sys.argv[1]
+    plotter = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
         doc = make_drawing(Path(tmp) / "dims.dxf")
         points = probes(doc)
         kinds = {what.split(":")[1].split()[0] for *_, what in points}
-        if kinds != {"line", "arc", "arrowhead", "text"}:
-            problems.append(f"the blocks give points of {sorted(kinds)} only")
-        with open(Path(tmp) / "probes.txt", "w", encoding="utf-8") as f:
-            for p, rx, ry, rows, what in points:
-                f.write(f"{p.x:.6f} {p.y:.6f} {rx} {ry} {rows} {what}\n")
-        run = subprocess.run([unit_tests, "--gtest_filter=DimensionPlot.InkWhereTheOtherProgramsBlocksShowTheDimensions"],
-                             capture_output=True, text=True, env=dict(os.environ, QEV_DIMENSION_PLOT=tmp), timeout=120)
-        if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
-            problems.append("the plot misses what the blocks show:\n" + run.stdout[-4000:])
+        check(kinds == {"line", "arc", "arrowhead", "text"}, f"the blocks give points of {sorted(kinds)} only")
+        check(len(points) > 20, f"only {len(points)} points")
+        failed = ink.plot_ours(plotter, Path(tmp) / "dims.dxf", Path(tmp) / "dims.png", WINDOW, PIXELS)
+        if failed:
+            problems.append(failed)
+            return report()
+        mask = ink.ink(Path(tmp) / "dims.png")
+        for point, rx, ry, share, what in points:
+            inked, rows = inked_rows(mask, point, rx, ry)
+            check(inked > 0 and inked >= share * rows,
+                  f"{what} at ({point.x:.2f}, {point.y:.2f}): ink in {inked} of {rows} rows")
+        check(ink.count(mask) < PIXELS[0] * PIXELS[1] / 10, "the sheet is inked all over")
     return report()
 
 

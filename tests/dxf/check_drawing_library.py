@@ -3,7 +3,11 @@
 
 check_drawing_library.py UNIT_TESTS QEVHOST MODULE
 
-1. The unit tests save a drawing with one dimension of every kind: ezdxf
+The unit tests DimensionFileTest.EveryKindReadsBackAsSaved and
+ModifyTest.ChangesReadBackAfterASave keep their drawings for this check
+(QEV_DXF_CHECK_DIR, tests/support/DrawingCheck.h).
+
+1. The unit tests' drawing with one dimension of every kind: ezdxf
    reads and audits it, finds each DIMENSION with its type, layer,
    measurement (as it measures and as the file states it), a geometry block
    that exists and holds what the dimension shows, and the DIMTMOVE
@@ -11,7 +15,7 @@ check_drawing_library.py UNIT_TESTS QEVHOST MODULE
 2. ezdxf writes every kind of dimension it can make; qevhost opens the file
    and saves it; the saved file audits clean and holds the same dimensions
    with the same measurements, each with a geometry block of its own.
-3. The unit tests save a drawing changed by the library's modifiers (a
+3. The unit tests' drawing changed by the library's modifiers (a
    broken line, an offset circle, a mirrored text): ezdxf finds the
    expected geometry.
 """
@@ -60,13 +64,7 @@ OURS = [(0, 120, True), (0, 80, True), (1, 50, True), (4, 5, True), (3, 10, True
         (2, 3 * math.pi / 4, False), (5, 3 * math.pi / 2, False), (6, 10, True), (6, 20, True)]
 
 
-def check_ours(unit_tests, tmp):
-    path = Path(tmp) / "ours.dxf"
-    env = dict(os.environ, QEV_DIMENSION_FILE=str(path))
-    run = subprocess.run([unit_tests, "--gtest_filter=DimensionFileTest.KeptForTheIndependentReader"],
-                         capture_output=True, env=env, timeout=120)
-    if not check(run.returncode == 0 and path.exists(), f"unit tests did not save the dimensions: {run.stdout[-2000:]}"):
-        return
+def check_ours(path):
     doc = read_audited(path)
     dims = doc.modelspace().query("DIMENSION")
     check(len(dims) == len(OURS), f"ours: {len(dims)} dimensions, not {len(OURS)}")
@@ -127,13 +125,7 @@ def check_foreign(qevhost, module, tmp):
     check(len(anonymous) == len(dims), f"foreign: {len(anonymous)} *D blocks for {len(dims)} dimensions")
 
 
-def check_modified(unit_tests, tmp):
-    path = Path(tmp) / "modified.dxf"
-    env = dict(os.environ, QEV_MODIFIED_FILE=str(path))
-    run = subprocess.run([unit_tests, "--gtest_filter=ModifyTest.KeptForTheIndependentReader"],
-                         capture_output=True, env=env, timeout=120)
-    if not check(run.returncode == 0 and path.exists(), f"unit tests did not save the changes: {run.stdout[-2000:]}"):
-        return
+def check_modified(path):
     msp = read_audited(path).modelspace()
     lines = sorted((round(e.dxf.start.x, 9), round(e.dxf.end.x, 9)) for e in msp.query("LINE"))
     check(lines == [(0, 3), (6, 10)], f"modified: lines {lines}")
@@ -144,12 +136,26 @@ def check_modified(unit_tests, tmp):
           "modified: the text is not mirrored about x = 0")
 
 
+def kept_drawings(unit_tests, tmp):
+    """The unit tests' drawings kept for this check, by name."""
+    kept = Path(tmp) / "kept"
+    kept.mkdir()
+    run = subprocess.run([unit_tests, "--gtest_filter=DimensionFileTest.EveryKindReadsBackAsSaved:"
+                                      "ModifyTest.ChangesReadBackAfterASave"],
+                         capture_output=True, env=dict(os.environ, QEV_DXF_CHECK_DIR=str(kept)), timeout=120)
+    check(run.returncode == 0, f"the unit tests failed: {run.stdout[-2000:]}")
+    return {name: kept / f"{name}.dxf" for name in ("dimensions", "modified")}
+
+
 def main():
     unit_tests, qevhost, module = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as tmp:
-        check_ours(unit_tests, tmp)
+        kept = kept_drawings(unit_tests, tmp)
+        if check(kept["dimensions"].exists(), "the unit tests kept no drawing of dimensions"):
+            check_ours(kept["dimensions"])
         check_foreign(qevhost, module, tmp)
-        check_modified(unit_tests, tmp)
+        if check(kept["modified"].exists(), "the unit tests kept no drawing changed by the modifiers"):
+            check_modified(kept["modified"])
     return report()
 
 

@@ -1,37 +1,29 @@
 #!/usr/bin/python3
 """Drawings plotted by us and by ezdxf's drawing add-on: the ink agrees.
 
-check_ink_agreement.py UNIT_TESTS
+check_ink_agreement.py PLOT_DRAWING
 
 ezdxf writes small drawings (linetypes, pattern hatches, polyline widths,
 nested block references scaled unequally and turned) and draws each with its
 drawing add-on (matplotlib) onto an image of the same window and size; public
 drawings other programs wrote (corpus/, see its README) are drawn the same
-way over their own extents. The unit test InkAgreement.PlotTheDrawingsTheCheckWrote
-plots each drawing with our renderer. Then, for each drawing, most ink of
-each image lies near ink of the other (within two pixels; texts, whose fonts
-differ, within a few): a solid line where the other has dashes, an empty
-hatch, a hairline where the other fills a width, a note that does not wrap or
-a blank image all fail it.
+way over their own extents. tools/plot_drawing plots each drawing with our
+renderer, every line a hairline as ezdxf's are (ink.py). Then, for each
+drawing, most ink of each image lies near ink of the other (within two
+pixels; texts, whose fonts differ, within a few): a solid line where the
+other has dashes, an empty hatch, a hairline where the other fills a width,
+a note that does not wrap or a blank image all fail it.
 """
 import os
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 import ezdxf
 import ezdxf.bbox
-import matplotlib
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
-from ezdxf.addons.drawing.config import Configuration  # noqa: E402
-from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
-from PIL import Image  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import ink  # noqa: E402
 from findings import problems, report  # noqa: E402
 
 # The drawings made here are seen through the window (0,0)-(200,150), public
@@ -115,76 +107,36 @@ def extents_window(doc):
     return (cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2)
 
 
-def ezdxf_image(doc, path, window):
-    fig = plt.figure(figsize=(PIXELS[0] / 100, PIXELS[1] / 100), dpi=100)
-    ax = fig.add_axes([0, 0, 1, 1])
-    config = Configuration.defaults().with_changes(lineweight_scaling=0, min_lineweight=1)
-    context = RenderContext(doc)
-    context.set_current_layout(doc.modelspace())
-    properties = context.current_layout_properties
-    properties.set_colors("#ffffff")  # 7 black, as on our sheet
-    Frontend(context, MatplotlibBackend(ax, adjust_figure=False), config=config).draw_layout(
-        doc.modelspace(), finalize=True, layout_properties=properties)
-    ax.set_xlim(window[0], window[2])
-    ax.set_ylim(window[1], window[3])
-    ax.set_axis_off()
-    fig.savefig(path, dpi=100, facecolor="white")
-    plt.close(fig)
-
-
-def ink(path):
-    image = Image.open(path).convert("L")
-    assert image.size == PIXELS, f"{path} is {image.size}"
-    px = image.load()
-    return {(x, y) for y in range(PIXELS[1]) for x in range(PIXELS[0]) if px[x, y] < 160}
-
-
-def near_share(a, b, near=NEAR):
-    """The share of the pixels of `a` with a pixel of `b` within `near`."""
-    if not a:
-        return 0.0
-    grown = {(x + dx, y + dy) for x, y in b for dx in range(-near, near + 1) for dy in range(-near, near + 1)}
-    return sum(1 for p in a if p in grown) / len(a)
-
-
 def main():
-    unit_tests = sys.argv[1]
+    plotter = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        measures = {}  # name: (near, agreement)
-        windows = []
+        drawings = []  # (name, window, near, agreement)
         for name, make in DRAWINGS.items():
             doc = ezdxf.new("R2010", setup=True)
             make(doc, doc.modelspace())
             doc.saveas(Path(tmp) / f"{name}.dxf")
-            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png", WINDOW)
-            measures[name] = (NEAR, AGREEMENT)
-            windows.append((name, WINDOW))
-        for name, measure in PUBLIC.items():
+            drawings.append((name, doc, WINDOW, NEAR, AGREEMENT))
+        for name, (near, agreement) in PUBLIC.items():
             (Path(tmp) / f"{name}.dxf").write_bytes((CORPUS / f"{name}.dxf").read_bytes())
             doc = ezdxf.readfile(Path(tmp) / f"{name}.dxf")
-            window = extents_window(doc)
-            ezdxf_image(doc, Path(tmp) / f"{name}.ezdxf.png", window)
-            measures[name] = measure
-            windows.append((name, window))
-        with open(Path(tmp) / "windows.txt", "w") as f:
-            for name, window in windows:
-                f.write(" ".join([name, *(repr(v) for v in window + PIXELS)]) + "\n")
-        run = subprocess.run([unit_tests, "--gtest_filter=InkAgreement.PlotTheDrawingsTheCheckWrote"],
-                             capture_output=True, text=True, env=dict(os.environ, QEV_INK_AGREEMENT=tmp), timeout=300)
-        if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
-            problems.append("the plots failed:\n" + run.stdout[-4000:])
-        else:
-            for name, (near, agreement) in measures.items():
-                theirs, ours = ink(Path(tmp) / f"{name}.ezdxf.png"), ink(Path(tmp) / f"{name}.png")
-                of_ours, of_theirs = near_share(ours, theirs, near), near_share(theirs, ours, near)
-                print(f"{name}: {len(ours)} pixels ours, {len(theirs)} ezdxf's; "
-                      f"{of_ours:.3f} of ours near theirs, {of_theirs:.3f} of theirs near ours")
-                if min(of_ours, of_theirs) < agreement:
-                    problems.append(f"{name}: the ink does not agree")
-                keep = os.environ.get("QEV_KEEP_INK")
-                if keep:
-                    for suffix in ("png", "ezdxf.png"):
-                        Path(keep, f"{name}.{suffix}").write_bytes(Path(tmp, f"{name}.{suffix}").read_bytes())
+            drawings.append((name, doc, extents_window(doc), near, agreement))
+        for name, doc, window, near, agreement in drawings:
+            theirs_png, ours_png = Path(tmp) / f"{name}.ezdxf.png", Path(tmp) / f"{name}.png"
+            ink.plot_ezdxf(doc, theirs_png, window, PIXELS)
+            failed = ink.plot_ours(plotter, Path(tmp) / f"{name}.dxf", ours_png, window, PIXELS, hairlines=True)
+            if failed:
+                problems.append(failed)
+                continue
+            theirs, ours = ink.ink(theirs_png), ink.ink(ours_png)
+            of_ours, of_theirs = ink.share_near(ours, theirs, near) or 0.0, ink.share_near(theirs, ours, near) or 0.0
+            print(f"{name}: {ink.count(ours)} pixels ours, {ink.count(theirs)} ezdxf's; "
+                  f"{of_ours:.3f} of ours near theirs, {of_theirs:.3f} of theirs near ours")
+            if min(of_ours, of_theirs) < agreement:
+                problems.append(f"{name}: the ink does not agree")
+            keep = os.environ.get("QEV_KEEP_INK")
+            if keep:
+                for png in (ours_png, theirs_png):
+                    Path(keep, png.name).write_bytes(png.read_bytes())
     return report()
 
 

@@ -2,34 +2,26 @@
 """Texts and dimensions of a drawing ezdxf writes, as our plot and ezdxf's
 drawing add-on (matplotlib) show them.
 
-check_text_ink.py UNIT_TESTS
+check_text_ink.py PLOT_DRAWING
 
 ezdxf writes a small drawing of the kinds a shop's drawings hold: a note
 with inline codes as Chinese drawings write it, a note wrapped at its width,
 texts aligned and fitted between two points, a text of width factor 2 and a
 dimension whose style gives no decimals (its block made by ezdxf). ezdxf's
-drawing add-on renders it to a PNG; the unit test TextInk.DrawsTheCheckDrawing
-renders it with ours, at the same window and size. In the box of each item,
-most of each picture's ink lies near the other's: fonts differ, so "near" is
-a few pixels, but text drawn where the other draws none (a code's syntax, a
-line that should have wrapped, a text overrunning its points) is not.
+drawing add-on and tools/plot_drawing picture it through the same window on
+the same pixels (ink.py). In the box of each item, most of each picture's
+ink lies near the other's: fonts differ, so "near" is a few pixels, but text
+drawn where the other draws none (a code's syntax, a line that should have
+wrapped, a text overrunning its points) is not.
 """
-import os
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 import ezdxf
-import matplotlib
-
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-from ezdxf.addons.drawing import Frontend, RenderContext  # noqa: E402
-from ezdxf.addons.drawing.matplotlib import MatplotlibBackend  # noqa: E402
-from PIL import Image, ImageChops, ImageFilter  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import ink  # noqa: E402
 from findings import problems, report  # noqa: E402
 
 SIZE = 1000  # pixels of the square picture
@@ -69,45 +61,6 @@ def make_drawing(path):
     return doc
 
 
-def ezdxf_png(doc, path):
-    fig = plt.figure(figsize=(SIZE / 100, SIZE / 100), dpi=100)
-    ax = fig.add_axes([0, 0, 1, 1])
-    # Axes switched off draw nothing at all; their frame and ticks are hidden instead.
-    for spine in ax.spines.values():
-        spine.set_visible(False)
-    ax.set_xticks([])
-    ax.set_yticks([])
-    ctx = RenderContext(doc)
-    msp = doc.modelspace()
-    ctx.set_current_layout(msp)
-    Frontend(ctx, MatplotlibBackend(ax)).draw_layout(msp, finalize=False)
-    ax.set_xlim(0, WINDOW)
-    ax.set_ylim(0, WINDOW)
-    fig.savefig(path, dpi=100, facecolor="white")
-    plt.close(fig)
-
-
-def ink(path):
-    """The picture's ink as a mask (255 ink, 0 paper): what stands apart
-    from the commonest grey, the paper (ezdxf's is dark, its ink light)."""
-    grey = Image.open(path).convert("L").resize((SIZE, SIZE))
-    paper = max(range(256), key=lambda v: grey.histogram()[v])
-    return grey.point(lambda v: 255 if abs(v - paper) > 96 else 0)
-
-
-def near(mask, pixels):
-    return mask.filter(ImageFilter.MaxFilter(2 * pixels + 1))
-
-
-def share_near(a, b_near, box):
-    """The share of a's ink in the box that lies near b's."""
-    a_box, b_box = a.crop(box), b_near.crop(box)
-    total = sum(1 for v in a_box.getdata() if v)
-    if total == 0:
-        return None
-    return sum(1 for v in ImageChops.multiply(a_box, b_box).getdata() if v) / total
-
-
 def pixels(box):
     x0, y0, x1, y1 = box
     k = SIZE / WINDOW
@@ -115,22 +68,20 @@ def pixels(box):
 
 
 def main():
-    unit_tests = sys.argv[1]
+    plotter = sys.argv[1]
+    window, size = (0, 0, WINDOW, WINDOW), (SIZE, SIZE)
     with tempfile.TemporaryDirectory() as tmp:
         doc = make_drawing(Path(tmp) / "drawing.dxf")
-        ezdxf_png(doc, Path(tmp) / "ezdxf.png")
-        env = dict(os.environ, QEV_TEXT_INK=tmp)
-        run = subprocess.run([unit_tests, "--gtest_filter=TextInk.DrawsTheCheckDrawing"], env=env,
-                             capture_output=True, text=True)
-        if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
-            print(run.stdout[-3000:], run.stderr[-2000:])
-            return 1
-        ours, theirs = ink(Path(tmp) / "ours.png"), ink(Path(tmp) / "ezdxf.png")
-        ours_near, theirs_near = near(ours, 6), near(theirs, 6)
+        ink.plot_ezdxf(doc, Path(tmp) / "ezdxf.png", window, size)
+        failed = ink.plot_ours(plotter, Path(tmp) / "drawing.dxf", Path(tmp) / "ours.png", window, size)
+        if failed:
+            problems.append(failed)
+            return report()
+        ours, theirs = ink.ink(Path(tmp) / "ours.png"), ink.ink(Path(tmp) / "ezdxf.png")
         boxes = [(what, box) for what, _, box in ITEMS] + [("dimension", (130, 60, 250, 110))]
         for what, box in boxes:
             box = pixels(box)
-            ours_share, theirs_share = share_near(ours, theirs_near, box), share_near(theirs, ours_near, box)
+            ours_share, theirs_share = ink.share_near(ours, theirs, 6, box), ink.share_near(theirs, ours, 6, box)
             print(f"{what}: our ink near ezdxf's {ours_share}, ezdxf's near ours {theirs_share}")
             if ours_share is None or theirs_share is None:
                 problems.append(f"{what}: no ink in {'ours' if ours_share is None else 'ezdxf'}")

@@ -109,7 +109,7 @@ def postgres_sample(host):
     """Makes QevShop afresh on the test server; the server's address."""
     address = os.environ["QEV_TEST_PG_ADDRESS"]
     qevdb = Path(host).resolve().parent / "qevdb"
-    subprocess.run([str(qevdb), "create", f"{address}/QevShop", "--admin", os.environ["QEV_TEST_PG_ADMIN"],
+    subprocess.run([str(qevdb), "create", f"{address}/QevShop", "--replace", "--admin", os.environ["QEV_TEST_PG_ADMIN"],
                     "--sql", str(ROOT / "db/postgresql/schema.sql"), str(ROOT / "db/sample-data.sql"),
                     "--procedure", *sorted(str(p) for p in (ROOT / "db/postgresql/procedures").glob("*.sql")),
                     "--login", "cad", "--password-file", str(ROOT / "db/sample-password.txt")], check=True)

@@ -1,12 +1,14 @@
 // Block references in rows and columns, and the extents of deeply nested
-// references: measured, picked, selected and moved as every copy; each
-// definition measured once while the drawing stands still.
+// references: measured, picked, selected and moved as every copy (an array
+// of a billion copies from its grid, never copy by copy); each definition
+// measured once while the drawing stands still.
 #include "DrawingFixture.h"
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
 #include "arx/session.h"
+#include "dxf/dxf.h"
 
 namespace {
 
@@ -109,6 +111,65 @@ TEST_F(BlockArrayTest, NestedDefinitionsAreMeasuredOnceWhileTheDrawingStandsStil
     open->setEndPoint(AcGePoint3d(1, 3, 0));
     open->close();
     ExpectBox(ExtentsOf(refs[0]), 0, 0, size[0], size[1] + 2);
+}
+
+// The most copies a file can give: 32767 x 32767, a billion copies of a line
+// from (0,0) to (1,1), ten apart; beside it a turned array (30 degrees) of
+// the same size. Measured, zoomed to, picked, selected, saved and opened again
+// from the grid alone.
+TEST_F(BlockArrayTest, AnArrayOfABillionCopiesIsMeasuredPickedAndSavedFromItsGrid) {
+    const std::string file =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n32767\n71\n32767\n44\n10\n45\n10\n"
+        "0\nINSERT\n8\n0\n2\nB\n10\n-1000000\n20\n0\n50\n30\n70\n32767\n71\n32767\n44\n10\n45\n10\n"
+        "0\nENDSEC\n0\nEOF\n";
+    TempFolder folder;
+    folder.WriteBytes("array.dxf", file);
+    AcApDocument* doc = arxsim::OpenDocument(folder.Path(L"array.dxf"));
+    ASSERT_NE(doc, nullptr) << dxf::LastReadError();
+    AcDbDatabase* db = doc->database();
+    AcDbObjectIdArray ids = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds();
+    ASSERT_EQ(ids.length(), 2);
+    const AcDbObjectId straight = ids[0], turned = ids[1];
+    const double far = 32766 * 10.0;  // the last copy's move along each axis
+    ExpectBox(ExtentsOf(straight), 0, 0, far + 1, far + 1);
+    // Turned: columns run along (cos 30, sin 30), rows along (-sin 30, cos 30).
+    const double c = std::cos(PI / 6), s = std::sin(PI / 6);
+    auto turnedAt = [&](double x, double y) { return AcGePoint3d(-1000000 + x * c - y * s, x * s + y * c, 0); };
+    // The line (0,0)-(1,1) turned runs from its start up to x c - s, y s + c.
+    ExpectBox(ExtentsOf(turned), turnedAt(0, far).x, 0, turnedAt(far + 1, 1).x, turnedAt(far + 1, far + 1).y);
+
+    ASSERT_EQ(acedCommandS(RTSTR, L"_.ZOOM", RTSTR, L"E", RTNONE), RTNORM);
+    ExpectBox(AcDbExtents(db->extmin(), db->extmax()), turnedAt(0, far).x, 0, far + 1, turnedAt(far + 1, far + 1).y);
+
+    // Picks near single copies, in a close view: on a copy, between copies.
+    arxsim::SetView(db, {AcGePoint2d(0, 0), 50});
+    EXPECT_EQ(arxsim::EntityAt(AcGePoint3d(far + 0.5, far + 0.5, 0)), straight);
+    EXPECT_EQ(arxsim::EntityAt(AcGePoint3d(12345 * 10 + 0.5, 20000 * 10 + 0.5, 0)), straight);
+    EXPECT_TRUE(arxsim::EntityAt(AcGePoint3d(12345 * 10 + 5, 20000 * 10 + 5, 0)).isNull());
+    EXPECT_EQ(arxsim::EntityAt(turnedAt(20000 * 10 + 0.5, 12345 * 10 + 0.5)), turned);
+    EXPECT_TRUE(arxsim::EntityAt(turnedAt(20000 * 10 + 5, 12345 * 10 + 5)).isNull());
+
+    // A window round every copy takes the array, one round part of it does
+    // not; a crossing window over a part of it does.
+    EXPECT_EQ(Window(-1, -1, far + 2, far + 2), std::vector<AcDbObjectId>{straight});
+    EXPECT_TRUE(Window(-1, -1, far / 2, far + 2).empty());
+    double a[3] = {100.2, 100.2, 0}, b[3] = {200000, 150000, 0};
+    ads_name ss;
+    ASSERT_EQ(acedSSGet(L"C", a, b, nullptr, ss), RTNORM);
+    EXPECT_EQ(arxsim::SelectionSetIds(ss), std::vector<AcDbObjectId>{straight});
+    acedSSFree(ss);
+
+    // Saved and opened again: the same arrays, the same extents.
+    ASSERT_EQ(db->saveAs(folder.Path(L"again.dxf").c_str()), Acad::eOk);
+    auto* again = new AcDbDatabase(false, true);
+    ASSERT_EQ(again->readDwgFile(folder.Path(L"again.dxf").c_str()), Acad::eOk) << dxf::LastReadError();
+    ExpectBox(AcDbExtents(again->extmin(), again->extmax()), turnedAt(0, far).x, 0, far + 1,
+              turnedAt(far + 1, far + 1).y);
+    delete again;
+    arxsim::CloseDocument(doc);
 }
 
 }  // namespace

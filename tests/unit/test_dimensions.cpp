@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
 #include "arx/drawingsim.h"
@@ -178,6 +179,7 @@ std::vector<Seen> SeeModelSpace(AcDbDatabase* db) {
 
 TEST_F(DimensionFileTest, EveryKindReadsBackAsSaved) {
     BuildEveryKind();
+    KeepDrawingForCheck(m_db, "dimensions");  // tests/dxf/check_drawing_library.py
     std::vector<Seen> before = SeeModelSpace(m_db);
     ASSERT_EQ(before.size(), Kinds().size());
     EXPECT_EQ(before[0].style, m_db->dimstyle());  // the current style at append
@@ -209,15 +211,6 @@ TEST_F(DimensionFileTest, EveryKindReadsBackAsSaved) {
     std::string again = m_folder.ReadBytes("again.dxf");
     EXPECT_EQ(CountOf(again, "\n*D"), CountOf(text, "\n*D"));
     EXPECT_EQ(again.find("\n*D11\n"), std::string::npos);
-}
-
-// Saves a drawing with one dimension of each kind where the independent
-// reader's check asks for it.
-TEST_F(DimensionFileTest, KeptForTheIndependentReader) {
-    const char* path = std::getenv("QEV_DIMENSION_FILE");
-    if (!path || !*path) GTEST_SKIP() << "runs within tests/dxf/check_drawing_library.py";
-    BuildEveryKind();
-    ASSERT_EQ(m_db->saveAs(win::ToWindowsPath(path).c_str()), Acad::eOk);
 }
 
 }  // namespace

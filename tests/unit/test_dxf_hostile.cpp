@@ -5,6 +5,8 @@
 // line per kind.
 #include <sys/stat.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,75 @@ TEST_F(DxfHostileTest, ADeepChainOfBlocksIsReadWhole) {
     }
     delete db;
     delete again;
+}
+
+// Geometry reaching past the range of numbers: a file either opens, saves
+// and opens again (its extents measured to the largest number), or is
+// refused at once naming the line whose value makes a number no number.
+TEST_F(DxfHostileTest, WhatASaveWritesOpensAgainHoweverFarTheGeometryReaches) {
+    const Groups line = {{0, "LINE"}, {8, "0"}, {10, "1e308"}, {20, "0"}, {11, "-1e308"}, {21, "-1e308"}};
+    const Groups bigText = {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e300"}, {41, "1e10"}, {1, "HELLO"}};
+    const Groups arc = {{0, "ARC"}, {8, "0"}, {10, "1e308"}, {20, "0"}, {40, "1e308"}, {50, "0"}, {51, "90"}};
+    const Groups circle = {{0, "CIRCLE"}, {8, "0"}, {10, "-1e308"}, {20, "1e308"}, {40, "1e308"}};
+    auto ellipse = [](const char* cx, const char* ax, const char* ay, const char* ratio) {
+        return Groups{{0, "ELLIPSE"}, {8, "0"}, {100, "AcDbEllipse"}, {10, cx}, {20, "0"}, {11, ax}, {21, ay},
+                      {40, ratio},    {41, "0"}, {42, "6.283185307179586"}};
+    };
+    const Groups tenByTen = Block("TEN", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1e10"}, {21, "1e10"}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* refusal;  // what the refusal says, null when the file opens
+    };
+    const Case cases[] = {
+        {"a line from one end of the numbers to the other", File({}, line), nullptr},
+        {"a text 1e300 high, 1e10 times as wide", File({}, bigText), nullptr},
+        {"an arc of radius 1e308 about 1e308", File({}, arc), nullptr},
+        {"a circle of radius 1e308 about -1e308", File({}, circle), nullptr},
+        {"an ellipse about 1e308 with an axis of -1e308", File({}, ellipse("1e308", "-1e308", "0", "0.5")), nullptr},
+        {"an ellipse about -1e308 with an axis of (1e308, 1e308)", File({}, ellipse("-1e308", "1e308", "1e308", "0.5")),
+         nullptr},
+        {"a block of 1e10 inserted 1e300 times its size",
+         File(tenByTen, {{0, "INSERT"}, {8, "0"}, {2, "TEN"}, {10, "0"}, {20, "0"}, {41, "1e300"}, {42, "1e300"}}), nullptr},
+        {"an ellipse whose ratio makes its axis twice 1e308", File({}, ellipse("0", "0", "1e308", "2")),
+         "beyond the range of numbers"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        Acad::ErrorStatus es = Acad::eOk;
+        AcDbDatabase* db = Read(c.bytes, &es);
+        if (c.refusal) {
+            EXPECT_EQ(db, nullptr) << c.what;
+            EXPECT_EQ(es, Acad::eBadDwgFile) << c.what;
+            const std::string& error = dxf::LastReadError();
+            EXPECT_EQ(error.rfind("line ", 0), 0u) << c.what << ": " << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+            continue;
+        }
+        ASSERT_NE(db, nullptr) << c.what << ": " << dxf::LastReadError();
+        ASSERT_EQ(db->saveAs(folder.Path(L"saved.dxf").c_str()), Acad::eOk) << c.what << ": " << dxf::LastWriteError();
+        auto* again = new AcDbDatabase(false, true);
+        EXPECT_EQ(again->readDwgFile(folder.Path(L"saved.dxf").c_str()), Acad::eOk) << c.what << ": "
+                                                                                    << dxf::LastReadError();
+        for (const AcGePoint3d& corner : {again->extmin(), again->extmax()})
+            EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z)) << c.what;
+        delete again;
+        delete db;
+    }
+
+    // A number that is none never reaches a file: the save is refused and
+    // the file saved before stays as it was.
+    auto* db = new AcDbDatabase(true, true);
+    AcDbObjectId id = arxsim::AddToModelSpace(db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    const std::string before = folder.ReadBytes("saved.dxf");
+    AcDbLine* open = nullptr;
+    ASSERT_EQ(acdbOpenObject(open, id, AcDb::kForWrite), Acad::eOk);
+    open->setEndPoint(AcGePoint3d(std::numeric_limits<double>::infinity(), 1, 0));
+    open->close();
+    EXPECT_EQ(db->saveAs(folder.Path(L"saved.dxf").c_str()), Acad::eFilerError);
+    EXPECT_NE(dxf::LastWriteError().find("group 11 of the LINE"), std::string::npos) << dxf::LastWriteError();
+    EXPECT_EQ(folder.ReadBytes("saved.dxf"), before);
+    delete db;
 }
 
 // Other programs stop at 0/EOF; so do we. Binary files stay refused.

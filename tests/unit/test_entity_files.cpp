@@ -241,12 +241,10 @@ TEST_F(EntityFileTest, WhatCouldNotBeMadeLeavesNoTraceInTheFile) {
     delete copy;
 }
 
+// The kinds as ezdxf writes them (tools/make_ezdxf_kinds.py).
 TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
-    // The independent reader's check writes the file and names it here.
-    const char* path = std::getenv("QEV_EZDXF_KINDS");
-    if (!path || !*path) GTEST_SKIP() << "runs within the check with ezdxf";
     auto* db = new AcDbDatabase(false, true);
-    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(path).c_str()), Acad::eOk);
+    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(QEV_SOURCE_DIR "/tests/dxf/ezdxf_kinds.dxf").c_str()), Acad::eOk);
     std::vector<AcDbEntity*> entities;
     arxsim::InternalAccess internal;
     for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId())->arxEntityIds())

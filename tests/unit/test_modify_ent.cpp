@@ -1,15 +1,19 @@
 // Entity modification: the stand-in's offsets, splits and clones, and the
 // drawing library's modifiers on a small drawing.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "DrawingCheck.h"
 #include "CreateEnt.h"
 #include "ModifyEnt.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
+#include "dxf/dxf.h"
 #include "win/unicode.h"
 
 namespace {
@@ -357,17 +361,36 @@ TEST_F(ModifyTest, BreakAndSplit) {
     EXPECT_EQ(BreakCurve(AcDbObjectId::kNull, AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)), Acad::eNullObjectId);
 }
 
-// Saves a drawing changed by every modifier where the independent reader's
-// check asks for it (tests/dxf/check_drawing_library.py).
-TEST_F(ModifyTest, KeptForTheIndependentReader) {
-    const char* path = std::getenv("QEV_MODIFIED_FILE");
-    if (!path || !*path) GTEST_SKIP() << "runs within tests/dxf/check_drawing_library.py";
+// What the modifiers made is what a save keeps: read back, the broken
+// line's pieces, the offset circle and the mirrored text. The drawing is
+// kept for the independent reader's check too (tests/dxf/check_drawing_library.py).
+TEST_F(ModifyTest, ChangesReadBackAfterASave) {
     AcDbObjectId line = CreateLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-    BreakCurve(line, AcGePoint3d(3, 0, 0), AcGePoint3d(6, 0, 0));  // lines 0-3 and 6-10
-    OffsetClosedCurve(CreateCircle(AcGePoint3d(20, 0, 0), 10), 2);  // circles of 10 and 12
+    ASSERT_EQ(BreakCurve(line, AcGePoint3d(3, 0, 0), AcGePoint3d(6, 0, 0)), Acad::eOk);  // lines 0-3 and 6-10
+    ASSERT_NE(OffsetClosedCurve(CreateCircle(AcGePoint3d(20, 0, 0), 10), 2), nullptr);  // circles of 10 and 12
     AcDbObjectId text = CreateText(AcGePoint3d(1, 1, 0), L"镜像", AcDbObjectId::kNull, 2.5, 0);
-    MirrorEntity(text, AcGePoint3d(0, 0, 0), AcGePoint3d(0, 10, 0));
-    ASSERT_EQ(m_db->saveAs(win::ToWindowsPath(path).c_str()), Acad::eOk);
+    ASSERT_EQ(MirrorEntity(text, AcGePoint3d(0, 0, 0), AcGePoint3d(0, 10, 0)), Acad::eOk);
+    KeepDrawingForCheck(m_db, "modified");
+
+    auto* copy = new AcDbDatabase(false, true);
+    ASSERT_EQ(dxf::ReadDrawing(copy, dxf::WriteDrawing(m_db)), Acad::eOk) << dxf::LastReadError();
+    std::vector<std::string> seen;
+    arxsim::InternalAccess internal;
+    for (AcDbObjectId id : arxsim::Peek<AcDbBlockTableRecord>(copy->modelSpaceId())->arxEntityIds()) {
+        char buf[96];
+        if (auto* l = arxsim::Peek<AcDbLine>(id))
+            std::snprintf(buf, sizeof buf, "line %g-%g", l->startPoint().x, l->endPoint().x);
+        else if (auto* c = arxsim::Peek<AcDbCircle>(id))
+            std::snprintf(buf, sizeof buf, "circle %g", c->radius());
+        else if (auto* t = arxsim::Peek<AcDbText>(id))
+            std::snprintf(buf, sizeof buf, "text at %g%s", t->position().x, t->isMirroredInX() ? ", mirrored" : "");
+        else
+            std::snprintf(buf, sizeof buf, "?");
+        seen.push_back(buf);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"circle 10", "circle 12", "line 0-3", "line 6-10", "text at -1, mirrored"}));
+    delete copy;
 }
 
 }  // namespace

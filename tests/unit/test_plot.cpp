@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -537,49 +536,6 @@ TEST_F(PlotTest, DimensionTextsStayOnThePrintedPage) {
     std::string page = Output("pdftotext '" + LastJob().outputLinux + "' -");
     for (const char* expected : {"120", "50", "R25", "90°"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected << " in " << page;
-}
-
-// Dimensions as another program wrote them, each with the block that shows
-// it: the check with the independent reader (tests/dxf/check_dimension_plot.py)
-// writes the drawing and lists points of those blocks (lines, arrowheads,
-// texts) that a plot of ours must ink too.
-TEST(DimensionPlot, InkWhereTheOtherProgramsBlocksShowTheDimensions) {
-    const char* folder = std::getenv("QEV_DIMENSION_PLOT");
-    if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
-    sim::Run run;
-    auto* db = new AcDbDatabase(false, true);
-    std::string dir = folder;
-    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/dims.dxf").c_str()), Acad::eOk);
-    // The window (0,0)-(250,250) at 4 pixels a unit.
-    render::Sheet sheet{false, 1000, 1000};
-    render::Placement at;
-    at.windowMin = AcGePoint3d(0, 0, 0);
-    at.windowMax = AcGePoint3d(250, 250, 0);
-    at.scale = 4;
-    std::string error;
-    ASSERT_TRUE(render::RenderDrawing(db, sheet, at, render::Look{}, dir + "/dims.png", error)) << error;
-    delete db;
-    Image png(dir + "/dims.png");
-    ASSERT_TRUE(png.ok());
-    // Each point: a box of half sizes (rx, ry) round (x, y) in drawing units
-    // that holds ink, in at least the share `rows` of its rows (a text's
-    // glyphs cross every row of its middle, a line through it one or two).
-    std::ifstream probes(dir + "/probes.txt");
-    double x = 0, y = 0, rx = 0, ry = 0, rows = 0;
-    std::string what;
-    int count = 0;
-    while (probes >> x >> y >> rx >> ry >> rows && std::getline(probes, what)) {
-        int x0 = static_cast<int>(std::lround((x - rx) * 4)), x1 = static_cast<int>(std::lround((x + rx) * 4)) + 1;
-        int y0 = static_cast<int>(std::lround(1000 - (y + ry) * 4)), y1 = static_cast<int>(std::lround(1000 - (y - ry) * 4)) + 1;
-        int inkedRows = 0;
-        for (int row = y0; row < y1; ++row) inkedRows += png.inked(x0, row, x1, row + 1) > 0;
-        EXPECT_GT(inkedRows, 0) << what << " at (" << x << ", " << y << ")";
-        EXPECT_GE(inkedRows, rows * (y1 - y0)) << what << " at (" << x << ", " << y << ")";
-        ++count;
-    }
-    EXPECT_GT(count, 20);
-    // Not a sheet inked all over.
-    EXPECT_LT(png.inked(0, 0, 1000, 1000), 1000 * 1000 / 10);
 }
 
 TEST(PrintSpooler, PrintersAndTheirPapers) {

@@ -448,26 +448,3 @@ TEST_F(TextPlot, ADimensionWithoutABlockShowsWhatItsStyleGives) {
 }
 
 }  // namespace
-
-namespace {
-
-// The drawing of the check with ezdxf's drawing add-on
-// (tests/dxf/check_text_ink.py), drawn by ours at the same window and size:
-// the check compares the two pictures' ink.
-TEST(TextInk, DrawsTheCheckDrawing) {
-    const char* folder = std::getenv("QEV_TEXT_INK");
-    if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
-    sim::Run run;
-    auto* db = new AcDbDatabase(false, true);
-    std::string dir = folder;
-    ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/drawing.dxf").c_str()), Acad::eOk);
-    render::Sheet sheet{false, 1000, 1000};
-    render::Placement at;
-    at.windowMax = AcGePoint3d(250, 250, 0);
-    at.scale = 4;
-    std::string error;
-    EXPECT_TRUE(render::RenderDrawing(db, sheet, at, render::Look{}, dir + "/ours.png", error)) << error;
-    delete db;
-}
-
-}  // namespace

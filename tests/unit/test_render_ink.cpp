@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "PngImage.h"
@@ -341,36 +340,6 @@ TEST_F(RenderInk, NestedReferencesComposeTheirScalesAndTurns) {
         int px = static_cast<int>(std::lround(x * 4)), py = static_cast<int>(std::lround(600 - y * 4));
         EXPECT_GT(png.inked(px - 12, py - 12, px + 13, py + 13, 200), 60) << "the text's middle (" << x << ", " << y << ")";
     }
-}
-
-// Plots the drawings the check with ezdxf wrote or copied (tests/dxf/check_ink_agreement.py),
-// each through its window, which the check compares with ezdxf's own pictures of them.
-TEST(InkAgreement, PlotTheDrawingsTheCheckWrote) {
-    const char* folder = std::getenv("QEV_INK_AGREEMENT");
-    if (!folder || !*folder) GTEST_SKIP() << "runs within the check with ezdxf";
-    sim::Run run;
-    std::string dir = folder;
-    std::ifstream windows(dir + "/windows.txt");
-    std::string name;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, w = 0, h = 0;
-    int plotted = 0;
-    while (windows >> name >> x0 >> y0 >> x1 >> y1 >> w >> h) {
-        SCOPED_TRACE(name);
-        auto* db = new AcDbDatabase(false, true);
-        ASSERT_EQ(db->readDwgFile(win::ToWindowsPath(dir + "/" + name + ".dxf").c_str()), Acad::eOk);
-        render::Sheet sheet{false, w, h};
-        render::Placement at;
-        at.windowMin = AcGePoint3d(x0, y0, 0);
-        at.windowMax = AcGePoint3d(x1, y1, 0);
-        at.scale = w / (x1 - x0);
-        render::Look look;
-        look.lineweights = false;
-        std::string error;
-        EXPECT_TRUE(render::RenderDrawing(db, sheet, at, look, dir + "/" + name + ".png", error)) << error;
-        delete db;
-        ++plotted;
-    }
-    EXPECT_GT(plotted, 0);
 }
 
 }  // namespace

@@ -94,17 +94,28 @@ void Retrying(F&& f) {
 }  // namespace
 
 void CreatePgDatabase(const std::string& admin, const std::string& catalog, const std::string& sql,
-                      const std::string& templateName) {
+                      const std::string& templateName, bool replace) {
     {
         AdminDb db(admin, "postgres");
-        db.Exec("DROP DATABASE IF EXISTS " + db.Identifier(catalog) + " WITH (FORCE)");
+        if (replace) {
+            db.Exec("DROP DATABASE IF EXISTS " + db.Identifier(catalog) + " WITH (FORCE)");
+        } else if (PgDatabaseExists(admin, catalog)) {
+            throw ToolError{catalog + ": the database exists already"};
+        }
         std::string from = templateName.empty() ? "template0" : templateName;
         Retrying([&] {
             db.Exec("CREATE DATABASE " + db.Identifier(catalog) + " TEMPLATE " + db.Identifier(from) +
                     " ENCODING 'UTF8'");
         });
     }
-    if (!sql.empty()) RunPgScript(admin, catalog, sql);
+    if (sql.empty()) return;
+    try {
+        RunPgScript(admin, catalog, sql);
+    } catch (const ToolError&) {
+        // Half a database is none: what failed to fill it is taken away.
+        DropPgDatabase(admin, catalog);
+        throw;
+    }
 }
 
 void RunPgScript(const std::string& admin, const std::string& catalog, const std::string& sql) {

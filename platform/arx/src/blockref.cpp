@@ -31,9 +31,11 @@ void ForEachShown(AcDbObjectId block, const AcGeMatrix3d& m, int depth, Fn&& fn)
                 auto* attribute = Peek<AcDbAttribute>(aid);
                 if (attribute && !attribute->isErased()) fn(attribute, m);
             }
-            for (const AcGeVector3d& move : nested->arxCopyOffsets())
+            nested->arxCopyGrid().forEach([&](const AcGeVector3d& move) {
                 ForEachShown(nested->blockTableRecord(), m * AcGeMatrix3d::translation(move) * nested->blockTransform(),
                              depth + 1, fn);
+                return true;
+            });
             continue;
         }
         fn(entity, m);
@@ -48,13 +50,18 @@ bool MeetInPlan(const AcDbExtents& a, const AcDbExtents& b) {
            a.minPoint().y <= b.maxPoint().y && b.minPoint().y <= a.maxPoint().y;
 }
 
+// How many copies of references a look near a region walks at most: past
+// it, copies so crowded that thousands meet a pick's reach are passed over.
+constexpr long kCopiesNear = 100000;
+
 // ForEachShown of the entities whose boxes meet `region` in the plan:
 // nested references (each copy) whose definition's box stays clear of it
-// are passed over whole.
+// are passed over whole, and only `copiesLeft` copies are walked.
 template <typename Fn>
-void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, const AcDbExtents& region, Fn&& fn) {
+void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, const AcDbExtents& region, long& copiesLeft,
+                      Fn&& fn) {
     auto* record = Peek<AcDbBlockTableRecord>(block);
-    if (!record || depth > kMaxNesting) return;
+    if (!record || depth > kMaxNesting || copiesLeft <= 0) return;
     auto near = [&](const AcDbEntity* e, const AcGeMatrix3d& through) {
         AcDbExtents box;
         if (e->getGeomExtents(box) != Acad::eOk) return true;  // measured by its outline
@@ -69,12 +76,14 @@ void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, cons
                 auto* attribute = Peek<AcDbAttribute>(aid);
                 if (attribute && !attribute->isErased() && near(attribute, m)) fn(attribute, m);
             }
-            for (const AcGeVector3d& move : nested->arxCopyOffsets()) {
-                AcGeMatrix3d through = m * AcGeMatrix3d::translation(move) * nested->blockTransform();
-                AcDbExtents box = DefinitionExtents(nested->blockTableRecord());
-                box.transformBy(through);
-                if (MeetInPlan(box, region)) ForEachShownNear(nested->blockTableRecord(), through, depth + 1, region, fn);
-            }
+            const AcGeMatrix3d first = m * nested->blockTransform();
+            AcDbExtents box = DefinitionExtents(nested->blockTableRecord());
+            box.transformBy(first);
+            nested->arxCopyGrid().through(m).forEachMeeting(box, region, [&](const AcGeVector3d& move) {
+                ForEachShownNear(nested->blockTableRecord(), AcGeMatrix3d::translation(move) * first, depth + 1, region,
+                                 copiesLeft, fn);
+                return --copiesLeft > 0;
+            });
             continue;
         }
         if (near(entity, m)) fn(entity, m);
@@ -215,14 +224,16 @@ AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMat
         if (attribute && !attribute->isErased() && !attribute->isInvisible() && attribute->getGeomExtents(e) == Acad::eOk)
             one.addExt(Transformed(e, outer));
     }
-    AcDbExtents all;
-    if (!one.isEmpty())
-        for (const AcGeVector3d& move : ref.arxCopyOffsets()) {
-            AcGeVector3d v = outer * move;
-            all.addExt(AcDbExtents(one.minPoint() + v, one.maxPoint() + v));
-        }
-    return all;
+    return ref.arxCopyGrid().through(outer).spread(one);
 }
+
+}  // namespace
+
+AcDbExtents arxsim::ReferenceExtentsIn(const AcDbBlockReference& ref, const AcGeMatrix3d& outer) {
+    return ReferenceExtentsThrough(ref, outer, true);
+}
+
+namespace {
 
 // The plane of the reference's normal as a rotation matrix.
 AcGeMatrix3d PlaneMatrix(const AcGeVector3d& normal) {
@@ -399,24 +410,28 @@ void AcDbBlockReference::arxOutline(Outline& outline) const {
         auto* attribute = Peek<AcDbAttribute>(id);
         if (attribute && !attribute->isErased()) attribute->arxOutline(one);
     }
-    for (const AcGeVector3d& move : arxCopyOffsets()) {
+    arxCopyGrid().forEach([&](const AcGeVector3d& move) {
         Outline copy = one;
         if (!move.isZeroLength()) copy.transformBy(AcGeMatrix3d::translation(move));
         outline.append(copy);
-    }
+        return true;
+    });
 }
 
 void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& region) const {
     assertReadEnabled();
     InternalAccess internal;
-    for (const AcGeVector3d& move : arxCopyOffsets()) {
+    const AcGeMatrix3d first = blockTransform();
+    long copiesLeft = kCopiesNear;
+    auto copyNear = [&](const AcGeVector3d& move) {
         const AcGeMatrix3d copy = AcGeMatrix3d::translation(move);
-        ForEachShownNear(m_block, copy * blockTransform(), 0, region, [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
-            Outline o;
-            entity->arxOutline(o);
-            o.transformBy(m);
-            outline.append(o);
-        });
+        ForEachShownNear(m_block, copy * first, 0, region, copiesLeft,
+                         [&](const AcDbEntity* entity, const AcGeMatrix3d& m) {
+                             Outline o;
+                             entity->arxOutline(o);
+                             o.transformBy(m);
+                             outline.append(o);
+                         });
         for (AcDbObjectId id : m_attributes) {
             auto* attribute = Peek<AcDbAttribute>(id);
             if (!attribute || attribute->isErased()) continue;
@@ -425,10 +440,25 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
             o.transformBy(copy);
             outline.append(o);
         }
+        return --copiesLeft > 0;
+    };
+    const CopyGrid grid = arxCopyGrid();
+    if (grid.count() == 1) {
+        copyNear(AcGeVector3d());  // its entities' own boxes decide
+        return;
     }
+    // The copies of an array whose box (the definition's and the
+    // attributes') meets the region, found from its grid.
+    AcDbExtents one = Transformed(DefinitionExtents(m_block), first);
+    for (AcDbObjectId id : m_attributes) {
+        auto* attribute = Peek<AcDbAttribute>(id);
+        AcDbExtents e;
+        if (attribute && !attribute->isErased() && attribute->getGeomExtents(e) == Acad::eOk) one.addExt(e);
+    }
+    grid.forEachMeeting(one, region, copyNear);
 }
 
-std::vector<AcGeVector3d> AcDbBlockReference::arxCopyOffsets() const { return {AcGeVector3d()}; }
+arxsim::CopyGrid AcDbBlockReference::arxCopyGrid() const { return {}; }
 
 namespace {
 // Whether `block` shows `target`, itself or through nested references; each
@@ -542,18 +572,14 @@ Acad::ErrorStatus AcDbMInsertBlock::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-std::vector<AcGeVector3d> AcDbMInsertBlock::arxCopyOffsets() const {
+arxsim::CopyGrid AcDbMInsertBlock::arxCopyGrid() const {
     assertReadEnabled();
     AcGeVector3d x, y;
     {
         InternalAccess internal;
         ArrayAxes(normal(), rotation(), x, y);
     }
-    std::vector<AcGeVector3d> out;
-    out.reserve(static_cast<size_t>(m_rows) * m_columns);
-    for (int r = 0; r < m_rows; ++r)
-        for (int c = 0; c < m_columns; ++c) out.push_back(x * (c * m_columnSpacing) + y * (r * m_rowSpacing));
-    return out;
+    return {x * m_columnSpacing, y * m_rowSpacing, m_columns, m_rows};
 }
 
 unsigned long long arxsim::DefinitionExtentsWorkedOut(const AcDbDatabase* db) {

@@ -155,4 +155,9 @@ bool WildcardMatch(const std::wstring& text, const std::wstring& patterns);
 std::string ClassName(const AcRxObject* obj);
 std::wstring TypeNameOf(const AcDbEntity* entity);
 
+// The extents of a reference (every copy, its attributes) seen through
+// `outer`, measured as closely as its getGeomExtents: a window selection in a
+// turned UCS takes an array of any size by them, never by its outline.
+AcDbExtents ReferenceExtentsIn(const AcDbBlockReference& ref, const AcGeMatrix3d& outer);
+
 }  // namespace arxsim

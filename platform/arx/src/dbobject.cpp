@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <limits>
 #include <locale.h>
 #include <wctype.h>
 
@@ -331,8 +332,13 @@ Acad::ErrorStatus AcDbExtents::set(const AcGePoint3d& minPoint, const AcGePoint3
 }
 
 void AcDbExtents::addPoint(const AcGePoint3d& p) {
-    m_min.set(std::min(m_min.x, p.x), std::min(m_min.y, p.y), std::min(m_min.z, p.z));
-    m_max.set(std::max(m_max.x, p.x), std::max(m_max.y, p.y), std::max(m_max.z, p.z));
+    // Geometry reaching past the range of numbers (an arc of radius 1e308
+    // about 1e308) is measured to its end, the largest number, so extents
+    // are always numbers a drawing file can hold; a NaN adds nothing.
+    constexpr double kMost = std::numeric_limits<double>::max();
+    const double x = std::clamp(p.x, -kMost, kMost), y = std::clamp(p.y, -kMost, kMost), z = std::clamp(p.z, -kMost, kMost);
+    m_min.set(std::min(m_min.x, x), std::min(m_min.y, y), std::min(m_min.z, z));
+    m_max.set(std::max(m_max.x, x), std::max(m_max.y, y), std::max(m_max.z, z));
 }
 
 void AcDbExtents::addExt(const AcDbExtents& e) {

@@ -232,11 +232,12 @@ AcDbExtents UcsExtents(const AcDbEntity* e, const Ucs& ucs) {
         ext.transformBy(AcGeMatrix3d::translation(-ucs.origin.asVector()));
         return ext;
     }
+    AcGeMatrix3d fromUcs;
+    fromUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
+    if (auto* ref = AcDbBlockReference::cast(e)) return ReferenceExtentsIn(*ref, fromUcs.inverse());
     Outline o;
     e->arxOutline(o);
-    AcGeMatrix3d toUcs;
-    toUcs.setCoordSystem(ucs.origin, ucs.xAxis, ucs.yAxis, ucs.xAxis.crossProduct(ucs.yAxis));
-    o.transformBy(toUcs.inverse());
+    o.transformBy(fromUcs.inverse());
     return o.extents();
 }
 

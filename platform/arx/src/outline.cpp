@@ -63,6 +63,52 @@ AcDbExtents Outline::extents() const {
     return e;
 }
 
+AcDbExtents CopyGrid::spread(const AcDbExtents& one) const {
+    AcDbExtents all;
+    if (one.isEmpty()) return all;
+    const unsigned lastRow = rows ? rows - 1 : 0, lastColumn = columns ? columns - 1 : 0;
+    for (unsigned r : {0u, lastRow})
+        for (unsigned c : {0u, lastColumn}) {
+            AcGeVector3d move = at(r, c);
+            all.addExt(AcDbExtents(one.minPoint() + move, one.maxPoint() + move));
+        }
+    return all;
+}
+
+bool CopyGrid::MeetsInPlan(const AcDbExtents& one, const AcGeVector3d& move, const AcDbExtents& region) {
+    const AcGePoint3d &lo = one.minPoint(), &hi = one.maxPoint();
+    return lo.x + move.x <= region.maxPoint().x && hi.x + move.x >= region.minPoint().x &&
+           lo.y + move.y <= region.maxPoint().y && hi.y + move.y >= region.minPoint().y;
+}
+
+bool CopyGrid::columnsMeeting(const AcDbExtents& one, const AcDbExtents& region, unsigned r, unsigned& first,
+                              unsigned& last) const {
+    if (columns == 0) return false;
+    const AcGeVector3d base = rowStep * r;
+    // Along each plan axis the copy's box meets the region's for the columns
+    // c with low <= c * step <= high.
+    double from = 0, to = columns - 1.0;
+    const double lows[2] = {region.minPoint().x - one.maxPoint().x - base.x, region.minPoint().y - one.maxPoint().y - base.y};
+    const double highs[2] = {region.maxPoint().x - one.minPoint().x - base.x, region.maxPoint().y - one.minPoint().y - base.y};
+    const double steps[2] = {columnStep.x, columnStep.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        double low = lows[axis], high = highs[axis], step = steps[axis];
+        if (!(low <= high)) return false;  // NaN too
+        if (step == 0) {
+            if (low > 0 || high < 0) return false;
+            continue;
+        }
+        double a = low / step, b = high / step;
+        if (step < 0) std::swap(a, b);
+        from = std::max(from, std::floor(a) - 1);
+        to = std::min(to, std::ceil(b) + 1);
+        if (!(from <= to)) return false;
+    }
+    first = static_cast<unsigned>(from);
+    last = static_cast<unsigned>(to);
+    return true;
+}
+
 void PlaneAxes(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis) {
     // The usual normal, exactly +Z, has the world's axes: what the steps
     // below give it, bit for bit (a negative zero takes the steps).

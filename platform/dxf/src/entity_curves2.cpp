@@ -44,6 +44,18 @@ AcDbEntity* ReadEllipse(const Record& r, const std::vector<Record>&, ReadContext
     return ellipse;
 }
 
+// The longer side ReadEllipse makes the major axis must be a number to be
+// written again: a damaged file otherwise.
+void CheckEllipseAxes(const Record& r) {
+    const Group* ratio = r.find(40);
+    AcGeVector3d n = r.normal();
+    if (!ratio || !(ratio->real > 1) || n.isZeroLength()) return;
+    AcGeVector3d longer = n.normal().crossProduct(r.point(11).asVector()) * ratio->real;
+    if (!std::isfinite(longer.x) || !std::isfinite(longer.y) || !std::isfinite(longer.z))
+        throw FileError(ratio->line, "the ELLIPSE of line " + std::to_string(r.line()) +
+                                         " has an axis (group 11 times the ratio, group 40) beyond the range of numbers");
+}
+
 // ---- spline ------------------------------------------------------------------------------------
 
 // A spline's fit data, as getFitData gives them (none: no points).
@@ -375,7 +387,11 @@ AcDbEntity* ReadUnbounded(const Record& r, ReadContext& c) {
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 namespace dxf {
 void StartEntityCurves2() {
-    RegisterEntityKind({.dxfName = L"ELLIPSE", .cls = AcDbEllipse::desc(), .read = ReadEllipse, .write = WriteEllipse});
+    RegisterEntityKind({.dxfName = L"ELLIPSE",
+                        .cls = AcDbEllipse::desc(),
+                        .read = ReadEllipse,
+                        .write = WriteEllipse,
+                        .check = CheckEllipseAxes});
     RegisterEntityKind({.dxfName = L"SPLINE",
                         .cls = AcDbSpline::desc(),
                         .read = ReadSpline,

@@ -190,6 +190,12 @@ Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPat
     });
     SeedPlace seed = WriteDrawingTo(w);
     w.finish();
+    if (!w.unwritable().empty()) {
+        // Written, the file would not open again.
+        close(fd);
+        std::remove(temporary.c_str());
+        return RefuseWrite(Acad::eFilerError, "the drawing holds what a file cannot: " + w.unwritable());
+    }
     if (!failed && !MendSeed(fd, seed, size)) failed = errno ? errno : EIO;
     if (!failed && exists && fchmod(fd, target.st_mode & 07777) != 0) failed = errno;
     if (close(fd) != 0 && !failed) failed = errno ? errno : EIO;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -87,6 +88,19 @@ const std::vector<std::pair<int, std::wstring>>* Writer::kept(const AcDbObject& 
     return it == m_keptOwn->end() ? nullptr : &it->second;
 }
 void Writer::real(int code, double value) {
+    if (!std::isfinite(value)) {
+        if (m_unwritable.empty()) {
+            m_unwritable = "group " + std::to_string(code);
+            if (m_lastKind) {
+                const ACHAR* kind = m_lastKind->dxfName();
+                char hex[24];
+                std::snprintf(hex, sizeof hex, "%llX", m_lastHandle);
+                m_unwritable += " of the " + (kind && *kind ? win::ToUtf8(kind) : std::string("object")) + " " + hex;
+            }
+            m_unwritable += " is no number (" + std::to_string(value) + ")";
+        }
+        value = 0;
+    }
     char buf[kValueAt + 64 + 1];
     char* b = codeLine(code, buf);
     putLine(b, buf + kValueAt + FormatReal(value, buf + kValueAt));
@@ -236,6 +250,8 @@ std::string Writer::finish() {
 
 void Writer::beginObject(const wchar_t* type, const AcDbObject& object, int handleCode) {
     text(0, type);
+    m_lastKind = object.isA();
+    m_lastHandle = object.handle().value();
     pendKeptExtendedData(object);
     handle(handleCode, object.handle());
     AcDbObjectIdArray reactors = object.getPersistentReactors();

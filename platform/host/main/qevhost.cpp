@@ -7,8 +7,8 @@
 // dates it writes are today's unless --clock pins the start of the run.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,22 +19,13 @@
 #include "excel/excelsim.h"
 #include "host/Host.h"
 #include "host/Platform.h"
+#include "sim/commandline.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"
 #include "win/unicode.h"
 
 namespace {
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: qevhost [--module FILE] [--drawing FILE] [--drive X=DIR]... [--server NAME=DIR]...\n"
-                 "               [--printer NAME=PAPER:WxH[,PAPER:WxH...]]... [--spool DIR] [--plot-log FILE]\n"
-                 "               [--out DIR] [--computer NAME] [--share NAME=PATH]...\n"
-                 "               [--net-drive X=\\\\SERVER\\SHARE=DIR]... [--clock YYYY-MM-DDTHH:MM:SS]\n"
-                 "               [SCRIPT]\n");
-    return 2;
-}
 
 std::string DefaultModule() {
     char buf[4096];
@@ -76,82 +67,116 @@ std::string AbsoluteFolder(const std::string& folder) {
     return path;
 }
 
-}  // namespace
+// "NAME=REST" with neither side empty.
+bool SplitAtEquals(const std::string& spec, std::string& name, std::string& rest) {
+    size_t eq = spec.find('=');
+    if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) return false;
+    name = spec.substr(0, eq);
+    rest = spec.substr(eq + 1);
+    return true;
+}
 
-int main(int argc, char** argv) {
+// "X=REST": a drive letter, upper-cased, and what it maps to.
+bool SplitDrive(const std::string& spec, wchar_t& letter, std::string& rest) {
+    if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0]))) return false;
+    letter = win::AsciiUpper(static_cast<wchar_t>(spec[0]));
+    rest = spec.substr(2);
+    return true;
+}
+
+// What the command line gives a session.
+struct Options {
     std::string module = DefaultModule();
-    std::string drawing;
-    std::string scriptPath;
-    std::string plotLogPath;
+    std::string drawing, scriptPath, plotLogPath;
     sim::RunSettings settings;
-    bool printersGiven = false;
+};
+
+// -1 when the session is to run with OPTIONS, else the exit status.
+int ReadCommandLine(int argc, char** argv, Options& o) {
+    sim::RunSettings& settings = o.settings;
     settings.values[excelsim::kOutputFolderSetting] = AbsoluteFolder(".");
     settings.values[excelsim::kAutomationLogSetting] = "off";  // nothing reads it here
     sim::UseMachineClock(settings);
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--module" && i + 1 < argc) {
-            module = argv[++i];
-        } else if (arg == "--drawing" && i + 1 < argc) {
-            drawing = argv[++i];
-        } else if (arg == "--drive" && i + 1 < argc) {
-            std::string spec = argv[++i];
-            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])))
-                return Usage();
-            settings.drives[win::AsciiUpper(static_cast<wchar_t>(spec[0]))] =
-                sim::DriveMapping{AbsoluteFolder(spec.substr(2)), false, L""};
-        } else if (arg == "--out" && i + 1 < argc) {
-            // Where workbooks left open in the spreadsheet application are written.
-            settings.values[excelsim::kOutputFolderSetting] = AbsoluteFolder(argv[++i]);
-        } else if (arg == "--computer" && i + 1 < argc) {
-            settings.computerName = win::FromUtf8(argv[++i]);
-        } else if (arg == "--share" && i + 1 < argc) {
-            // A disk share of this machine: its name and local Windows path.
-            std::wstring spec = win::FromUtf8(argv[++i]);
-            size_t eq = spec.find(L'=');
-            if (eq == 0 || eq == std::wstring::npos || eq + 1 == spec.size()) return Usage();
-            settings.shares.push_back({spec.substr(0, eq), 0, spec.substr(eq + 1)});
-        } else if (arg == "--net-drive" && i + 1 < argc) {
-            // A drive letter mapped to a server's share, served from DIR.
-            std::string spec = argv[++i];
-            size_t eq = spec.find('=', 2);
-            if (spec.size() < 3 || spec[1] != '=' || !std::isalpha(static_cast<unsigned char>(spec[0])) ||
-                eq == std::string::npos || spec.compare(2, 2, "\\\\") != 0 || eq + 1 == spec.size())
-                return Usage();
-            settings.drives[static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(spec[0])))] =
-                sim::DriveMapping{AbsoluteFolder(spec.substr(eq + 1)), true, win::FromUtf8(spec.substr(2, eq - 2))};
-        } else if (arg == "--server" && i + 1 < argc) {
-            // The databases of server NAME are the files DIR/<catalog>.db, or
-            // those of the PostgreSQL server postgresql://HOST:PORT.
-            std::string spec = argv[++i];
-            size_t eq = spec.find('=');
-            if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) return Usage();
-            adosim::AddServer(settings, spec.substr(0, eq), spec.substr(eq + 1));
-        } else if (arg == "--printer" && i + 1 < argc) {
-            // The first printer named replaces the default one.
-            sim::PrinterFixture printer;
-            if (!ParsePrinter(argv[++i], printer)) return Usage();
-            if (!printersGiven) settings.printers.clear();
-            printersGiven = true;
-            settings.printers.push_back(printer);
-        } else if (arg == "--spool" && i + 1 < argc) {
-            // Kept absolute: the jobs' files are named by their Windows form.
-            settings.spoolFolder = AbsoluteFolder(argv[++i]);
-        } else if (arg == "--clock" && i + 1 < argc) {
-            // Pinned, so a session's transcript is the same on every run.
-            if (!sim::PinWallClock(settings, argv[++i])) return Usage();
-        } else if (arg == "--plot-log" && i + 1 < argc) {
-            plotLogPath = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Usage();
-        } else if (scriptPath.empty()) {
-            scriptPath = arg;
-        } else {
-            return Usage();
-        }
-    }
+    bool printersGiven = false;
+    using Line = sim::CommandLine;
+    Line line("qevhost", "Loads the plug-in, runs the session script (standard input when none is named) and writes\n"
+                         "the command-line transcript to standard output.");
+    line.Option("--module", "FILE", "the plug-in (default ../plugin/UdqevCad.arx beside qevhost)", Line::Into(o.module))
+        .Option("--drawing", "FILE", "the drawing opened first (default a new one)", Line::Into(o.drawing))
+        .Option("--drive", "X=DIR", "maps drive X: to the folder DIR",
+                [&settings](const std::string& v) {
+                    wchar_t letter = 0;
+                    std::string dir;
+                    if (!SplitDrive(v, letter, dir)) return false;
+                    settings.drives[letter] = sim::DriveMapping{AbsoluteFolder(dir), false, L""};
+                    return true;
+                }, Line::kRepeated)
+        .Option("--server", "NAME=DIR", "server NAME: its catalogs are DIR/<catalog>.db (or postgresql://HOST:PORT)",
+                [&settings](const std::string& v) {
+                    std::string name, where;
+                    if (!SplitAtEquals(v, name, where)) return false;
+                    adosim::AddServer(settings, name, where);
+                    return true;
+                }, Line::kRepeated)
+        .Option("--printer", "NAME=PAPER:WxH[,PAPER:WxH...]",
+                "a printer and its papers in millimetres; the first replaces the default printer",
+                [&settings, &printersGiven](const std::string& v) {
+                    sim::PrinterFixture printer;
+                    if (!ParsePrinter(v, printer)) return false;
+                    if (!printersGiven) settings.printers.clear();
+                    printersGiven = true;
+                    settings.printers.push_back(printer);
+                    return true;
+                }, Line::kRepeated)
+        // Kept absolute: the jobs' files are named by their Windows form.
+        .Option("--spool", "DIR", "the folder of printer jobs",
+                [&settings](const std::string& v) {
+                    settings.spoolFolder = AbsoluteFolder(v);
+                    return true;
+                })
+        .Option("--plot-log", "FILE", "writes one line per PLOT job", Line::Into(o.plotLogPath))
+        .Option("--out", "DIR", "where workbooks left open are written (default the working folder)",
+                [&settings](const std::string& v) {
+                    settings.values[excelsim::kOutputFolderSetting] = AbsoluteFolder(v);
+                    return true;
+                })
+        .Option("--computer", "NAME", "the machine's name (default PC)",
+                [&settings](const std::string& v) {
+                    settings.computerName = win::FromUtf8(v);
+                    return true;
+                })
+        .Option("--share", "NAME=PATH", "shares the Windows path PATH of this machine as NAME",
+                [&settings](const std::string& v) {
+                    std::string name, path;
+                    if (!SplitAtEquals(v, name, path)) return false;
+                    settings.shares.push_back({win::FromUtf8(name), 0, win::FromUtf8(path)});
+                    return true;
+                }, Line::kRepeated)
+        .Option("--net-drive", "X=\\\\SERVER\\SHARE=DIR", "maps drive X: to a server's share, served from DIR",
+                [&settings](const std::string& v) {
+                    wchar_t letter = 0;
+                    std::string rest, share, dir;
+                    if (!SplitDrive(v, letter, rest) || rest.compare(0, 2, "\\\\") != 0 ||
+                        !SplitAtEquals(rest, share, dir))
+                        return false;
+                    settings.drives[letter] = sim::DriveMapping{AbsoluteFolder(dir), true, win::FromUtf8(share)};
+                    return true;
+                }, Line::kRepeated)
+        // Pinned, so a session's transcript is the same on every run.
+        .Option("--clock", "YYYY-MM-DDTHH:MM:SS", "pins the start of the run (default the machine's clock)",
+                [&settings](const std::string& v) { return sim::PinWallClock(settings, v); })
+        .Operand("SCRIPT", "the session script (default standard input)", Line::Into(o.scriptPath));
+    return line.Parse(argc, argv);
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = ReadCommandLine(argc, argv, options); status >= 0) return status;
+    const std::string& scriptPath = options.scriptPath;
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
+    sim::RunSettings& settings = options.settings;
     // The run ends at the first step refused: nothing that step leads to happens.
     settings.endAtMisuse = [origin] { sim::EndRunAtMisuse("qevhost: " + origin); };
     host::StartPlatform();
@@ -159,10 +184,10 @@ int main(int argc, char** argv) {
     sim::Transcript::Get().SetSink(stdout);
     // The plot log: one line per PLOT job, written as each job ends.
     std::FILE* plotLog = nullptr;
-    if (!plotLogPath.empty()) {
-        plotLog = std::fopen(plotLogPath.c_str(), "w");
+    if (!options.plotLogPath.empty()) {
+        plotLog = std::fopen(options.plotLogPath.c_str(), "w");
         if (!plotLog) {
-            std::fprintf(stderr, "qevhost: cannot write the plot log %s\n", plotLogPath.c_str());
+            std::fprintf(stderr, "qevhost: cannot write the plot log %s\n", options.plotLogPath.c_str());
             return 2;
         }
         arxsim::SetPlotLogSink([plotLog](const arxsim::PlotJob& job) {
@@ -179,13 +204,13 @@ int main(int argc, char** argv) {
     } closeLog{plotLog};
     host::Host qevhost;
     std::string error;
-    if (drawing.empty()) {
+    if (options.drawing.empty()) {
         arxsim::NewDocument();
-    } else if (!host::Host::OpenDrawing(win::ScriptFilePath(win::FromUtf8(drawing)), error)) {
-        std::fprintf(stderr, "qevhost: cannot open the drawing %s: %s\n", drawing.c_str(), error.c_str());
+    } else if (!host::Host::OpenDrawing(win::ScriptFilePath(win::FromUtf8(options.drawing)), error)) {
+        std::fprintf(stderr, "qevhost: cannot open the drawing %s: %s\n", options.drawing.c_str(), error.c_str());
         return 2;
     }
-    if (!qevhost.LoadModule(module, error)) {
+    if (!qevhost.LoadModule(options.module, error)) {
         std::fprintf(stderr, "qevhost: %s\n", error.c_str());
         return 2;
     }

@@ -15,7 +15,7 @@ namespace {
 // take the reference's colour and lineweight.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
-    for (const AcGeVector3d& move : ref.arxCopyOffsets()) {
+    ref.arxCopyGrid().forEach([&](const AcGeVector3d& move) {
         const AcGeMatrix3d copy = toWorld * AcGeMatrix3d::translation(move);
         Page::Pen outer = page.byBlock();
         page.setByBlock(page.penOf(ref));
@@ -23,7 +23,8 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
         page.setByBlock(outer);
         for (AcDbObjectId id : ref.arxAttributeIds())
             if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, copy);
-    }
+        return true;
+    });
 }
 
 // One family of a pattern's lines cut to the loops (even-odd: a loop

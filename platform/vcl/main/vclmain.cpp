@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "sim/commandline.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/script.h"
@@ -20,20 +21,14 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     sim::RunSettings settings;
     sim::UseMachineClock(settings);
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--clock" && i + 1 < argc && sim::PinWallClock(settings, argv[i + 1])) {
-            ++i;
-            continue;
-        }
-        if ((arg.size() > 1 && arg[0] == '-') || !scriptPath.empty()) {
-            std::fprintf(stderr, "usage: %s [--clock YYYY-MM-DDTHH:MM:SS] [SCRIPT]\n", argv[0]);
-            return 2;
-        }
-        scriptPath = arg;
-    }
     std::string program = argv[0];
     program = program.substr(program.find_last_of('/') + 1);
+    sim::CommandLine line(program, "Runs the program on a session script (standard input when none is named), with the\n"
+                                   "transcript on standard output; it edits the files beside its executable.");
+    line.Option("--clock", "YYYY-MM-DDTHH:MM:SS", "pins the start of the run (default the machine's clock)",
+                [&settings](const std::string& v) { return sim::PinWallClock(settings, v); })
+        .Operand("SCRIPT", "the session script (default standard input)", sim::CommandLine::Into(scriptPath));
+    if (int status = line.Parse(argc, argv); status >= 0) return status;
     std::string origin = scriptPath.empty() ? "<stdin>" : scriptPath;
 
     // The run ends at the first step refused: nothing that step leads to happens.

@@ -39,10 +39,11 @@ std::vector<std::vector<std::string>> Rows(const std::string& path, const std::s
 // The same for a database on a PostgreSQL server. `admin` is a libpq
 // connection string of a role that may create databases and roles (what it
 // leaves out, libpq's environment gives); `catalog` is the database.
-// CreatePgDatabase replaces an existing database of that name, made from
-// `templateName` when given (else empty), then runs `sql` in one transaction.
+// CreatePgDatabase makes the database from `templateName` when given (else
+// empty), then runs `sql` in one transaction (a failure drops it again). An
+// existing database of that name is replaced, or with `replace` false refused.
 void CreatePgDatabase(const std::string& admin, const std::string& catalog, const std::string& sql,
-                      const std::string& templateName = "");
+                      const std::string& templateName = "", bool replace = true);
 void RunPgScript(const std::string& admin, const std::string& catalog, const std::string& sql);
 void DropPgDatabase(const std::string& admin, const std::string& catalog);
 bool PgDatabaseExists(const std::string& admin, const std::string& catalog);

@@ -440,7 +440,7 @@ public:
     // Stand-in: where the reference's copies stand, as moves of the first in
     // the space it stands in (a plain reference has one, unmoved); each copy
     // shows the attributes too.
-    virtual std::vector<AcGeVector3d> arxCopyOffsets() const;
+    virtual arxsim::CopyGrid arxCopyGrid() const;
 
 protected:
     AcDbBlockReference(const AcDbBlockReference& other);
@@ -481,7 +481,7 @@ public:
     // The spacings follow the transform as the reference's axes do.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDbMInsertBlock(*this); }
-    std::vector<AcGeVector3d> arxCopyOffsets() const override;
+    arxsim::CopyGrid arxCopyGrid() const override;
 
 protected:
     AcDbMInsertBlock(const AcDbMInsertBlock& other) = default;

@@ -29,6 +29,7 @@ class AcDbViewportTable;
 class AcDbSymbolTable;
 namespace arxsim {
 struct Outline;
+struct CopyGrid;
 struct ObjectAccess;
 }  // namespace arxsim
 

@@ -21,6 +21,54 @@ struct Outline {
     AcDbExtents extents() const;
 };
 
+// Where the copies of a block reference stand: copy (row, column) is the
+// first moved by row * rowStep + column * columnStep. Walked, never listed:
+// an array may hold four billion copies.
+struct CopyGrid {
+    AcGeVector3d columnStep, rowStep;
+    unsigned columns = 1, rows = 1;
+
+    unsigned long long count() const { return static_cast<unsigned long long>(columns) * rows; }
+    AcGeVector3d at(unsigned row, unsigned column) const { return rowStep * row + columnStep * column; }
+    // The same copies seen through `m` (their moves turned and scaled by it).
+    CopyGrid through(const AcGeMatrix3d& m) const { return {m * columnStep, m * rowStep, columns, rows}; }
+    // The box of `one` at every copy: the moves grow evenly along rows and
+    // columns, so the four corner copies bound the rest.
+    AcDbExtents spread(const AcDbExtents& one) const;
+    // Calls fn(move) for every copy, row by row, while it returns true;
+    // false when it stopped the walk.
+    template <typename Fn>
+    bool forEach(Fn&& fn) const {
+        for (unsigned r = 0; r < rows; ++r)
+            for (unsigned c = 0; c < columns; ++c)
+                if (!fn(at(r, c))) return false;
+        return true;
+    }
+    // forEach of the copies whose box (`one` moved) meets `region` in the
+    // plan; the others are not visited, however many.
+    template <typename Fn>
+    bool forEachMeeting(const AcDbExtents& one, const AcDbExtents& region, Fn&& fn) const {
+        if (one.isEmpty() || region.isEmpty()) return true;
+        for (unsigned r = 0; r < rows; ++r) {
+            unsigned first = 0, last = 0;
+            if (!columnsMeeting(one, region, r, first, last)) continue;
+            for (unsigned c = first; c <= last; ++c) {
+                AcGeVector3d move = at(r, c);
+                if (!MeetsInPlan(one, move, region)) continue;
+                if (!fn(move)) return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // The columns of row `r` whose copy may meet `region` (a column more each
+    // side, for rounding); false when none.
+    bool columnsMeeting(const AcDbExtents& one, const AcDbExtents& region, unsigned r, unsigned& first,
+                        unsigned& last) const;
+    static bool MeetsInPlan(const AcDbExtents& one, const AcGeVector3d& move, const AcDbExtents& region);
+};
+
 // Points along an arc in the plane of `normal`, counter-clockwise from start
 // to end angle; fine enough that a chord strays at most `tolerance` (relative
 // to the radius) from the arc.

@@ -265,6 +265,9 @@ public:
     void append(std::string_view written);
     // How many bytes were written so far.
     size_t written() const { return m_flushed + m_out.size(); }
+    // The first real that was no number, in words ("" when none): it is
+    // written as 0, and a file holding it is not saved.
+    const std::string& unwritable() const { return m_unwritable; }
     // Ends the output: what is buffered goes to the sink; without a sink,
     // all that was written is returned.
     std::string finish();
@@ -298,6 +301,10 @@ private:
     std::vector<std::pair<int, double>> m_radians;  // its angles that degrees do not give back
     unsigned long long m_nextHandle;
     bool m_inExtended = false;
+    // The kind and handle of the last record begun.
+    const AcRxClass* m_lastKind = nullptr;
+    unsigned long long m_lastHandle = 0;
+    std::string m_unwritable;
     std::vector<OwnBlock> m_ownBlocks;
     std::map<AcDbObjectId, size_t> m_ownBlockOf;
     std::map<AcDbObjectId, std::wstring> m_keptBlockOf;
