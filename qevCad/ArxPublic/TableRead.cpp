@@ -58,7 +58,7 @@ public:
     const CMapStringToString* Of(AcDbObjectId refId) {
         AcDbBlockReference* ref = nullptr;
         if (acdbOpenObject(ref, refId, AcDb::kForRead) != Acad::eOk) return nullptr;
-        AcDbObjectId blockId = ref->blockTableRecord();
+        const AcDbObjectId blockId = ref->blockTableRecord();
         ref->close();
         auto found = m_defaults.find(blockId);
         if (found == m_defaults.end()) {

@@ -54,8 +54,8 @@ namespace {
 // Hole centres by cells of twice the tolerance in the plan: a circle within
 // the tolerance of a centre lies in that centre's cell or, on each axis, the
 // neighbour on the nearer side, so a circle is measured against the few
-// holes of 4 cells instead of every hole (holes of other heights in a cell
-// are measured and missed). New holes lie at least the tolerance from every
+// holes of 4 cells (9 where rounding could decide the side) instead of every
+// hole; holes of other heights in a cell are measured and missed. New holes lie at least the tolerance from every
 // other, so no cell holds many. A cell keeps its holes as a chain through
 // `m_next`, in the order they were formed. The cells are one open table:
 // a drawing's tens of thousands of holes are looked up without a node each.
