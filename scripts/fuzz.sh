@@ -1,6 +1,7 @@
 #!/bin/sh
 # fuzz.sh [SECONDS]: builds the libFuzzer harnesses of tests/fuzz with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, runs every
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ (through
+# scripts/build.sh, so a new folder is a Ninja build), runs every
 # regression input of tests/fuzz/regressions through its harness, then fuzzes
 # all harnesses at once for SECONDS each (default 30) from their seeds. A
 # crash, a hang (10 s on one input), a leak or a broken property fails; the
@@ -8,9 +9,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQEV_SANITIZE=ON -DQEV_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
+./scripts/build.sh --target fuzz_targets build-fuzz -DQEV_SANITIZE=ON -DQEV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 bin=build-fuzz/bin
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -1,8 +1,12 @@
 #!/bin/sh
-# The main job: builds the plug-in and the host, then runs the example
-# session. Results are left in out/. QEV_SHOP_SERVER=postgresql://HOST:PORT
-# points it at a PostgreSQL server instead of the sample database file (the
-# catalog QevShop made there with qevdb, db/README.md).
+# The main job: installs what is missing (setup.sh), builds everything in
+# build/, empties out/, then runs every session of examples/ through qevhost
+# and the settings program's sessions of examples/blockset/, each transcript
+# printed and left in out/. A session that fails does not stop the others;
+# the exit status is 1 when any failed, naming them. QEV_SHOP_SERVER=
+# postgresql://HOST:PORT points it at a PostgreSQL server instead of the
+# sample database file (the catalog QevShop made there with qevdb,
+# db/README.md).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

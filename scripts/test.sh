@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds and runs every test with GCC (the unit tests also as one shuffled
-# process), then builds with clang and runs every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. The
-# database tests run against SQLite files and, through one throwaway
-# PostgreSQL cluster started for the run (127.0.0.1 only, stopped at the end
-# whatever happens), against a PostgreSQL server too.
+# Installs what is missing (setup.sh), builds and runs every test with GCC in
+# build/ (the unit tests also as one shuffled process), then builds with clang
+# in build-asan/ and runs every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and ends with scripts/fuzz.sh (30 s a harness).
+# All three are Ninja builds (scripts/build.sh). The database tests run
+# against SQLite files and, through one throwaway PostgreSQL cluster started
+# for each ctest run (127.0.0.1 only, stopped at its end whatever happens),
+# against a PostgreSQL server too. The first failure stops the script.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

@@ -5,10 +5,12 @@ Each tool runs in a scratch copy of the folders it reads and writes. The
 settings program's diagrams must come out byte for byte; the example
 drawings hold ezdxf's time stamps and random ids, so their entities are
 compared (tests/support/outputs.py), and so is the test drawing of the
-kinds ezdxf writes. The frame drawings of support/ have their own check
-(make_frames --check).
+kinds ezdxf writes. The reference part of docs/session-scripts.md must be
+what session_reference writes from the built plug-in (it runs the sessions
+in a scratch folder of its own). The frame drawings of support/ have their
+own check (make_frames --check).
 
-usage: check_generated.py
+usage: check_generated.py SESSION_REFERENCE
 """
 import shutil
 import subprocess
@@ -30,6 +32,8 @@ DRAWINGS = [
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__.split("usage: ")[1])
     problems = []
     with tempfile.TemporaryDirectory(prefix="qevgenerated-") as tmp:
         tmp = Path(tmp)
@@ -49,6 +53,9 @@ def main():
             problems.append(f"tools/make_diagrams.py failed:\n{run.stderr}")
         elif diagrams.read_bytes() != (ROOT / "Blockset/res/Diagrams.cpp").read_bytes():
             problems.append("Blockset/res/Diagrams.cpp is not what tools/make_diagrams.py writes: run it")
+    run = subprocess.run([sys.argv[1], "--check", "--root", str(ROOT)], capture_output=True, text=True)
+    if run.returncode != 0:
+        problems.append(run.stderr.strip() or f"session_reference failed with status {run.returncode}")
     print("\n".join(problems) if problems else "every generated file is up to date")
     return 1 if problems else 0
 

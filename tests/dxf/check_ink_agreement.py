@@ -4,8 +4,9 @@
 check_ink_agreement.py PLOT_DRAWING
 
 ezdxf writes small drawings (linetypes, pattern hatches, polyline widths,
-nested block references scaled unequally and turned) and draws each with its
-drawing add-on (matplotlib) onto an image of the same window and size; public
+nested block references scaled unequally and turned, leaders' arrowheads)
+and draws each with its drawing add-on (matplotlib) onto an image of the
+same window and size; public
 drawings other programs wrote (corpus/, see its README) are drawn the same
 way over their own extents. tools/plot_drawing plots each drawing with our
 renderer, every line a hairline as ezdxf's are (ink.py). Then, for each
@@ -94,7 +95,17 @@ def nested(doc, msp):
     msp.add_blockref("STRETCHED", (120, 120), dxfattribs={"xscale": -1, "yscale": 1.5, "rotation": 160})
 
 
-DRAWINGS = {"linetypes": linetypes, "hatches": hatches, "widths": widths, "nested": nested}
+def leaders(doc, msp):
+    # The arrowheads of a style and of a leader's own DSTYLE values, and none.
+    mine = doc.blocks.new("MINE")
+    mine.add_lwpolyline([(-1, -0.4), (0, 0), (-1, 0.4)], close=True)
+    for y, extra in [(130, {}), (105, {"dimldrblk": "OPEN30", "dimclrd": 3}), (80, {"dimldrblk": "DOT"}),
+                     (55, {"dimldrblk": "MINE"}), (30, {"dimldrblk": "OPEN"})]:
+        msp.add_leader([(20, y), (80, y - 10), (180, y - 10)], dimstyle="Standard", override=dict(dimasz=12, **extra))
+    msp.add_leader([(20, 10), (180, 10)], dimstyle="Standard", override={"dimasz": 12}).dxf.has_arrowhead = 0
+
+
+DRAWINGS = {"linetypes": linetypes, "hatches": hatches, "widths": widths, "nested": nested, "leaders": leaders}
 
 
 def extents_window(doc):

@@ -13,6 +13,7 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
+#include "arx/session.h"
 #include "dxf/dxf.h"
 
 namespace {
@@ -191,6 +192,11 @@ TEST_F(DxfHostileTest, WhatASaveWritesOpensAgainHoweverFarTheGeometryReaches) {
          File(tenByTen, {{0, "INSERT"}, {8, "0"}, {2, "TEN"}, {10, "0"}, {20, "0"}, {41, "1e300"}, {42, "1e300"}}), nullptr},
         {"an ellipse whose ratio makes its axis twice 1e308", File({}, ellipse("0", "0", "1e308", "2")),
          "beyond the range of numbers"},
+        {"a dimension from one end of the numbers to the other",
+         File({}, {{0, "DIMENSION"}, {8, "0"}, {100, "AcDbDimension"}, {10, "1e308"}, {20, "0"}, {11, "-1e308"},
+                   {21, "0"}, {70, "1"}, {100, "AcDbAlignedDimension"}, {13, "-1e308"}, {23, "0"}, {14, "1e308"},
+                   {24, "0"}}),
+         "beyond the range of numbers"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -205,14 +211,22 @@ TEST_F(DxfHostileTest, WhatASaveWritesOpensAgainHoweverFarTheGeometryReaches) {
             continue;
         }
         ASSERT_NE(db, nullptr) << c.what << ": " << dxf::LastReadError();
-        ASSERT_EQ(db->saveAs(folder.Path(L"saved.dxf").c_str()), Acad::eOk) << c.what << ": " << dxf::LastWriteError();
+        delete db;
+        // Opened as the user opens it and zoomed to its extents, which the
+        // saved view follows.
+        folder.WriteBytes("case.dxf", c.bytes);
+        AcApDocument* doc = arxsim::OpenDocument(folder.Path(L"case.dxf"));
+        ASSERT_NE(doc, nullptr) << c.what;
+        ASSERT_EQ(acedCommandS(RTSTR, L"_.ZOOM", RTSTR, L"E", RTNONE), RTNORM) << c.what;
+        ASSERT_EQ(doc->database()->saveAs(folder.Path(L"saved.dxf").c_str()), Acad::eOk)
+            << c.what << ": " << dxf::LastWriteError();
+        arxsim::CloseDocument(doc);
         auto* again = new AcDbDatabase(false, true);
         EXPECT_EQ(again->readDwgFile(folder.Path(L"saved.dxf").c_str()), Acad::eOk) << c.what << ": "
                                                                                     << dxf::LastReadError();
         for (const AcGePoint3d& corner : {again->extmin(), again->extmax()})
             EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z)) << c.what;
         delete again;
-        delete db;
     }
 
     // A number that is none never reaches a file: the save is refused and

@@ -146,10 +146,11 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         unsigned long long digest;
     } samples[] = {
         // Drawings ezdxf made: their layouts and header variables are kept
-        // as read, with their handles and plot settings, and the handles a
-        // save gives out anew start just above those the drawing holds.
-        {"examples/part.dxf", 11382442611819055954ull},
-        {"examples/bracket.dxf", 13805854196649689984ull},
+        // as read, with their handles and plot settings (the group dictionary
+        // its handle too), and the handles a save gives out anew start just
+        // above those the drawing holds.
+        {"examples/part.dxf", 8450990726566484647ull},
+        {"examples/bracket.dxf", 9408771721497447853ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };
     for (const auto& sample : samples) {

@@ -3,6 +3,7 @@
 // data that is wrong, what lands in the plot log, and what the pictures show.
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
+#include "arx/dbkept.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
 #include "arx/plotsim.h"
@@ -288,6 +290,56 @@ TEST_F(PlotTest, ZoomTypedOnTheCommandLine) {
         }
         if (c.says) EXPECT_NE(said.find(c.says), std::string::npos) << c.command << " " << said;
         EXPECT_TRUE(sim::Script::Get().Empty()) << c.command;
+    }
+}
+
+// ZOOM Extents shows every drawing where something has extents: an array
+// of a block in 8000 x 8000 copies, a note of a huge height, a spline kept
+// as its file gave it (its control points hold it); only a drawing where
+// nothing has any is empty.
+TEST_F(PlotTest, ZoomExtentsShowsEveryDrawingWhereSomethingHasExtents) {
+    using Group = arxsim::KeptEntity::Group;
+    struct Case {
+        const char* what;
+        std::function<AcDbEntity*(AcDbDatabase*)> make;
+        AcGePoint2d inside;  // a point the view shows
+    };
+    const Case cases[] = {
+        {"an array of 8000 x 8000",
+         [](AcDbDatabase* db) {
+             AcDbObjectId block = arxsim::AddBlock(db, L"DOT");
+             arxsim::AddToBlock(block, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+             return new AcDbMInsertBlock(AcGePoint3d(0, 0, 0), block, 8000, 8000, 2, 2);
+         },
+         {8000, 8000}},
+        {"a note 1e9 high",
+         [](AcDbDatabase*) {
+             auto* note = new AcDbMText();
+             note->setLocation(AcGePoint3d(0, 0, 0));
+             note->setContents(L"\\H1e9;X");
+             return note;
+         },
+         {1e8, -1e8}},
+        {"a spline kept as read",
+         [](AcDbDatabase*) {
+             return new arxsim::KeptEntity(L"SPLINE", {Group{8, L"0"}, Group{100, L"AcDbSpline"}, Group{71, L"3"},
+                                                       Group{10, L"100"}, Group{20, L"50"}, Group{30, L"0"},
+                                                       Group{10, L"300"}, Group{20, L"150"}, Group{30, L"0"}});
+         },
+         {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+        Add(c.make(m_db));
+        Script(L"text E");
+        size_t before = Transcript().size();
+        EXPECT_EQ(arxsim::RunCommand(L"Z"), arxsim::CommandResult::Ran);
+        EXPECT_EQ(Transcript().find("empty", before), std::string::npos) << Transcript().substr(before);
+        arxsim::View view = arxsim::GetView(m_db);
+        EXPECT_LE(std::fabs(view.center.x - c.inside.x), view.height * 2);
+        EXPECT_LE(std::fabs(view.center.y - c.inside.y), view.height / 2);
     }
 }
 

@@ -247,6 +247,51 @@ TEST_F(TextPlot, MultilineTextsShowTheirCodesAppliedAndWrapAtTheirWidth) {
     EXPECT_TRUE(InkOf(columns, 0, 440, 1600, 600).empty());
 }
 
+// A note's extents are the box its print shows: columns side by side, its
+// lines wrapped and spaced, by its attachment. Its ink spans the box from
+// top to bottom and stays inside it across.
+TEST_F(TextPlot, ANotesExtentsHoldWhatItsPrintShows) {
+    struct Case {
+        const char* what;
+        const wchar_t* contents;
+        double width, spacing;
+        AcDbMText::AttachmentPoint attachment;
+        double x0, y0, x1, y1;  // the extents, from the location (100, 200)
+    };
+    const double gutter = 8 * 5.0 / 3;
+    const Case cases[] = {
+        {"two columns", L"AAA\\NBBB", 60, 1, AcDbMText::kTopLeft, 0, -8, 120 + gutter, 0},
+        {"three columns, bottom right", L"AAA\\NBBB\\PCCC\\NDDD", 30, 1, AcDbMText::kBottomRight,
+         -(90 + 2 * gutter), 0, 0, 8 + 8 * 5.0 / 3},
+        {"lines twice apart", L"AAA\\PBBB\\PCCC", 0, 2, AcDbMText::kTopLeft, 0, -(8 + 2 * 2 * 8 * 5.0 / 3), -1, 0},
+        {"wrapped, middle centre", L"AAA BBB CCC", 30, 1, AcDbMText::kMiddleCenter, -15, -(8 + 2 * 8 * 5.0 / 3) / 2,
+         15, (8 + 2 * 8 * 5.0 / 3) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AcDbDatabase* db = Side();
+        AcDbMText* note = MText(AcGePoint3d(100, 200, 0), c.contents, 8, c.width);
+        note->setLineSpacingFactor(c.spacing);
+        note->setAttachment(c.attachment);
+        AcDbObjectId id = Add(note, db);
+        AcDbExtents box;
+        {
+            arxsim::InternalAccess internal;
+            ASSERT_EQ(arxsim::Peek<AcDbEntity>(id)->getGeomExtents(box), Acad::eOk);
+        }
+        EXPECT_NEAR(box.minPoint().x, 100 + c.x0, 1e-6);
+        EXPECT_NEAR(box.minPoint().y, 200 + c.y0, 1e-6);
+        if (c.x1 >= 0) EXPECT_NEAR(box.maxPoint().x, 100 + c.x1, 1e-6);
+        EXPECT_NEAR(box.maxPoint().y, 200 + c.y1, 1e-6);
+        InkBox ink = InkOf(PngImage(Png({}, db)));
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.x0, 4 * box.minPoint().x - 2);
+        if (c.width > 0) EXPECT_LE(ink.x1, 4 * box.maxPoint().x + 2);
+        EXPECT_NEAR(ink.y0, 1200 - 4 * box.maxPoint().y, 3);
+        EXPECT_NEAR(ink.y1, 1200 - 4 * box.minPoint().y, 3);
+    }
+}
+
 TEST_F(TextPlot, ANoteWithoutADirectionRunsAlongTheWorldsXWhateverItsSide) {
     // As a file writes notes mirrored to -Z: the direction only where it is
     // not the world's X turned by group 50.

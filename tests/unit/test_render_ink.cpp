@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "PngImage.h"
@@ -78,9 +79,30 @@ protected:
         m_db = acdbHostApplicationServices()->workingDatabase();
     }
     AcDbObjectId Add(AcDbEntity* e) { return arxsim::AddToModelSpace(m_db, e); }
+    // A drawing read from the groups of a file, alive until the test ends.
+    AcDbDatabase* Read(const std::string& dxf) {
+        m_folder.WriteBytes("in.dxf", dxf);
+        m_read.emplace_back(new AcDbDatabase(false, true));
+        EXPECT_EQ(m_read.back()->readDwgFile(m_folder.Path(L"in.dxf").c_str()), Acad::eOk);
+        return m_read.back().get();
+    }
+    // A drawing ezdxf makes: `script` adds to `doc` and `msp` of a new R2010 drawing.
+    AcDbDatabase* ReadEzdxf(const std::string& script) {
+        m_folder.WriteBytes("make.py", "import ezdxf\ndoc = ezdxf.new('R2010', setup=True)\nmsp = doc.modelspace()\n" +
+                                           script + "\ndoc.saveas('" + File("made.dxf") + "')\n");
+        Output("/usr/bin/python3 " + File("make.py"));
+        m_read.emplace_back(new AcDbDatabase(false, true));
+        EXPECT_EQ(m_read.back()->readDwgFile(m_folder.Path(L"made.dxf").c_str()), Acad::eOk);
+        return m_read.back().get();
+    }
+    void TearDown() override {
+        m_read.clear();
+        RunTest::TearDown();
+    }
     std::string File(const std::string& name) const { return m_folder.Linux() + "/" + name; }
     AcDbDatabase* m_db = nullptr;
     TempFolder m_folder{L'F'};
+    std::vector<std::unique_ptr<AcDbDatabase>> m_read;
 };
 
 // Every index of the table plots in the reference table's colour (ezdxf's
@@ -339,6 +361,206 @@ TEST_F(RenderInk, NestedReferencesComposeTheirScalesAndTurns) {
         o.apply(x, y);
         int px = static_cast<int>(std::lround(x * 4)), py = static_cast<int>(std::lround(600 - y * 4));
         EXPECT_GT(png.inked(px - 12, py - 12, px + 13, py + 13, 200), 60) << "the text's middle (" << x << ", " << y << ")";
+    }
+}
+
+// An ellipse whose parameters span a full turn to a file's rounding (2pi
+// written to 14 or 10 digits, a hair above or below) is whole: ink at its
+// four vertices and extents of the whole ellipse (60 by 30 about (100, 75)).
+TEST_F(RenderInk, AnEllipseWrittenAsAFullTurnToRoundingIsWhole) {
+    const struct {
+        const char* start;
+        const char* end;
+    } spans[] = {{"0", "6.28318530717959"}, {"0", "6.283185307"}, {"0", "6.2831853071795"},
+                 {"1.5", "7.78318530717959"}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(std::string(span.start) + " to " + span.end);
+        AcDbDatabase* db = Read(std::string("0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n8\n0\n10\n100\n20\n75\n30\n0\n"
+                                            "11\n60\n21\n0\n31\n0\n40\n0.5\n41\n") +
+                                span.start + "\n42\n" + span.end + "\n0\nENDSEC\n0\nEOF\n");
+        auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
+        ASSERT_TRUE(space && space->arxEntityIds().length() == 1);
+        AcDbExtents box;
+        {
+            arxsim::InternalAccess internal;
+            ASSERT_EQ(arxsim::Peek<AcDbEntity>(space->arxEntityIds()[0])->getGeomExtents(box), Acad::eOk);
+        }
+        EXPECT_NEAR(box.minPoint().x, 40, 1e-6);
+        EXPECT_NEAR(box.maxPoint().x, 160, 1e-6);
+        EXPECT_NEAR(box.minPoint().y, 45, 1e-6);
+        EXPECT_NEAR(box.maxPoint().y, 105, 1e-6);
+        PngImage png(Plot(db, File("ellipse.png"), 200, 150, 4));
+        ASSERT_TRUE(png.ok());
+        const InkProbe probes[] = {
+            {"right", 160, 75, true}, {"top", 100, 105, true}, {"left", 40, 75, true}, {"bottom", 100, 45, true}};
+        ExpectInk(png, probes, 150, 4);
+    }
+}
+
+// Texts and attributes inside a reference scaled unequally stretch with it:
+// a reference at (2, 1) inks its text twice as wide as one at (1, 1), as
+// tall; so does an attribute of a reference nested in one.
+TEST_F(RenderInk, TextsAndAttributesStretchWithTheirReferences) {
+    AcDbObjectId texts = arxsim::AddBlock(m_db, L"TEXTS");
+    arxsim::AddToBlock(texts, new AcDbText(AcGePoint3d(0, 0, 0), L"MMMMM", AcDbObjectId::kNull, 10, 0));
+    AcDbObjectId tagged = arxsim::AddBlock(m_db, L"TAGGED");
+    arxsim::AddToBlock(tagged, new AcDbPoint(AcGePoint3d(0, 0, 0)));
+    AcDbObjectId holder = arxsim::AddBlock(m_db, L"HOLDER");
+    auto* inner = new AcDbBlockReference(AcGePoint3d(0, 0, 0), tagged);
+    arxsim::AddToBlock(holder, inner);
+    {
+        AcDbBlockReference* ref = nullptr;
+        ASSERT_EQ(acdbOpenObject(ref, inner->objectId(), AcDb::kForWrite), Acad::eOk);
+        auto* attribute = new AcDbAttribute();
+        attribute->setPosition(AcGePoint3d(0, 0, 0));
+        attribute->setHeight(10);
+        attribute->setTextString(L"MMMMM");
+        attribute->setTag(L"TAG");
+        ASSERT_EQ(ref->appendAttribute(attribute), Acad::eOk);
+        attribute->close();
+        ref->close();
+    }
+    // Each reference on a band of its own, at scales (1, 1) and (2, 1).
+    struct Case {
+        const char* what;
+        AcDbObjectId block;
+        double y;
+    };
+    const Case cases[] = {{"a text", texts, 110}, {"an attribute of a nested reference", holder, 30}};
+    for (const Case& c : cases)
+        for (double sx : {1.0, 2.0}) {
+            AcDbObjectId ref = arxsim::InsertBlock(m_db, c.block, AcGePoint3d(10, c.y + (sx - 1) * 40, 0));
+            AcDbBlockReference* r = nullptr;
+            ASSERT_EQ(acdbOpenObject(r, ref, AcDb::kForWrite), Acad::eOk);
+            r->setScaleFactors(AcGeScale3d(sx, 1, 1));
+            r->close();
+        }
+    PngImage png(Plot(m_db, File("stretched.png"), 300, 200, 4));
+    ASSERT_TRUE(png.ok());
+    // The ink's width and height in the band of rows from y to y + 20 (pixels).
+    auto ink = [&](double y) {
+        int top = static_cast<int>(800 - (y + 20) * 4), bottom = static_cast<int>(800 - y * 4);
+        int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+        for (int py = top; py < bottom; ++py)
+            for (int px = 0; px < png.width(); ++px)
+                if (png.grey(px, py) < 128) x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        return std::array<int, 2>{x1 - x0 + 1, y1 - y0 + 1};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto one = ink(c.y - 5), two = ink(c.y + 35);
+        ASSERT_GT(one[0], 100);
+        EXPECT_NEAR(two[0], 2.0 * one[0], 6);
+        EXPECT_NEAR(two[1], one[1], 2);
+    }
+}
+
+// ByLayer entities on layer 0 inside a block take the layer of the
+// reference that shows them (through nested references on layer 0 too);
+// those on a layer of their own keep it. Each a solid probed in its middle.
+TEST_F(RenderInk, LayerZeroInsideABlockTakesTheReferencesLayer) {
+    AcDbObjectId red = arxsim::AddLayer(m_db, L"RED", 1), green = arxsim::AddLayer(m_db, L"GREEN", 3);
+    AcDbObjectId blue = arxsim::AddLayer(m_db, L"BLUE", 5);
+    auto square = [](double x) {
+        return new AcDbSolid(AcGePoint3d(x, 0, 0), AcGePoint3d(x + 20, 0, 0), AcGePoint3d(x, 20, 0),
+                             AcGePoint3d(x + 20, 20, 0));
+    };
+    AcDbObjectId inner = arxsim::AddBlock(m_db, L"INNER");
+    arxsim::AddToBlock(inner, square(0));  // layer 0, ByLayer
+    AcDbSolid* own = square(30);
+    own->setLayer(blue);
+    arxsim::AddToBlock(inner, own);
+    AcDbObjectId outer = arxsim::AddBlock(m_db, L"OUTER");
+    arxsim::AddToBlock(outer, new AcDbBlockReference(AcGePoint3d(0, 0, 0), inner));  // on layer 0
+    auto on = [&](AcDbObjectId ref, AcDbObjectId layer) {
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(acdbOpenObject(e, ref, AcDb::kForWrite), Acad::eOk);
+        e->setLayer(layer);
+        e->close();
+    };
+    on(arxsim::InsertBlock(m_db, inner, AcGePoint3d(10, 100, 0)), red);
+    on(arxsim::InsertBlock(m_db, outer, AcGePoint3d(10, 60, 0)), green);
+    arxsim::InsertBlock(m_db, inner, AcGePoint3d(10, 20, 0));  // on layer 0: its own colour, 7
+    PngImage png(Plot(m_db, File("layer0.png"), 100, 150, 4, true));
+    ASSERT_TRUE(png.ok());
+    struct Probe {
+        const char* what;
+        double x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        {"layer 0 in a reference on RED", 20, 110, 0xFF0000},     {"BLUE in it", 50, 110, 0x0000FF},
+        {"layer 0 nested, outer on GREEN", 20, 70, 0x00FF00},     {"BLUE nested", 50, 70, 0x0000FF},
+        {"layer 0 in a reference on layer 0", 20, 30, 0x000000},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(png.rgb(static_cast<int>(p.x * 4), static_cast<int>((150 - p.y) * 4)), p.rgb) << p.what;
+}
+
+// A leader draws the arrowhead of its style and its own DSTYLE values at
+// its first vertex: the closed filled one, OPEN30 in DIMCLRD green, DOT, a
+// block of the drawing; none where its arrowhead flag is off. Each leader
+// runs from its tip at x 20 to x 100, its arrowhead 20 long.
+TEST_F(RenderInk, LeadersDrawTheArrowheadsOfTheirStylesAndOverrides) {
+    AcDbDatabase* db = ReadEzdxf(
+        "mine = doc.blocks.new('MINE')\n"
+        "mine.add_solid([(-1, -0.5), (0, -0.5), (-1, 0.5), (0, 0.5)], dxfattribs={'color': 0})\n"
+        "rows = [(130, {}), (100, {'dimldrblk': 'OPEN30', 'dimclrd': 3}), (70, {'dimldrblk': 'DOT'}),\n"
+        "        (40, {'dimldrblk': 'MINE'}), (10, {})]\n"
+        "for y, extra in rows:\n"
+        "    leader = msp.add_leader([(20, y), (100, y)], dimstyle='Standard', override=dict(dimasz=20, **extra))\n"
+        "leader.dxf.has_arrowhead = 0\n");
+    PngImage png(Plot(db, File("leaders.png"), 200, 150, 4, true));
+    ASSERT_TRUE(png.ok());
+    const InkProbe probes[] = {
+        {"closed filled: inside it", 38, 132, true},   {"closed filled: beside its tip", 25, 135, false},
+        {"OPEN30: its upper line", 38, 104.8, true},   {"OPEN30: inside its V", 38, 102, false},
+        {"DOT: its disc, below", 25, 65, true},          {"a block: inside it", 30, 48, true},
+        {"no arrowhead", 38, 12, false},               {"no arrowhead: its line", 60, 10, true},
+    };
+    ExpectInk(png, probes, 150, 4);
+    // The darkest pixel across a leader's line at x 60 (a line between two
+    // rows of pixels shades both): its red, green and blue.
+    auto across = [&](double y) {
+        int row = static_cast<int>((150 - y) * 4), darkestRow = row;
+        for (int py = row - 3; py <= row + 3; ++py)
+            if (png.grey(60 * 4, py) < png.grey(60 * 4, darkestRow)) darkestRow = py;
+        uint32_t darkest = png.rgb(60 * 4, darkestRow);
+        return std::array<int, 3>{static_cast<int>(darkest >> 16), static_cast<int>(darkest >> 8 & 0xFF),
+                                  static_cast<int>(darkest & 0xFF)};
+    };
+    auto green = across(100), black = across(130);
+    EXPECT_TRUE(green[1] > 200 && green[0] < 160 && green[0] == green[2]) << "the OPEN30 leader's line in DIMCLRD";
+    EXPECT_TRUE(black[0] < 160 && black[0] == black[1] && black[1] == black[2]) << "the others' lines in their own colour";
+}
+
+// True colours (group 420) of layers and entities plot in their RGB on a
+// colour plot and in black on a monochrome one, and a drawing written
+// keeps them.
+TEST_F(RenderInk, TrueColoursPlotInTheirRgb) {
+    AcDbDatabase* db = ReadEzdxf(
+        "doc.layers.add('TRUE').rgb = (20, 120, 220)\n"
+        "square = lambda x, **a: msp.add_solid([(x, 10), (x + 20, 10), (x, 30), (x + 20, 30)], dxfattribs=a)\n"
+        "square(10, layer='TRUE')\n"
+        "square(40, true_color=ezdxf.colors.rgb2int((200, 100, 50)))\n"
+        "square(70, true_color=ezdxf.colors.rgb2int((200, 100, 50)), layer='TRUE')\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "written and read again" : "as read");
+        for (bool colour : {true, false}) {
+            PngImage png(Plot(db, File("true.png"), 100, 40, 4, colour));
+            ASSERT_TRUE(png.ok());
+            const struct {
+                const char* what;
+                double x;
+                uint32_t rgb;
+            } probes[] = {{"the layer's", 20, 0x1478DC}, {"the entity's", 50, 0xC86432}, {"the entity's over its layer's", 80, 0xC86432}};
+            for (const auto& p : probes)
+                EXPECT_EQ(png.rgb(static_cast<int>(p.x * 4), 80), colour ? p.rgb : 0u) << p.what;
+        }
+        ASSERT_EQ(db->saveAs(m_folder.Path(L"again.dxf").c_str()), Acad::eOk);
+        std::string again = m_folder.ReadBytes("again.dxf");
+        EXPECT_EQ(CountOf(again, "\n420\n"), 3u) << "one true colour of the layer and one of each entity";
+        db = Read(again);
     }
 }
 

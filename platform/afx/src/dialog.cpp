@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "afx/adui.h"
+#include "afx/windowsim.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/script.h"
@@ -21,6 +22,11 @@ bool IsPushButton(const Window* w) {
     if (!w || w->kind != Kind::Button) return false;
     UINT t = w->style & BS_TYPEMASK;
     return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON;
+}
+
+std::function<void(UINT, bool)>& DialogObserver() {
+    static std::function<void(UINT, bool)> observer;
+    return observer;
 }
 
 struct EditorBracket {
@@ -87,6 +93,17 @@ void RunModalLoop(size_t depth) {
 
 }  // namespace
 
+namespace afx {
+void SetDialogObserver(std::function<void(UINT templateId, bool modal)> observer) {
+    DialogObserver() = std::move(observer);
+}
+
+UINT TemplateOfWindow(HWND window) {
+    Window* top = Find(afx::wnd::TopLevelOf(window));
+    return top && top->dialog ? top->dialog->templateId : 0;
+}
+}  // namespace afx
+
 // ---- the dialog window class (default dialog processing) --------------------------------------------
 
 namespace afx::wnd {
@@ -146,6 +163,7 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent, bool modal) {
     if (modal) afx::wnd::ModalStack().back().dialog = h;
     Window* d = Find(h);
     d->dialog->templateId = templateId;
+    if (DialogObserver()) DialogObserver()(templateId, modal);
     for (const afx::DialogItem& item : t->items) {
         if (item.windowClass && afx::wnd::KindOfClass(item.windowClass, item.style) == Kind::Button &&
             (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && !d->dialog->defId)

@@ -1,6 +1,8 @@
 // The resource registry: templates, menus and strings by module.
 #include "afx/resources.h"
 
+#include "afx/windowsim.h"
+
 #include <map>
 
 #include "sim/diag.h"
@@ -68,6 +70,8 @@ void UnregisterResources(HINSTANCE module) {
     }
     std::erase_if(R().modules, [module](auto& e) { return e.first == module; });
 }
+
+const ResourceTable* RegisteredResources(HINSTANCE module) { return module ? TableOf(module) : nullptr; }
 
 const DialogTemplate* FindDialogTemplate(UINT id, HINSTANCE preferred) {
     return Lookup<DialogTemplate>(preferred, "dialog template", id, [id](const ResourceTable& t) -> const DialogTemplate* {

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cwctype>
 #include <deque>
+#include <limits>
 #include <sstream>
 
 #include "arx/aced.h"
@@ -33,13 +34,21 @@ bool CmdEcho() {
 }
 
 // The view that shows a world window, as acedSetCurrentView places it.
+// The point halfway between two: halves first where the sum has no number
+// (corners at either end of the numbers).
+double Halfway(double a, double b) {
+    double m = (a + b) / 2;
+    return std::isfinite(m) ? m : a / 2 + b / 2;
+}
+
 bool ZoomToWindow(const AcGePoint3d& a, const AcGePoint3d& b) {
     double w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
     if (!(w > 0) || !(h > 0)) return false;
     AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
     View v;
-    v.center = AcGePoint2d((a.x + b.x) / 2, (a.y + b.y) / 2);
-    v.height = std::max(h, w * kScreenHeight / kScreenWidth);
+    v.center = AcGePoint2d(Halfway(a.x, b.x), Halfway(a.y, b.y));
+    // A view saved with the drawing: its height stays a number.
+    v.height = std::min(std::max(h, w * kScreenHeight / kScreenWidth), std::numeric_limits<double>::max());
     SetView(db, v);
     return true;
 }
@@ -107,7 +116,7 @@ bool ZoomToExtents(AcDbDatabase* db) {
     if (!ZoomToWindow(lo, hi)) {
         // A drawing of one point or one line along an axis still shows.
         View v = GetView(db);
-        v.center = AcGePoint2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        v.center = AcGePoint2d(Halfway(lo.x, hi.x), Halfway(lo.y, hi.y));
         SetView(db, v);
     }
     return true;

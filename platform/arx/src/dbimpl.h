@@ -132,6 +132,7 @@ struct ObjectAccess {
     static int& Slot(AcDbObject* obj) { return obj->m_slot; }
     static int OpenLine(const AcDbObject* obj) { return obj->m_openLine; }
     static void SetOpenLine(AcDbObject* obj, int line) { obj->m_openLine = line; }
+    static std::wstring& Name(AcDbSymbolTableRecord* record) { return record->m_name; }
 };
 
 // In application context, writing needs a lock on the object's document:

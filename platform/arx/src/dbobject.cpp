@@ -319,6 +319,13 @@ AcRxClass* AcDbObjectId::objectClass() const {
 Acad::ErrorStatus AcCmColor::setColorIndex(Adesk::UInt16 index) {
     if (index > 257) return Acad::eInvalidInput;
     m_index = index;
+    m_rgb = -1;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcCmColor::setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue) {
+    if (m_index < 1 || m_index > 255) m_index = 7;
+    m_rgb = red << 16 | green << 8 | blue;
     return Acad::eOk;
 }
 

@@ -11,10 +11,13 @@ ACRX_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, L"ELLIPSE")
 
 namespace {
 
-// Start in [0, 2pi), end after it by at most a full turn.
+// Start in [0, 2pi), end after it by at most a full turn. A span within
+// rounding of a full turn is one: files write 2pi to 14 or fewer digits,
+// a hair above or below it, and mean the whole ellipse.
 void NormalizeRange(double& start, double& end) {
     double sweep = end - start;
     start = Norm2Pi(start);
+    if (std::fabs(sweep - kTwoPi) <= kFullTurnRounding) sweep = kTwoPi;
     if (!(sweep > 0 && sweep <= kTwoPi)) {
         sweep = Norm2Pi(sweep);
         if (sweep == 0) sweep = kTwoPi;

@@ -12,12 +12,16 @@
 namespace arxsim {
 
 constexpr double kTwoPi = 2 * PI;
+// How far from a full turn an angular span written to a file's digits still is one.
+constexpr double kFullTurnRounding = 1e-9;
 constexpr double kOnCurve = 1e-6;
 
+// An angle in [0, 2pi): a hair below 0 turns to 0, not to a full turn, so
+// an angle normalised once stays as it is when normalised again.
 inline double Norm2Pi(double a) {
     a = std::fmod(a, kTwoPi);
     if (a < 0) a += kTwoPi;
-    return a;
+    return a < kTwoPi ? a : 0.0;
 }
 
 // A segment in a plane: straight, or an arc given by its included angle

@@ -10,14 +10,9 @@ ACRX_DEFINE_MEMBERS(AcDbMText, AcDbEntity, L"MTEXT")
 
 namespace {
 
-// Line pitch of a line spacing factor of 1, in text heights.
-constexpr double kLinePitch = 5.0 / 3.0;
-
-// The contents' lines under the text metric model, wrapped at the width.
-std::vector<MTextLine> ModelLines(const std::vector<MTextParagraph>& paragraphs, double width) {
-    return WrapMText(paragraphs, width, [](const std::wstring& text, const MTextStyle& style) {
-        return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
-    });
+// Widths under the text metric model.
+double ModelWidth(const std::wstring& text, const MTextStyle& style) {
+    return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
 }
 
 }  // namespace
@@ -134,34 +129,24 @@ Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor) {
 }
 double AcDbMText::actualHeight() const {
     assertReadEnabled();
-    if (m_contents.empty()) return 0;
-    auto paragraphs = ParseMText(m_contents, m_height);
-    double h = 0;
-    bool first = true;
-    for (const MTextLine& line : ModelLines(paragraphs, m_width)) {
-        h += first ? line.height : kLinePitch * m_spacing * line.height;
-        first = false;
-    }
-    return h;
+    return LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth).height;
 }
 double AcDbMText::actualWidth() const {
     assertReadEnabled();
-    auto paragraphs = ParseMText(m_contents, m_height);
     double w = 0;
-    for (const MTextLine& line : ModelLines(paragraphs, m_width)) w = std::max(w, line.width);
+    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth);
+    for (const MTextLine& line : layout.lines) w = std::max(w, line.width);
     return w;
 }
 
 bool AcDbMText::arxBox(AcGePoint3d corners[4]) const {
     if (m_contents.empty()) return false;
     InternalAccess internal;
-    double w = m_width > 0 ? m_width : actualWidth();
-    double h = actualHeight();
-    int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
-    double x0 = -w * col / 2;
-    double y0 = row == 0 ? -h : row == 1 ? -h / 2 : 0;
+    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth);
+    if (layout.lines.empty()) return false;
     AcGeVector3d dir = direction(), up = m_normal.crossProduct(dir);
     auto at = [&](double x, double y) { return m_location + dir * x + up * y; };
+    double x0 = layout.left, y0 = layout.bottom, w = layout.width, h = layout.height;
     corners[0] = at(x0, y0);
     corners[1] = at(x0 + w, y0);
     corners[2] = at(x0 + w, y0 + h);

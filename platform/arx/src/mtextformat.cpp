@@ -1,7 +1,8 @@
 // A multiline text's inline codes: parsed into runs and paragraphs, and
-// lines wrapped at a width.
+// lines wrapped at a width, and laid out in columns.
 #include "arx/mtextformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -353,6 +354,48 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
         finish();
     }
     return lines;
+}
+
+MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment,
+                        const MTextMeasure& measure) {
+    MTextLayout out;
+    if (contents.empty()) return out;
+    out.paragraphs = ParseMText(contents, height);
+    out.lines = WrapMText(out.paragraphs, width, measure);
+    if (out.lines.empty()) return out;
+    int columns = out.lines.back().column + 1;
+    double widest = 0;
+    for (const MTextLine& line : out.lines) widest = std::max(widest, line.width);
+    double columnWidth = width > 0 ? width : widest;
+    double gutter = height * 5 / 3;
+    // Each line's baseline below the top of its column.
+    std::vector<double> depth(static_cast<size_t>(columns), 0.0);
+    std::vector<bool> started(static_cast<size_t>(columns), false);
+    std::vector<double> below(out.lines.size());
+    double tallest = 0;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        auto c = static_cast<size_t>(out.lines[i].column);
+        depth[c] += started[c] ? out.lines[i].height * 5 / 3 * spacing : out.lines[i].height;
+        started[c] = true;
+        below[i] = depth[c];
+        tallest = std::max(tallest, depth[c]);
+    }
+    int place = std::clamp(attachment, 1, 9) - 1;
+    int across = place % 3, row = place / 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
+    out.width = columnWidth * columns + gutter * (columns - 1);
+    out.height = tallest;
+    out.left = -out.width * across / 2;
+    double top = row == 0 ? 0 : row == 1 ? tallest / 2 : tallest;
+    out.bottom = top - tallest;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        const MTextLine& line = out.lines[i];
+        int align = line.align >= 0 && line.align <= 2 ? line.align : line.align == 3 ? 0 : across;
+        double free = columnWidth - line.width;
+        double shift = align == 1 ? free / 2 : align == 2 ? free : 0;
+        out.x.push_back(out.left + line.column * (columnWidth + gutter) + shift);
+        out.y.push_back(top - below[i]);
+    }
+    return out;
 }
 
 }  // namespace arxsim

@@ -299,6 +299,62 @@ AcDbObjectId AcDbLeader::dimensionStyle() const {
 void AcDbLeader::setDimensionStyle(AcDbObjectId style) {
     if (assertWriteEnabled() == Acad::eOk) m_dimStyle = style;
 }
+namespace {
+const AcDbDimStyleTableRecord* StyleOf(AcDbObjectId style) {
+    InternalAccess internal;
+    return Peek<AcDbDimStyleTableRecord>(style);
+}
+}  // namespace
+
+double AcDbLeader::dimasz() const {
+    assertReadEnabled();
+    if (m_dimasz) return *m_dimasz;
+    const auto* style = StyleOf(m_dimStyle);
+    return style ? style->dimasz() : 2.5;  // a new style's
+}
+Acad::ErrorStatus AcDbLeader::setDimasz(double v) {
+    QEV_CHECK_WRITE();
+    if (!(v >= 0 && std::isfinite(v))) return Acad::eInvalidInput;
+    m_dimasz = v;
+    return Acad::eOk;
+}
+double AcDbLeader::dimscale() const {
+    assertReadEnabled();
+    if (m_dimscale) return *m_dimscale;
+    const auto* style = StyleOf(m_dimStyle);
+    return style ? style->dimscale() : 1.0;
+}
+Acad::ErrorStatus AcDbLeader::setDimscale(double v) {
+    QEV_CHECK_WRITE();
+    if (!(v >= 0 && std::isfinite(v))) return Acad::eInvalidInput;
+    m_dimscale = v;
+    return Acad::eOk;
+}
+AcCmColor AcDbLeader::dimclrd() const {
+    assertReadEnabled();
+    if (m_dimclrd) return *m_dimclrd;
+    const auto* style = StyleOf(m_dimStyle);
+    if (style) return style->dimclrd();
+    AcCmColor byBlock;  // a new style's
+    byBlock.setByBlock();
+    return byBlock;
+}
+Acad::ErrorStatus AcDbLeader::setDimclrd(const AcCmColor& v) {
+    QEV_CHECK_WRITE();
+    m_dimclrd = v;
+    return Acad::eOk;
+}
+AcDbObjectId AcDbLeader::dimldrblk() const {
+    assertReadEnabled();
+    if (m_dimldrblk) return *m_dimldrblk;
+    const auto* style = StyleOf(m_dimStyle);
+    return style ? style->dimldrblk() : AcDbObjectId::kNull;
+}
+Acad::ErrorStatus AcDbLeader::setDimldrblk(AcDbObjectId v) {
+    QEV_CHECK_WRITE();
+    m_dimldrblk = v;
+    return Acad::eOk;
+}
 AcDbObjectId AcDbLeader::annotationObjId() const {
     assertReadEnabled();
     return m_annotation;

@@ -85,6 +85,31 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
     return acutNewString(m_name.c_str(), name) == RTNORM ? Acad::eOk : Acad::eOutOfMemory;
 }
 
+namespace {
+
+// A resident record may not take the name of another record of its table.
+Acad::ErrorStatus RenameRecord(AcDbSymbolTableRecord* record, const std::wstring& name) {
+    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(record->ownerId());
+    if (table && !table->arxFindLive(name, record->objectId()).isNull()) return Acad::eDuplicateRecordName;
+    ObjectAccess::Name(record) = name;
+    if (table) table->arxRenamed(record->objectId(), name);
+    return Acad::eOk;
+}
+
+bool IsShapeFileStyle(const AcDbSymbolTableRecord* record) {
+    auto* style = AcDbTextStyleTableRecord::cast(record);
+    return style && style->isShapeFile();
+}
+
+}  // namespace
+
+Acad::ErrorStatus arxsim::SetNameAsRead(AcDbSymbolTableRecord* record, const std::wstring& name) {
+    if (!record) return Acad::eNullObjectPointer;
+    if (record->database() && !record->isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (name.empty() && !IsShapeFileStyle(record)) return Acad::eInvalidSymbolTableName;
+    return RenameRecord(record, name);
+}
+
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     QEV_CHECK_WRITE();
     if (!name) return Acad::eInvalidSymbolTableName;
@@ -95,12 +120,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     if (star && !arxAllowsStarName(n)) return Acad::eInvalidSymbolTableName;
     for (size_t i = star ? 1 : 0; i < n.size(); ++i)
         if (std::wcschr(L"<>/\\\":;?*|,=`", n[i]) || n[i] < 0x20) return Acad::eInvalidSymbolTableName;
-    // A resident record may not take the name of another record of its table.
-    AcDbSymbolTable* table = Peek<AcDbSymbolTable>(ownerId());
-    if (table && !table->arxFindLive(n, objectId()).isNull()) return Acad::eDuplicateRecordName;
-    m_name = n;
-    if (table) table->arxRenamed(objectId(), n);
-    return Acad::eOk;
+    return RenameRecord(this, n);
 }
 
 // Block records: "*" names for the layouts and anonymous blocks.
@@ -235,6 +255,8 @@ QEV_SETTER(AcDbTextStyleTableRecord, double, setTextSize, m_textSize)
 QEV_GETTER(AcDbTextStyleTableRecord, double, obliquingAngle, m_oblique)
 QEV_SETTER(AcDbTextStyleTableRecord, double, setObliquingAngle, m_oblique)
 QEV_GETTER(AcDbTextStyleTableRecord, double, priorSize, m_priorSize)
+QEV_GETTER(AcDbTextStyleTableRecord, bool, isShapeFile, m_shapeFile)
+QEV_SETTER(AcDbTextStyleTableRecord, bool, setIsShapeFile, m_shapeFile)
 QEV_SETTER(AcDbTextStyleTableRecord, double, setPriorSize, m_priorSize)
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& text) const {
@@ -293,6 +315,8 @@ QEV_GETTER(AcDbDimStyleTableRecord, AcCmColor, dimclrt, m_dimclrt)
 QEV_SETTER(AcDbDimStyleTableRecord, const AcCmColor&, setDimclrt, m_dimclrt)
 QEV_GETTER(AcDbDimStyleTableRecord, AcDbObjectId, dimtxsty, m_dimtxsty)
 QEV_SETTER(AcDbDimStyleTableRecord, AcDbObjectId, setDimtxsty, m_dimtxsty)
+QEV_GETTER(AcDbDimStyleTableRecord, AcDbObjectId, dimldrblk, m_dimldrblk)
+QEV_SETTER(AcDbDimStyleTableRecord, AcDbObjectId, setDimldrblk, m_dimldrblk)
 QEV_GETTER(AcDbDimStyleTableRecord, bool, dimtih, m_dimtih)
 QEV_SETTER(AcDbDimStyleTableRecord, bool, setDimtih, m_dimtih)
 QEV_GETTER(AcDbDimStyleTableRecord, bool, dimtoh, m_dimtoh)
@@ -406,8 +430,9 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
     QEV_CHECK_WRITE();
     if (record->database()) return Acad::eAlreadyInDb;
     if (!record->isKindOf(arxRecordClass())) return Acad::eWrongObjectType;
-    if (record->arxName().empty()) return Acad::eInvalidSymbolTableName;
-    if (has(record->arxName().c_str())) return Acad::eDuplicateRecordName;
+    // Shape files' styles have no names, and as many of them as there are files.
+    if (record->arxName().empty() && !IsShapeFileStyle(record)) return Acad::eInvalidSymbolTableName;
+    if (!record->arxName().empty() && has(record->arxName().c_str())) return Acad::eDuplicateRecordName;
     if (std::string refused = sim::InjectedFailure(SymbolAddPoint(arxRecordClass())); !refused.empty())
         return static_cast<Acad::ErrorStatus>(std::atoi(refused.c_str()));
     if (!WriteAllowed(database(), "adding a symbol table record")) return Acad::eLockViolation;

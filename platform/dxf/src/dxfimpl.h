@@ -78,6 +78,9 @@ public:
     // needs no texts but those of 0 groups, and of reals only that they are
     // numbers (their values are left 0). Whole numbers are read either way.
     void formOnly(bool only) { m_formOnly = only; }
+    // A text as the file's bytes give it: the file's code page, escapes and
+    // carets decoded (what next() gives a text group).
+    std::wstring decodeText(std::string_view bytes);
 
 private:
     GroupCursor m_cursor;
@@ -112,6 +115,18 @@ inline constexpr wchar_t kNullInText = 0xFDD0;
 AcGePoint3d ToOcs(const AcGePoint3d& world, const AcGeVector3d& normal);
 AcGePoint3d FromOcs(const AcGePoint3d& ocs, const AcGeVector3d& normal);
 bool IsPlusZ(const AcGeVector3d& normal);
+
+// The groups common to all entities in an entity record, wherever its writer
+// put them (null when absent).
+struct EntityCommon {
+    const Group *layer = nullptr, *linetype = nullptr, *color = nullptr, *lineweight = nullptr,
+                *linetypeScale = nullptr, *visibility = nullptr, *paperSpace = nullptr, *trueColor = nullptr;
+};
+EntityCommon CommonGroupsOf(const Record& record);
+inline bool InPaperSpace(const Record& record) {
+    const Group* g = CommonGroupsOf(record).paperSpace;
+    return g && g->integer == 1;
+}
 
 // Attributes, the followers of a block reference: written with their
 // common groups; read with them.
@@ -212,6 +227,14 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
 // and the handle of a block's layout among them (null when none).
 bool KeepsLayouts(AcDbDatabase* db);
 AcDbHandle KeptLayoutOf(AcDbDatabase* db, AcDbObjectId block);
+// A colour with the true colour of a group 420 (0xRRGGBB) beside its index.
+AcCmColor TrueColor(AcCmColor color, long long rgb);
+// The group 420 of a true colour; -1 for an index's.
+long long TrueColorGroup(const AcCmColor& color);
+// The pairs of the ACAD application's DSTYLE list of a record (a
+// dimension's or a leader's own values of style variables): the variable's
+// code and the group holding its value, in the file's order.
+std::vector<std::pair<int, Group>> DimstyleOverridesOf(const Record& record);
 // A record's extended data of every application but ours and `ownApp`
 // (null for none), as the file holds it; empty when there is none.
 KeptGroups ExtendedDataOf(const Record& record, const wchar_t* ownApp);
@@ -219,8 +242,16 @@ KeptGroups ExtendedDataOf(const Record& record, const wchar_t* ownApp);
 const std::map<AcDbObjectId, KeptGroups>* KeptExtendedData(AcDbDatabase* db);
 const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db);
 const std::map<AcDbObjectId, KeptGroups>* KeptOwnGroups(AcDbDatabase* db);
-// The file's root dictionary handle (null when none is kept) and its entries naming kept objects.
-AcDbHandle KeptRootHandle(AcDbDatabase* db);
+// A dictionary the writer makes anew as the file gave it: its handle (null
+// when none is kept) and other applications' extended data.
+struct KeptDictionary {
+    AcDbHandle handle;
+    KeptGroups extended;
+};
+// The file's root dictionary and its empty group dictionary; the root's
+// entries naming kept objects.
+KeptDictionary KeptRoot(AcDbDatabase* db);
+KeptDictionary KeptGroupDictionary(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
 void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
 // The kept objects in file order: only the one of handle `only` when given,

@@ -59,11 +59,12 @@ AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& 
     if (d.real(41) > 0) mtext->setWidth(d.real(41));
     long long attachment = d.integer(71, 1);
     mtext->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment >= 1 && attachment <= 9 ? attachment : 1));
-    std::wstring text;
+    // The chunks (3) and the last part (1) make one text.
+    std::vector<const Group*> chunks;
     for (const Group& g : d)
-        if (g.code == 3) text += g.text;
-    text += d.text(1);
-    mtext->setContents(text.c_str());
+        if (g.code == 3) chunks.push_back(&g);
+    if (const Group* last = d.find(1)) chunks.push_back(last);
+    mtext->setContents(c.joinedText(chunks).c_str());
     if (d.has(7)) mtext->setTextStyle(c.textStyle(d.text(7), r));
     if (d.has(44)) mtext->setLineSpacingFactor(d.real(44));
     // The x axis of the text in world coordinates. Files leave it out where
@@ -227,6 +228,12 @@ public:
     void skipTo(int code) {
         while (!done() && m_r[m_i].code != code) ++m_i;
     }
+    // Up to `code`, unless one of `stops` comes first; whether it was found.
+    bool skipTo(int code, std::initializer_list<int> stops) {
+        for (; !done() && m_r[m_i].code != code; ++m_i)
+            if (std::find(stops.begin(), stops.end(), m_r[m_i].code) != stops.end()) return false;
+        return !done();
+    }
 
 private:
     const Record& m_r;
@@ -236,7 +243,8 @@ private:
 // An angle in [0, 2pi).
 double Turn(double a) {
     a = std::fmod(a, 2 * PI);
-    return a < 0 ? a + 2 * PI : a;
+    if (a < 0) a += 2 * PI;
+    return a < 2 * PI ? a : 0.0;
 }
 
 AcDbPolyline::Vertex VertexAt(const AcGePoint2d& p, double bulge = 0) {
@@ -440,8 +448,9 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
             }
             for (const AcDbHatch::Edge& edge : b.loop.edges) EdgeOutline(edge, b.loop.vertices);
         }
-        in.skipTo(97);
-        const Group* sources = in.take(97);
+        // Older files give no source count: the next boundary (92) or the
+        // hatch's style (75) follows the edges.
+        const Group* sources = in.skipTo(97, {92, 75}) ? in.take(97) : nullptr;
         long long count = sources ? sources->integer : 0;
         for (long long i = 0; i < count; ++i) {
             const Group* g = in.take(330);

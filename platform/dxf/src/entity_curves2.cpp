@@ -1,4 +1,5 @@
 // Ellipses, splines, 2D and 3D polylines, leaders, rays and construction lines.
+#include <algorithm>
 #include <cmath>
 
 #include "arx/dbents2.h"
@@ -30,13 +31,16 @@ AcDbEntity* ReadEllipse(const Record& r, const std::vector<Record>&, ReadContext
     auto* ellipse = new AcDbEllipse();
     AcGeVector3d n = r.normal(), axis = r.point(11).asVector();
     double ratio = r.real(40, 1), start = r.real(41), end = r.real(42, 2 * PI);
-    if (ratio > 1 && std::isfinite(ratio) && !n.isZeroLength()) {
+    bool turned = ratio > 1 && std::isfinite(ratio) && !n.isZeroLength();
+    if (turned) {
         axis = n.normal().crossProduct(axis) * ratio;
         ratio = 1 / ratio;
-        bool whole = std::fabs(end - start - 2 * PI) < 1e-12;  // a whole one keeps its range
-        if (!whole) start -= PI / 2, end -= PI / 2;
     }
-    if (ellipse->set(r.point(10), n, axis, ratio, start, end) != Acad::eOk) {
+    Acad::ErrorStatus status = ellipse->set(r.point(10), n, axis, ratio, start, end);
+    // A whole one keeps its range (the ellipse knows a whole span written to rounding).
+    if (status == Acad::eOk && turned && !ellipse->isClosed())
+        status = ellipse->set(r.point(10), n, axis, ratio, start - PI / 2, end - PI / 2);
+    if (status != Acad::eOk) {
         delete ellipse;
         c.advisory(r, "an ellipse without valid axes is passed over");
         return nullptr;
@@ -348,6 +352,28 @@ AcDbEntity* ReadLeader(const Record& r, const std::vector<Record>&, ReadContext&
     if (r.subclass(L"AcDbLeader").size()) c.keep(leader, std::move(kept));
     if (d.integer(71, 1) == 0) leader->disableArrowHead();
     if (d.has(3)) leader->setDimensionStyle(c.dimStyle(d.text(3), r));
+    // Its own style values (its extended data stays kept as read): the
+    // arrowhead's size, the scale, the lines' colour and the arrowhead's
+    // block, named by handle and found once the whole file is in.
+    for (const auto& [code, g] : DimstyleOverridesOf(r)) {
+        bool number = g.code == 1040 || g.code == 1070 || g.code == 1071;
+        double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
+        if (code == 41 && number) leader->setDimasz(value);
+        else if (code == 40 && number) leader->setDimscale(value);
+        else if (code == 176 && number) {
+            AcCmColor color;
+            if (color.setColorIndex(static_cast<Adesk::UInt16>(std::clamp(value, 0.0, 256.0))) == Acad::eOk)
+                leader->setDimclrd(color);
+        } else if (code == 341 && g.code == 1005 && !r.text(5).empty()) {
+            c.later([&c, own = r.text(5), block = g.text] {
+                AcDbLeader* l = nullptr;
+                AcDbObjectId target = c.objectOfHandle(block);
+                if (acdbOpenObject(l, c.objectOfHandle(own), AcDb::kForWrite) != Acad::eOk) return;
+                l->setDimldrblk(target);  // a handle of nothing: the closed filled one
+                l->close();
+            });
+        }
+    }
     // The annotation is named by handle, known once the whole file is in.
     std::wstring own = r.text(5), annotation = d.text(340);
     if (!own.empty() && !annotation.empty())

@@ -4,6 +4,7 @@
 // otherwise writing makes one) and their own overrides of the dimension
 // style as the ACAD application's DSTYLE data.
 #include <cmath>
+#include <limits>
 
 #include "arx/dbdim.h"
 #include "arx/dbents.h"
@@ -33,35 +34,12 @@ void WriteOverrides(const AcDbDimension& dim, Writer& w) {
     w.text(1002, "}");
 }
 
-// The pairs of the ACAD application's DSTYLE list: variable code, value.
+// The numbers of the DSTYLE list; a handle or text value this stand-in does not keep.
 void ReadOverrides(AcDbDimension* dim, const Record& r) {
-    bool inAcad = false, inList = false;
-    int code = 0;
-    bool haveCode = false;
-    for (const Group& g : r) {
-        if (g.code == 1001) {
-            inAcad = g.text == L"ACAD";
-            inList = false;
-            continue;
-        }
-        if (!inAcad) continue;
-        if (g.code == 1000 && g.text == L"DSTYLE") continue;
-        if (g.code == 1002) {
-            inList = g.text == L"{";
-            haveCode = false;
-            continue;
-        }
-        if (!inList) continue;
-        if (!haveCode && g.code == 1070) {
-            code = static_cast<int>(g.integer);
-            haveCode = true;
-        } else if (haveCode && (g.code == 1070 || g.code == 1040 || g.code == 1071)) {
-            double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
-            if (std::isfinite(value)) dim->arxSetOverride(code, value);
-            haveCode = false;
-        } else {
-            haveCode = false;  // a handle or text value this stand-in does not keep
-        }
+    for (const auto& [code, g] : DimstyleOverridesOf(r)) {
+        if (g.code != 1070 && g.code != 1040 && g.code != 1071) continue;
+        double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
+        if (std::isfinite(value)) dim->arxSetOverride(code, value);
     }
 }
 
@@ -207,7 +185,53 @@ void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
     }
 }
 
+// A dimension's picture is drawn from the distances between its points:
+// points so far apart that a distance is no number make a damaged file.
+void CheckDimensionSpan(const Record& r) {
+    double lo[3], hi[3];
+    for (int axis = 0; axis < 3; ++axis) lo[axis] = std::numeric_limits<double>::max(), hi[axis] = -lo[axis];
+    for (const Group& g : r.withoutExtendedData()) {
+        if (g.code < 10 || g.code > 36 || g.code % 10 > 6) continue;
+        int axis = g.code / 10 - 1;
+        lo[axis] = std::min(lo[axis], g.real), hi[axis] = std::max(hi[axis], g.real);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (lo[axis] <= hi[axis] && !std::isfinite(hi[axis] - lo[axis]))
+            throw FileError(r.line(), "the DIMENSION of line " + std::to_string(r.line()) +
+                                          " has points whose distance lies beyond the range of numbers");
+}
+
 }  // namespace
+
+std::vector<std::pair<int, Group>> DimstyleOverridesOf(const Record& r) {
+    std::vector<std::pair<int, Group>> out;
+    bool inAcad = false, inList = false;
+    int code = 0;
+    bool haveCode = false;
+    for (const Group& g : r) {
+        if (g.code == 1001) {
+            inAcad = g.text == L"ACAD";
+            inList = false;
+            continue;
+        }
+        if (!inAcad) continue;
+        if (g.code == 1000 && g.text == L"DSTYLE") continue;
+        if (g.code == 1002) {
+            inList = g.text == L"{";
+            haveCode = false;
+            continue;
+        }
+        if (!inList) continue;
+        if (!haveCode && g.code == 1070) {
+            code = static_cast<int>(g.integer);
+            haveCode = true;
+        } else if (haveCode) {
+            out.emplace_back(code, g);
+            haveCode = false;
+        }
+    }
+    return out;
+}
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartEntityDimension() {
@@ -217,7 +241,8 @@ void StartEntityDimension() {
                     .ownBlockPrefix = L"*D",
                     .writeOwnBlock = WriteDimensionBlock,
                     .keptOwnBlock = [](const AcDbEntity& e) { return static_cast<const AcDbDimension&>(e).arxFileBlock(); },
-                    .ownApp = L"ACAD"};
+                    .ownApp = L"ACAD",
+                    .check = CheckDimensionSpan};
     for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),
                            AcDbRadialDimension::desc(), AcDbDiametricDimension::desc(),
                            AcDb2LineAngularDimension::desc(), AcDb3PointAngularDimension::desc(),

@@ -358,4 +358,15 @@ bool Record::hasStandin(std::wstring_view key) const {
     return false;
 }
 
+AcCmColor TrueColor(AcCmColor color, long long rgb) {
+    if (rgb >= 0 && rgb <= 0xFFFFFF)
+        color.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8 & 0xFF),
+                     static_cast<Adesk::UInt8>(rgb & 0xFF));
+    return color;
+}
+
+long long TrueColorGroup(const AcCmColor& color) {
+    return color.isByColor() ? static_cast<long long>(color.red()) << 16 | color.green() << 8 | color.blue() : -1;
+}
+
 }  // namespace dxf

@@ -126,7 +126,8 @@ struct KeptFileData {
     KeptReadData read;
     std::vector<KeptGroups> classes;  // with their 0 group
     std::vector<KeptObject> objects;
-    AcDbHandle root;                   // the file's root dictionary, when its handle is free
+    KeptDictionary root;    // the file's root dictionary, its handle when free
+    KeptDictionary groups;  // its group dictionary when empty (written anew as the drawing's)
     std::vector<std::pair<std::wstring, AcDbHandle>> rootEntries;  // entries naming kept objects
     // The file's layouts, kept with their dictionary when each has its block:
     // each block's layout as written.
@@ -203,6 +204,7 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
             break;
         }
     std::vector<std::pair<std::wstring, unsigned long long>> entries;
+    const Record* emptyGroups = nullptr;
     unsigned long long rootHandle = root ? HandleValue(root->text(5)) : 0;
     std::map<unsigned long long, const Record*> byHandle;
     for (const Record& o : objects) {
@@ -223,8 +225,9 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
             if (g.code == 3) name = g.text;
             else if ((g.code == 350 || g.code == 360) && !name.empty()) {
                 unsigned long long h = HandleValue(g.text);
-                if ((name == L"ACAD_LAYOUT" && !data->keepsLayouts) || (name == L"ACAD_GROUP" && emptyDictionary(h)))
-                    dropped.insert(h);
+                bool groups = name == L"ACAD_GROUP" && emptyDictionary(h);
+                if (groups) emptyGroups = byHandle.at(h);
+                if ((name == L"ACAD_LAYOUT" && !data->keepsLayouts) || groups) dropped.insert(h);
                 else entries.emplace_back(name, h);
                 name.clear();
             }
@@ -275,7 +278,9 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
             needHandle.push_back(&o);
         }
     }
-    if (rootHandle && usedHandles.insert(rootHandle)) data->root = AcDbHandle(rootHandle);
+    if (rootHandle && usedHandles.insert(rootHandle)) data->root.handle = AcDbHandle(rootHandle);
+    if (root) data->root.extended = ExtendedDataOf(*root, nullptr);
+
     for (KeptObject* o : needHandle) {
         unsigned long long fresh = usedHandles.next();
         usedHandles.insert(fresh);
@@ -283,6 +288,15 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
         if (o->fileHandle) written.emplace(o->fileHandle, o->handle);
         context.advisory(Record(), "a " + win::ToUtf8(o->type) + " object takes a new handle (" +
                                        win::ToUtf8(o->handle.text().GetString()) + "): its own was in use");
+    }
+    if (emptyGroups) {
+        // A save gives a group dictionary of its own the last handle, anew
+        // each time: one above every handle the read took comes back as it
+        // was without being taken (taking it would move what the next save
+        // gives out anew).
+        unsigned long long h = HandleValue(emptyGroups->text(5));
+        if (h && h < usedHandles.next() && usedHandles.insert(h)) data->groups.handle = AcDbHandle(h);
+        data->groups.extended = ExtendedDataOf(*emptyGroups, nullptr);
     }
     for (auto& [name, h] : entries)
         if (auto it = written.find(h); it != written.end()) data->rootEntries.emplace_back(name, it->second);
@@ -293,14 +307,14 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
         if (o.type == L"DICTIONARY" || o.type == L"ACDBDICTIONARYWDFLT")
             for (const auto& [code, value] : o.groups)
                 if (code == 350 || code == 360) holder.emplace(HandleValue(value), o.handle);
-    for (auto& [name, h] : entries) holder[h] = data->root;
+    for (auto& [name, h] : entries) holder[h] = data->root.handle;
     for (KeptObject& o : data->objects)
         if (!OwnerOf(o.groups))
             if (auto it = holder.find(o.fileHandle); it != holder.end() && o.handle != it->second) o.owner = it->second;
     for (const KeptObject& o : data->objects)
         if (!o.layoutBlock.isNull()) data->layoutOfBlock.emplace(o.layoutBlock, o.handle);
     if (!data->objects.empty() || !data->classes.empty() || !data->read.extended.empty() || !data->read.ocs.empty() ||
-        !data->read.own.empty())
+        !data->read.own.empty() || !data->root.handle.isNull() || !data->groups.handle.isNull())
         arxsim::DrawingFileData(db) = data;
 }
 
@@ -316,9 +330,14 @@ AcDbHandle KeptLayoutOf(AcDbDatabase* db, AcDbObjectId block) {
     return it == data->layoutOfBlock.end() ? AcDbHandle() : it->second;
 }
 
-AcDbHandle KeptRootHandle(AcDbDatabase* db) {
+KeptDictionary KeptRoot(AcDbDatabase* db) {
     KeptFileData* data = DataOf(db);
-    return data ? data->root : AcDbHandle();
+    return data ? data->root : KeptDictionary();
+}
+
+KeptDictionary KeptGroupDictionary(AcDbDatabase* db) {
+    KeptFileData* data = DataOf(db);
+    return data ? data->groups : KeptDictionary();
 }
 
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db) {

@@ -14,7 +14,7 @@ LayoutHandles PlanObjects(Writer& w) {
     // what every save writes anew (block ends, vertices), so the next save
     // gives out the same ones anew. The empty group dictionary is written
     // anew each time and takes its handle last.
-    h.root = KeptRootHandle(db);
+    h.root = KeptRoot(db).handle;
     if (h.root.isNull()) h.root = w.newHandle();
     if (KeepsLayouts(db)) {
         // The file's layouts, written among the objects kept from it.
@@ -31,7 +31,7 @@ LayoutHandles PlanObjects(Writer& w) {
 namespace {
 
 void Dictionary(Writer& w, AcDbHandle self, AcDbHandle owner,
-                const std::vector<std::pair<std::wstring, AcDbHandle>>& entries) {
+                const std::vector<std::pair<std::wstring, AcDbHandle>>& entries, const KeptGroups& extended = {}) {
     w.text(0, "DICTIONARY");
     w.handle(5, self);
     w.handle(330, owner);
@@ -41,6 +41,7 @@ void Dictionary(Writer& w, AcDbHandle self, AcDbHandle owner,
         w.text(3, name);
         w.handle(350, handle);
     }
+    for (const auto& [code, value] : extended) w.verbatim(code, value);
 }
 
 void Layout(Writer& w, AcDbHandle self, AcDbHandle owner, const char* name, int order, AcDbObjectId block) {
@@ -97,16 +98,17 @@ void WriteObjects(Writer& w, const LayoutHandles& h) {
     for (auto& [name, handle] : entries)
         if (name == L"ACAD_GROUP") groups = handle;
     bool ownGroups = groups.isNull();
+    KeptDictionary fileGroups = KeptGroupDictionary(db);
     if (ownGroups) {
-        groups = w.newHandle();
+        groups = fileGroups.handle.isNull() ? w.newHandle() : fileGroups.handle;
         entries.insert(entries.begin(), {L"ACAD_GROUP", groups});
     }
     bool ownLayouts = !KeepsLayouts(db);
     if (ownLayouts) entries.push_back({L"ACAD_LAYOUT", h.layoutDictionary});
-    Dictionary(w, h.root, AcDbHandle(), entries);
+    Dictionary(w, h.root, AcDbHandle(), entries, KeptRoot(db).extended);
     // The group dictionary stands after the root whether it is the drawing's
     // own or kept from the file, so a file read and written again keeps its order.
-    if (ownGroups) Dictionary(w, groups, h.root, {});
+    if (ownGroups) Dictionary(w, groups, h.root, {}, fileGroups.extended);
     else WriteKeptObjects(w, groups);
     if (ownLayouts) {
         Dictionary(w, h.layoutDictionary, h.root, {{L"Layout1", h.paper}, {L"Model", h.model}});

@@ -451,7 +451,7 @@ public:
         for (const Record& record : m_blockRecordOrder) Block(record.text(2), record);
         for (const BlockDef& b : m_parsed.blocks) Block(b.begin.text(2), b.begin);
         Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
-            Entity(e.record.integer(67) == 1 ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
+            Entity(InPaperSpace(e.record) ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
         });
         FillBlocks();
         ApplyHeader();
@@ -487,7 +487,7 @@ public:
         if (space != m_blockByName.end())
             for (const EntityRecord& e : m_blocks[space->second].def->entities) Entity(blockId, e);
         Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
-            if (e.record.integer(67) != 1) Entity(blockId, e);
+            if (!InPaperSpace(e.record)) Entity(blockId, e);
         });
         FillBlocks();
         RunLater();
@@ -513,7 +513,7 @@ public:
         white.setColorIndex(7);
         layer->setColor(white);
         layer->setLinetypeObjectId(m_db->continuousLinetype());
-        if (layer->setName(n.c_str()) != Acad::eOk || AddRecord(m_db->layerTableId(), layer, id) != Acad::eOk) {
+        if (arxsim::SetNameAsRead(layer, n) != Acad::eOk || AddRecord(m_db->layerTableId(), layer, id) != Acad::eOk) {
             delete layer;
             advisory(user, "the layer '" + win::ToUtf8(n) + "' cannot be made; layer 0 is used");
             return m_db->layerZero();
@@ -596,6 +596,12 @@ public:
         auto pending = m_pendingByHandle.find(h);
         if (pending == m_pendingByHandle.end()) return AcDbObjectId::kNull;
         return Instantiate(pending->second);
+    }
+
+    std::wstring joinedText(const std::vector<const Group*>& groups) override {
+        std::string bytes;
+        for (const Group* g : groups) bytes += g->raw;
+        return m_parsed.reader->decodeText(bytes);
     }
 
     void advisory(const Record& where, const std::string& text) override {
@@ -708,7 +714,7 @@ private:
         Record r = p.record;
         std::wstring name = r.text(2);
         AcDbObjectId tableId = kind->table(m_db);
-        AcDbObjectId existing = FindRecord(tableId, name);
+        AcDbObjectId existing = name.empty() ? AcDbObjectId::kNull : FindRecord(tableId, name);
         AcDbObjectId id;
         if (!existing.isNull()) {
             id = existing;
@@ -718,7 +724,7 @@ private:
                     AcDbSymbolTableRecord* record = nullptr;
                     if (acdbOpenObject(record, existing, AcDb::kForWrite) == Acad::eOk) {
                         // The name as the file spells it ("STANDARD"); lookups go by it case aside.
-                        if (record->arxName() != name) record->setName(name.c_str());
+                        if (record->arxName() != name) arxsim::SetNameAsRead(record, name);
                         ReadRecordData(kind, record, r);
                         adopt(record, r);
                         KeepExtendedData(existing, r);
@@ -731,11 +737,10 @@ private:
             }
         } else {
             AcDbSymbolTableRecord* record = kind->make();
-            Acad::ErrorStatus es = record->setName(name.c_str());
-            if (es == Acad::eOk) {
-                ReadRecordData(kind, record, r);
-                es = AddRecord(tableId, record, id);
-            }
+            // Its data first: a shape file's style is named by none.
+            ReadRecordData(kind, record, r);
+            Acad::ErrorStatus es = arxsim::SetNameAsRead(record, name);
+            if (es == Acad::eOk) es = AddRecord(tableId, record, id);
             if (es != Acad::eOk) {
                 m_pendingOwn.erase(record);
                 delete record;
@@ -811,7 +816,7 @@ private:
     AcDbObjectId NewBlock(const std::wstring& name, const PendingBlock* pb, const Record* blockRecord) {
         auto* record = new AcDbBlockTableRecord();
         AcDbObjectId id;
-        Acad::ErrorStatus es = record->setName(name.c_str());
+        Acad::ErrorStatus es = arxsim::SetNameAsRead(record, name);
         if (es == Acad::eOk && pb) {
             record->setOrigin(pb->def->begin.point(10));
             if (pb->def->begin.has(4)) record->setComments(pb->def->begin.text(4).c_str());
@@ -998,22 +1003,75 @@ Parsed Parse(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Subclasses whose own data uses a code of the common groups: a group there is
+// the entity's own, never its layer, colour or the like.
+bool OwnUseOf(std::wstring_view marker, int code) {
+    if (marker == L"AcDbMText" || marker == L"AcDbExtrudedSurface" || marker == L"AcDbSweptSurface")
+        return code == 48;  // column width, scale
+    return marker == L"AcDbTable";  // colours and flags of cells and borders
+}
+
+}  // namespace
+
+EntityCommon CommonGroupsOf(const Record& record) {
+    EntityCommon out;
+    struct Slot {
+        int code;
+        const Group* EntityCommon::*member;
+    };
+    static constexpr Slot slots[] = {{8, &EntityCommon::layer},        {6, &EntityCommon::linetype},
+                                     {62, &EntityCommon::color},       {370, &EntityCommon::lineweight},
+                                     {48, &EntityCommon::linetypeScale}, {60, &EntityCommon::visibility},
+                                     {67, &EntityCommon::paperSpace},     {420, &EntityCommon::trueColor}};
+    // Writers put the common groups before the AcDbEntity marker, inside its
+    // subclass or after the entity's own marker: the first two are the
+    // entity's wherever they stand; after its own marker a group counts only
+    // where neither gave that code and the subclass does not use it itself.
+    unsigned fromCommon = 0;  // slots the common part gave
+    bool common = true, inGroup = false;
+    std::wstring_view marker;
+    for (const Group& g : record) {
+        if (g.code >= 1000) break;
+        if (g.code == 102) {
+            inGroup = !g.text.empty() && g.text[0] == L'{';
+            continue;
+        }
+        if (g.code == 100) {
+            marker = g.text;
+            common = marker == L"AcDbEntity";
+            continue;
+        }
+        if (inGroup) continue;
+        for (size_t k = 0; k < std::size(slots); ++k) {
+            if (g.code != slots[k].code) continue;
+            const Group*& slot = out.*slots[k].member;
+            if (common ? !(fromCommon & (1u << k)) : !slot && !OwnUseOf(marker, g.code)) {
+                slot = &g;
+                if (common) fromCommon |= 1u << k;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
 void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
-    Record r = record.subclass(L"AcDbEntity");
-    if (!r.size()) r = record.withoutExtendedData();
+    EntityCommon r = CommonGroupsOf(record);
     static const std::wstring layerZero = L"0";
-    const Group* layerName = r.find(8);
-    AcDbObjectId layer = c.layer(layerName ? layerName->text : layerZero, record);
+    AcDbObjectId layer = c.layer(r.layer ? r.layer->text : layerZero, record);
     if (!layer.isNull()) e->setLayer(layer);
-    if (r.has(6)) e->setLinetype(c.linetype(r.text(6), record));
-    if (r.has(62)) {
-        long long color = r.integer(62);
+    if (r.linetype) e->setLinetype(c.linetype(r.linetype->text, record));
+    if (r.color) {
+        long long color = r.color->integer;
         if (color < 0) color = -color;
         if (color <= 256) e->setColorIndex(static_cast<Adesk::UInt16>(color));
     }
-    if (r.has(370)) e->setLineWeight(static_cast<AcDb::LineWeight>(r.integer(370)));
-    if (r.has(48) && r.real(48) > 0) e->setLinetypeScale(r.real(48));
-    if (r.integer(60) == 1) e->setVisibility(AcDb::kInvisible);
+    if (r.trueColor) e->setColor(TrueColor(e->color(), r.trueColor->integer));
+    if (r.lineweight) e->setLineWeight(static_cast<AcDb::LineWeight>(r.lineweight->integer));
+    if (r.linetypeScale && r.linetypeScale->real > 0) e->setLinetypeScale(r.linetypeScale->real);
+    if (r.visibility && r.visibility->integer == 1) e->setVisibility(AcDb::kInvisible);
 }
 
 const std::string& LastReadError() { return g_lastError; }

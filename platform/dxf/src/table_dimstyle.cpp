@@ -59,6 +59,28 @@ Variable Reference(int code, AcDbObjectId (Style::*get)() const, Acad::ErrorStat
             }};
 }
 
+// A block named by its handle (a leader's arrowhead, DIMLDRBLK): blocks
+// come after the styles in a file, so it is looked up once the file is in.
+Variable Block(int code, AcDbObjectId (Style::*get)() const, Acad::ErrorStatus (Style::*set)(AcDbObjectId)) {
+    return {code,
+            [get](const Style& s, Writer& w, int c) {
+                AcDbObjectId id = (s.*get)();
+                if (!id.isNull()) w.handle(c, id);
+            },
+            [set](Style*, const Record& r, int c, ReadContext& context) {
+                std::wstring own = r.text(105), block = r.text(c);
+                if (own.empty() || block.empty()) return;
+                context.later([&context, set, own, block] {
+                    AcDbObjectId target = context.objectOfHandle(block);
+                    Style* style = nullptr;
+                    if (target.isNull() || acdbOpenObject(style, context.objectOfHandle(own), AcDb::kForWrite) != Acad::eOk)
+                        return;
+                    (style->*set)(target);
+                    style->close();
+                });
+            }};
+}
+
 const std::vector<Variable>& Variables() {
     static const std::vector<Variable> variables = {
         Real(40, &Style::dimscale, &Style::setDimscale),
@@ -77,6 +99,7 @@ const std::vector<Variable>& Variables() {
         Integer(78, &Style::dimzin, &Style::setDimzin),
         Text(3, &Style::dimpost, &Style::setDimpost),
         Reference(340, &Style::dimtxsty, &Style::setDimtxsty),
+        Block(341, &Style::dimldrblk, &Style::setDimldrblk),
     };
     return variables;
 }

@@ -22,6 +22,11 @@ Record_* As(AcDbSymbolTableRecord* r) {
 
 // ---- linetypes ----------------------------------------------------------------------------
 
+// A dash's element groups after its length (49): flags (74), shape number
+// (75), style (340), scale (46), rotation (50), offsets (44, 45), text (9).
+// The drawing models only the lengths: what else the file gave each dash is
+// kept, a "49" group before each dash's groups, and written back while the
+// linetype has as many dashes.
 void WriteLinetype(const AcDbSymbolTableRecord& record, Writer& w) {
     auto& lt = As<AcDbLinetypeTableRecord>(record);
     const ACHAR* comments = nullptr;
@@ -30,21 +35,39 @@ void WriteLinetype(const AcDbSymbolTableRecord& record, Writer& w) {
     w.integer(72, 65);
     w.integer(73, lt.numDashes());
     w.real(40, lt.patternLength());
+    const KeptGroups* kept = w.kept(record);
+    if (kept && std::count_if(kept->begin(), kept->end(), [](const auto& g) { return g.first == 49; }) != lt.numDashes())
+        kept = nullptr;
+    size_t at = 0;
     for (int i = 0; i < lt.numDashes(); ++i) {
         w.real(49, lt.dashLengthAt(i));
-        w.integer(74, 0);
+        if (!kept) {
+            w.integer(74, 0);
+            continue;
+        }
+        for (++at; at < kept->size() && (*kept)[at].first != 49; ++at) w.verbatim((*kept)[at].first, (*kept)[at].second);
     }
 }
 
-void ReadLinetype(AcDbSymbolTableRecord* record, const Record& r, ReadContext&) {
+void ReadLinetype(AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
     auto* lt = As<AcDbLinetypeTableRecord>(record);
     lt->setComments(r.text(3).c_str());
     lt->setPatternLength(r.real(40));
     std::vector<double> dashes;
-    for (const Group& g : r)
-        if (g.code == 49) dashes.push_back(g.real);
+    ReadContext::Kept elements;
+    bool complex = false;
+    for (const Group& g : r.withoutExtendedData()) {
+        if (g.code == 49) {
+            dashes.push_back(g.real);
+            elements.push_back({49, L""});
+        } else if (!dashes.empty() && g.code != 100) {
+            elements.push_back(Kept(g));
+            complex = complex || g.code != 74 || g.integer != 0;
+        }
+    }
     lt->setNumDashes(static_cast<int>(dashes.size()));
     for (size_t i = 0; i < dashes.size(); ++i) lt->setDashLengthAt(static_cast<int>(i), dashes[i]);
+    if (complex) c.keep(record, std::move(elements));
 }
 
 // ---- layers ---------------------------------------------------------------------------------
@@ -59,6 +82,7 @@ void WriteLayer(const AcDbSymbolTableRecord& record, Writer& w) {
     int color = layer.color().colorIndex();
     if (color < 1 || color > 255) color = 7;
     w.integer(62, layer.isOff() ? -color : color);
+    if (long long rgb = TrueColorGroup(layer.color()); rgb >= 0) w.integer(420, rgb);
     std::wstring linetype = Writer::NameOf(layer.linetypeObjectId());
     w.text(6, linetype.empty() ? L"Continuous" : linetype);
     if (!layer.isPlottable()) w.integer(290, 0);
@@ -73,6 +97,7 @@ void ReadLayer(AcDbSymbolTableRecord* record, const Record& r, ReadContext& c) {
     AcCmColor cm;
     long long index = std::llabs(color);
     cm.setColorIndex(static_cast<Adesk::UInt16>(index >= 1 && index <= 255 ? index : 7));
+    if (r.has(420)) cm = TrueColor(cm, r.integer(420));
     layer->setColor(cm);
     layer->setIsOff(color < 0);
     long long flags = r.integer(70);
@@ -108,6 +133,11 @@ void ReadTextStyle(AcDbSymbolTableRecord* record, const Record& r, ReadContext&)
     if (r.has(42)) style->setPriorSize(r.real(42));
     style->setFileName(r.text(3).c_str());
     style->setBigFontFileName(r.text(4).c_str());
+    style->setIsShapeFile((r.integer(70) & 1) != 0);
+}
+
+int TextStyleFlags(const AcDbSymbolTableRecord& record) {
+    return As<AcDbTextStyleTableRecord>(record).isShapeFile() ? 1 : 0;
 }
 
 // ---- UCSs and views --------------------------------------------------------------------------
@@ -373,7 +403,8 @@ void StartTableRecords() {
                        .table = [](AcDbDatabase* db) { return db->textStyleTableId(); },
                        .make = [] { return new AcDbTextStyleTableRecord(); },
                        .read = ReadTextStyle,
-                       .write = WriteTextStyle});
+                       .write = WriteTextStyle,
+                       .flags = TextStyleFlags});
     RegisterTableKind({.dxfName = L"VIEW",
                        .order = 50,
                        .recordClass = AcDbViewTableRecord::desc(),

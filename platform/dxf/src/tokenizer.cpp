@@ -342,10 +342,14 @@ bool GroupReader::next(Group& g) {
         if (IsPlain(raw.value))
             Widen(raw.value, g.text);
         else
-            g.text = DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(raw.value))));
+            g.text = decodeText(raw.value);
         break;
     }
     return true;
+}
+
+std::wstring GroupReader::decodeText(std::string_view bytes) {
+    return DecodeCarets(DecodeEscapes(m_decoder->decode(std::string(bytes))));
 }
 
 }  // namespace dxf

@@ -306,6 +306,7 @@ void Writer::beginEntity(const wchar_t* type, const AcDbEntity& e) {
         if (!linetype.empty()) text(6, linetype);
     }
     if (!e.color().isByLayer()) integer(62, e.colorIndex());
+    if (long long rgb = TrueColorGroup(e.color()); rgb >= 0) integer(420, rgb);
     if (e.lineWeight() != AcDb::kLnWtByLayer) integer(370, e.lineWeight());
     if (e.linetypeScale() != 1.0) real(48, e.linetypeScale());
     if (e.visibility() == AcDb::kInvisible) integer(60, 1);
@@ -321,6 +322,7 @@ void Writer::madeEntity(const AcDbEntity& e, AcDbHandle owner) {
     subclass("AcDbEntity");
     text(8, "0");
     if (!e.color().isByLayer()) integer(62, e.colorIndex());
+    if (long long rgb = TrueColorGroup(e.color()); rgb >= 0) integer(420, rgb);
     kind->write(e, *this);
 }
 

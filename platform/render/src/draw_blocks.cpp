@@ -11,16 +11,12 @@ namespace render {
 namespace {
 
 // The definition's entities under the reference's transform, recursively,
-// for each copy of a reference in rows and columns; ByBlock entities inside
-// take the reference's colour and lineweight.
+// for each copy of a reference in rows and columns.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
     ref.arxCopyGrid().forEach([&](const AcGeVector3d& move) {
         const AcGeMatrix3d copy = toWorld * AcGeMatrix3d::translation(move);
-        Page::Pen outer = page.byBlock();
-        page.setByBlock(page.penOf(ref));
-        page.blockContents(ref.blockTableRecord(), copy * ref.blockTransform());
-        page.setByBlock(outer);
+        page.blockContents(ref.blockTableRecord(), copy * ref.blockTransform(), ref);
         for (AcDbObjectId id : ref.arxAttributeIds())
             if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, copy);
         return true;

@@ -78,7 +78,8 @@ std::vector<AcGePoint3d> Counterclockwise(std::vector<AcGePoint3d> loop) {
 // half widths). Segments of no width are drawn as lines.
 void DrawWide(Page& page, const Vertices& vertices, bool closed, double z, const AcGeMatrix3d& toWorld) {
     size_t n = vertices.size();
-    size_t count = closed && n > 2 ? n : n - 1;
+    // Closed, even two vertices close: with bulges they make a full round (a dot).
+    size_t count = closed ? n : n - 1;
     std::vector<std::vector<AcGePoint3d>> loops;
     std::vector<Band> bands;
     std::vector<bool> wide;
@@ -100,7 +101,7 @@ void DrawWide(Page& page, const Vertices& vertices, bool closed, double z, const
         loops.push_back(Counterclockwise(std::move(loop)));
     }
     // Joins where two wide segments meet.
-    for (size_t i = 0; i + 1 < bands.size() || (closed && n > 2 && i < bands.size()); ++i) {
+    for (size_t i = 0; i + 1 < bands.size() || (closed && i < bands.size()); ++i) {
         size_t j = (i + 1) % bands.size();
         if (!wide[i] || !wide[j]) continue;
         const Band& A = bands[i];

@@ -45,10 +45,11 @@ void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
 // A line of a multiline text: its pieces from `start` along `across`, the
 // baseline `up` from the box's lower edge.
 void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d& start, const AcGeVector3d& across,
-                   const AcGeVector3d& up, int entityColor, const AcGeMatrix3d& toWorld) {
+                   const AcGeVector3d& up, const Page::Pen& pen, const AcGeMatrix3d& toWorld) {
     for (const arxsim::MTextPiece& piece : line.pieces) {
         const arxsim::MTextStyle& style = piece.run->style;
-        page.useColor(style.color >= 0 ? style.color : entityColor);
+        if (style.color >= 0) page.useColor(style.color);
+        else page.useColor(pen);
         double h = style.height, x = piece.x;
         // \A: runs lower than the line's tallest sit at its bottom, middle or top.
         double lift = (line.height - h) * style.valign / 2;
@@ -90,61 +91,28 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
     }
 }
 
-// The contents with their codes applied, wrapped at the width and laid out
-// in lines 5/3 of their tallest run apart (times the spacing factor), each
-// placed left, centre or right by its paragraph or the attachment; the
-// box's width is the wrapping width, or the widest line.
+// The contents with their codes applied, laid out as their extents are
+// (arxsim::LayoutMText), measured by the glyphs drawn.
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
-    std::wstring contents = mtext.contents().kwszPtr();
-    if (contents.empty()) return;
-    auto paragraphs = arxsim::ParseMText(contents, mtext.textHeight());
-    double width = mtext.width();
-    auto lines = arxsim::WrapMText(paragraphs, width, [&](const std::wstring& text, const arxsim::MTextStyle& style) {
-        return page.textWidth(text, style.height, style.widthFactor);
-    });
-    if (lines.empty()) return;
+    arxsim::MTextLayout layout = arxsim::LayoutMText(
+        mtext.contents().kwszPtr(), mtext.textHeight(), mtext.width(), mtext.lineSpacingFactor(),
+        static_cast<int>(mtext.attachment()), [&](const std::wstring& text, const arxsim::MTextStyle& style) {
+            return page.textWidth(text, style.height, style.widthFactor);
+        });
+    if (layout.lines.empty()) return;
     // The text's own axes.
     AcGeVector3d across = mtext.direction(), up = mtext.normal().crossProduct(across);
     if (across.isZeroLength() || up.isZeroLength()) return;
     across = across.normal();
     up = up.normal();
     AcGePoint3d location = mtext.location();
-    double spacing = mtext.lineSpacingFactor();
-    // Columns side by side, each as wide as the text, a gutter apart.
-    int columns = lines.back().column + 1;
-    double widest = 0;
-    for (const auto& line : lines) widest = std::max(widest, line.width);
-    double columnWidth = width > 0 ? width : widest;
-    double gutter = mtext.textHeight() * 5 / 3;
-    // Each line's baseline below the top of its column.
-    std::vector<double> baselines(lines.size());
-    double tallest = 0;
-    std::vector<double> depth(columns, 0.0);
-    std::vector<bool> started(columns, false);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int c = lines[i].column;
-        depth[c] += started[c] ? lines[i].height * 5 / 3 * spacing : lines[i].height;
-        started[c] = true;
-        baselines[i] = depth[c];
-        tallest = std::max(tallest, depth[c]);
+    Page::Pen pen = page.penOf(e);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        AcGePoint3d start = location + across * layout.x[i] + up * layout.y[i];
+        DrawMTextLine(page, layout.lines[i], start, across, up, pen, toWorld);
     }
-    int attach = static_cast<int>(mtext.attachment()) - 1;
-    int column = attach % 3, row = attach / 3;  // 0 left/top, 1 centre/middle, 2 right/bottom
-    double boxWidth = columnWidth * columns + gutter * (columns - 1);
-    double left = -boxWidth * column / 2;
-    double top = row == 0 ? 0 : row == 1 ? tallest / 2 : tallest;
-    int entityColor = page.penOf(e).color;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& line = lines[i];
-        int align = line.align >= 0 && line.align <= 2 ? line.align : line.align == 3 ? 0 : column;
-        double free = columnWidth - line.width;
-        double x = align == 1 ? free / 2 : align == 2 ? free : 0;
-        double columnLeft = left + line.column * (columnWidth + gutter);
-        AcGePoint3d start = location + across * (columnLeft + x) + up * (top - baselines[i]);
-        DrawMTextLine(page, line, start, across, up, entityColor, toWorld);
-    }
-    page.useColor(entityColor);
+    page.useColor(pen);
 }
 
 }  // namespace

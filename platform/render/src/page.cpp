@@ -63,7 +63,9 @@ bool HasWide(const std::wstring& text) {
 }
 
 struct LayerLook {
+    bool zero = false;  // layer 0, whose ByLayer entities in a block take the reference's layer
     int color = 7;
+    int rgb = -1;
     int weight = AcDb::kLnWtByLwDefault;
     AcDbObjectId linetype;
     bool shown = true;
@@ -73,6 +75,11 @@ struct LayerLook {
 // scale multiplies. $CELTSCALE is only what new entities get as their own.
 double GlobalLinetypeScale(const AcDbDatabase* db) {
     return db ? db->ltscale() : 1.0;
+}
+
+// A true colour as 0xRRGGBB; -1 for a colour of the index table.
+int RgbOf(const AcCmColor& color) {
+    return color.isByColor() ? color.red() << 16 | color.green() << 8 | color.blue() : -1;
 }
 
 // The default lineweight of a drawing (LWDEFAULT), in hundredths of a millimetre.
@@ -107,6 +114,10 @@ struct Page::Impl {
     std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
     DashPattern dashes;                                            // the pen's linetype, scaled; empty: solid
     std::unordered_map<unsigned long long, DashPattern> patterns;  // by linetype, unscaled
+    // What the contents of the block being drawn inherit from the reference
+    // that shows them: its pen for ByBlock, its layer for layer 0's ByLayer.
+    Pen byBlock;
+    const LayerLook* zeroTakes = nullptr;
     int depth = 0;
     double unitsPerMm = 1;  // device units per millimetre of the sheet
 
@@ -148,13 +159,21 @@ struct Page::Impl {
         LayerLook look;
         if (auto* layer = arxsim::Peek<AcDbLayerTableRecord>(e.layerId())) {
             look.color = layer->color().colorIndex();
+            look.rgb = RgbOf(layer->color());
             look.weight = layer->lineWeight();
             look.linetype = layer->linetypeObjectId();
             // The layer of dimensions' definition points never plots.
             look.shown = !layer->isOff() && !layer->isFrozen() && layer->isPlottable() &&
                          win::FoldCase(layer->arxName()) != L"defpoints";
+            look.zero = layer->arxName() == L"0";
         }
         return layers.emplace(e.layerId().serial(), look).first->second;
+    }
+    // The layer an entity's ByLayer properties come from: its own, or for
+    // one on layer 0 inside a block, the reference's.
+    const LayerLook& byLayerOf(const AcDbEntity& e) {
+        const LayerLook& own = layerOf(e);
+        return own.zero && zeroTakes ? *zeroTakes : own;
     }
     const Shaped& shape(const std::string& utf8) {
         auto it = shaped.find(utf8);
@@ -290,23 +309,27 @@ Page::~Page() {
     delete m_impl;
 }
 
-Page::Pen Page::penOf(const AcDbEntity& e) {
-    const LayerLook& layer = m_impl->layerOf(e);
-    Pen pen{e.colorIndex(), e.lineWeight(), e.linetypeId()};
-    if (pen.color == 256) pen.color = layer.color;
-    else if (pen.color == 0) pen.color = m_byBlock.color;
+Page::Pen Page::penOf(const AcDbEntity& e) { return penOf(e, e.color()); }
+
+Page::Pen Page::penOf(const AcDbEntity& e, const AcCmColor& color) {
+    Impl& p = *m_impl;
+    const LayerLook& layer = p.byLayerOf(e);
+    const Pen& byBlock = p.byBlock;
+    Pen pen{color.colorIndex(), RgbOf(color), e.lineWeight(), e.linetypeId()};
+    if (color.isByLayer()) pen.color = layer.color, pen.rgb = layer.rgb;
+    else if (color.isByBlock()) pen.color = byBlock.color, pen.rgb = byBlock.rgb;
     if (pen.weight == AcDb::kLnWtByLayer) pen.weight = layer.weight;
-    else if (pen.weight == AcDb::kLnWtByBlock) pen.weight = m_byBlock.weight;
+    else if (pen.weight == AcDb::kLnWtByBlock) pen.weight = byBlock.weight;
     const AcDbDatabase* db = e.database();
     if (pen.linetype.isNull() || (db && pen.linetype == db->byLayerLinetype())) pen.linetype = layer.linetype;
-    else if (db && pen.linetype == db->byBlockLinetype()) pen.linetype = m_byBlock.linetype;
+    else if (db && pen.linetype == db->byBlockLinetype()) pen.linetype = byBlock.linetype;
     return pen;
 }
 
 void Page::usePenOf(const AcDbEntity& e) {
     Impl& p = *m_impl;
     Pen pen = penOf(e);
-    useColor(pen.color);
+    useColor(pen);
     // Both plot style tables plot the object's own lineweight; Default is the
     // drawing's default, and 0 or a plot without lineweights the device's
     // thinnest line.
@@ -450,16 +473,23 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     // box, or at the glyphs' own proportions from the anchor.
     double U[2], start[2] = {ll[0], ll[1]};
     double factor = form.widthFactor > 0 ? form.widthFactor : 1;
+    // The glyphs' proportions hold in the text's own plane, before its
+    // placement: a reference scaled unequally stretches them with the box.
+    AcGeVector3d ownX = corners[1] - corners[0], ownY = corners[3] - corners[0];
+    double ownLength = ownX.length();
+    if (!(ownLength > 0)) return;
+    double ownHeight = ownX.crossProduct(ownY).length() / ownLength;
+    // The share of the box's width one layout unit takes.
+    double k = ownHeight / capHeight * factor / ownLength;
     // East Asian characters take a square of the height each, as drawings'
     // big fonts draw them and the text metric model measures them: a text
     // holding them never runs past its box.
-    bool fill = form.fill || (HasWide(text) && shaped.width * height / capHeight * factor > lengthX);
+    bool fill = form.fill || (HasWide(text) && shaped.width * k > 1);
     if (fill) {
         U[0] = X[0] / shaped.width, U[1] = X[1] / shaped.width;
     } else {
-        double k = height / capHeight * factor / lengthX;
         U[0] = X[0] * k, U[1] = X[1] * k;
-        double shift = form.anchor * (lengthX - shaped.width * k * lengthX) / lengthX;
+        double shift = form.anchor * (1 - shaped.width * k);
         start[0] += X[0] * shift, start[1] += X[1] * shift;
     }
     // What the glyphs cover: the baseline's length, a descender below and the cap height above.
@@ -510,6 +540,12 @@ void Page::useColor(int colorIndex) {
     else PaletteColor(std::abs(colorIndex), p.penR, p.penG, p.penB);
 }
 
+void Page::useColor(const Pen& pen) {
+    Impl& p = *m_impl;
+    if (pen.rgb < 0 || p.look.monochrome) return useColor(pen.color);
+    p.penR = (pen.rgb >> 16 & 0xFF) / 255.0, p.penG = (pen.rgb >> 8 & 0xFF) / 255.0, p.penB = (pen.rgb & 0xFF) / 255.0;
+}
+
 bool Page::drewInWindow() const { return m_impl->inkInWindow; }
 
 void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
@@ -530,9 +566,19 @@ void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     --p.depth;
 }
 
-void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
+void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const AcDbEntity& holder) {
+    blockContents(block, toWorld, holder, penOf(holder));
+}
+
+void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const AcDbEntity& holder,
+                         const Pen& byBlock) {
+    Impl& p = *m_impl;
     auto* record = arxsim::Peek<AcDbBlockTableRecord>(block);
     if (!record) return;
+    Pen outerPen = p.byBlock;
+    const LayerLook* outerLayer = p.zeroTakes;
+    p.byBlock = byBlock;
+    p.zeroTakes = &p.byLayerOf(holder);  // the layers' looks stay put in their map
     for (AcDbObjectId id : record->arxEntityIds()) {
         auto* e = arxsim::Peek<AcDbEntity>(id);
         if (!e) continue;
@@ -541,6 +587,8 @@ void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld) {
         if (auto* def = AcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
         entity(*e, toWorld);
     }
+    p.byBlock = outerPen;
+    p.zeroTakes = outerLayer;
 }
 
 // ---- surfaces ----------------------------------------------------------------------------------

@@ -186,9 +186,19 @@ void Script::PushLine(const std::wstring& text) {
     if (step) Push(std::move(*step));
 }
 
+namespace {
+ScriptObserver& Observer() {
+    static ScriptObserver observer;
+    return observer;
+}
+}  // namespace
+
+void SetScriptObserver(ScriptObserver observer) { Observer() = std::move(observer); }
+
 std::optional<Step> Script::Take() {
     std::optional<Step> s = Next();
     if (s) ++m_actions;
+    if (s && Observer().action && !IsInstantVerb(s->verb)) Observer().action(*s);
     return s;
 }
 
@@ -202,6 +212,7 @@ std::optional<Step> Script::Next() {
 std::optional<Step> Script::TakeAnswer(std::initializer_list<const char*> verbs, const std::string& asker) {
     std::string wanted;
     for (const char* v : verbs) wanted += (wanted.empty() ? "" : "|") + std::string(v);
+    if (Observer().question) Observer().question(asker, std::vector<std::string>(verbs.begin(), verbs.end()));
     const Step* next = Peek();
     while (next && IsInstantVerb(next->verb)) {
         std::optional<Step> instant = Take();

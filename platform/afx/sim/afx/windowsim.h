@@ -5,9 +5,18 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "afx/resources.h"
 #include "afx/winuser.h"
 
 namespace afx {
+
+// For tools that describe a program's dialogs: called for each dialog made
+// from a template (its id, and whether DoModal runs it rather than Create).
+void SetDialogObserver(std::function<void(UINT templateId, bool modal)> observer);
+// The template the dialog around a window was made from; 0 when none.
+UINT TemplateOfWindow(HWND window);
+// The resources a module registered; null when it registered none.
+const ResourceTable* RegisteredResources(HINSTANCE module);
 
 // What one control shows, or what shows over the controls (an open
 // drop-down list, a balloon, a message box), in the picture's client

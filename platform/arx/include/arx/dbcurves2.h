@@ -2,6 +2,7 @@
 // lines and leaders.
 #pragma once
 #include <optional>
+
 #include "arx/dbents.h"
 
 namespace AcDb {
@@ -272,6 +273,16 @@ public:
     void disableArrowHead();
     AcDbObjectId dimensionStyle() const;
     void setDimensionStyle(AcDbObjectId style);
+    // Dimension-style variables as the leader draws with them: its own
+    // value where it has one (a file's DSTYLE data), else its style's.
+    double dimasz() const;
+    Acad::ErrorStatus setDimasz(double v);
+    double dimscale() const;
+    Acad::ErrorStatus setDimscale(double v);
+    AcCmColor dimclrd() const;
+    Acad::ErrorStatus setDimclrd(const AcCmColor& v);
+    AcDbObjectId dimldrblk() const;
+    Acad::ErrorStatus setDimldrblk(AcDbObjectId v);
     AcGeVector3d normal() const;
     // The text (an MTEXT) or other object the leader points out; null when none.
     AcDbObjectId annotationObjId() const;
@@ -292,6 +303,9 @@ private:
     std::vector<AcGePoint3d> m_vertices;
     bool m_arrow = true;
     AcDbObjectId m_dimStyle;
+    std::optional<double> m_dimasz, m_dimscale;
+    std::optional<AcCmColor> m_dimclrd;
+    std::optional<AcDbObjectId> m_dimldrblk;
     AcGeVector3d m_normal{0, 0, 1};
     AcDbObjectId m_annotation;
 };

@@ -1,8 +1,9 @@
 // Entities of kinds the drawing database does not model, as a drawing file
 // gave them: their type and groups are kept so that saving the drawing
 // writes them back as they were read. They are selected ("X", type filters)
-// and erased like any entity; they have no extents and refuse transforms,
-// since what they hold is not understood.
+// and erased like any entity; their extents are the box of the points
+// their groups give, and they refuse transforms, since what they hold is
+// not understood.
 #pragma once
 #include <string>
 #include <utility>

@@ -149,13 +149,22 @@ public:
     Adesk::UInt16 colorIndex() const { return m_index; }
     bool isByLayer() const { return m_index == kByLayer; }
     bool isByBlock() const { return m_index == kByBlock; }
-    void setByLayer() { m_index = kByLayer; }
-    void setByBlock() { m_index = kByBlock; }
-    bool operator==(const AcCmColor& c) const { return m_index == c.m_index; }
-    bool operator!=(const AcCmColor& c) const { return m_index != c.m_index; }
+    void setByLayer() { m_index = kByLayer, m_rgb = -1; }
+    void setByBlock() { m_index = kByBlock, m_rgb = -1; }
+    // A true colour: red, green and blue, beside an index for programs that
+    // show only the index table (the index set before, or 7). Setting an
+    // index drops it.
+    Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
+    bool isByColor() const { return m_rgb >= 0; }
+    Adesk::UInt8 red() const { return static_cast<Adesk::UInt8>(m_rgb >> 16 & 0xFF); }
+    Adesk::UInt8 green() const { return static_cast<Adesk::UInt8>(m_rgb >> 8 & 0xFF); }
+    Adesk::UInt8 blue() const { return static_cast<Adesk::UInt8>(m_rgb & 0xFF); }
+    bool operator==(const AcCmColor& c) const { return m_index == c.m_index && m_rgb == c.m_rgb; }
+    bool operator!=(const AcCmColor& c) const { return !(*this == c); }
 
 private:
     Adesk::UInt16 m_index = kByLayer;
+    int32_t m_rgb = -1;  // 0xRRGGBB; -1 none
 };
 
 // An axis-aligned box. A default one is empty: min (1e20, 1e20, 1e20) above

@@ -38,6 +38,7 @@ protected:
     virtual bool arxAllowsStarName(const std::wstring& name) const { return false; }
 
 private:
+    friend struct arxsim::ObjectAccess;
     std::wstring m_name;
 };
 
@@ -132,6 +133,10 @@ public:
     Acad::ErrorStatus setObliquingAngle(double angle);
     double priorSize() const;
     Acad::ErrorStatus setPriorSize(double size);
+    // A style of a shape file (a linetype's shapes, SHAPE entities): it has
+    // no name of its own.
+    bool isShapeFile() const;
+    Acad::ErrorStatus setIsShapeFile(bool shapeFile);
     AcDbObject* clone() const override { return new AcDbTextStyleTableRecord(*this); }
 
 protected:
@@ -140,6 +145,7 @@ protected:
 private:
     std::wstring m_fileName, m_bigFontFileName;
     double m_xScale = 1.0, m_textSize = 0.0, m_oblique = 0.0, m_priorSize = 2.5;
+    bool m_shapeFile = false;
 };
 
 class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
@@ -189,6 +195,9 @@ public:
     Acad::ErrorStatus setDimclrt(const AcCmColor& v);
     AcDbObjectId dimtxsty() const;
     Acad::ErrorStatus setDimtxsty(AcDbObjectId v);
+    // The block of a leader's arrowhead; null: the closed filled one.
+    AcDbObjectId dimldrblk() const;
+    Acad::ErrorStatus setDimldrblk(AcDbObjectId v);
     bool dimtih() const;
     Acad::ErrorStatus setDimtih(bool v);
     bool dimtoh() const;
@@ -216,7 +225,7 @@ private:
     double m_dimlfac = 1.0;
     std::wstring m_dimpost;
     AcCmColor m_dimclrd, m_dimclre, m_dimclrt;
-    AcDbObjectId m_dimtxsty;
+    AcDbObjectId m_dimtxsty, m_dimldrblk;
     bool m_dimtih = true, m_dimtoh = true;
 };
 

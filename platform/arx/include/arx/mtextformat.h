@@ -61,6 +61,25 @@ using MTextMeasure = std::function<double(const std::wstring& text, const MTextS
 // an East Asian character allows (0: no wrapping).
 std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width,
                                  const MTextMeasure& measure);
+// A multiline text laid out in its own axes (x along its direction, y up,
+// from its location): wrapped at its width, lines 5/3 of their tallest
+// run apart times the spacing factor, columns (\N) side by side each as
+// wide as the text a gutter apart, all placed by the attachment. Its
+// extents and its drawing come from this one layout.
+struct MTextLayout {
+    std::vector<MTextParagraph> paragraphs;  // what the lines' pieces show
+    std::vector<MTextLine> lines;
+    std::vector<double> x, y;  // where each line's baseline starts
+    double left = 0, bottom = 0, width = 0, height = 0;  // the box
+    MTextLayout() = default;
+    MTextLayout(MTextLayout&&) = default;  // the pieces point into the paragraphs, which move with it
+    MTextLayout& operator=(MTextLayout&&) = default;
+    MTextLayout(const MTextLayout&) = delete;
+    MTextLayout& operator=(const MTextLayout&) = delete;
+};
+// `attachment` 1 to 9: top left to bottom right, row by row.
+MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment,
+                        const MTextMeasure& measure);
 // The width a stacked run takes.
 double StackedWidth(const MTextRun& run, const MTextMeasure& measure);
 // East Asian characters: a full square each, and a line may break before any.

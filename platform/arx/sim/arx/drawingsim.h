@@ -89,6 +89,10 @@ unsigned long long DefinitionExtentsWorkedOut(const AcDbDatabase* db);
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.
 void SetObjectHandle(AcDbObject* object, AcDbHandle handle);
+// A record's name as a drawing file spells it: any characters, none for a
+// shape file's text style. Only a name another record of its table has is
+// refused (setName checks the names users give).
+Acad::ErrorStatus SetNameAsRead(AcDbSymbolTableRecord* record, const std::wstring& name);
 
 // The document's database (null when the document has none).
 AcDbDatabase* DatabaseOf(AcApDocument* doc);

@@ -167,6 +167,10 @@ public:
     // viewport), so that nothing else gets it; false when it is none or
     // another record has it.
     virtual bool takeHandle(const std::wstring& hex) = 0;
+    // A text of several groups joined as the file holds them (Group::raw),
+    // decoded as one: an escape or a character a writer split between two
+    // groups comes out whole.
+    virtual std::wstring joinedText(const std::vector<const Group*>& groups) = 0;
 };
 
 // The common groups of an entity (layer, linetype, colour, lineweight,

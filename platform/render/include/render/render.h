@@ -64,9 +64,11 @@ public:
 
     // Draws an entity (and, through its drawer, what it holds).
     void entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld);
-    // The entities of a block definition under a transform (block references,
-    // and the geometry blocks of kinds that keep one).
-    void blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld);
+    // The entities of a block definition under a transform, as `holder`
+    // (a block reference, or a kind that keeps a geometry block) shows
+    // them: ByBlock entities take its pen, and ByLayer entities on layer 0
+    // its layer.
+    void blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const AcDbEntity& holder);
 
     void polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed = false);
     // A circular arc counter-clockwise about +Z (a full circle from 0 to
@@ -86,17 +88,28 @@ public:
               const TextForm& form = {});
     // The width a text takes whose capitals are `height` tall, in the units of `height`.
     double textWidth(const std::wstring& text, double height, double widthFactor = 1);
-    // The pen's colour for what is drawn next: a colour index (an MTEXT's \C).
+    // The pen's colour for what is drawn next: a colour index (an MTEXT's
+    // \C), or a pen's true colour where it has one.
     void useColor(int colorIndex);
     // The colour index, lineweight (hundredths of a millimetre) and linetype
     // an entity draws with, ByLayer and ByBlock resolved (a null linetype is
-    // continuous).
+    // continuous); ByLayer on layer 0 inside a block is the layer of the
+    // reference that shows it.
     struct Pen {
         int color = 7;
+        int rgb = -1;  // a true colour, 0xRRGGBB; -1 none
         int weight = AcDb::kLnWtByLwDefault;
         AcDbObjectId linetype;
     };
     Pen penOf(const AcDbEntity& e);
+    // The same with another colour in place of the entity's own, resolved
+    // alike (a dimension style's colour of lines).
+    Pen penOf(const AcDbEntity& e, const AcCmColor& color);
+    void useColor(const Pen& pen);
+    // Block contents as blockContents draws them, with `byBlock` as the pen
+    // of their ByBlock entities (a leader's arrowhead block takes the colour
+    // of the leader's lines).
+    void blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const AcDbEntity& holder, const Pen& byBlock);
     // Takes the entity's pen for what is drawn next: its colour, width and
     // the pattern of its linetype for lines and arcs.
     void usePenOf(const AcDbEntity& e);
@@ -107,15 +120,9 @@ public:
     // Whether anything given to draw so far lay in the window.
     bool drewInWindow() const;
 
-    // The pen ByBlock entities inherit (set while a block reference draws
-    // its contents).
-    const Pen& byBlock() const { return m_byBlock; }
-    void setByBlock(const Pen& pen) { m_byBlock = pen; }
-
 private:
     struct Impl;
     Impl* m_impl;
-    Pen m_byBlock;
 };
 
 // Draws the model space of `db` inside the window onto a new surface and

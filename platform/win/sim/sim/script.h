@@ -48,6 +48,15 @@ bool PerformInstant(const Step& step);
 bool ParseScriptLine(const std::wstring& text, int line, const std::string& origin,
                      std::optional<Step>& step, std::string& error);
 
+// What a tool that lists a program's questions is told: each step taken as
+// the user's own action (not an instant one), and each question as it is
+// asked (who asks, the verbs that answer it). Nothing changes for the run.
+struct ScriptObserver {
+    std::function<void(const Step& step)> action;
+    std::function<void(const std::string& asker, const std::vector<std::string>& verbs)> question;
+};
+void SetScriptObserver(ScriptObserver observer);
+
 class Script {
 public:
     static Script& Get();
