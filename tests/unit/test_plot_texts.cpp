@@ -118,16 +118,33 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndKeepTheirProportions) {
-    // "H" 50 tall: 200 pixels of ink. "W" is wider than it is tall in every
-    // sans font; the metric model's 0.6 of the height would condense it.
+TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndGlyphsFillTheMetricModelsWidth) {
+    // "H" 50 tall: 200 pixels of ink, standing on its baseline.
     Add(Text(AcGePoint3d(50, 100, 0), L"H", 50));
-    Add(Text(AcGePoint3d(250, 100, 0), L"W", 50));
     PngImage png(Png());
-    InkBox h = InkOf(png, 0, 0, 800), w = InkOf(png, 800, 0, 1600);
+    InkBox h = InkOf(png, 0, 0, 800);
     EXPECT_NEAR(h.height(), 200, 6);
-    EXPECT_NEAR(h.y1, 1200 - 400, 3);  // standing on its baseline
-    EXPECT_GT(w.width(), 0.95 * w.height());
+    EXPECT_NEAR(h.y1, 1200 - 400, 3);
+    // Each text takes the width the text metric model gives it, which the
+    // extents and the plug-in's fitting to a column count on: whatever the
+    // font's own advances, its ink spans the box and never passes its ends
+    // ("584" as a process table's quantity, 4.62 wide in a cell of 4 before).
+    struct Case {
+        const wchar_t* text;
+        double height;
+    } cases[] = {{L"584", 10}, {L"WWWW", 10}, {L"iiii", 10}, {L"数量1", 10}, {L"%%C20", 10}, {L"M 12", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.text));
+        AcDbDatabase* db = Side();
+        Add(Text(AcGePoint3d(100, 100, 0), c.text, c.height), db);
+        double model = acdbTextWidth(c.text, c.height, 1.0);
+        InkBox ink = InkOf(PngImage(Png({}, db)));
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.x0, 4 * 100 - 1);
+        EXPECT_LE(ink.x1, 4 * (100 + model) + 1);
+        // Side bearings keep the ink a little inside the box's ends.
+        EXPECT_GT(ink.width(), 4 * model * 0.75);
+    }
 }
 
 TEST_F(TextPlot, AlignedAndFittedTextsRunBetweenTheirPointsAndWidthFactorAndObliqueApply) {

@@ -585,3 +585,8 @@ arxsim::CopyGrid AcDbMInsertBlock::arxCopyGrid() const {
 unsigned long long arxsim::DefinitionExtentsWorkedOut(const AcDbDatabase* db) {
     return db->impl()->definitionExtentsWorkedOut;
 }
+
+AcDbExtents arxsim::BlockDefinitionExtents(AcDbObjectId block) {
+    InternalAccess internal;
+    return DefinitionExtents(block);
+}

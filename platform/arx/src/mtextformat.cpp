@@ -59,10 +59,14 @@ public:
         while (m_i < m_s.size()) {
             wchar_t c = m_s[m_i];
             if (c == L'{') {
-                m_stack.push_back(m_style);
+                // Groups nested deeper than any text means are one group.
+                if (m_stack.size() < kDeepestGroup) m_stack.push_back(m_style);
+                else ++m_deeper;
                 ++m_i;
             } else if (c == L'}') {
-                if (!m_stack.empty()) {
+                if (m_deeper > 0) {
+                    --m_deeper;
+                } else if (!m_stack.empty()) {
                     m_style = m_stack.back();
                     m_stack.pop_back();
                 }
@@ -254,6 +258,8 @@ private:
     size_t m_i = 0;
     MTextStyle m_style;
     std::vector<MTextStyle> m_stack;
+    static constexpr size_t kDeepestGroup = 64;
+    size_t m_deeper = 0;  // groups opened past the deepest kept
     int m_align = -1;
     std::vector<MTextParagraph> m_paragraphs;
 };

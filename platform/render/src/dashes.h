@@ -30,7 +30,7 @@ public:
         if (!(length > 0)) return true;
         double perUnit = device / length;
         if (m_pattern.length * perUnit < 2.0 || length / m_pattern.length > 200000) {
-            advance(length);
+            skip(length);
             return false;
         }
         double at = 0;  // along the segment, entity units
@@ -51,13 +51,9 @@ public:
         return true;
     }
 
-private:
-    void next() {
-        m_index = (m_index + 1) % m_pattern.elements.size();
-        m_into = 0;
-    }
     // The phase moves on by a length drawn without the pattern.
-    void advance(double length) {
+    void skip(double length) {
+        if (m_pattern.solid() || !(length > 0) || !std::isfinite(length)) return;
         double rest = std::fmod(length + m_into, m_pattern.length);
         m_into = 0;
         while (rest > 0) {
@@ -69,6 +65,12 @@ private:
             rest -= e;
             m_index = (m_index + 1) % m_pattern.elements.size();
         }
+    }
+
+private:
+    void next() {
+        m_index = (m_index + 1) % m_pattern.elements.size();
+        m_into = 0;
     }
     const DashPattern& m_pattern;
     size_t m_index = 0;

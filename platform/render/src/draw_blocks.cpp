@@ -11,69 +11,134 @@ namespace render {
 namespace {
 
 // The definition's entities under the reference's transform, recursively,
-// for each copy of a reference in rows and columns.
+// for each copy of a reference in rows and columns that comes into the
+// window; ByBlock entities inside take the reference's colour and
+// lineweight. A copy smaller than a pixel shows as a speck of its box,
+// never expanded, and copies that crowd closer than a pixel as the area
+// they cover.
 void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& ref = static_cast<const AcDbBlockReference&>(e);
-    ref.arxCopyGrid().forEach([&](const AcGeVector3d& move) {
-        const AcGeMatrix3d copy = toWorld * AcGeMatrix3d::translation(move);
-        page.blockContents(ref.blockTableRecord(), copy * ref.blockTransform(), ref);
-        for (AcDbObjectId id : ref.arxAttributeIds())
-            if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) page.entity(*attribute, copy);
+    const AcGeMatrix3d first = toWorld * ref.blockTransform();
+    // One copy's box in the world: its definition's and its attributes'.
+    AcDbExtents one = arxsim::BlockDefinitionExtents(ref.blockTableRecord());
+    if (!one.isEmpty()) one.transformBy(first);
+    std::vector<const AcDbAttribute*> attributes;
+    for (AcDbObjectId id : ref.arxAttributeIds())
+        if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) {
+            attributes.push_back(attribute);
+            AcDbExtents box;
+            if (attribute->getGeomExtents(box) != Acad::eOk) continue;
+            box.transformBy(toWorld);
+            one.addExt(box);
+        }
+    if (one.isEmpty()) return;
+    const AcDbExtents window = page.window();
+    const arxsim::CopyGrid copies = ref.arxCopyGrid().through(toWorld);
+    AcGeVector3d size = one.maxPoint() - one.minPoint();
+    bool speck = page.pixels(std::max(size.x, size.y)) < 1;
+    auto crowded = [&](const AcGeVector3d& step, unsigned count) { return count == 1 || page.pixels(step.length()) < 1; };
+    if (speck && crowded(copies.columnStep, copies.columns) && crowded(copies.rowStep, copies.rows) &&
+        copies.count() > 1) {
+        AcGePoint3d centre = one.minPoint() + size / 2;
+        AcGeVector3d across = copies.columnStep * (copies.columns - 1.0), up = copies.rowStep * (copies.rows - 1.0);
+        std::vector<AcGePoint3d> area{centre, centre + across, centre + across + up, centre + up};
+        // (Its outline alone covers an area a few pixels across.)
+        if (page.pixels(std::max((across + up).length(), (across - up).length())) > 4) page.fill({area}, AcGeMatrix3d());
+        page.polyline(area, AcGeMatrix3d(), true);
+        return;
+    }
+    const Page::Pen pen = page.penOf(ref);
+    copies.forEachMeeting(one, window, [&](const AcGeVector3d& move) {
+        if (!page.budgetLeft()) return false;
+        if (speck) {
+            page.speck(AcDbExtents(one.minPoint() + move, one.maxPoint() + move));
+            return true;
+        }
+        const AcGeMatrix3d shift = AcGeMatrix3d::translation(move);
+        page.blockContents(ref.blockTableRecord(), shift * first, ref, pen);
+        for (const AcDbAttribute* attribute : attributes) page.entity(*attribute, shift * toWorld);
         return true;
     });
 }
 
 // One family of a pattern's lines cut to the loops (even-odd: a loop
-// inside another is a hole), each line dashed from its own start. Past
-// 20,000 lines a family is too dense to tell from a fill, and is filled.
+// inside another is a hole), each line dashed from its own start; only the
+// lines and dashes that come into the window are made. Lines closer than a
+// pixel fill the loops; dashes repeating within a pixel draw solid.
 void DrawPatternLines(Page& page, const AcDbHatch::PatternLine& family, const std::vector<std::vector<AcGePoint3d>>& loops,
                       double z, const AcGeMatrix3d& toWorld) {
     AcGeVector2d along(std::cos(family.angle), std::sin(family.angle)), across(-along.y, along.x);
-    double spacing = family.offset.dotProduct(across);
-    double low = 1e300, high = -1e300;
+    double spacing = family.offset.dotProduct(across), shift = family.offset.dotProduct(along);
+    if (!std::isfinite(spacing) || !std::isfinite(shift) || !(std::fabs(spacing) > 0)) return;
+    // The pixels a length of the hatch's plane spans along and across its lines.
+    auto pixels = [&](const AcGeVector2d& v, double length) {
+        return page.pixels((toWorld * AcGeVector3d(v.x, v.y, 0)).length() * std::fabs(length));
+    };
+    if (pixels(across, spacing) < 1) return page.fill(loops, toWorld);
+    // Where the lines run across (h) and along (s) them: within the loops and the window both.
+    double low = HUGE_VAL, high = -HUGE_VAL, first = HUGE_VAL, last = -HUGE_VAL;
     for (const auto& loop : loops)
         for (const AcGePoint3d& p : loop) {
-            double h = AcGeVector2d(p.x - family.base.x, p.y - family.base.y).dotProduct(across);
+            double h = p.x * across.x + p.y * across.y;
             low = std::min(low, h), high = std::max(high, h);
         }
-    if (!(std::fabs(spacing) > 1e-12) || !(high >= low)) return;
-    double k0 = std::ceil(std::min(low / spacing, high / spacing)), k1 = std::floor(std::max(low / spacing, high / spacing));
-    if (k1 - k0 > 20000) return page.fill(loops, toWorld);
+    double wlow = HUGE_VAL, whigh = -HUGE_VAL;
+    const AcDbExtents window = page.window();
+    const AcGeMatrix3d toPlane = toWorld.inverse();
+    for (int i = 0; i < 4; ++i) {
+        AcGePoint3d corner(i % 2 ? window.maxPoint().x : window.minPoint().x, i < 2 ? window.minPoint().y : window.maxPoint().y, 0);
+        // The window's corner in the hatch's own coordinates.
+        AcGePoint3d p = toPlane * corner;
+        double h = p.x * across.x + p.y * across.y, s = p.x * along.x + p.y * along.y;
+        wlow = std::min(wlow, h), whigh = std::max(whigh, h);
+        first = std::min(first, s), last = std::max(last, s);
+    }
+    low = std::max(low, wlow), high = std::min(high, whigh);
+    if (!(high >= low) || !(last >= first)) return;
+    double base = family.base.x * across.x + family.base.y * across.y;
+    double k0 = std::ceil(std::min((low - base) / spacing, (high - base) / spacing));
+    double k1 = std::floor(std::max((low - base) / spacing, (high - base) / spacing));
+    if (!(k1 - k0 < 1e6)) return page.fill(loops, toWorld);
     double period = 0;
     for (double d : family.dashes) period += std::fabs(d);
+    bool solid = !(period > 0) || !std::isfinite(period) || pixels(along, period) < 1;
+    // Where the dashes start along a line: its origin, taken round the period.
+    double start0 = solid ? 0 : std::fmod(family.base.x * along.x + family.base.y * along.y, period);
+    double startStep = solid ? 0 : std::fmod(shift, period);
     std::vector<double> cuts;
-    for (double k = k0; k <= k1; ++k) {
-        AcGePoint2d origin = family.base + family.offset * k;
-        // Where the line crosses the loops' edges, along it from its origin:
-        // an edge counts when its ends lie on either side (one end on the
-        // line counts as above), so a vertex on the line is crossed once.
+    for (double k = k0; k <= k1 && page.budgetLeft(); ++k) {
+        double h = base + spacing * k;
+        auto point = [&](double s) { return AcGePoint3d(along.x * s + across.x * h, along.y * s + across.y * h, z); };
+        // Where the line crosses the loops' edges, along it: an edge counts
+        // when its ends lie on either side (one end on the line counts as
+        // above), so a vertex on the line is crossed once.
         cuts.clear();
         for (const auto& loop : loops)
             for (size_t i = 0; i < loop.size(); ++i) {
                 const AcGePoint3d& p = loop[i];
                 const AcGePoint3d& q = loop[(i + 1) % loop.size()];
-                double hp = AcGeVector2d(p.x - origin.x, p.y - origin.y).dotProduct(across);
-                double hq = AcGeVector2d(q.x - origin.x, q.y - origin.y).dotProduct(across);
+                double hp = p.x * across.x + p.y * across.y - h, hq = q.x * across.x + q.y * across.y - h;
                 if ((hp >= 0) == (hq >= 0)) continue;
                 double t = hp / (hp - hq);
-                AcGeVector2d at(p.x + (q.x - p.x) * t - origin.x, p.y + (q.y - p.y) * t - origin.y);
-                cuts.push_back(at.dotProduct(along));
+                cuts.push_back((p.x + (q.x - p.x) * t) * along.x + (p.y + (q.y - p.y) * t) * along.y);
             }
         std::sort(cuts.begin(), cuts.end());
-        auto point = [&](double s) { return AcGePoint3d(origin.x + along.x * s, origin.y + along.y * s, z); };
+        double origin = solid ? 0 : start0 + std::fmod(k * startStep, period);
         for (size_t i = 0; i + 1 < cuts.size(); i += 2) {
-            double from = cuts[i], to = cuts[i + 1];
-            if (!(period > 0) || (to - from) / period > 100000) {
-                page.polyline({point(from), point(to)}, toWorld);
+            double from = std::max(cuts[i], first), to = std::min(cuts[i + 1], last);
+            if (!(to > from)) continue;
+            // (Far out on a line a repeat may be lost in the rounding of its place.)
+            if (solid || !(to + period > to) || !(-from + period > -from)) {
+                page.segment(point(from), point(to), toWorld);
                 continue;
             }
             // The dashes from the repeat that holds `from`.
-            double s = std::floor(from / period) * period;
+            double s = origin + std::floor((from - origin) / period) * period;
             for (size_t e = 0; s < to; e = (e + 1) % family.dashes.size()) {
                 double d = family.dashes[e], end = s + std::fabs(d);
-                if (d >= 0 && end > from) {
+                if (d >= 0 && end >= from) {
                     double a = std::max(s, from), b = std::min(end, to);
-                    if (d == 0 || b > a) page.polyline({point(a), point(d == 0 ? a : b)}, toWorld);
+                    if (d == 0 ? a == s : b > a) page.segment(point(a), point(d == 0 ? a : b), toWorld);
                 }
                 s = end;
             }

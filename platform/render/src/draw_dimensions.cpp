@@ -37,9 +37,7 @@ void DrawDimension(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld)
     corners[1] = corners[0] + across * width;
     corners[2] = corners[1] + up * pic.textHeight;
     corners[3] = corners[0] + up * pic.textHeight;
-    TextForm centred;
-    centred.anchor = 0.5;
-    page.text(pic.text, corners, toWorld, centred);
+    page.text(pic.text, corners, toWorld);
 }
 
 // The standard arrowheads by their blocks' names, a unit long with the tip

@@ -16,30 +16,8 @@ void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     if (auto* attribute = AcDbAttribute::cast(&e); attribute && attribute->isInvisible()) return;
     AcGePoint3d box[4];
     if (!text.arxBox(box)) return;
-    TextForm form;
-    form.widthFactor = text.widthFactor();
     std::wstring shown = text.textString().kwszPtr();
-    switch (text.horizontalMode()) {
-    case AcDb::kTextAlign: {
-        // Its height is what makes the glyphs' own width span the points
-        // (the box has it by the metric model's width).
-        double model = acdbTextWidth(shown.c_str(), 1, text.widthFactor());
-        double natural = page.textWidth(shown, 1, text.widthFactor());
-        if (model > 0 && natural > 0) {
-            AcGeVector3d up = (box[3] - box[0]) * (model / natural);
-            box[3] = box[0] + up;
-            box[2] = box[1] + up;
-        }
-        form.fill = true;
-        break;
-    }
-    case AcDb::kTextFit: form.fill = true; break;
-    case AcDb::kTextCenter:
-    case AcDb::kTextMid: form.anchor = 0.5; break;
-    case AcDb::kTextRight: form.anchor = 1; break;
-    default: break;
-    }
-    page.text(shown, box, toWorld, form);
+    page.text(shown, box, toWorld);
 }
 
 // A line of a multiline text: its pieces from `start` along `across`, the
@@ -61,14 +39,12 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
             corners[1] = from + across * width;
             corners[3] = from + up * height + across * (height * std::tan(style.oblique));
             corners[2] = corners[3] + across * width;
-            TextForm form;
-            form.widthFactor = style.widthFactor;
-            page.text(text, corners, toWorld, form);
+            page.text(text, corners, toWorld);
         };
         if (piece.run->stacked) {
             const arxsim::MTextRun& run = *piece.run;
             double small = h * arxsim::kStackedScale;
-            auto measure = [&](const std::wstring& t) { return page.textWidth(t, small, style.widthFactor); };
+            auto measure = [&](const std::wstring& t) { return acdbTextWidth(t.c_str(), small, style.widthFactor); };
             double wa = measure(run.above), wb = measure(run.below);
             if (run.stackKind == L'#') {
                 put(run.above, at + up * (h * 0.45), small, wa);
@@ -82,7 +58,7 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
             }
             continue;
         }
-        double width = page.textWidth(piece.text, h, style.widthFactor);
+        double width = acdbTextWidth(piece.text.c_str(), h, style.widthFactor);
         put(piece.text, at, h, width);
         auto rule = [&](double y) { page.polyline({at + up * y, at + across * width + up * y}, toWorld); };
         if (style.underline) rule(-h * 0.2);
@@ -92,13 +68,14 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
 }
 
 // The contents with their codes applied, laid out as their extents are
-// (arxsim::LayoutMText), measured by the glyphs drawn.
+// (arxsim::LayoutMText), each piece measured by the text metric model
+// whose box its glyphs fill.
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
     arxsim::MTextLayout layout = arxsim::LayoutMText(
         mtext.contents().kwszPtr(), mtext.textHeight(), mtext.width(), mtext.lineSpacingFactor(),
         static_cast<int>(mtext.attachment()), [&](const std::wstring& text, const arxsim::MTextStyle& style) {
-            return page.textWidth(text, style.height, style.widthFactor);
+            return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
         });
     if (layout.lines.empty()) return;
     // The text's own axes.

@@ -8,22 +8,12 @@
 #include <cstddef>
 #include <utility>
 
-#include "arx/outline.h"
+#include "clipping.h"
 
 namespace render {
 namespace {
 
 double Fraction(double v) { return v - std::floor(v); }
-
-// Cuts the segment to the box; false when nothing is left.
-bool ClipToBox(double& x0, double& y0, double& x1, double& y1, const double box[4]) {
-    double t0 = 0, t1 = 0;
-    if (!arxsim::ClipSegment(x0, y0, x1, y1, box, t0, t1)) return false;
-    double dx = x1 - x0, dy = y1 - y0;
-    x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
-    x0 += t0 * dx, y0 += t0 * dy;
-    return true;
-}
 
 }  // namespace
 
@@ -65,9 +55,7 @@ void Hairlines::plot(int x, int y, double coverage) {
 }
 
 void Hairlines::line(double x0, double y0, double x1, double y1, double r, double g, double b) {
-    if (!m_active || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        !ClipToBox(x0, y0, x1, y1, m_clip))
-        return;
+    if (!m_active || !ClipToBox(x0, y0, x1, y1, m_clip)) return;
     m_r = r, m_g = g, m_b = b;
     // Pixel centres at whole numbers.
     x0 -= 0.5, y0 -= 0.5, x1 -= 0.5, y1 -= 0.5;

@@ -5,8 +5,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -17,10 +20,12 @@
 #include "arx/mtextformat.h"
 #include "arx/outline.h"
 #include "dashes.h"
+#include "clipping.h"
 #include "hairlines.h"
 #include "palette.h"
 #include "picture/picture.h"
 #include "render/render.h"
+#include "sim/transcript.h"
 #include "win/unicode.h"
 #include "win/windows.h"
 
@@ -58,10 +63,6 @@ std::wstring ShownText(const std::wstring& text) {
     return out;
 }
 
-bool HasWide(const std::wstring& text) {
-    return std::any_of(text.begin(), text.end(), arxsim::IsWideCharacter);
-}
-
 struct LayerLook {
     bool zero = false;  // layer 0, whose ByLayer entities in a block take the reference's layer
     int color = 7;
@@ -96,19 +97,36 @@ struct Page::Impl {
     Look look;
     double ax = 1, bx = 0, ay = -1, by = 0;  // device = (ax x + bx, ay y + by)
     double clip[4] = {0, 0, 0, 0};           // device box of the window
+    // The box cairo is given coordinates in: the window's with a margin.
+    double safe[4] = {0, 0, 0, 0};
+    double pixel = 1;  // the finest detail the sheet shows, device units
+    AcDbExtents windowInWorld;  // Page::window()
+    // Work done (strokes, glyphs, entities) against the budget of a page,
+    // and what was left out once it was spent.
+    // An image takes some two million strokes in two seconds; a page keeps
+    // each in memory until it is written, so it takes fewer. Whatever the
+    // count, a page stops after kSecondsBudget of drawing.
+    long long work = 0, workBudget = 2000000;
+    static constexpr long long kPageWorkBudget = 500000;
+    static constexpr double kSecondsBudget = 3;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    long long leftOut = 0;
     double penR = 0, penG = 0, penB = 0, penWidth = 1;
     bool pathOpen = false;
     double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
     std::map<unsigned long long, LayerLook> layers;
     PangoLayout* layout = nullptr;
-    cairo_t* outlineCr = nullptr;  // where an image's glyph outlines are made
-    // Each text laid out once: its width and baseline in layout units, and
-    // on an image the outlines of its glyphs (a PDF keeps texts as text).
-    struct Shaped {
-        double width = 0, baseline = 0;
-        cairo_path_t* outlines = nullptr;
+    cairo_t* outlineCr = nullptr;  // where glyph outlines are made
+    // A character's glyph as the font draws it: its outline in layout units
+    // (the baseline at y 0, y down, from the glyph's origin) and its advance.
+    // Made when a text holding it is drawn, never to measure one; at most
+    // kGlyphsKept are kept.
+    struct Glyph {
+        cairo_path_t* outline = nullptr;
+        double advance = 0;
     };
-    std::unordered_map<std::string, Shaped> shaped;
+    std::unordered_map<wchar_t, Glyph> glyphs;
+    static constexpr size_t kGlyphsKept = 4096;
     double capHeight = 70;  // a capital's height in layout units, measured on the font
     bool inkInWindow = false;  // something was given to draw inside the window
     std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
@@ -175,31 +193,34 @@ struct Page::Impl {
         const LayerLook& own = layerOf(e);
         return own.zero && zeroTakes ? *zeroTakes : own;
     }
-    const Shaped& shape(const std::string& utf8) {
-        auto it = shaped.find(utf8);
-        if (it != shaped.end()) return it->second;
+    const Glyph& glyph(wchar_t c) {
+        auto it = glyphs.find(c);
+        if (it != glyphs.end()) return it->second;
+        if (glyphs.size() >= kGlyphsKept) forgetGlyphs();
+        std::string utf8 = win::ToUtf8(std::wstring(1, c));
         pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
-        Shaped s;
-        s.width = static_cast<double>(logical.width) / PANGO_SCALE;
-        s.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        if (hairlines && s.width > 0) {
-            // Glyphs are made at the layout's own place and size, where those
-            // past the image's edge or the window's clip would be left out of
-            // the path: on a context of their own without bounds.
-            if (!outlineCr) {
-                cairo_surface_t* unbounded = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
-                outlineCr = cairo_create(unbounded);
-                cairo_surface_destroy(unbounded);
-            }
-            cairo_new_path(outlineCr);
-            cairo_move_to(outlineCr, 0, 0);
-            pango_cairo_layout_path(outlineCr, layout);
-            s.outlines = cairo_copy_path(outlineCr);
-            cairo_new_path(outlineCr);
+        Glyph g;
+        g.advance = static_cast<double>(logical.width) / PANGO_SCALE;
+        double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        // Made at the layout's own size on a context of their own without
+        // bounds, where no part is left out of the path.
+        if (!outlineCr) {
+            cairo_surface_t* unbounded = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+            outlineCr = cairo_create(unbounded);
+            cairo_surface_destroy(unbounded);
         }
-        return shaped.emplace(utf8, s).first->second;
+        cairo_new_path(outlineCr);
+        cairo_move_to(outlineCr, 0, -baseline);
+        pango_cairo_layout_path(outlineCr, layout);
+        g.outline = cairo_copy_path(outlineCr);
+        cairo_new_path(outlineCr);
+        return glyphs.emplace(c, g).first->second;
+    }
+    void forgetGlyphs() {
+        for (auto& [c, g] : glyphs) cairo_path_destroy(g.outline);
+        glyphs.clear();
     }
     // A linetype's elements as its record holds them (empty: continuous).
     const DashPattern& patternOf(AcDbObjectId linetype) {
@@ -216,33 +237,128 @@ struct Page::Impl {
         }
         return patterns.emplace(linetype.serial(), pattern).first->second;
     }
-    // The pen's dashes along the device points `xy` of `points`; a segment
-    // whose pattern is too fine to see is drawn solid.
-    void dashedPolyline(const std::vector<AcGePoint3d>& points, const std::vector<double>& xy, bool closed) {
+    // Draws the polyline through `points` (entity coordinates, device
+    // points `xy`) with the pen: solid, or dashed from `phase` (entity units
+    // along the pattern); only what comes into the window is walked.
+    void stroke(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed, double phase) {
         size_t n = points.size();
-        DashWalker walk(dashes);
+        if (n == 0) return;
+        static thread_local std::vector<double> xy;
+        xy.resize(n * 2);
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (size_t i = 0; i < n; ++i) {
+            toDevice(toWorld * points[i], xy[2 * i], xy[2 * i + 1]);
+            x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
+            y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
+        }
+        if (outside(x0, y0, x1, y1)) return;
+        inkInWindow = true;
         bool thin = thinPen();
         if (thin) toPixels();
         else openPath();
         auto piece = [&](double x0, double y0, double x1, double y1) {
+            if (!spend()) return;
             if (thin) {
                 if (x0 == x1 && y0 == y1) hairlines->line(x0 - 0.5, y0, x0 + 0.5, y0, penR, penG, penB);  // a dot
                 else hairlines->line(x0, y0, x1, y1, penR, penG, penB);
                 return;
             }
+            // Cairo is given nothing it cannot reach.
+            if (x0 == x1 && y0 == y1 ? !InBox(x0, y0, safe) : !ClipToBox(x0, y0, x1, y1, safe)) return;
             cairo_move_to(cr, x0, y0);
             cairo_line_to(cr, x1, y1);
         };
+        if (n == 1) return piece(xy[0], xy[1], xy[0], xy[1]);
+        DashWalker walk(dashes);
+        walk.skip(phase);
+        double box[4] = {clip[0] - penWidth, clip[1] - penWidth, clip[2] + penWidth, clip[3] + penWidth};
         size_t segments = closed && n > 2 ? n : n - 1;
         for (size_t i = 0; i < segments; ++i) {
             size_t j = (i + 1) % n;
             double x0 = xy[2 * i], y0 = xy[2 * i + 1], x1 = xy[2 * j], y1 = xy[2 * j + 1];
-            if (!walk.segment(x0, y0, x1, y1, points[i].distanceTo(points[j]), piece)) piece(x0, y0, x1, y1);
+            double length = points[i].distanceTo(points[j]);
+            if (dashes.solid()) {
+                piece(x0, y0, x1, y1);
+                continue;
+            }
+            // The dashes of the part inside the window; the phase runs on over the rest.
+            double t0 = 0, t1 = 0;
+            if (!std::isfinite(length) || !std::isfinite(x0 + y0 + x1 + y1) ||
+                !arxsim::ClipSegment(x0, y0, x1, y1, box, t0, t1)) {
+                walk.skip(length);
+                continue;
+            }
+            double dx = x1 - x0, dy = y1 - y0;
+            walk.skip(length * t0);
+            if (!walk.segment(x0 + dx * t0, y0 + dy * t0, x0 + dx * t1, y0 + dy * t1, length * (t1 - t0), piece))
+                piece(x0 + dx * t0, y0 + dy * t0, x0 + dx * t1, y0 + dy * t1);
+            walk.skip(length * (1 - t1));
         }
     }
     bool outside(double x0, double y0, double x1, double y1) const {
         double m = penWidth;
-        return x1 < clip[0] - m || x0 > clip[2] + m || y1 < clip[1] - m || y0 > clip[3] + m;
+        return !(x1 >= clip[0] - m && x0 <= clip[2] + m && y1 >= clip[1] - m && y0 <= clip[3] + m);
+    }
+    // The device box of the part of a text's box from `from` to `to` of its
+    // width (lower left `ll`, baseline `X`, capitals' height `Y`), with room
+    // for descenders below and accents above.
+    void textCover(const double ll[2], const double X[2], const double Y[2], double from, double to, double box[4]) const {
+        double xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            double u = i == 0 || i == 3 ? from : to, v = i < 2 ? -0.35 : 1.35;
+            xs[i] = ll[0] + X[0] * u + Y[0] * v;
+            ys[i] = ll[1] + X[1] * u + Y[1] * v;
+        }
+        box[0] = std::min({xs[0], xs[1], xs[2], xs[3]}), box[2] = std::max({xs[0], xs[1], xs[2], xs[3]});
+        box[1] = std::min({ys[0], ys[1], ys[2], ys[3]}), box[3] = std::max({ys[0], ys[1], ys[2], ys[3]});
+    }
+    // Arcs up to this many pixels of radius go to cairo whole; larger ones
+    // are flattened across the window only.
+    static constexpr double kRoundArcs = 20000;
+    // The stretches of an arc about device point (cx, cy) of radius r,
+    // sweeping `sweep` from device angle a0 (counter-clockwise with y up),
+    // that may come into the window: offsets from a0 as {from, to}; how many
+    // (none when the circle passes the window by or goes round it).
+    int visibleArc(double cx, double cy, double r, double a0, double sweep, double spans[2][2]) const {
+        double m = penWidth + pixel;
+        double box[4] = {clip[0] - m, clip[1] - m, clip[2] + m, clip[3] + m};
+        double nx = std::clamp(cx, box[0], box[2]) - cx, ny = std::clamp(cy, box[1], box[3]) - cy;
+        double nearest = std::hypot(nx, ny), farthest = 0;
+        for (int i = 0; i < 4; ++i)
+            farthest = std::max(farthest, std::hypot(box[i % 2 == 0 ? 0 : 2] - cx, box[i < 2 ? 1 : 3] - cy));
+        if (r < nearest || r > farthest) return 0;
+        if (nearest == 0) {  // the centre in the window: no larger than it
+            spans[0][0] = 0, spans[0][1] = sweep;
+            return 1;
+        }
+        // The angles the window's corners stand at seen from the centre,
+        // about the direction of its middle: the window lies between the least and the greatest.
+        double mid = std::atan2(-((box[1] + box[3]) / 2 - cy), (box[0] + box[2]) / 2 - cx);
+        double lo = M_PI, hi = -M_PI;
+        for (int i = 0; i < 4; ++i) {
+            double x = box[i % 2 == 0 ? 0 : 2] - cx, y = box[i < 2 ? 1 : 3] - cy;
+            double a = std::remainder(std::atan2(-y, x) - mid, 2 * M_PI);
+            lo = std::min(lo, a), hi = std::max(hi, a);
+        }
+        double start = std::fmod(mid + lo - a0, 2 * M_PI);
+        if (start < 0) start += 2 * M_PI;
+        double end = start + (hi - lo);
+        int count = 0;
+        if (start < sweep) spans[count][0] = start, spans[count++][1] = std::min(end, sweep);
+        if (end > 2 * M_PI) spans[count][0] = 0, spans[count++][1] = std::min(end - 2 * M_PI, sweep);
+        return count;
+    }
+    // One more thing drawn; false, leaving it out, once the budget is spent.
+    bool spend(long long cost = 1) {
+        if (work >= workBudget) return false;
+        // The clock is read now and then: it costs more than a stroke.
+        if (work / 4096 != (work + cost) / 4096 &&
+            std::chrono::steady_clock::now() - started > std::chrono::duration<double>(kSecondsBudget)) {
+            work = workBudget;
+            return false;
+        }
+        work += cost;
+        return true;
     }
 };
 
@@ -267,7 +383,23 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     double x0, y0, x1, y1;
     p.toDevice(at.windowMin, x0, y0);
     p.toDevice(at.windowMax, x1, y1);
-    p.clip[0] = std::min(x0, x1), p.clip[1] = std::min(y0, y1), p.clip[2] = std::max(x0, x1), p.clip[3] = std::max(y0, y1);
+    // Nothing lands off the sheet.
+    p.clip[0] = std::max(std::min(x0, x1), 0.0), p.clip[1] = std::max(std::min(y0, y1), 0.0);
+    p.clip[2] = std::min(std::max(x0, x1), W), p.clip[3] = std::min(std::max(y0, y1), H);
+    p.pixel = sheet.pdf ? 0.5 : 1.0;
+    // The window in the world, widened by the widest pen (2.11 mm) and a pixel.
+    double reach = 2.11 * p.unitsPerMm + p.pixel;
+    AcDbExtents box;
+    for (int i = 0; i < 4; ++i) {
+        double x = i % 2 == 0 ? p.clip[0] - reach : p.clip[2] + reach, y = i < 2 ? p.clip[1] - reach : p.clip[3] + reach;
+        box.addPoint(AcGePoint3d((x - p.bx) / p.ax, (y - p.by) / p.ay, 0));
+    }
+    p.windowInWorld = AcDbExtents(AcGePoint3d(box.minPoint().x, box.minPoint().y, -HUGE_VAL),
+                                  AcGePoint3d(box.maxPoint().x, box.maxPoint().y, HUGE_VAL));
+    if (sheet.pdf) p.workBudget = Impl::kPageWorkBudget;
+    double margin = std::max(p.clip[2] - p.clip[0], p.clip[3] - p.clip[1]) + 100;
+    p.safe[0] = p.clip[0] - margin, p.safe[1] = p.clip[1] - margin;
+    p.safe[2] = p.clip[2] + margin, p.safe[3] = p.clip[3] + margin;
     cairo_rectangle(cr, p.clip[0], p.clip[1], p.clip[2] - p.clip[0], p.clip[3] - p.clip[1]);
     cairo_clip(cr);
     cairo_surface_t* target = cairo_get_target(cr);
@@ -303,7 +435,7 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
 Page::~Page() {
     m_impl->flush();
     m_impl->toCairo();
-    for (auto& [text, shaped] : m_impl->shaped) cairo_path_destroy(shaped.outlines);
+    m_impl->forgetGlyphs();
     if (m_impl->layout) g_object_unref(m_impl->layout);
     if (m_impl->outlineCr) cairo_destroy(m_impl->outlineCr);
     delete m_impl;
@@ -347,33 +479,26 @@ void Page::usePenOf(const AcDbEntity& e) {
 void Page::solidLines() { m_impl->dashes = DashPattern(); }
 
 void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed) {
+    m_impl->stroke(points, toWorld, closed, 0);
+}
+
+void Page::segment(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
-    if (points.empty()) return;
-    static thread_local std::vector<double> xy;
-    xy.resize(points.size() * 2);
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (size_t i = 0; i < points.size(); ++i) {
-        p.toDevice(toWorld * points[i], xy[2 * i], xy[2 * i + 1]);
-        x0 = std::min(x0, xy[2 * i]), x1 = std::max(x1, xy[2 * i]);
-        y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
-    }
-    if (p.outside(x0, y0, x1, y1)) return;
+    double x0, y0, x1, y1;
+    p.toDevice(toWorld * from, x0, y0);
+    p.toDevice(toWorld * to, x1, y1);
+    if (p.outside(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)) || !p.spend()) return;
     p.inkInWindow = true;
-    if (!p.dashes.solid() && points.size() > 1) return p.dashedPolyline(points, xy, closed);
     if (p.thinPen()) {
         p.toPixels();
-        if (points.size() == 1) p.hairlines->line(xy[0] - 0.5, xy[1], xy[0] + 0.5, xy[1], p.penR, p.penG, p.penB);  // a dot
-        size_t n = points.size();
-        for (size_t i = 1; i < n; ++i)
-            p.hairlines->line(xy[2 * i - 2], xy[2 * i - 1], xy[2 * i], xy[2 * i + 1], p.penR, p.penG, p.penB);
-        if (closed && n > 2) p.hairlines->line(xy[2 * n - 2], xy[2 * n - 1], xy[0], xy[1], p.penR, p.penG, p.penB);
+        if (x0 == x1 && y0 == y1) p.hairlines->line(x0 - 0.5, y0, x0 + 0.5, y0, p.penR, p.penG, p.penB);  // a dot
+        else p.hairlines->line(x0, y0, x1, y1, p.penR, p.penG, p.penB);
         return;
     }
+    if (x0 == x1 && y0 == y1 ? !InBox(x0, y0, p.safe) : !ClipToBox(x0, y0, x1, y1, p.safe)) return;
     p.openPath();
-    cairo_move_to(p.cr, xy[0], xy[1]);
-    if (points.size() == 1) cairo_line_to(p.cr, xy[0], xy[1]);  // a dot
-    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(p.cr, xy[2 * i], xy[2 * i + 1]);
-    if (closed) cairo_close_path(p.cr);
+    cairo_move_to(p.cr, x0, y0);
+    cairo_line_to(p.cr, x1, y1);
 }
 
 bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
@@ -390,68 +515,94 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     double cx, cy;
     p.toDevice(toWorld * center, cx, cy);
     double r = radius * s * std::fabs(p.ax);
-    if (p.outside(cx - r, cy - r, cx + r, cy + r)) return true;
-    p.inkInWindow = true;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !(r >= 0)) return true;
     double sweep = endAngle - startAngle;
+    if (!std::isfinite(sweep)) return true;
     while (sweep <= 0) sweep += 2 * M_PI;
     if (sweep > 2 * M_PI) sweep = 2 * M_PI;
-    if (!p.dashes.solid()) {
-        // Dashes run along chords that stray at most a tenth of a pixel.
-        double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : 2 * M_PI;
-        int n = static_cast<int>(step > 0 ? std::clamp(std::ceil(sweep / step), 1.0, 4096.0) : 4096.0);
+    // Upside down turns the page half round; the device's y points down.
+    double a0 = startAngle + turn + (p.at.upsideDown ? M_PI : 0);
+    // The stretches of the sweep that come into the window.
+    double spans[2][2];
+    int count = p.visibleArc(cx, cy, r, a0, sweep, spans);
+    if (count == 0) return true;
+    p.inkInWindow = true;
+    // Chords that stray at most a tenth of a pixel from the arc.
+    auto chords = [&](double span) {
+        double x = 0.1 * p.pixel / r;
+        double step = x >= 1 ? 2 * M_PI : x < 1e-6 ? 2 * std::sqrt(2 * x) : 2 * std::acos(1 - x);
+        return static_cast<int>(std::clamp(std::ceil(span / step), 1.0, 100000.0));
+    };
+    bool whole = count == 1 && spans[0][0] == 0 && spans[0][1] == sweep;
+    if (whole && p.dashes.solid() && r <= p.kRoundArcs * p.pixel) {
+        if (p.thinPen()) {
+            int n = std::min(chords(sweep), 4096);
+            p.toPixels();
+            double px = cx + r * std::cos(a0), py = cy - r * std::sin(a0);
+            for (int i = 1; i <= n && p.spend(); ++i) {
+                double a = a0 + sweep * i / n, qx = cx + r * std::cos(a), qy = cy - r * std::sin(a);
+                p.hairlines->line(px, py, qx, qy, p.penR, p.penG, p.penB);
+                px = qx, py = qy;
+            }
+            return true;
+        }
+        if (!p.spend()) return true;
+        p.openPath();
+        cairo_new_sub_path(p.cr);
+        cairo_arc_negative(p.cr, cx, cy, r, -a0, -(a0 + sweep));
+        return true;
+    }
+    // Past the window's size, or dashed: points along what shows, the
+    // dashes' phase running on from the arc's start.
+    for (int k = 0; k < count; ++k) {
+        double from = spans[k][0], span = spans[k][1] - from;
+        int n = chords(span);
         std::vector<AcGePoint3d> points;
         points.reserve(static_cast<size_t>(n) + 1);
         for (int i = 0; i <= n; ++i) {
-            double a = startAngle + sweep * i / n;
+            double a = startAngle + from + span * i / n;
             points.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z);
         }
-        polyline(points, toWorld);
-        return true;
+        p.stroke(points, toWorld, false, radius * from);
     }
-    // Upside down turns the page half round; the device's y points down.
-    double a0 = startAngle + turn + (p.at.upsideDown ? M_PI : 0);
-    if (p.thinPen()) {
-        // Chords that stray at most a tenth of a pixel from the arc.
-        double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : 2 * M_PI;
-        int n = static_cast<int>(step > 0 ? std::clamp(std::ceil(sweep / step), 1.0, 4096.0) : 4096.0);
-        p.toPixels();
-        double px = cx + r * std::cos(a0), py = cy - r * std::sin(a0);
-        for (int i = 1; i <= n; ++i) {
-            double a = a0 + sweep * i / n, qx = cx + r * std::cos(a), qy = cy - r * std::sin(a);
-            p.hairlines->line(px, py, qx, qy, p.penR, p.penG, p.penB);
-            px = qx, py = qy;
-        }
-        return true;
-    }
-    p.openPath();
-    cairo_new_sub_path(p.cr);
-    cairo_arc_negative(p.cr, cx, cy, r, -a0, -(a0 + sweep));
     return true;
 }
 
 void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd) {
     Impl& p = *m_impl;
+    std::vector<std::vector<double>> device(loops.size());
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool finite = true;
+    for (size_t k = 0; k < loops.size(); ++k) {
+        std::vector<double>& xy = device[k];
+        xy.resize(loops[k].size() * 2);
+        for (size_t i = 0; i < loops[k].size(); ++i) {
+            p.toDevice(toWorld * loops[k][i], xy[2 * i], xy[2 * i + 1]);
+            double x = xy[2 * i], y = xy[2 * i + 1];
+            finite = finite && std::isfinite(x) && std::isfinite(y);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    if (p.outside(x0, y0, x1, y1) || !p.spend()) return;
+    p.inkInWindow = true;
     p.flush();
     p.toCairo();
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const auto& loop : loops) {
-        for (size_t i = 0; i < loop.size(); ++i) {
-            double x, y;
-            p.toDevice(toWorld * loop[i], x, y);
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-            if (i == 0) cairo_move_to(p.cr, x, y);
-            else cairo_line_to(p.cr, x, y);
+    // Loops reaching past the window's margin (or to no number) are cut to it.
+    bool within = finite && InBox(x0, y0, p.safe) && InBox(x1, y1, p.safe);
+    for (std::vector<double>& xy : device) {
+        if (!within) ClipLoop(xy, p.safe);
+        for (size_t i = 0; i < xy.size(); i += 2) {
+            if (i == 0) cairo_move_to(p.cr, xy[0], xy[1]);
+            else cairo_line_to(p.cr, xy[i], xy[i + 1]);
         }
-        cairo_close_path(p.cr);
+        if (!xy.empty()) cairo_close_path(p.cr);
     }
-    if (!p.outside(x0, y0, x1, y1)) p.inkInWindow = true;
     cairo_set_fill_rule(p.cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     cairo_fill(p.cr);
 }
 
-void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld,
-                const TextForm& form) {
+void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     double ll[2], lr[2], ul[2];
     p.toDevice(toWorld * corners[0], ll[0], ll[1]);
@@ -459,79 +610,112 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     p.toDevice(toWorld * corners[3], ul[0], ul[1]);
     double X[2] = {lr[0] - ll[0], lr[1] - ll[1]}, Y[2] = {ul[0] - ll[0], ul[1] - ll[1]};
     double lengthX = std::hypot(X[0], X[1]);
-    if (!(lengthX > 0)) return;
+    if (!(lengthX > 0) || !std::isfinite(lengthX) || !std::isfinite(ll[0]) || !std::isfinite(ll[1])) return;
     // The capitals' height on the device, across the baseline.
     double height = std::fabs(X[0] * Y[1] - X[1] * Y[0]) / lengthX;
+    if (!(height > 0) || !std::isfinite(height)) return;
     // Below a pixel of height no glyph can be made out on an image.
     if (!p.sheet.pdf && height < 1.0) return;
-    if (!(height > 0)) return;
-    std::string utf8 = win::ToUtf8(ShownText(text));
-    const Impl::Shaped& shaped = p.shape(utf8);
-    if (!(shaped.width > 0)) return;
-    const double capHeight = p.capHeight;
-    // Layout units (u right, v down) along the baseline: stretched across the
-    // box, or at the glyphs' own proportions from the anchor.
-    double U[2], start[2] = {ll[0], ll[1]};
-    double factor = form.widthFactor > 0 ? form.widthFactor : 1;
-    // The glyphs' proportions hold in the text's own plane, before its
-    // placement: a reference scaled unequally stretches them with the box.
-    AcGeVector3d ownX = corners[1] - corners[0], ownY = corners[3] - corners[0];
-    double ownLength = ownX.length();
-    if (!(ownLength > 0)) return;
-    double ownHeight = ownX.crossProduct(ownY).length() / ownLength;
-    // The share of the box's width one layout unit takes.
-    double k = ownHeight / capHeight * factor / ownLength;
-    // East Asian characters take a square of the height each, as drawings'
-    // big fonts draw them and the text metric model measures them: a text
-    // holding them never runs past its box.
-    bool fill = form.fill || (HasWide(text) && shaped.width * k > 1);
-    if (fill) {
-        U[0] = X[0] / shaped.width, U[1] = X[1] / shaped.width;
-    } else {
-        U[0] = X[0] * k, U[1] = X[1] * k;
-        double shift = form.anchor * (1 - shaped.width * k);
-        start[0] += X[0] * shift, start[1] += X[1] * shift;
-    }
-    // What the glyphs cover: the baseline's length, a descender below and the cap height above.
-    double W[2] = {U[0] * shaped.width, U[1] * shaped.width};
-    double below[2] = {-Y[0] * 0.3, -Y[1] * 0.3};
-    double xs[4] = {start[0] + below[0], start[0] + below[0] + W[0], start[0] + Y[0] + W[0], start[0] + Y[0]};
-    double ys[4] = {start[1] + below[1], start[1] + below[1] + W[1], start[1] + Y[1] + W[1], start[1] + Y[1]};
-    if (p.outside(std::min({xs[0], xs[1], xs[2], xs[3]}), std::min({ys[0], ys[1], ys[2], ys[3]}),
-                  std::max({xs[0], xs[1], xs[2], xs[3]}), std::max({ys[0], ys[1], ys[2], ys[3]})))
-        return;
+    // What the glyphs cover: the box, and a descender below it.
+    double box[4];
+    p.textCover(ll, X, Y, 0, 1, box);
+    if (p.outside(box[0], box[1], box[2], box[3])) return;
+    std::wstring shown = ShownText(text);
+    if (shown.empty()) return;
     p.inkInWindow = true;
     p.flush();
     p.toCairo();
-    double baseline = shaped.baseline;
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, U[0], U[1], -Y[0] / capHeight, -Y[1] / capHeight, start[0] + baseline * Y[0] / capHeight,
-                      start[1] + baseline * Y[1] / capHeight);
     cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
-    if (shaped.outlines) {
-        // The glyphs' outlines under the text's matrix, filled.
+    const double capHeight = p.capHeight;
+    bool within = InBox(box[0], box[1], p.safe) && InBox(box[2], box[3], p.safe);
+    if (p.sheet.pdf && within) {
+        // A page keeps a text as text: the font's glyphs laid out, their
+        // width scaled to the box's.
+        if (!p.spend(static_cast<long long>(shown.size()))) return;
+        std::string utf8 = win::ToUtf8(shown);
+        pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(p.layout, nullptr, &logical);
+        double width = static_cast<double>(logical.width) / PANGO_SCALE;
+        double baseline = static_cast<double>(pango_layout_get_baseline(p.layout)) / PANGO_SCALE;
+        if (!(width > 0)) return;
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, X[0] / width, X[1] / width, -Y[0] / capHeight, -Y[1] / capHeight,
+                          ll[0] + baseline * Y[0] / capHeight, ll[1] + baseline * Y[1] / capHeight);
         cairo_save(p.cr);
         cairo_set_matrix(p.cr, &m);
-        cairo_new_path(p.cr);
-        cairo_append_path(p.cr, shaped.outlines);
+        cairo_move_to(p.cr, 0, 0);
+        pango_cairo_show_layout(p.cr, p.layout);
         cairo_restore(p.cr);
-        cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(p.cr);
         return;
     }
-    pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    cairo_save(p.cr);
-    cairo_set_matrix(p.cr, &m);
-    cairo_move_to(p.cr, 0, 0);
-    pango_cairo_show_layout(p.cr, p.layout);
-    cairo_restore(p.cr);
-}
-
-double Page::textWidth(const std::wstring& text, double height, double widthFactor) {
-    Impl& p = *m_impl;
-    const Impl::Shaped& shaped = p.shape(win::ToUtf8(ShownText(text)));
-    double natural = shaped.width / p.capHeight * height * widthFactor;
-    return HasWide(text) ? std::min(natural, acdbTextWidth(text.c_str(), height, widthFactor)) : natural;
+    // Glyph by glyph, each at its own advance and the whole scaled to the
+    // box's width; those clear of the window are passed over, and a text
+    // reaching past the window's margin is cut to it.
+    double natural = 0;
+    for (wchar_t c : shown) natural += p.glyph(c).advance;
+    if (!(natural > 0)) return;
+    double U[2] = {X[0] / natural, X[1] / natural}, V[2] = {-Y[0] / capHeight, -Y[1] / capHeight};
+    std::vector<double> contour;
+    auto put = [&](double u, double v, double& x, double& y) {
+        x = ll[0] + U[0] * u + V[0] * v;
+        y = ll[1] + U[1] * u + V[1] * v;
+    };
+    auto endContour = [&] {
+        if (!within) ClipLoop(contour, p.safe);
+        for (size_t i = 0; i < contour.size(); i += 2) {
+            if (i == 0) cairo_move_to(p.cr, contour[0], contour[1]);
+            else cairo_line_to(p.cr, contour[i], contour[i + 1]);
+        }
+        if (!contour.empty()) cairo_close_path(p.cr);
+        contour.clear();
+    };
+    double at = 0;
+    for (wchar_t c : shown) {
+        const Impl::Glyph& g = p.glyph(c);
+        double from = at / natural;
+        at += g.advance;
+        if (!g.outline || g.outline->num_data == 0) continue;
+        double cell[4];
+        p.textCover(ll, X, Y, from, at / natural, cell);
+        if (p.outside(cell[0], cell[1], cell[2], cell[3]) || !p.spend()) continue;
+        const cairo_path_t* path = g.outline;
+        double lastX = 0, lastY = 0;
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+            const cairo_path_data_t* d = &path->data[i];
+            double x = lastX, y = lastY;
+            switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO:
+                if (!within) endContour();
+                put(from * natural + d[1].point.x, d[1].point.y, x, y);
+                if (within) cairo_move_to(p.cr, x, y);
+                else contour.insert(contour.end(), {x, y});
+                break;
+            case CAIRO_PATH_LINE_TO:
+                put(from * natural + d[1].point.x, d[1].point.y, x, y);
+                if (within) cairo_line_to(p.cr, x, y);
+                else contour.insert(contour.end(), {x, y});
+                break;
+            case CAIRO_PATH_CURVE_TO: {
+                double x1, y1, x2, y2;
+                put(from * natural + d[1].point.x, d[1].point.y, x1, y1);
+                put(from * natural + d[2].point.x, d[2].point.y, x2, y2);
+                put(from * natural + d[3].point.x, d[3].point.y, x, y);
+                if (within) cairo_curve_to(p.cr, x1, y1, x2, y2, x, y);
+                else FlattenCubic(lastX, lastY, x1, y1, x2, y2, x, y, 0.1 * p.pixel, p.safe, contour);
+                break;
+            }
+            case CAIRO_PATH_CLOSE_PATH:
+                if (within) cairo_close_path(p.cr);
+                else endContour();
+                continue;
+            }
+            lastX = x, lastY = y;
+        }
+        if (!within) endContour();
+    }
+    cairo_set_fill_rule(p.cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(p.cr);
 }
 
 void Page::useColor(int colorIndex) {
@@ -548,11 +732,32 @@ void Page::useColor(const Pen& pen) {
 
 bool Page::drewInWindow() const { return m_impl->inkInWindow; }
 
+AcDbExtents Page::window() const { return m_impl->windowInWorld; }
+
+double Page::pixels(double length) const { return length * std::fabs(m_impl->ax) / m_impl->pixel; }
+
+void Page::speck(const AcDbExtents& box) {
+    AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    double x0, y0, x1, y1;
+    m_impl->toDevice(lo, x0, y0);
+    m_impl->toDevice(hi, x1, y1);
+    if (pixels(std::max(hi.x - lo.x, hi.y - lo.y)) < 1) return segment(lo + (hi - lo) / 2, lo + (hi - lo) / 2, AcGeMatrix3d());
+    fill({{lo, AcGePoint3d(hi.x, lo.y, lo.z), hi, AcGePoint3d(lo.x, hi.y, lo.z)}}, AcGeMatrix3d());
+}
+
+bool Page::budgetLeft() const { return m_impl->work < m_impl->workBudget; }
+
+long long Page::leftOut() const { return m_impl->leftOut; }
+
 void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     if (e.isErased() || e.visibility() != AcDb::kVisible) return;
     if (!p.layerOf(e).shown) return;
     if (p.depth > 64) return;  // a block that shows itself through another
+    if (!p.spend()) {
+        ++p.leftOut;
+        return;
+    }
     usePenOf(e);
     ++p.depth;
     if (Drawer drawer = DrawerOf(e.isA())) {
@@ -622,15 +827,41 @@ std::string CreationDate() {
     return text;
 }
 
+// A number with its thousands apart, as a transcript line gives counts.
+std::string Grouped(long long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+cairo_status_t KeepBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
 
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
                    const std::string& linuxPath, std::string& error) {
-    std::string part = linuxPath + ".part";
+    const double numbers[] = {sheet.width,         sheet.height,        placement.windowMin.x, placement.windowMin.y,
+                              placement.windowMax.x, placement.windowMax.y, placement.scale,      placement.offsetX,
+                              placement.offsetY};
+    if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); }) ||
+        !(placement.scale > 0) || !std::isfinite((placement.windowMax.x - placement.windowMin.x) * placement.scale) ||
+        !std::isfinite((placement.windowMax.y - placement.windowMin.y) * placement.scale)) {
+        error = "cannot write " + linuxPath + ": the window or its scale is not a finite number";
+        return false;
+    }
+    // A page is made in memory and written once whole, so a print cut off
+    // leaves nothing half written in the spool.
+    std::string pdf;
     cairo_surface_t* surface = nullptr;
     if (sheet.pdf) {
         double k = 72.0 / 25.4;
-        surface = cairo_pdf_surface_create(part.c_str(), sheet.width * k, sheet.height * k);
+        surface = cairo_pdf_surface_create_for_stream(KeepBytes, &pdf, sheet.width * k, sheet.height * k);
         // Created at the run's clock, so a pinned clock gives the same page.
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, CreationDate().c_str());
     } else {
@@ -640,13 +871,14 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + linuxPath + ": " + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
-        std::remove(part.c_str());
         return false;
     }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     bool drew = false;
+    long long leftOut = 0;
+    bool spent = false;
     {
         arxsim::InternalAccess internal;
         Page page(cr, sheet, placement, look);
@@ -656,10 +888,20 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
         for (AcDbObjectId id : ids)
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
         drew = page.drewInWindow();
+        leftOut = page.leftOut();
+        spent = !page.budgetLeft();
     }
     cairo_destroy(cr);
+    if (spent) {
+        // What fits is drawn; the transcript says what is missing.
+        std::string name = linuxPath.substr(linuxPath.find_last_of('/') + 1);
+        sim::Transcript::Get().WriteUtf8(
+            "\n[" + name + ": the drawing holds more than one page draws: " +
+            (leftOut > 0 ? Grouped(leftOut) + " entities (with what they hold) left out" : "part of an entity left out") +
+            "]");
+    }
     if (!sheet.pdf) {
-        if (drew && Blank(surface)) {
+        if (drew && !spent && Blank(surface)) {
             error = "nothing came out on " + linuxPath + " although the window holds entities";
             cairo_surface_destroy(surface);
             return false;
@@ -671,8 +913,16 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
     cairo_surface_finish(surface);
     cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS || std::rename(part.c_str(), linuxPath.c_str()) != 0) {
-        error = "cannot write " + linuxPath + (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : "");
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + linuxPath + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    std::string part = linuxPath + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    bool written = out && std::fwrite(pdf.data(), 1, pdf.size(), out) == pdf.size();
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written || std::rename(part.c_str(), linuxPath.c_str()) != 0) {
+        error = "cannot write " + linuxPath + ": " + std::strerror(errno);
         std::remove(part.c_str());
         return false;
     }

@@ -85,6 +85,10 @@ unsigned long long DrawingGeneration(const AcDbDatabase* db);
 // drawing (each is kept while the drawing stands still, and a reference's
 // extents are its definition's, transformed).
 unsigned long long DefinitionExtentsWorkedOut(const AcDbDatabase* db);
+// What a block definition shows, in its own coordinates (attribute
+// definitions aside), worked out as for its references' extents; empty for
+// no block or one that shows nothing.
+AcDbExtents BlockDefinitionExtents(AcDbObjectId block);
 
 // Gives a resident object the handle it had in a drawing file; later
 // objects get higher handles.

@@ -40,15 +40,6 @@ struct Placement {
     bool upsideDown = false;
 };
 
-// How a line of text sits in its box.
-struct TextForm {
-    double widthFactor = 1;  // the glyphs' width against their natural one
-    // Where the glyphs sit along the box: 0 from its left edge, 0.5
-    // centred, 1 against its right edge.
-    double anchor = 0;
-    bool fill = false;  // stretched across the box (aligned and fitted texts)
-};
-
 class Page;
 using Drawer = void (*)(Page& page, const AcDbEntity& entity, const AcGeMatrix3d& toWorld);
 void RegisterDrawer(AcRxClass* cls, Drawer drawer);
@@ -71,6 +62,8 @@ public:
     void blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const AcDbEntity& holder);
 
     void polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed = false);
+    // One straight stretch, solid whatever the pen's linetype.
+    void segment(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeMatrix3d& toWorld);
     // A circular arc counter-clockwise about +Z (a full circle from 0 to
     // 2pi) as one curve; false, drawing nothing, when the placement is not a
     // plan view at equal scales (the caller then draws its outline).
@@ -80,14 +73,11 @@ public:
     // overlapping loops fill their union).
     void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd = true);
     // A line of text in the box of its four corners (lower left, lower
-    // right, upper right, upper left): the capitals stand as tall as the box
-    // (slanted with its sides), the glyphs keep their own proportions times
-    // the width factor, or fill the box's width; the %%C, %%D, %%P and %%%
-    // codes become their characters.
-    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld,
-              const TextForm& form = {});
-    // The width a text takes whose capitals are `height` tall, in the units of `height`.
-    double textWidth(const std::wstring& text, double height, double widthFactor = 1);
+    // right, upper right, upper left) that the text metric model gives it:
+    // the capitals stand as tall as the box (slanted with its sides) and the
+    // glyphs, at their own advances, are scaled to its width; the %%C, %%D,
+    // %%P and %%% codes become their characters.
+    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
     // The pen's colour for what is drawn next: a colour index (an MTEXT's
     // \C), or a pen's true colour where it has one.
     void useColor(int colorIndex);
@@ -119,6 +109,22 @@ public:
 
     // Whether anything given to draw so far lay in the window.
     bool drewInWindow() const;
+
+    // The window in world coordinates, widened by what a pen reaches past it
+    // (any height).
+    AcDbExtents window() const;
+    // How many of the sheet's pixels a world length spans (a printer's
+    // pixel: half a point).
+    double pixels(double length) const;
+    // What shows of something smaller than a pixel or two: its world box
+    // filled, or a dot.
+    void speck(const AcDbExtents& box);
+    // Whether the budget of work a page may take has some left: once it is
+    // spent nothing more is drawn, and what is left out is counted.
+    bool budgetLeft() const;
+    // What the budget left out: entities not drawn (those of block
+    // references not expanded are not counted); 0 when it was not spent.
+    long long leftOut() const;
 
 private:
     struct Impl;

@@ -1,0 +1,272 @@
+// What no drawing can do to a print: arrays of arrays, references doubling
+// forty deep, circles and texts far larger than the window, patterns and
+// dashes too fine or too far out, stacks nested thousands deep and numbers
+// that are not numbers. Each print finishes (a watchdog ends the test if it
+// does not), what the budget left out is named on the transcript, and what
+// is drawn lands where it belongs.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "PngImage.h"
+#include "TestRun.h"
+#include "arx/dbents2.h"
+#include "arx/drawingsim.h"
+#include "arx/session.h"
+#include "render/render.h"
+
+namespace {
+
+// Ends the process if a print has not finished in two minutes: a print that
+// hangs fails its test instead of the whole run's time.
+class Watchdog {
+public:
+    Watchdog() { alarm(120); }
+    ~Watchdog() { alarm(0); }
+};
+
+AcDbObjectIdArray Square(AcDbDatabase* db, double x, double y, double side) {
+    auto* pl = new AcDbPolyline();
+    const double corners[4][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
+    pl->setClosed(true);
+    AcDbObjectIdArray ids;
+    ids.append(arxsim::AddToModelSpace(db, pl));
+    return ids;
+}
+
+AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::vector<double>& pattern) {
+    AcDbLinetypeTable* table = nullptr;
+    EXPECT_EQ(db->getLinetypeTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* record = new AcDbLinetypeTableRecord();
+    record->setName(name.c_str());
+    record->setNumDashes(static_cast<int>(pattern.size()));
+    for (size_t i = 0; i < pattern.size(); ++i) record->setDashLengthAt(static_cast<int>(i), pattern[i]);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, record), Acad::eOk);
+    record->close();
+    table->close();
+    return id;
+}
+
+class RenderBudget : public RunTest {
+protected:
+    void SetUp() override {
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+    }
+    AcDbObjectId Add(AcDbEntity* e) { return arxsim::AddToModelSpace(m_db, e); }
+    // Draws the window onto an A3 page or a 1600 x 1200 image, fitted.
+    bool Print(const std::string& name, bool pdf, AcGePoint3d lo, AcGePoint3d hi, std::string& error) {
+        render::Sheet sheet{pdf, pdf ? 420.0 : 1600.0, pdf ? 297.0 : 1200.0};
+        render::Placement at;
+        at.windowMin = lo;
+        at.windowMax = hi;
+        at.scale = std::min(sheet.width / (hi.x - lo.x), sheet.height / (hi.y - lo.y));
+        Watchdog watchdog;
+        return render::RenderDrawing(m_db, sheet, at, render::Look{}, m_folder.Linux() + "/" + name, error);
+    }
+    AcDbDatabase* m_db = nullptr;
+    TempFolder m_folder{L'F'};
+};
+
+// Each drawing made to break a print prints on a page and an image; the
+// ones holding more than a page draws say so, once for each print.
+TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWhatFits) {
+    struct Case {
+        const char* name;
+        std::function<void(AcDbDatabase*)> make;
+        AcGePoint3d hi;  // the window from the origin
+        bool leftOut;    // whether the budget leaves something out
+    };
+    auto frameAndCircle = [](double radius) {
+        return [radius](AcDbDatabase* db) {
+            Square(db, 0, 0, 290);
+            arxsim::AddToModelSpace(db, new AcDbCircle(AcGePoint3d(145, 145, 0), AcGeVector3d::kZAxis, radius));
+        };
+    };
+    const Case cases[] = {
+        {"arrays of arrays of arrays: ten billion circles",
+         [](AcDbDatabase* db) {
+             AcDbObjectId cell = arxsim::AddBlock(db, L"CELL");
+             arxsim::AddToBlock(cell, new AcDbCircle(AcGePoint3d(0.5, 0.5, 0), AcGeVector3d::kZAxis, 0.4));
+             AcDbObjectId row = arxsim::AddBlock(db, L"ROW");
+             arxsim::AddToBlock(row, new AcDbMInsertBlock(AcGePoint3d(0, 0, 0), cell, 100, 100, 1, 1));
+             AcDbObjectId sheet = arxsim::AddBlock(db, L"SHEET");
+             arxsim::AddToBlock(sheet, new AcDbMInsertBlock(AcGePoint3d(0, 0, 0), row, 100, 100, 100, 100));
+             arxsim::AddToModelSpace(db, new AcDbMInsertBlock(AcGePoint3d(0, 0, 0), sheet, 10, 10, 10000, 10000));
+         },
+         {100000, 100000, 0}, true},
+        {"forty blocks, each inserting the one before twice",
+         [](AcDbDatabase* db) {
+             AcDbObjectId below = arxsim::AddBlock(db, L"N0");
+             arxsim::AddToBlock(below, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+             for (int i = 1; i < 40; ++i) {
+                 AcDbObjectId block = arxsim::AddBlock(db, (L"N" + std::to_wstring(i)).c_str());
+                 arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
+                 arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0.5, 0, 0), below));
+                 below = block;
+             }
+             arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
+         },
+         {30, 30, 0}, true},
+        {"a circle of radius 1e18 round a frame", frameAndCircle(1e18), {290, 290, 0}, false},
+        {"a circle of radius 1e30", frameAndCircle(1e30), {290, 290, 0}, false},
+        {"a circle of radius 1e308", frameAndCircle(1e308), {290, 290, 0}, false},
+        {"a pattern of lines 1e308 apart, and of dashes of 1e-300",
+         [](AcDbDatabase* db) {
+             auto* hatch = new AcDbHatch();
+             hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
+             hatch->appendLoop(AcDbHatch::kExternal, Square(db, 10, 10, 270));
+             hatch->arxSetPatternLines({{0, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1), {2, -1}},
+                                        {PI / 4, AcGePoint2d(0, 0), AcGeVector2d(1, 1e308), {2, -1}},
+                                        {PI / 2, AcGePoint2d(0, 0), AcGeVector2d(1e308, 2), {1e-300, -1e-300}}});
+             arxsim::AddToModelSpace(db, hatch);
+         },
+         {290, 290, 0}, false},
+        {"texts 5,000 and 50,000 high and one of a block scaled (3256, -1843), across the window",
+         [](AcDbDatabase* db) {
+             arxsim::AddToModelSpace(db, new AcDbText(AcGePoint3d(-2000, -1000, 0), L"HUGE 5000", AcDbObjectId::kNull, 5000));
+             arxsim::AddToModelSpace(db, new AcDbText(AcGePoint3d(-20000, -10000, 0), L"HUGE 50000", AcDbObjectId::kNull, 50000));
+             AcDbObjectId block = arxsim::AddBlock(db, L"LABEL");
+             arxsim::AddToBlock(block, new AcDbText(AcGePoint3d(0, 0, 0), L"LABEL", AcDbObjectId::kNull, 0.2));
+             auto* ref = new AcDbBlockReference(AcGePoint3d(100, 200, 0), block);
+             ref->setScaleFactors(AcGeScale3d(3256, -1843, 1));
+             arxsim::AddToModelSpace(db, ref);
+         },
+         {290, 290, 0}, false},
+        {"a note of 22,000 stacks each within the one before",
+         [](AcDbDatabase* db) {
+             std::wstring contents;
+             for (int i = 0; i < 22000; ++i) contents += L"{\\S";
+             contents += std::wstring(22000, L'}');
+             auto* note = new AcDbMText();
+             note->setLocation(AcGePoint3d(10, 280, 0));
+             note->setTextHeight(5);
+             note->setContents(contents.c_str());
+             arxsim::AddToModelSpace(db, note);
+         },
+         {290, 290, 0}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        arxsim::NewDocument();
+        m_db = acdbHostApplicationServices()->workingDatabase();
+        c.make(m_db);
+        sim::Transcript::Get().Clear();
+        std::string error, page = "page" + std::to_string(++n) + ".pdf", image = "image" + std::to_string(n) + ".png";
+        EXPECT_TRUE(Print(page, true, {0, 0, 0}, c.hi, error)) << error;
+        EXPECT_TRUE(Print(image, false, {0, 0, 0}, c.hi, error)) << error;
+        EXPECT_TRUE(std::filesystem::exists(m_folder.Linux() + "/" + page));
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Linux() + "/" + page + ".part"));
+        EXPECT_EQ(CountOf(Transcript(), "the drawing holds more than one page draws"), c.leftOut ? 2u : 0u) << Transcript();
+        if (c.leftOut) {
+            EXPECT_NE(Transcript().find("[" + page + ": the drawing holds more than one page draws: "), std::string::npos)
+                << Transcript();
+            EXPECT_NE(Transcript().find(" left out]"), std::string::npos) << Transcript();
+        }
+        // What fits is drawn.
+        PngImage png(m_folder.Linux() + "/" + image);
+        ASSERT_TRUE(png.ok());
+        EXPECT_GT(png.dark(0, 0, png.width(), png.height()), 0);
+    }
+}
+
+// A circle far larger than the window is drawn where it crosses it: one of
+// radius 1e9 through (100, 50), nearly level there (4 pixels a unit), and a
+// dashed arc keeps the dashes its length from its start gives.
+TEST_F(RenderBudget, ArcsFarLargerThanTheWindowAreDrawnWhereTheyCrossIt) {
+    // Crossing at an angle a little past the top, rising 7.67e-4 a unit to the right.
+    double a = PI / 2 + PI / 4096;
+    Add(new AcDbCircle(AcGePoint3d(100 - 1e9 * std::cos(a), 50 - 1e9 * std::sin(a), 0), AcGeVector3d::kZAxis, 1e9));
+    AcDbObjectId dashed = AddLinetype(m_db, L"DASHED", {10, -10});
+    // Starting at the top, along which the arc runs right to left.
+    auto* arc = new AcDbArc(AcGePoint3d(200, 20 - 1e7, 0), 1e7, PI / 2, PI / 2 + 0.5);
+    arc->setLinetype(dashed);
+    Add(arc);
+    std::string error;
+    ASSERT_TRUE(Print("arcs.png", false, {0, 0, 0}, {400, 300, 0}, error)) << error;
+    PngImage png(m_folder.Linux() + "/arcs.png");
+    auto ink = [&](double x, double y) {
+        int px = static_cast<int>(std::lround(x * 4)), py = static_cast<int>(std::lround(1200 - y * 4));
+        return png.inked(px - 1, py - 1, px + 2, py + 2, 200);
+    };
+    for (double x : {10.0, 100.0, 300.0}) {
+        double y = 50 + (x - 100) * 7.67e-4;
+        EXPECT_GT(ink(x, y), 0) << "the circle at x " << x;
+        EXPECT_EQ(ink(x, y + 3), 0) << "above it at x " << x;
+        EXPECT_EQ(ink(x, y - 3), 0) << "below it at x " << x;
+    }
+    // Dashes from x 200 leftwards: dash 200-190, gap 190-180, dash 180-170 ...
+    EXPECT_GT(ink(195, 20), 0);
+    EXPECT_EQ(ink(185, 20), 0);
+    EXPECT_GT(ink(95, 20), 0);
+    EXPECT_EQ(ink(105, 20), 0);
+}
+
+// A dashed line reaching far outside the window keeps its dashes' places
+// inside it: those its length from its start gives, not a solid line.
+TEST_F(RenderBudget, DashesOfALineFarLongerThanTheWindowKeepTheirPlaces) {
+    AcDbObjectId dashed = AddLinetype(m_db, L"DASHED", {12, -8});
+    auto* line = new AcDbLine(AcGePoint3d(-1e7, 20, 0), AcGePoint3d(400, 20, 0));
+    line->setLinetype(dashed);
+    Add(line);
+    std::string error;
+    ASSERT_TRUE(Print("line.png", false, {0, 0, 0}, {400, 300, 0}, error)) << error;
+    PngImage png(m_folder.Linux() + "/line.png");
+    // 1e7 is 500,000 repeats of 20: a repeat starts at x 0, 20, 40 ...
+    for (double x : {6.0, 106.0, 306.0}) {
+        int px = static_cast<int>(x * 4), py = 1200 - 80;
+        EXPECT_GT(png.inked(px - 1, py - 1, px + 2, py + 2, 200), 0) << "a dash at x " << x;
+        EXPECT_EQ(png.inked(px + 39, py - 1, px + 42, py + 2, 200), 0) << "a gap at x " << x + 10;
+    }
+}
+
+// A pattern's dashes repeating within a pixel draw its lines solid, black
+// where the line runs through the pixels' middles (dashes of 0.2 pixel each
+// came out grey).
+TEST_F(RenderBudget, PatternDashesFinerThanAPixelDrawSolidLines) {
+    auto* hatch = new AcDbHatch();
+    hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
+    hatch->appendLoop(AcDbHatch::kExternal, Square(m_db, 10, 10, 100));
+    // Lines at y 0.125 + 5k: through the middles of the pixel rows.
+    hatch->arxSetPatternLines({{0, AcGePoint2d(0, 0.125), AcGeVector2d(0, 5), {0.05, -0.05}}});
+    Add(hatch);
+    std::string error;
+    ASSERT_TRUE(Print("hatch.png", false, {0, 0, 0}, {400, 300, 0}, error)) << error;
+    PngImage png(m_folder.Linux() + "/hatch.png");
+    for (double y : {20.125, 50.125, 105.125}) {
+        int row = static_cast<int>(std::floor(1200 - y * 4));
+        int darkest = 255;
+        for (int x = 60; x < 420; ++x) darkest = std::min(darkest, png.grey(x, row));
+        int lightest = 0;
+        for (int x = 60; x < 420; ++x) lightest = std::max(lightest, png.grey(x, row));
+        EXPECT_LT(lightest, 60) << "the line at y " << y << " is solid (darkest " << darkest << ")";
+    }
+}
+
+// A window or scale that is not a finite number draws nothing and says so.
+TEST_F(RenderBudget, AWindowOrScaleThatIsNotANumberIsRefused) {
+    Add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0)));
+    struct Case {
+        const char* what;
+        double x1, scale;
+    } cases[] = {{"NaN corner", NAN, 1}, {"infinite corner", HUGE_VAL, 1}, {"scale 0", 100, 0}, {"NaN scale", 100, NAN},
+                 {"a window beyond any scale", 1e308, 1e10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::Sheet sheet{false, 400, 300};
+        render::Placement at;
+        at.windowMax = AcGePoint3d(c.x1, 100, 0);
+        at.scale = c.scale;
+        std::string error, path = m_folder.Linux() + "/bad.png";
+        EXPECT_FALSE(render::RenderDrawing(m_db, sheet, at, render::Look{}, path, error));
+        EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+}  // namespace
