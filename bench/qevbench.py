@@ -5,6 +5,7 @@ the processor and wall time of qevhost sessions, and how targets are told.
     import qevbench
 """
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -34,15 +35,17 @@ def run_session(command, expect=None):
     """Runs one qevhost session: its processor seconds (user and system),
     wall seconds and standard output; exits naming the failure when it fails
     or does not say EXPECT."""
-    before, start = os.times(), time.monotonic()
+    # getrusage gives the children's processor time to the microsecond;
+    # os.times counts 10 ms ticks, too coarse for a session of 0.05 s.
+    before, start = resource.getrusage(resource.RUSAGE_CHILDREN), time.monotonic()
     process = subprocess.run(command, capture_output=True)
     wall = time.monotonic() - start
-    after = os.times()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     said = process.stdout.decode("utf-8", errors="replace")
     if process.returncode != 0 or (expect and expect not in said):
         sys.exit(f"{Path(sys.argv[0]).name}: the session failed ({process.returncode}):\n{said[-2000:]}"
                  f"{process.stderr.decode(errors='replace')[-2000:]}")
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return cpu, wall, said
 
 

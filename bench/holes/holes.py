@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """holes.py BUILD [SIZES...]: qev_StatisticsHole over every circle of a drawing
-(a frame at scale 10 holding a grid of SIZE circles: plain holes of five
-diameters and a few counterbores), against a session that only reads the same
-drawing. Medians of RUNS sessions each (env BENCH_RUNS, 3); processor time is
-the figure (steadier on a busy machine), wall time is shown beside it.
+as a shop draws one (a frame at scale 200 around a large part holding a grid
+of SIZE circles: plain holes of five diameters and a few counterbores),
+against a session that only reads the same drawing. Both sessions zoom to the
+drawing's extents first, as a user does to see the frame. Medians of RUNS
+sessions each (env BENCH_RUNS, 5); processor time is the figure (steadier on
+a busy machine), wall time is shown beside it.
 
 Targets: the hole session at the largest size <= 2x the reading one; from the
 smallest size to the largest (10x the circles) the hole session grows <= x11."""
@@ -15,7 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import qevbench  # noqa: E402
 
-SCALE = 10
+SCALE = 200
 
 
 def make_drawing(path, n):
@@ -40,7 +42,7 @@ def make_drawing(path, n):
 
 
 def session(build, tmp, drawing, holes):
-    lines = []
+    lines = ["command ZOOM", "text E"]
     if holes:
         lines += ["command qev_StatisticsHole", f"pick {10 * SCALE},{150 * SCALE}",
                   f"select-window {30 * SCALE},{30 * SCALE},{270 * SCALE},{150 * SCALE}"]
@@ -52,8 +54,8 @@ def session(build, tmp, drawing, holes):
 
 def main():
     build = Path(sys.argv[1]).resolve()
-    sizes = [int(s) for s in sys.argv[2:]] or [9_000, 90_000]
-    runs = int(os.environ.get("BENCH_RUNS", "3"))
+    sizes = [int(s) for s in sys.argv[2:]] or [4_000, 40_000]
+    runs = int(os.environ.get("BENCH_RUNS", "5"))
     results = {}
     with tempfile.TemporaryDirectory(prefix="qev-holes-bench-") as tmp:
         print(f"hole statistics against reading the drawing alone (median of {runs} sessions; cpu s, wall s)")

@@ -4,9 +4,11 @@
 Config.ini as shipped (11 column titles in [DIAPROC]) and with TITLES titles
 (default 100,000: a 700 KB line). Opening reads the titles, the widths and a
 drop-down list per column (C<n>List), one ini look-up each. RUNS sessions each
-(env BENCH_RUNS, 5); processor time is the figure (steadier on a busy
-machine), wall time is shown beside it; the ratio is given of the medians and
-of the least times, as a busy machine only ever adds to a time.
+(env BENCH_RUNS, 15), the two kinds taking turns so that a busy spell of the
+machine falls on both; processor time to the microsecond is the figure
+(steadier on a busy machine), wall time is shown beside it; the ratio is given
+of the medians and of the least times, as a busy machine only ever adds to a
+time.
 
 Target: the session with TITLES titles <= 2x the one with 11."""
 import os
@@ -43,10 +45,13 @@ def session(build, folder, titles):
 def main():
     build = Path(sys.argv[1]).resolve()
     titles = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
-    runs = int(os.environ.get("BENCH_RUNS", "5"))
+    runs = int(os.environ.get("BENCH_RUNS", "15"))
+    shipped, many = [], []
     with tempfile.TemporaryDirectory(prefix="qev-ini-bench-") as tmp:
         commands = session(build, Path(tmp) / "shipped", 0), session(build, Path(tmp) / "many", titles)
-        shipped, many = ([qevbench.run_session(command) for _ in range(runs)] for command in commands)
+        for _ in range(runs):
+            shipped.append(qevbench.run_session(commands[0]))
+            many.append(qevbench.run_session(commands[1]))
     print(f"process dialog opening, {runs} sessions each (cpu s, wall s)")
     ratios = {}
     for name, pick in (("medians", statistics.median), ("least", min)):

@@ -69,10 +69,12 @@ void EraseAll(const AcDbObjectIdArray& ids) {
 int Ours(const PlacedFrame& frame, double tableScale, CListCtrl& grid, const CString& ini, AcDbObjectIdArray& ids) {
     CDocLock lock;
     AcDbObjectId block;
-    CreateTableRowBlock(&block, ini, kSection, kBlock, L"RB", L"");
+    TableSettings settings;
+    ReadTableSettings(ini, kSection, settings);
+    CreateTableRowBlock(&block, settings, kBlock, L"RB", L"");
     AcGePoint3d at = frame.tablePoints[kTableDetail];
     AcGeScale3d scale(tableScale);
-    InsertTable(block, &at, &scale, ini, kSection, &grid);
+    InsertTable(block, &at, &scale, settings, &grid);
     CStringArray values;
     int columns = 0;
     ReadTableRows(frame, kSection, kBlock, L"YL", ids, values, columns);

@@ -14,12 +14,6 @@ namespace {
 
 const ACHAR* const kNoOffset = _T("0.00;0.00");
 
-const FrameBlock kFrameBlocks[] = {
-    {_T("A3"), _T("RAVO-V3")},
-    {_T("A4L"), _T("VOVI-A4L")},
-    {_T("A4P"), _T("VOVI-A4P")},
-};
-
 // What the frame points need of a reference: its block's name, its scale,
 // its insertion point, and how it is turned.
 struct Reference {
@@ -139,12 +133,6 @@ CString FrameProblem(CIni& ini, const CString& strSection, const Reference& refe
 }  // namespace
 
 const ACHAR* const g_szFrameNotUpright = _T("图框被旋转、镜像或X、Y比例不同(须摆正且X、Y比例相同)!");
-
-const FrameBlock* FindFrameBlock(const CString& blockName) {
-    for (const FrameBlock& block : kFrameBlocks)
-        if (blockName.CompareNoCase(block.blockName) == 0) return &block;
-    return nullptr;
-}
 
 bool ReadPlacedFrame(AcDbObjectId idFrame, PlacedFrame& frame) {
     frame.id = idFrame;

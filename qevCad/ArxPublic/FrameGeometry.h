@@ -12,19 +12,12 @@
 #pragma once
 #include "StdAfx.h"
 
+#include "FrameBlocks.h"
+
 // The frame points, in this order.
 enum FramePointIndex { kFrameInsert = 0, kFrameLB = 1, kFrameRT = 2, kFrameLT = 3, kFrameRB = 4 };
 // The table insertion points, in this order.
 enum TablePointIndex { kTableProc = 0, kTableDetail = 1, kTableHole = 2, kTableWeld = 3 };
-
-// The three frame blocks, each the block of one frame style; any letter
-// case of the name is the same block.
-struct FrameBlock {
-    LPCTSTR style;      // "A3", "A4L", "A4P"
-    LPCTSTR blockName;  // "RAVO-V3", "VOVI-A4L", "VOVI-A4P"
-};
-// The frame block of that name (compared without regard to case), or null.
-const FrameBlock* FindFrameBlock(const CString& blockName);
 
 // The problem of a frame reference that is turned, mirrored or scaled
 // unevenly.
@@ -91,6 +84,6 @@ AcGePoint3d ParseOffsetPoint(const AcGePoint3d& base, const CString& offset, dou
 
 // Asks the user to pick a frame. False with "\n未选择物体!!!" when nothing is
 // picked (*pIdFrame untouched); otherwise *pIdFrame is the picked entity and
-// the result tells whether it inserts RAVO-V3, VOVI-A4L or VOVI-A4P (case
-// ignored). Another block says nothing; the caller decides.
+// the result tells whether it inserts a frame block (FindFrameBlock). Another
+// block says nothing; the caller decides.
 bool PickFrame(AcDbObjectId* pIdFrame);

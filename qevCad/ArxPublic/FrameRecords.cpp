@@ -4,8 +4,10 @@
 
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
+#include "FrameBlocks.h"
 #include "SharedTexts.h"
 #include "SymbolTables.h"
+#include "TitleBlockTags.h"
 
 bool CompareFrameX(const FrameRecord& a, const FrameRecord& b) { return a.ptInsert.x < b.ptInsert.x; }
 
@@ -23,15 +25,16 @@ void CollectFrameRecords(AcDbObjectIdArray ids, FrameRecordArray& records) {
         GetSymbolName(idBlock, record.csBlkName);
         record.ptInsert = ptInsert;
         record.idBlkRef = ids[i];
-        attributes.Lookup(g_szPlotTagDrawNo, record.csDrawNo);
-        attributes.Lookup(g_szPlotTagPartName, record.csPartName);
+        attributes.Lookup(g_szTagDrawNo, record.csDrawNo);
+        attributes.Lookup(g_szTagPartName, record.csPartName);
         records.push_back(record);
     }
     std::sort(records.begin(), records.end(), CompareFrameX);
 }
 
 int SelectFrames(const ACHAR* mode, AcDbObjectIdArray& ids) {
-    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, g_szFrameFilter, RTNONE);
+    const CString frames = FrameSelectionFilter();
+    resbuf* pFilter = acutBuildList(RTDXF0, _T("INSERT"), 2, frames.GetString(), RTNONE);
     CSelectionSet ss;
     int nResult = acedSSGet(mode, NULL, NULL, pFilter, ss);
     acutRelRb(pFilter);

@@ -6,6 +6,7 @@
 #include "FrameGeometry.h"
 #include "GeomSelect.h"
 #include "PlugInFiles.h"
+#include "SharedTexts.h"
 #include "TextUtils.h"
 #include "TitleBlockTags.h"
 
@@ -154,7 +155,7 @@ void ReadBendLineLayer(CString& layer, int& linesPerBend) {
     layer = L"bend";
     linesPerBend = 2;
     CStringArray items;
-    ReadConfigList(L"DIAPROC", L"BendLineLayerQty", items);
+    ReadConfigList(g_szSecProc, L"BendLineLayerQty", items);
     if (items.GetSize() < 2) return;
     layer = items[0];
     const int lines = _wtoi(items[1]);

@@ -6,6 +6,7 @@
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
 #include "Ini.h"
+#include "SharedTexts.h"
 #include "SymbolTables.h"
 #include "TextUtils.h"
 
@@ -52,34 +53,25 @@ void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers) {
     for (INT_PTR i = 0; i < items.GetSize(); ++i) numbers.append(_wtoi(items[i]));
 }
 
-bool CreateTableRowBlock(AcDbObjectId* pBlockId, CString iniPath, CString section, CString blockName,
+bool CreateTableRowBlock(AcDbObjectId* pBlockId, const TableSettings& settings, CString blockName,
                          CString baseCorner, CString failText) {
     if (pBlockId) *pBlockId = AcDbObjectId::kNull;
-    CIni ini(iniPath);
-    CStringArray tags, prompts, widthTexts, visibleTexts;
-    ini.ReadList(section, L"BlkTag", &tags, kListDelimiter);
-    ini.ReadList(section, L"BlkPrompt", &prompts, kListDelimiter);
-    ini.ReadList(section, L"BlkWidth", &widthTexts, kListDelimiter);
-    ini.ReadList(section, L"BlkVisible", &visibleTexts, kListDelimiter);
-
     // The four lists describe the columns side by side: lists of different
     // lengths would be read past their end, and a block without columns
     // would stay in the drawing for good, since row blocks are never
     // redefined. Such a section is refused before anything is defined, and
     // so are widths that are no positive size.
-    const INT_PTR columns = tags.GetSize();
-    AcDbIntArray widths, visible;
-    ToWholeNumbers(widthTexts, widths);
-    ToWholeNumbers(visibleTexts, visible);
-    bool consistent = columns > 0 && prompts.GetSize() == columns && widthTexts.GetSize() == columns &&
-                      visibleTexts.GetSize() == columns;
-    for (int i = 0; i < widths.length(); ++i)
-        if (widths[i] <= 0 || widths[i] > kLargestTableWidth) consistent = false;
+    const INT_PTR columns = settings.tags.GetSize();
+    bool consistent = columns > 0 && settings.prompts.GetSize() == columns && settings.widths.length() == columns &&
+                      settings.visible.length() == columns;
+    for (int i = 0; i < settings.widths.length(); ++i)
+        if (settings.widths[i] <= 0 || settings.widths[i] > kLargestTableWidth) consistent = false;
 
     AcDbObjectId blockId;
     if (consistent) {
-        CreateRowBlockDefinition(blockName, widths, kTableRowHeight, baseCorner, kTableTextHeight,
-                                 GetTableTextStyle(), visible, tags, prompts, prompts, &blockId);
+        CreateRowBlockDefinition(blockName, settings.widths, kTableRowHeight, baseCorner, kTableTextHeight,
+                                 GetTableTextStyle(), settings.visible, settings.tags, settings.prompts,
+                                 settings.prompts, &blockId);
     }
     if (blockId.isNull()) {
         acutPrintf(L"\n%s", failText.GetString());
@@ -174,21 +166,23 @@ void AddRowAttributeDefinitions(AcDbBlockTableRecord* record, const AcGePoint3dA
     }
 }
 
-bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings, CString& problem) {
+bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings) {
     settings = TableSettings();
-    problem.Empty();
     CIni ini(iniPath);
-    CStringArray widthTexts;
+    CStringArray widthTexts, visibleTexts;
     ini.ReadList(section, L"BlkTag", &settings.tags, kListDelimiter);
+    ini.ReadList(section, L"BlkPrompt", &settings.prompts, kListDelimiter);
     ini.ReadList(section, L"BlkWidth", &widthTexts, kListDelimiter);
+    ini.ReadList(section, L"BlkVisible", &visibleTexts, kListDelimiter);
     ToWholeNumbers(widthTexts, settings.widths);
+    ToWholeNumbers(visibleTexts, settings.visible);
     settings.rowsPerColumn = _wtoi(ini.ReadValue(section, L"Rows", L"7"));
     if (settings.rowsPerColumn < 2) settings.rowsPerColumn = kDefaultRowsPerColumn;
     // Only the process table runs on to the right and the weld table to the
     // left; the other tables stay in one column, whatever their Rows.
-    if (section == L"DIAPROC")
+    if (section == g_szSecProc)
         settings.wrapDirection = 1;
-    else if (section == L"DIAWELD")
+    else if (section == g_szSecWeld)
         settings.wrapDirection = -1;
 
     // A width of no size, a negative one or one past any sheet gives rows
@@ -201,11 +195,11 @@ bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings
         total += settings.widths[i];
     }
     if (!widthsSound || total > kLargestTableWidth) {
-        problem.Format(L"Config.ini [%s] 的 BlkWidth 设置无效(每列宽度须为正整数)!", section.GetString());
+        settings.problem.Format(L"Config.ini [%s] 的 BlkWidth 设置无效(每列宽度须为正整数)!", section.GetString());
         return false;
     }
     if (settings.tags.IsEmpty()) {
-        problem.Format(L"Config.ini [%s] 的 BlkTag 设置无效(没有列)!", section.GetString());
+        settings.problem.Format(L"Config.ini [%s] 的 BlkTag 设置无效(没有列)!", section.GetString());
         return false;
     }
     settings.totalWidth = static_cast<int>(total);
@@ -323,12 +317,9 @@ AcDbObjectId FindRowUnderTable(AcDbObjectId blockId, const std::vector<TableRowP
     return AcDbObjectId::kNull;
 }
 
-void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,
+void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, const TableSettings& settings,
                  CListCtrl* pGrid) {
-    if (blockId.isNull() || !pPoint || !pScale) return;
-    TableSettings settings;
-    CString problem;
-    if (!ReadTableSettings(iniPath, section, settings, problem)) return;
+    if (blockId.isNull() || !pPoint || !pScale || settings.totalWidth <= 0) return;
     const int rowCount = pGrid ? pGrid->GetItemCount() : 0;
     const std::vector<TableRowPlace> places = PlaceTableRows(settings, *pPoint, pScale->sx, rowCount);
 

@@ -29,13 +29,33 @@ constexpr double kTableTextHeight = 2.0;
 // text that does not begin with a number 0), appended to `numbers`.
 void ToWholeNumbers(const CStringArray& items, AcDbIntArray& numbers);
 
-// Makes sure the row block `blockName` exists, defined from [section] of the
-// ini file, and gives its id. The section's four lists must hold the same
-// number of entries, at least one, and every width must be a positive whole
-// number of at most 100000; otherwise nothing is defined (an existing
-// block of that name is not used either). False, after printing
+// What drawing a table takes of its section of Config.ini, read once for
+// each action that draws or checks a table.
+struct TableSettings {
+    CStringArray tags;     // BlkTag
+    CStringArray prompts;  // BlkPrompt
+    AcDbIntArray widths;   // BlkWidth, the leading whole number of each entry
+    AcDbIntArray visible;  // BlkVisible, likewise
+    int totalWidth = 0;     // 0 when ReadTableSettings refused the section
+    CString problem;        // why it refused it, or empty
+    int rowsPerColumn = 7;  // Rows; below 2 or no number counts as 7
+    int wrapDirection = 0;  // DIAPROC +1 (to the right), DIAWELD -1 (to the left), others 0 (one column)
+};
+
+// Reads [section] of the ini file for drawing its table. False, with
+// `settings.problem` saying which key of the section cannot make a table (a
+// width that is no positive whole number, a total width past 100000, no
+// tags), when the table must not be drawn; `settings` then still holds the
+// lists read.
+bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings);
+
+// Makes sure the row block `blockName` exists, defined from a table's
+// settings (ReadTableSettings), and gives its id. The section's four lists
+// must hold the same number of entries, at least one, and every width must
+// be a positive whole number of at most 100000; otherwise nothing is defined
+// (an existing block of that name is not used either). False, after printing
 // "\n<failText>", when no id results.
-bool CreateTableRowBlock(AcDbObjectId* pBlockId, CString iniPath, CString section, CString blockName,
+bool CreateTableRowBlock(AcDbObjectId* pBlockId, const TableSettings& settings, CString blockName,
                          CString baseCorner, CString failText);
 
 // Defines the row block when the working drawing has no block of that name
@@ -59,21 +79,6 @@ void DrawRowGrid(const AcDbIntArray& widths, int rowHeight, AcDbBlockTableRecord
 void AddRowAttributeDefinitions(AcDbBlockTableRecord* record, const AcGePoint3dArray& centres, double textHeight,
                                 AcDbObjectId textStyle, const AcDbIntArray& visible, const CStringArray& tags,
                                 const CStringArray& prompts, const CStringArray& defaults);
-
-// What drawing a table takes of its section of Config.ini.
-struct TableSettings {
-    CStringArray tags;
-    AcDbIntArray widths;  // BlkWidth, each a positive whole number
-    int totalWidth = 0;
-    int rowsPerColumn = 7;  // Rows; below 2 or no number counts as 7
-    int wrapDirection = 0;  // DIAPROC +1 (to the right), DIAWELD -1 (to the left), others 0 (one column)
-};
-
-// Reads [section] for drawing its table. False, with `problem` saying which
-// key of the section cannot make a table (a width that is no positive whole
-// number, a total width past 100000, no tags), when the table must not be
-// drawn.
-bool ReadTableSettings(CString iniPath, CString section, TableSettings& settings, CString& problem);
 
 // Where each reference of a table of `rowCount` data rows stands, in the
 // order InsertTable draws them: the header at `start`, the rows above it,
@@ -108,9 +113,9 @@ AcDbObjectId FindRowUnderTable(AcDbObjectId blockId, const std::vector<TableRowP
 // to the right and DIAWELD tables to the left after every `Rows` rows, each
 // further column under a header of its own (PlaceTableRows). On return
 // *pPoint is where a next row of the last column would go. A null block id,
-// or a section ReadTableSettings refuses, draws nothing. Callers check the
+// or settings ReadTableSettings refused, draw nothing. Callers check the
 // table fits its frame first (FitTableRows).
-void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, CString iniPath, CString section,
+void InsertTable(AcDbObjectId blockId, AcGePoint3d* pPoint, AcGeScale3d* pScale, const TableSettings& settings,
                  CListCtrl* pGrid);
 
 // Narrows every visible, non-empty cell of the row that is wider than its

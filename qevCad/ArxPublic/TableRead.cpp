@@ -1,5 +1,6 @@
 #include "TableRead.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -10,12 +11,35 @@
 #include "Ini.h"
 #include "PlugInFiles.h"
 #include "SharedTexts.h"
+#include "SymbolTables.h"
 
 namespace {
 
 const ACHAR* const kHeaderText = L"序号";
 const ACHAR* const kHeaderTags[] = {L"PINCDEX", L"WINDEX"};
 const double kSmallestWindow = 10.0;
+// How far a row's extents may pass the window and still stand inside it: the
+// rounding of lines drawn on the border.
+const double kOnBorder = 1e-6;
+
+// The tables a frame holds, by row block.
+struct TableName {
+    LPCTSTR blockName;
+    LPCTSTR name;
+};
+const TableName kTables[] = {{g_szBlkProc, L"工艺流程表"},
+                             {g_szBlkProcNoTime, L"无工时工艺流程表"},
+                             {g_szBlkDetails, L"明细栏"},
+                             {g_szBlkWeld, L"焊接明细表"},
+                             {g_szBlkHole, L"孔径表"}};
+
+// The table of that row block (names compared without regard to case), or
+// null.
+const TableName* TableOf(const CString& blockName) {
+    for (const TableName& table : kTables)
+        if (blockName.CompareNoCase(table.blockName) == 0) return &table;
+    return nullptr;
+}
 
 // Tag -> default text of the attribute definitions of a row block.
 bool ReadDefinitionDefaults(AcDbObjectId blockId, CMapStringToString& defaults) {
@@ -74,27 +98,52 @@ bool IsTableHeaderRow(AcDbObjectId refId, const CMapStringToString& attributes) 
     return IsHeaderRow(refId, attributes, cache);
 }
 
-bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
-                   AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
+FrameWindowRows SelectFrameWindowRows(const PlacedFrame& frame) {
+    FrameWindowRows window;
+    if (!frame.HasPoints()) return window;
     CDocLock lock;
-    CStringArray tags;
-    CIni(PlugInFilePath(g_szConfigIni)).ReadList(section, L"BlkTag", &tags, L";");
-    columns = static_cast<int>(tags.GetSize());
-    if (columns < 1) return false;
-
+    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
     // A window cut short by a bad border setting would give part of the
     // table, which a saver would store as the whole.
-    if (!frame.HasPoints() || !frame.problem.IsEmpty()) return false;
-    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
-    if (leftBottom.distanceTo(rightTop) < kSmallestWindow) return false;
-    CTempZoom zoom(leftBottom, rightTop);
+    window.readable = frame.problem.IsEmpty() && leftBottom.distanceTo(rightTop) >= kSmallestWindow;
+    // A row across the border sticks out by less than a frame's size: the
+    // view shows that much around the frame.
+    AcDbObjectIdArray found;
+    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", RTNONE);
+    SelectInWindow(leftBottom, rightTop, filter, L"C", found, leftBottom.distanceTo(rightTop));
+    acutRelRb(filter);
+    const double x0 = std::min(leftBottom.x, rightTop.x), x1 = std::max(leftBottom.x, rightTop.x);
+    const double y0 = std::min(leftBottom.y, rightTop.y), y1 = std::max(leftBottom.y, rightTop.y);
+    for (int i = 0; i < found.length(); ++i) {
+        FrameWindowRow row;
+        row.id = found[i];
+        AcDbBlockReference* ref = nullptr;
+        if (acdbOpenObject(ref, row.id, AcDb::kForRead) != Acad::eOk) continue;
+        AcDbExtents extents;
+        const bool measured = ref->getGeomExtents(extents) == Acad::eOk;
+        AcDbObjectId blockId = ref->blockTableRecord();
+        ref->close();
+        GetSymbolName(blockId, row.blockName);
+        // Wholly inside as a window selection has it: lines on the border
+        // count as inside.
+        const AcGePoint3d &lo = extents.minPoint(), &hi = extents.maxPoint();
+        row.inside = measured && lo.x >= x0 - kOnBorder && lo.y >= y0 - kOnBorder && hi.x <= x1 + kOnBorder &&
+                     hi.y <= y1 + kOnBorder;
+        window.rows.push_back(row);
+    }
+    return window;
+}
 
+bool ReadTableRows(const FrameWindowRows& window, const CStringArray& tags, CString blockName, CString sortMode,
+                   AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
+    columns = static_cast<int>(tags.GetSize());
+    if (columns < 1 || !window.readable) return false;
+    CDocLock lock;
     // Found and sorted apart from the caller's array, so that ids the caller
     // already holds are never read as rows; every found id is handed back.
     AcDbObjectIdArray found;
-    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, blockName.GetString(), RTNONE);
-    SelectInWindow(leftBottom, rightTop, filter, L"W", found);
-    acutRelRb(filter);
+    for (const FrameWindowRow& row : window.rows)
+        if (row.inside && blockName.CompareNoCase(row.blockName) == 0) found.append(row.id);
     for (int i = 0; i < found.length(); ++i) ids.append(found[i]);
     if (found.isEmpty()) return false;
 
@@ -118,49 +167,33 @@ bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName,
     return true;
 }
 
-int CountRowsAcrossBorder(const PlacedFrame& frame, CString blockName) {
-    if (!frame.HasPoints()) return 0;
-    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
-    // A row across the border sticks out by less than a frame's size: the
-    // view shows that much around the frame, both selections alike.
-    const double margin = leftBottom.distanceTo(rightTop);
-    AcDbObjectIdArray crossing, inside;
-    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, blockName.GetString(), RTNONE);
-    SelectInWindow(leftBottom, rightTop, filter, L"C", crossing, margin);
-    SelectInWindow(leftBottom, rightTop, filter, L"W", inside, margin);
-    acutRelRb(filter);
-    return crossing.length() - inside.length();
+bool ReadTableRows(const PlacedFrame& frame, CString section, CString blockName, CString sortMode,
+                   AcDbObjectIdArray& ids, CStringArray& values, int& columns) {
+    CStringArray tags;
+    ReadConfigList(section, L"BlkTag", tags);
+    columns = static_cast<int>(tags.GetSize());
+    if (columns < 1) return false;
+    return ReadTableRows(SelectFrameWindowRows(frame), tags, blockName, sortMode, ids, values, columns);
 }
 
-CString TableUnderRows(const PlacedFrame& frame, CString ownBlock, AcDbObjectId blockId,
-                       const std::vector<TableRowPlace>& places) {
-    if (!frame.HasPoints()) return CString();
-    const struct {
-        LPCTSTR blockName;
-        LPCTSTR name;
-    } tables[] = {{g_szBlkProc, L"工艺流程表"},
-                  {g_szBlkProcNoTime, L"无工时工艺流程表"},
-                  {g_szBlkDetails, L"明细栏"},
-                  {g_szBlkWeld, L"焊接明细表"},
-                  {g_szBlkHole, L"孔径表"}};
-    CString others;
-    for (const auto& table : tables)
-        if (ownBlock.CompareNoCase(table.blockName) != 0) others += (others.IsEmpty() ? L"" : L",") + CString(table.blockName);
-    const AcGePoint3d leftBottom = frame.points[kFrameLB], rightTop = frame.points[kFrameRT];
-    // A row partly in the frame sticks out by less than a frame's size: the
-    // view shows that much around the frame (CountRowsAcrossBorder).
-    AcDbObjectIdArray rows;
-    resbuf* filter = acutBuildList(RTDXF0, L"INSERT", 2, others.GetString(), RTNONE);
-    SelectInWindow(leftBottom, rightTop, filter, L"C", rows, leftBottom.distanceTo(rightTop));
-    acutRelRb(filter);
-    const AcDbObjectId under = FindRowUnderTable(blockId, places, frame.scale.sx, rows);
+int CountRowsAcrossBorder(const FrameWindowRows& window, CString blockName) {
+    int across = 0;
+    for (const FrameWindowRow& row : window.rows)
+        if (!row.inside && blockName.CompareNoCase(row.blockName) == 0) ++across;
+    return across;
+}
+
+CString TableUnderRows(const FrameWindowRows& window, CString ownBlock, AcDbObjectId blockId,
+                       const std::vector<TableRowPlace>& places, double scale) {
+    AcDbObjectIdArray others;
+    for (const FrameWindowRow& row : window.rows)
+        if (ownBlock.CompareNoCase(row.blockName) != 0 && TableOf(row.blockName)) others.append(row.id);
+    const AcDbObjectId under = FindRowUnderTable(blockId, places, scale, others);
     if (under.isNull()) return CString();
     const CString blockName = GetBlockName(under);
-    for (const auto& table : tables)
-        if (blockName.CompareNoCase(table.blockName) == 0) {
-            CString text;
-            text.Format(L"%s(%s)", table.name, table.blockName);
-            return text;
-        }
-    return blockName;
+    const TableName* table = TableOf(blockName);
+    if (!table) return blockName;
+    CString text;
+    text.Format(L"%s(%s)", table->name, table->blockName);
+    return text;
 }

@@ -1,6 +1,7 @@
 #include "DbSave.h"
 
 #include "DbAccess.h"
+#include "PlugInFiles.h"
 #include "SharedTexts.h"
 #include "TableRead.h"
 #include "TextUtils.h"
@@ -66,7 +67,7 @@ bool UnfoldSizes(const CString& len, const CString& width, double& unfoldLen, do
 }
 
 // The saver of one of the frame's tables: the drawing's rows replace the part's.
-void SaveDrawnTable(const RowTableInfo& info, const PlacedFrame& frame, const CString& drawingNo) {
+void SaveDrawnTable(const RowTableInfo& info, const FrameWindowRows& window, const CString& drawingNo) {
     // An empty number would replace the rows of every other frame without
     // one, and rows stored under it could never be found again.
     if (drawingNo.IsEmpty()) {
@@ -74,11 +75,20 @@ void SaveDrawnTable(const RowTableInfo& info, const PlacedFrame& frame, const CS
         return;
     }
     if (!CheckRowsNotApproved(info, drawingNo)) return;
+    CStringArray tags;
+    ReadConfigList(info.section, L"BlkTag", tags);
     AcDbObjectIdArray ids;
     CStringArray values;
     int columns = 0;
-    if (!ReadTableRows(frame, info.section, info.blockName, L"YL", ids, values, columns)) return;
+    if (!ReadTableRows(window, tags, info.blockName, L"YL", ids, values, columns)) return;
     ReplaceTableRows(info, info.label, drawingNo, values, columns);
+}
+
+// The frame's four tables, read from one selection of its window.
+void SaveDrawnTables(const PlacedFrame& frame, const CString& drawingNo) {
+    const FrameWindowRows window = SelectFrameWindowRows(frame);
+    for (const RowTableInfo* info : {&g_ProcNoTimeRows, &g_ProcRows, &g_WeldRows, &g_DetailRows})
+        SaveDrawnTable(*info, window, drawingNo);
 }
 
 }  // namespace
@@ -102,16 +112,16 @@ void WeldColumns(CStringArray& columns) {
 
 // ---- the four row tables ----------------------------------------------------------------
 
-const RowTableInfo g_ProcNoTimeRows{L"DIAPROCNOTIME", L"QEV_PROCNOTIME", ProcNoTimeColumns, L"TbProcedure", 0,
+const RowTableInfo g_ProcNoTimeRows{g_szSecProcNoTime, g_szBlkProcNoTime, ProcNoTimeColumns, L"TbProcedure", 0,
                                     L"无工时工艺流程", L"\n该工艺流程已经审核,无法进行修改!",
                                     L"\n无法检查该工艺流程是否已审核,未进行修改!"};
-const RowTableInfo g_ProcRows{L"DIAPROC", L"QEV_PROC", ProcColumns, L"TbProcedure", 0,
+const RowTableInfo g_ProcRows{g_szSecProc, g_szBlkProc, ProcColumns, L"TbProcedure", 0,
                               L"工艺流程", L"\n该工艺流程已经审核,无法进行修改!",
                               L"\n无法检查该工艺流程是否已审核,未进行修改!"};
-const RowTableInfo g_WeldRows{L"DIAWELD", L"QEV_WELD", WeldColumns, L"TbMaterial", 2,
+const RowTableInfo g_WeldRows{g_szSecWeld, g_szBlkWeld, WeldColumns, L"TbMaterial", 2,
                               L"焊接组件数据", L"\n该料号的焊接明细已经审核,无法进行修改!",
                               L"\n无法检查该料号的焊接明细是否已审核,未进行修改!"};
-const RowTableInfo g_DetailRows{L"DIADETAILS", L"QEV_DETAILS", DetailColumns, L"TbMaterial", 3,
+const RowTableInfo g_DetailRows{g_szSecDetails, g_szBlkDetails, DetailColumns, L"TbMaterial", 3,
                                 L"明细栏数据", L"\n该料号的明细栏已经审核,无法进行修改!",
                                 L"\n无法检查该料号的明细栏是否已审核,未进行修改!"};
 
@@ -253,12 +263,7 @@ bool SaveFrameAll(const PlacedFrame& frame, bool updateLibrary) {
     const bool written = SaveFrameToDb(frame.attributes);
     // Without a number the frame write has said so; its tables are not
     // written under an empty one.
-    if (!drawingNo.IsEmpty()) {
-        SaveProcNoTimeTable(frame, drawingNo);
-        SaveProcTable(frame, drawingNo);
-        SaveWeldTable(frame, drawingNo);
-        SaveDetailTable(frame, drawingNo);
-    }
+    if (!drawingNo.IsEmpty()) SaveDrawnTables(frame, drawingNo);
     if (updateLibrary) RunPartLibraryUpdate(drawingNo);
     acutPrintf(L"\n");
     return written;
@@ -269,22 +274,23 @@ void SaveFrameTables(const PlacedFrame& frame, const CMapStringToString& attribu
     if (drawingNo.IsEmpty()) {
         PrintMissingDrawingNo();
     } else {
-        SaveProcNoTimeTable(frame, drawingNo);
-        SaveProcTable(frame, drawingNo);
-        SaveWeldTable(frame, drawingNo);
-        SaveDetailTable(frame, drawingNo);
+        SaveDrawnTables(frame, drawingNo);
     }
     acutPrintf(L"\n");
 }
 
 void SaveProcNoTimeTable(const PlacedFrame& frame, const CString& drawingNo) {
-    SaveDrawnTable(g_ProcNoTimeRows, frame, drawingNo);
+    SaveDrawnTable(g_ProcNoTimeRows, SelectFrameWindowRows(frame), drawingNo);
 }
 
-void SaveProcTable(const PlacedFrame& frame, const CString& drawingNo) { SaveDrawnTable(g_ProcRows, frame, drawingNo); }
+void SaveProcTable(const PlacedFrame& frame, const CString& drawingNo) {
+    SaveDrawnTable(g_ProcRows, SelectFrameWindowRows(frame), drawingNo);
+}
 
-void SaveWeldTable(const PlacedFrame& frame, const CString& drawingNo) { SaveDrawnTable(g_WeldRows, frame, drawingNo); }
+void SaveWeldTable(const PlacedFrame& frame, const CString& drawingNo) {
+    SaveDrawnTable(g_WeldRows, SelectFrameWindowRows(frame), drawingNo);
+}
 
 void SaveDetailTable(const PlacedFrame& frame, const CString& drawingNo) {
-    SaveDrawnTable(g_DetailRows, frame, drawingNo);
+    SaveDrawnTable(g_DetailRows, SelectFrameWindowRows(frame), drawingNo);
 }

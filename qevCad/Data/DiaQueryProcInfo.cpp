@@ -83,7 +83,7 @@ BOOL CDiaQueryProcInfo::OnInitDialog() {
     m_csIniPath = PlugInFilePath(g_szConfigIni);
     m_csSection = g_szExportSection;
     m_listParts.LoadColumnsFromIni(m_csIniPath, m_csSection);
-    m_listSteps.LoadColumnsFromIni(m_csIniPath, L"DIAPROC");
+    m_listSteps.LoadColumnsFromIni(m_csIniPath, g_szSecProc);
     CheckRadioButton(IDC_LOOKUP_WAY_BOM, IDC_LOOKUP_WAY_ALL, IDC_LOOKUP_WAY_LIBRARY);
     m_csWay.Empty();
     m_csBaseSql = L"SELECT TOP 50 * FROM VwCadPartList where 1=1";
@@ -133,7 +133,7 @@ void CDiaQueryProcInfo::OnPartListClick(NMHDR*, LRESULT* pResult) {
 void CDiaQueryProcInfo::FillStepList(const CADOStatement& statement) {
     m_listSteps.DeleteAllItems();
     CStringArray fields, values;
-    ReadConfigList(L"DIAPROC", L"FieldNameProc", fields);
+    ReadConfigList(g_szSecProc, L"FieldNameProc", fields);
     const INT_PTR n = fields.GetSize();
     if (n == 0 || !QueryToArray(statement, fields, values)) return;
     for (INT_PTR start = 0; start + n <= values.GetSize(); start += n) {

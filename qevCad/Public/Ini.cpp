@@ -318,15 +318,12 @@ DWORD CIni::ReadSectionLinesToBuffer(LPCTSTR section, LPTSTR buffer, DWORD size)
 void CIni::ReadKeyNames(LPCTSTR section, CStringArray* names) const {
     if (!names) return;
     names->RemoveAll();
-    CStringArray lines;
-    ReadSectionLines(section, &lines);
-    for (const CString& line : lines) {
-        int eq = line.Find(L'=');
-        if (eq <= 0) continue;
-        CString name = line.Left(eq);
-        TrimInPlace(name);
-        names->Add(name);
-    }
+    if (!section) return;
+    // The names alone: a section's lines may hold values of megabytes (a
+    // list of many columns) that a reader of names has no use for.
+    ReadNulList([&](LPTSTR buffer, DWORD size) {
+        return GetPrivateProfileStringW(section, nullptr, L"", buffer, size, m_sPathName);
+    }, names);
 }
 
 DWORD CIni::ReadKeyNamesToBuffer(LPCTSTR section, LPTSTR buffer, DWORD size) const {

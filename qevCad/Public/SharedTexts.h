@@ -13,11 +13,15 @@ extern const ACHAR* const g_szBlockLocationIni;
 extern const ACHAR* const g_szExportSection;  // "EXPORTDATA"
 extern const ACHAR* const g_szFrameSection;   // "DIAFRAME"
 extern const ACHAR* const g_szPickFramePrompt;
-extern const ACHAR* const g_szFrameFilter;
 extern const ACHAR* const g_szColPartNo;
 extern const ACHAR* const g_szColComponentNo;
 extern const ACHAR* const g_szTagDrawNo;
 extern const ACHAR* const g_szTagLen;
+// The tables: their Config.ini sections and row blocks.
+extern const ACHAR* const g_szSecProc;         // "DIAPROC"
+extern const ACHAR* const g_szSecProcNoTime;   // "DIAPROCNOTIME"
+extern const ACHAR* const g_szSecDetails;      // "DIADETAILS"
+extern const ACHAR* const g_szSecWeld;         // "DIAWELD"
 extern const ACHAR* const g_szBlkProc;
 extern const ACHAR* const g_szBaseProc;
 extern const ACHAR* const g_szBlkProcNoTime;
@@ -28,15 +32,6 @@ extern const ACHAR* const g_szColStepDetails;
 extern const ACHAR* const g_szBlkWeld;
 extern const ACHAR* const g_szBaseWeld;
 extern const ACHAR* const g_szColStepWeld;
-extern const ACHAR* const g_szWeldTagDrawNo;
-extern const ACHAR* const g_szWeldTagPartName;
-extern const ACHAR* const g_szWeldTagQty;
-extern const ACHAR* const g_szWeldTagPn;
-extern const ACHAR* const g_szWeldTagMatKind;
-extern const ACHAR* const g_szWeldInitTagDrawNo;
-extern const ACHAR* const g_szWeldInitTagPn;
-extern const ACHAR* const g_szPlotTagDrawNo;
-extern const ACHAR* const g_szPlotTagPartName;
 extern const ACHAR* const g_szBlkHole;
 extern const ACHAR* const g_szSecHole;
 extern const ACHAR* const g_szCircle;

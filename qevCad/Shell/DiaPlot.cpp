@@ -5,6 +5,7 @@
 
 #include "ArxUtility.h"
 #include "DbSave.h"
+#include "FrameBlocks.h"
 #include "FrameGeometry.h"
 #include "GeomSelect.h"
 #include "Ini.h"
@@ -27,11 +28,6 @@ BEGIN_MESSAGE_MAP(CDiaPlot, CPlugInDialog)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The block names that decide a frame's paper, orientation and window.
-const ACHAR* const kBlockA3 = L"Ravo-V3";
-const ACHAR* const kBlockA4Portrait = L"Vovi-A4P";
-const ACHAR* const kBlockProcStatistics = L"ProcStatistics";
 
 // A frame as the command line names it: by its number, else its block.
 LPCTSTR FrameName(const FrameRecord& frame) {
@@ -232,10 +228,8 @@ void CDiaPlot::OnFrameListClick(NMHDR*, LRESULT* pResult) {
         return;
     }
     const FrameRecord& frame = m_vtFrames[row];
-    CString name = frame.csBlkName;
-    name.MakeUpper();
     AcGePoint3d ptMin, ptMax;
-    if (name == L"RAVO-V3") {
+    if (frame.csBlkName.CompareNoCase(g_szFrameBlockA3) == 0) {
         AcGePoint3dArray points;
         GetFramePoints(frame.idBlkRef, NULL, points);
         if (points.length() < 3) return;
@@ -312,11 +306,11 @@ void CDiaPlot::PlotFrames(FrameRecordArray frames) {
         if (SkipUnlessUpright(frame, placed, L"未打印、未写入数据库")) continue;
         SaveFrameAll(placed, updateLibrary);
         bool plotted;
-        if (frame.csBlkName.CompareNoCase(kBlockA3) == 0)
+        if (frame.csBlkName.CompareNoCase(g_szFrameBlockA3) == 0)
             plotted = PlotFrame(placed, printer, pageA3, L"L", false);
-        else if (frame.csBlkName.CompareNoCase(kBlockProcStatistics) == 0)
+        else if (frame.csBlkName.CompareNoCase(g_szProcStatisticsBlock) == 0)
             plotted = PlotFrame(placed, printer, pageA4, L"L", false);
-        else if (frame.csBlkName.CompareNoCase(kBlockA4Portrait) == 0)
+        else if (frame.csBlkName.CompareNoCase(g_szFrameBlockA4Portrait) == 0)
             plotted = PlotFrame(placed, printer, pageA4, L"P", true);
         else
             plotted = PlotFrame(placed, printer, pageA4, L"L", true);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 
 #include "ArxUtility.h"
 #include "BlockAttributes.h"
@@ -28,7 +28,8 @@ wchar_t GroupLetter(size_t i) { return static_cast<wchar_t>(L'a' + i); }
 
 }  // namespace
 
-void CollectCircles(AcDbObjectIdArray ids, std::vector<CircleData>& circles) {
+void CollectCircles(const AcDbObjectIdArray& ids, std::vector<CircleData>& circles) {
+    circles.reserve(circles.size() + static_cast<size_t>(ids.length()));
     for (int i = 0; i < ids.length(); ++i) {
         AcDbCircle* pCircle = NULL;
         if (acdbOpenObject(pCircle, ids[i], AcDb::kForRead) != Acad::eOk) return;
@@ -50,50 +51,101 @@ bool CompareCircleCenters(const CircleData& a, const CircleData& b) {
 
 namespace {
 
-// Hole centres by cells of twice the tolerance: a circle within the tolerance
-// of a centre lies in that centre's cell or a neighbouring one, so a circle is
-// measured against the few holes of 27 cells instead of every hole. New holes
-// lie at least the tolerance from every other, so no cell holds many.
+// Hole centres by cells of twice the tolerance in the plan: a circle within
+// the tolerance of a centre lies in that centre's cell or, on each axis, the
+// neighbour on the nearer side, so a circle is measured against the few
+// holes of 4 cells (9 where rounding could decide the side) instead of every
+// hole; holes of other heights in a cell are measured and missed. New holes lie at least the tolerance from every
+// other, so no cell holds many. A cell keeps its holes as a chain through
+// `m_next`, in the order they were formed. The cells are one open table:
+// a drawing's tens of thousands of holes are looked up without a node each.
 class HoleCells {
 public:
+    explicit HoleCells(size_t expected) {
+        Resize(expected + expected / 2 + 16);
+        m_next.reserve(expected);
+    }
     // The first hole, by index, whose first circle's centre is within the
     // tolerance of `centre`, or -1.
     long FirstNear(const std::vector<HoleData>& holes, size_t first, const AcGePoint3d& centre) const {
         Cell c;
         if (!CellOf(centre, c)) return -1;  // a centre not finite is near nothing
+        long long xs[3], ys[3];
+        const int nx = Sides(centre.x, c.x, xs), ny = Sides(centre.y, c.y, ys);
         long found = -1;
-        for (long dx = -1; dx <= 1; ++dx)
-            for (long dy = -1; dy <= 1; ++dy)
-                for (long dz = -1; dz <= 1; ++dz) {
-                    auto it = m_cells.find(Cell{c.x + dx, c.y + dy, c.z + dz});
-                    if (it == m_cells.end()) continue;
-                    for (long index : it->second) {
-                        if (found >= 0 && index >= found) break;  // each cell's list ascends
-                        if (holes[first + index].ptCenter.distanceTo(centre) < kTolerance) {
-                            found = index;
-                            break;
-                        }
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                const Slot& slot = m_slots[SlotOf(Cell{xs[i], ys[j]})];
+                for (long index = slot.first; index >= 0; index = m_next[static_cast<size_t>(index)]) {
+                    if (found >= 0 && index >= found) break;  // each chain ascends
+                    if (holes[first + static_cast<size_t>(index)].ptCenter.distanceTo(centre) < kTolerance) {
+                        found = index;
+                        break;
                     }
                 }
+            }
         return found;
     }
+    // Holes are added with indexes 0, 1, 2, ...
     void Add(const AcGePoint3d& centre, long index) {
+        m_next.push_back(-1);
         Cell c;
-        if (CellOf(centre, c)) m_cells[c].push_back(index);
+        if (!CellOf(centre, c)) return;
+        Slot& slot = m_slots[SlotOf(c)];
+        if (slot.first >= 0) {
+            m_next[static_cast<size_t>(slot.last)] = index;
+            slot.last = index;
+            return;
+        }
+        slot = Slot{c.x, c.y, index, index};
+        if (++m_used * 4 > m_slots.size() * 3) Resize(m_slots.size() * 2);
     }
 
 private:
     struct Cell {
-        long long x, y, z;
-        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+        long long x, y;
     };
-    struct CellHash {
-        size_t operator()(const Cell& c) const {
-            size_t h = std::hash<long long>()(c.x);
-            h = h * 1000003u ^ std::hash<long long>()(c.y);
-            return h * 1000003u ^ std::hash<long long>()(c.z);
+    struct Slot {
+        long long x = 0, y = 0;
+        long first = -1, last = -1;  // first < 0: an empty slot
+    };
+    // Where a cell's slot is, or the empty one where it would go.
+    size_t SlotOf(const Cell& c) const {
+        // Neighbouring cells differ in their low bits only: mixed, so that a
+        // grid of holes spreads over the table.
+        uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.y);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.first < 0 || (slot.x == c.x && slot.y == c.y)) return i;
         }
-    };
+    }
+    void Resize(size_t atLeast) {
+        size_t size = 16;
+        while (size < atLeast) size *= 2;
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.first >= 0) m_slots[SlotOf(Cell{slot.x, slot.y})] = slot;
+    }
+    // The cell index of `v` and, after it, the neighbour on the side of the
+    // cell `v` lies nearer to; both neighbours where `v` lies near the middle
+    // (a hole there may round into either) or where a double no longer
+    // resolves a cell.
+    static int Sides(double v, long long cell, long long out[3]) {
+        const double q = v / (2 * kTolerance);
+        const double frac = q - std::floor(q);
+        const double slack = 1e-6;
+        const bool coarse = !(std::fabs(q) < 1e7);
+        int n = 0;
+        out[n++] = cell;
+        if (coarse || frac < 0.5 + slack) out[n++] = cell - 1;
+        if (coarse || frac > 0.5 - slack) out[n++] = cell + 1;
+        return n;
+    }
     static bool Index(double v, long long& out) {
         if (!std::isfinite(v)) return false;
         // Clamped far out: a cell there holds more, but nothing is missed.
@@ -102,8 +154,12 @@ private:
         out = static_cast<long long>(std::clamp(q, -limit, limit));
         return true;
     }
-    static bool CellOf(const AcGePoint3d& p, Cell& c) { return Index(p.x, c.x) && Index(p.y, c.y) && Index(p.z, c.z); }
-    std::unordered_map<Cell, std::vector<long>, CellHash> m_cells;
+    static bool CellOf(const AcGePoint3d& p, Cell& c) {
+        return std::isfinite(p.z) && Index(p.x, c.x) && Index(p.y, c.y);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    std::vector<long> m_next;
 };
 
 }  // namespace
@@ -111,27 +167,24 @@ private:
 void GroupConcentricCircles(std::vector<CircleData> circles, std::vector<HoleData>& holes) {
     std::stable_sort(circles.begin(), circles.end(), CompareCircleCenters);
     size_t first = holes.size();
-    HoleCells cells;
+    holes.reserve(first + circles.size());
+    HoleCells cells(circles.size());
     for (const CircleData& circle : circles) {
         // The first hole formed whose first circle is this near takes it.
         long index = cells.FirstNear(holes, first, circle.ptCenter);
         if (index < 0) {
             HoleData hole;
             hole.ptCenter = circle.ptCenter;
-            holes.push_back(hole);
+            holes.push_back(std::move(hole));
             index = static_cast<long>(holes.size() - 1 - first);
             cells.Add(circle.ptCenter, index);
         }
-        HoleData& hole = holes[first + index];
+        HoleData& hole = holes[first + static_cast<size_t>(index)];
         hole.radii.append(circle.dRadius);
         hole.circleIds.append(circle.id);
     }
-    for (auto it = holes.begin() + first; it != holes.end(); ++it) {
-        std::vector<double> radii;
-        for (int i = 0; i < it->radii.length(); ++i) radii.push_back(it->radii[i]);
-        std::sort(radii.begin(), radii.end());
-        for (int i = 0; i < it->radii.length(); ++i) it->radii[i] = radii[i];
-    }
+    for (auto it = holes.begin() + static_cast<std::ptrdiff_t>(first); it != holes.end(); ++it)
+        if (it->radii.length() > 1) std::sort(it->radii.begin(), it->radii.end());
 }
 
 bool CompareHoleRadii(const HoleData& a, const HoleData& b) {
@@ -150,28 +203,25 @@ void GroupHolesByRadii(std::vector<HoleData> holes, std::vector<HoleGroup>& grou
     };
     HoleGroup group;
     group.radii = holes.front().radii;
-    for (const HoleData& hole : holes) {
+    for (HoleData& hole : holes) {
         if (!group.holes.empty() && !matches(hole, group.radii)) {
-            groups.push_back(group);
+            groups.push_back(std::move(group));
             group = HoleGroup();
             group.radii = hole.radii;
         }
-        group.holes.push_back(hole.circleIds);
+        group.holes.push_back(std::move(hole.circleIds));
     }
-    groups.push_back(group);
+    groups.push_back(std::move(group));
 }
 
-bool CreateHoleTableBlock(AcDbObjectId& blockId) {
-    CString csIni = PlugInFilePath(g_szConfigIni);
+bool CreateHoleTableBlock(const TableSettings& settings, AcDbObjectId& blockId) {
     // The table writes three columns (letter, count, diameter); a section
     // with fewer tags cannot hold them.
-    CStringArray tags;
-    ReadConfigList(g_szSecHole, L"BlkTag", tags);
-    if (tags.GetSize() < kHoleTableTags) {
+    if (settings.tags.GetSize() < kHoleTableTags) {
         acutPrintf(L"\n%s", L"创建统计孔径图块失败!");
         return false;
     }
-    return CreateTableRowBlock(&blockId, csIni, g_szSecHole, g_szBlkHole, L"RB", L"创建统计孔径图块失败!");
+    return CreateTableRowBlock(&blockId, settings, g_szBlkHole, L"RB", L"创建统计孔径图块失败!");
 }
 
 namespace {
@@ -184,15 +234,13 @@ void PrintHoleTableRefused(const CString& why) { acutPrintf(L"\n%s孔径表未�
 // Whether a hole table of `rows` rows of the row block `blockId`, drawn at
 // the frame's hole point, lies inside the frame; says why not on the
 // command line.
-bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) {
+bool HoleTableFits(const PlacedFrame& frame, const TableSettings& settings, size_t rows, AcDbObjectId blockId) {
     if (!frame.problem.IsEmpty()) {
         PrintHoleTableRefused(frame.problem);
         return false;
     }
-    TableSettings settings;
-    CString problem;
-    if (!ReadTableSettings(PlugInFilePath(g_szConfigIni), g_szSecHole, settings, problem)) {
-        PrintHoleTableRefused(problem);
+    if (!settings.problem.IsEmpty()) {
+        PrintHoleTableRefused(settings.problem);
         return false;
     }
     const std::vector<TableRowPlace> places =
@@ -203,7 +251,7 @@ bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) 
                    static_cast<int>(rows), g_szSecHole);
         return false;
     }
-    const CString under = TableUnderRows(frame, g_szBlkHole, blockId, places);
+    const CString under = TableUnderRows(SelectFrameWindowRows(frame), g_szBlkHole, blockId, places, frame.scale.sx);
     if (!under.IsEmpty()) {
         acutPrintf(L"\n%d 行的孔径表会压在图框内的%s上,孔径表未插入!请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。",
                    static_cast<int>(rows), under.GetString());
@@ -212,12 +260,9 @@ bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId) 
     return true;
 }
 
-void InsertHoleTable(AcDbObjectId blockId, AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups) {
-    CStringArray tags, widthTexts;
-    ReadConfigList(g_szSecHole, L"BlkTag", tags);
-    ReadConfigList(g_szSecHole, L"BlkWidth", widthTexts);
-    AcDbIntArray widths;
-    ToWholeNumbers(widthTexts, widths);
+void InsertHoleTable(AcDbObjectId blockId, const TableSettings& settings, AcGePoint3d ptTable, AcGeScale3d scale,
+                     const std::vector<HoleGroup>& groups) {
+    const CStringArray& tags = settings.tags;
 
     AcDbObjectId refId;
     InsertBlockWithAttributes(&refId, ptTable, blockId, scale, NULL, kHoleLayer);
@@ -233,12 +278,12 @@ void InsertHoleTable(AcDbObjectId blockId, AcGePoint3d ptTable, AcGeScale3d scal
         values.SetAt(tags[1], csCount);
         values.SetAt(tags[2], csDiameter);
         InsertBlockWithAttributes(&refId, pt, blockId, scale, &values, kHoleLayer);
-        FitAttributeWidths(refId, &scale, tags, widths);
+        FitAttributeWidths(refId, &scale, tags, settings.widths);
         pt.y += kTableRowHeight * scale.sx;
     }
 }
 
-void LabelHoles(std::vector<HoleGroup> groups, AcGeScale3d scale) {
+void LabelHoles(const std::vector<HoleGroup>& groups, AcGeScale3d scale) {
     CTempSysVar layer(L"CLAYER", CString(kHoleLayer));
     double dHeight = 2.5 * scale.sx;
     double dAngle = DegreeToRadian(45);
@@ -276,12 +321,12 @@ void HoleStatistics() {
     std::vector<HoleData> holes;
     std::vector<HoleGroup> groups;
     CollectCircles(ids, circles);
-    GroupConcentricCircles(circles, holes);
-    GroupHolesByRadii(holes, groups);
+    GroupConcentricCircles(std::move(circles), holes);
+    GroupHolesByRadii(std::move(holes), groups);
     // Only plain holes: concentric circles (counterbores, rings) are left out.
     std::vector<HoleGroup> kept;
-    for (const HoleGroup& group : groups)
-        if (group.radii.length() == 1) kept.push_back(group);
+    for (HoleGroup& group : groups)
+        if (group.radii.length() == 1) kept.push_back(std::move(group));
     if (kept.empty()) return;
 
     CDocLock lock;
@@ -298,11 +343,13 @@ void HoleStatistics() {
     }
     // Nothing is drawn, letters included, unless the whole table fits; a
     // section that makes no row block still gets the letters.
+    TableSettings settings;
+    ReadTableSettings(PlugInFilePath(g_szConfigIni), g_szSecHole, settings);
     AcDbObjectId blockId;
-    const bool tableBlock = CreateHoleTableBlock(blockId);
-    if (tableBlock && !HoleTableFits(frame, kept.size(), blockId)) return;
+    const bool tableBlock = CreateHoleTableBlock(settings, blockId);
+    if (tableBlock && !HoleTableFits(frame, settings, kept.size(), blockId)) return;
     GetOrCreateLayer(kHoleLayer, kHoleLayerColor);
-    if (tableBlock) InsertHoleTable(blockId, frame.tablePoints[kTableHole], frame.scale, kept);
+    if (tableBlock) InsertHoleTable(blockId, settings, frame.tablePoints[kTableHole], frame.scale, kept);
     LabelHoles(kept, frame.scale);
     acutPrintf(L"\n孔径统计功能完成!");
 }

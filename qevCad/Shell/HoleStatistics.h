@@ -6,6 +6,7 @@
 #include "StdAfx.h"
 
 struct PlacedFrame;
+struct TableSettings;
 
 struct CircleData {
     AcGePoint3d ptCenter;  // world coordinates
@@ -29,7 +30,7 @@ void HoleStatistics();
 
 // Appends the circles of the ids in order; the first id that is no circle
 // ends the collection.
-void CollectCircles(AcDbObjectIdArray ids, std::vector<CircleData>& circles);
+void CollectCircles(const AcDbObjectIdArray& ids, std::vector<CircleData>& circles);
 // X ascending, then Y ascending, compared exactly.
 bool CompareCircleCenters(const CircleData& a, const CircleData& b);
 // Circles whose centres lie within 0.01 of a hole's first circle form that hole.
@@ -39,10 +40,14 @@ bool CompareHoleRadii(const HoleData& a, const HoleData& b);
 // Holes whose radii match within 0.01, position by position, form a group.
 void GroupHolesByRadii(std::vector<HoleData> holes, std::vector<HoleGroup>& groups);
 
-bool CreateHoleTableBlock(AcDbObjectId& blockId);
-bool HoleTableFits(const PlacedFrame& frame, size_t rows, AcDbObjectId blockId);
-void InsertHoleTable(AcDbObjectId blockId, AcGePoint3d ptTable, AcGeScale3d scale, std::vector<HoleGroup> groups);
-void LabelHoles(std::vector<HoleGroup> groups, AcGeScale3d scale);
+// The hole table is drawn from Config.ini [CMDHOLE] (`settings`, read once
+// per command by ReadTableSettings); its first three columns take the
+// letter, the count and the diameter.
+bool CreateHoleTableBlock(const TableSettings& settings, AcDbObjectId& blockId);
+bool HoleTableFits(const PlacedFrame& frame, const TableSettings& settings, size_t rows, AcDbObjectId blockId);
+void InsertHoleTable(AcDbObjectId blockId, const TableSettings& settings, AcGePoint3d ptTable, AcGeScale3d scale,
+                     const std::vector<HoleGroup>& groups);
+void LabelHoles(const std::vector<HoleGroup>& groups, AcGeScale3d scale);
 
 // Diagnostic listings on the command line; no command calls them.
 void DumpCircles(const std::vector<CircleData>& circles);

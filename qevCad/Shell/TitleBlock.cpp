@@ -5,9 +5,9 @@
 #include "TitleBlockTags.h"
 
 const FrameStyleInfo g_FrameStyles[] = {
-    {L"A3", L"RAVO-V3", 158},
-    {L"A4L", L"VOVI-A4L", 157},
-    {L"A4P", L"VOVI-A4P", 156},
+    {g_FrameBlocks[0], 158},
+    {g_FrameBlocks[1], 157},
+    {g_FrameBlocks[2], 156},
 };
 const int g_nFrameStyleCount = sizeof(g_FrameStyles) / sizeof(g_FrameStyles[0]);
 

@@ -7,14 +7,14 @@
 
 #include "StdAfx.h"
 
+#include "FrameBlocks.h"
+
 // ---- frame styles ---------------------------------------------------------------
 
-// One table for the three styles: the A3 frame is RAVO-V3 in every place
-// that recognises a frame, so it is inserted under that name too.
-struct FrameStyleInfo {
-    LPCTSTR style;      // "A3", "A4L", "A4P" (UserConf.ini FrameStyle)
-    LPCTSTR blockName;  // block name of an inserted frame
-    int radioId;        // the insertion dialog's radio button
+// A frame style as the insertion dialog offers it: the frame block it
+// inserts (FrameBlocks.h) and its radio button.
+struct FrameStyleInfo : FrameBlock {
+    int radioId;
 };
 extern const FrameStyleInfo g_FrameStyles[];
 extern const int g_nFrameStyleCount;

@@ -5,6 +5,7 @@
 #include "FrameGeometry.h"
 #include "Ini.h"
 #include "SharedTexts.h"
+#include "TitleBlockTags.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ CDiaInsertWeld::CDiaInsertWeld(CWnd* pParent, HINSTANCE hInstance)
 CDiaInsertWeld::~CDiaInsertWeld() = default;
 
 void CDiaInsertWeld::ShowFrame(const PlacedFrame& frame) {
-    SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(frame.attributes, g_szWeldInitTagDrawNo));
+    SetDlgItemText(IDC_ASSEMBLY_NO, MapValue(frame.attributes, g_szTagDrawNo));
 }
 
 void CDiaInsertWeld::LoadLists() { FillCombos(); }
@@ -161,11 +162,11 @@ void CDiaInsertWeld::OnPickFrames() {
 void CDiaInsertWeld::ReadFrameFields(AcDbObjectId idFrame) {
     CMapStringToString attributes;
     GetBlockAttributes(idFrame, attributes);
-    SetDlgItemText(IDC_DRAWING_NO, MapValue(attributes, g_szWeldTagDrawNo));
-    SetDlgItemText(IDC_NAME, MapValue(attributes, g_szWeldTagPartName));
-    SetDlgItemText(IDC_QUANTITY, MapValue(attributes, g_szWeldTagQty));
-    SetDlgItemText(IDC_REVISION, MapValue(attributes, g_szWeldTagPn));
-    SetDlgItemText(IDC_CATEGORY, MapValue(attributes, g_szWeldTagMatKind));
+    SetDlgItemText(IDC_DRAWING_NO, MapValue(attributes, g_szTagDrawNo));
+    SetDlgItemText(IDC_NAME, MapValue(attributes, g_szTagPartName));
+    SetDlgItemText(IDC_QUANTITY, MapValue(attributes, g_szTagQty));
+    SetDlgItemText(IDC_REVISION, MapValue(attributes, g_szTagPn));
+    SetDlgItemText(IDC_CATEGORY, MapValue(attributes, g_szTagMatKind));
     OnAddRow();
 }
 

@@ -192,13 +192,15 @@ void CTableDialog::OnInsertToDrawing() {
     // the dialog opened.
     PlacedFrame frame;
     ReadPlacedFrame(m_idFrame, frame);
+    TableSettings settings;
+    ReadTableSettings(m_csIniPath, m_kind.rows.section, settings);
     AcDbObjectId blockId;
-    if (!CheckTableFits(frame, blockId)) return;
+    if (!CheckTableFits(frame, settings, blockId)) return;
     if (!ConfirmInsert()) return;
     ShowWindow(SW_HIDE);
     {
         CDocLock lock;
-        RedrawTable(frame, blockId);
+        RedrawTable(frame, settings, blockId);
         FinishInsert(frame);
     }
     // The close frees the dialog; the kind outlives it.
@@ -207,7 +209,7 @@ void CTableDialog::OnInsertToDrawing() {
     acutPrintf(L"%s", kind.doneText);
 }
 
-bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockId) {
+bool CTableDialog::CheckTableFits(const PlacedFrame& frame, const TableSettings& settings, AcDbObjectId& blockId) {
     if (!frame.HasPoints()) {
         PrintNotABlock();
         return false;
@@ -219,10 +221,11 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
     // Rows the dialog never showed would be erased or replaced unseen: one
     // standing across the border (never read), or one that came into the
     // frame after the dialog read it.
+    const FrameWindowRows window = SelectFrameWindowRows(frame);
     AcDbObjectIdArray found;
     CStringArray values;
     int columns = 0;
-    ReadTableRows(frame, m_kind.rows.section, m_kind.rows.blockName, m_kind.sortMode, found, values, columns);
+    ReadTableRows(window, settings.tags, m_kind.rows.blockName, m_kind.sortMode, found, values, columns);
     for (int i = 0; i < found.length(); ++i) {
         if (!m_idsOldRows.contains(found[i])) {
             AfxMessageBox(L"图框内的表格与打开对话框时不同,请关闭后重新打开!\n表格未插入。");
@@ -230,20 +233,17 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
         }
     }
     CDocLock lock;
-    if (CountRowsAcrossBorder(frame, m_kind.rows.blockName) > 0) {
+    if (CountRowsAcrossBorder(window, m_kind.rows.blockName) > 0) {
         AfxMessageBox(L"图框边线上有本表格的行,请先将其移入图框或删除!\n表格未插入。");
         return false;
     }
     const int rowCount = m_listTable.GetItemCount();
     if (rowCount == 0) return true;  // only the old rows go
-    TableSettings settings;
-    CString problem;
-    if (!ReadTableSettings(m_csIniPath, m_kind.rows.section, settings, problem)) {
-        AfxMessageBox(problem + L"\n表格未插入。");
+    if (!settings.problem.IsEmpty()) {
+        AfxMessageBox(settings.problem + L"\n表格未插入。");
         return false;
     }
-    if (!CreateTableRowBlock(&blockId, m_csIniPath, m_kind.rows.section, m_kind.rows.blockName, m_kind.baseCorner,
-                             m_kind.failText))
+    if (!CreateTableRowBlock(&blockId, settings, m_kind.rows.blockName, m_kind.baseCorner, m_kind.failText))
         return false;
     const std::vector<TableRowPlace> places =
         PlaceTableRows(settings, frame.tablePoints[m_kind.pointIndex], frame.scale.sx, rowCount);
@@ -264,7 +264,7 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
     // Two tables may share a place (the process tables with and without
     // times both stand at ProcIns): drawn over each other, both become
     // unreadable, on paper and to the readers.
-    const CString under = TableUnderRows(frame, m_kind.rows.blockName, blockId, places);
+    const CString under = TableUnderRows(window, m_kind.rows.blockName, blockId, places, frame.scale.sx);
     if (!under.IsEmpty()) {
         CString text;
         text.Format(L"表格会压在图框内的%s上,表格未插入!\n请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。",
@@ -275,12 +275,12 @@ bool CTableDialog::CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockI
     return true;
 }
 
-void CTableDialog::RedrawTable(const PlacedFrame& frame, AcDbObjectId blockId) {
+void CTableDialog::RedrawTable(const PlacedFrame& frame, const TableSettings& settings, AcDbObjectId blockId) {
     EraseEntities(m_idsOldRows);
     if (m_listTable.GetItemCount() == 0) return;
     AcGePoint3d point = frame.tablePoints[m_kind.pointIndex];
     AcGeScale3d scale = frame.scale;
-    InsertTable(blockId, &point, &scale, m_csIniPath, m_kind.rows.section, &m_listTable);
+    InsertTable(blockId, &point, &scale, settings, &m_listTable);
 }
 
 void CTableDialog::FinishInsert(PlacedFrame& frame) {

@@ -17,6 +17,7 @@
 #include "FrameGeometry.h"
 #include "MyListCtrl.h"
 #include "QueryPanel.h"
+#include "TableBlocks.h"
 
 // The code of a row at a position (from 0): a table's first column.
 typedef CString (*RowCodeFn)(int position);
@@ -140,12 +141,15 @@ private:
     // every row, header and further columns included, lies inside the
     // frame, and no row of this table stands across the frame's border
     // (a row the dialog could not show). Otherwise says why and gives false;
-    // nothing has been drawn, erased or written then.
-    bool CheckTableFits(const PlacedFrame& frame, AcDbObjectId& blockId);
+    // nothing has been drawn, erased or written then. The insert reads the
+    // frame and the section's settings (ReadTableSettings) once and hands
+    // them to this check, which selects the frame's window once, and to the
+    // drawing.
+    bool CheckTableFits(const PlacedFrame& frame, const TableSettings& settings, AcDbObjectId& blockId);
     // The drawing part of an insert, after CheckTableFits; the caller holds
     // the document lock. The old rows are erased and the grid drawn at the
     // frame's table point and scale.
-    void RedrawTable(const PlacedFrame& frame, AcDbObjectId blockId);
+    void RedrawTable(const PlacedFrame& frame, const TableSettings& settings, AcDbObjectId blockId);
 };
 
 // Empties the combo and adds the part library's material kinds (TbParameters

@@ -62,11 +62,12 @@ void SetStance(AcDbObjectId reference, double rotation, const AcGeScale3d& scale
 bool DrawTableAt(const TableKind& kind, const TableRows& rows, AcGePoint3d at, double scale) {
     CDocLock lock;
     AcDbObjectId block;
-    if (!CreateTableRowBlock(&block, ConfigIniPath(), kind.section, kind.block, kind.corner, kind.failText))
-        return false;
+    TableSettings settings;
+    ReadTableSettings(ConfigIniPath(), kind.section, settings);
+    if (!CreateTableRowBlock(&block, settings, kind.block, kind.corner, kind.failText)) return false;
     TestGrid grid(rows);
     AcGeScale3d s(scale);
-    InsertTable(block, &at, &s, ConfigIniPath(), kind.section, grid.Get());
+    InsertTable(block, &at, &s, settings, grid.Get());
     return true;
 }
 

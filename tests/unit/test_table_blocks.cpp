@@ -125,8 +125,9 @@ TEST_F(TableBlocksTest, EachShippedSectionDefinesItsRowBlock) {
             CTempSysVar layer(L"CLAYER", CString(L"DRAFT"));
             CDocLock lock;
             AcDbObjectId block;
-            ASSERT_TRUE(CreateTableRowBlock(&block, ConfigIniPath(), kind->section, kind->block, kind->corner,
-                                            kind->failText));
+            TableSettings settings;
+            ReadTableSettings(ConfigIniPath(), kind->section, settings);
+            ASSERT_TRUE(CreateTableRowBlock(&block, settings, kind->block, kind->corner, kind->failText));
             EXPECT_EQ(block, BlockId(kind->block));
         }
         AcDbObjectId block = BlockId(kind->block);
@@ -244,7 +245,9 @@ TEST_F(TableBlocksTest, InconsistentSectionsAreRefusedBeforeAnythingIsDrawn) {
     SetIni(L"DIADETAILS", L"BlkPrompt", L"序号");
     CDocLock lock;
     AcDbObjectId block = m_db->modelSpaceId();
-    EXPECT_FALSE(CreateTableRowBlock(&block, ConfigIniPath(), L"DIADETAILS", L"QEV_DETAILS", L"RB", L"失败!"));
+    TableSettings settings;
+    ReadTableSettings(ConfigIniPath(), L"DIADETAILS", settings);
+    EXPECT_FALSE(CreateTableRowBlock(&block, settings, L"QEV_DETAILS", L"RB", L"失败!"));
     EXPECT_TRUE(block.isNull());
     EXPECT_EQ(CountOf(Transcript(), "\n失败!"), 1u);
 }
@@ -286,13 +289,14 @@ TEST_F(TableBlocksTest, TablesWrapIntoFurtherColumnsOnlyWhereTheirSectionSaysSo)
         {
             CDocLock lock;
             AcDbObjectId block;
-            ASSERT_TRUE(CreateTableRowBlock(&block, ConfigIniPath(), c.kind->section, c.kind->block, c.kind->corner,
-                                            c.kind->failText));
+            TableSettings settings;
+            ReadTableSettings(ConfigIniPath(), c.kind->section, settings);
+            ASSERT_TRUE(CreateTableRowBlock(&block, settings, c.kind->block, c.kind->corner, c.kind->failText));
             int columns = static_cast<int>(Split(CIni(ConfigIniPath()).ReadValue(c.kind->section, L"BlkTag").GetString()).size());
             TestGrid grid(NumberedRows(c.rows, columns));
             AcGePoint3d at = p0;
             AcGeScale3d scale(c.scale);
-            InsertTable(block, &at, &scale, ConfigIniPath(), c.kind->section, grid.Get());
+            InsertTable(block, &at, &scale, settings, grid.Get());
 
             // The point ends where a next row of the last column would go.
             const int lastColumn = c.direction && c.rows > 0 ? (c.rows - 1) / c.perColumn : 0;

@@ -202,7 +202,8 @@ TEST_F(FrameInsertTest, AnA3FrameIsRecognisedWhereverFramesAre) {
     arxsim::AddToModelSpace(acdbHostApplicationServices()->workingDatabase(),
                             new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
 
-    resbuf* filter = acutBuildList(2, g_szFrameFilter, RTNONE);
+    const CString frames = FrameSelectionFilter();
+    resbuf* filter = acutBuildList(2, frames.GetString(), RTNONE);
     ads_name set;
     ASSERT_EQ(acedSSGet(L"X", nullptr, nullptr, filter, set), RTNORM);
     acutRelRb(filter);
