@@ -277,7 +277,7 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
     EXPECT_EQ(AcDb3dPolyline::cast(entities[4])->numVerts(), 3);
     EXPECT_EQ(AcDbSpline::cast(entities[5])->numFitPoints(), 4);
     // Given by control points: held by them, as given.
-    const AcDbSpline::FileForm* form = AcDbSpline::cast(entities[6])->arxFileForm();
+    const arxsim::SplineFileForm* form = arxsim::EntityAccess::FileForm(AcDbSpline::cast(entities[6]));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->control.size(), 4u);
     EXPECT_EQ(form->knots.size(), 8u);

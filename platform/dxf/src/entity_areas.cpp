@@ -3,6 +3,7 @@
 
 #include "arx/dbcurves2.h"
 #include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "arx/outline.h"
 #include "dxfimpl.h"
 
@@ -269,13 +270,14 @@ void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& ou
         AcGePoint3dArray fit;
         for (const AcGePoint2d& p : e.fitPoints) fit.append(AcGePoint3d(p.x, p.y, 0));
         if (fit.length() >= 2) spline.setFitData(fit, std::max(1, e.degree), 0.0, AcGeVector3d(), AcGeVector3d());
-        AcDbSpline::FileForm form;
+        arxsim::SplineFileForm form;
         form.degree = e.degree;
         form.flags = (e.periodic ? 2 : 0) | (e.rational ? 4 : 0) | 8;
         for (const AcGePoint2d& p : e.controlPoints) form.control.push_back(AcGePoint3d(p.x, p.y, 0));
         form.knots = e.knots;
         if (e.rational && e.weights.size() == e.controlPoints.size()) form.weights = e.weights;
-        if (!form.control.empty() && spline.arxSetFileForm(form) != Acad::eOk && fit.length() < 2) {
+        if (!form.control.empty() && arxsim::EntityAccess::SetFileForm(&spline, form) != Acad::eOk &&
+            fit.length() < 2) {
             // A curve its data cannot make: its control polygon stands for it.
             for (const AcGePoint2d& p : e.controlPoints) out.push_back(VertexAt(p));
             if (!out.empty() && e.controlPoints.size() > 1) out.pop_back();
@@ -283,7 +285,7 @@ void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& ou
         }
         std::vector<AcGePoint3d> points;
         bool closed = false;
-        spline.arxPathPoints(points, closed);
+        arxsim::EntityAccess::PathPoints(&spline, points, closed);
         if (!closed && !points.empty()) points.pop_back();
         for (const AcGePoint3d& p : points) out.push_back(VertexAt(AcGePoint2d(p.x, p.y)));
         return;

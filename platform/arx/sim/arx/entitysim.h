@@ -10,6 +10,20 @@
 
 namespace arxsim {
 
+// A spline as a drawing file gives it, kept in that form so it is written
+// back as it was. With control points the curve is the NURBS curve they make
+// (the fit data, if any, kept beside as given); without, it is the curve
+// through the fit points.
+struct SplineFileForm {
+    int flags = 0;  // the file's bits: closed 1, periodic 2, rational 4, planar 8, linear 16
+    int degree = 3;
+    std::vector<AcGePoint3d> control;
+    std::vector<double> knots;
+    std::vector<double> weights;  // none: every weight 1
+    double knotTolerance = 0, controlTolerance = 0;
+    AcGeVector3d normal;  // zero when the file gave none
+};
+
 struct EntityAccess {
     // The entity's geometry in world coordinates (the extents box unless its
     // kind draws more).
@@ -26,6 +40,23 @@ struct EntityAccess {
     static const std::vector<AcDbPolyline::Vertex>& Vertices(const AcDbPolyline* polyline) { return polyline->m_vertices; }
     // In the plane's coordinates.
     static const std::vector<AcGePoint2d>& Vertices(const AcDb2dPolyline* polyline) { return polyline->m_vertices; }
+    // The points of the path in world coordinates (no open check) and whether it closes.
+    static void PathPoints(const PathCurve* curve, std::vector<AcGePoint3d>& points, bool& closed) {
+        curve->pathPoints(points, closed);
+    }
+    // The order as given (degree + 1).
+    static int Order(const AcDbSpline* spline) { return spline->m_order; }
+    // The spline as cubic Bezier spans: the first fit point, then two inner
+    // points and the next fit point per span.
+    static std::vector<AcGePoint3d> BezierPoints(const AcDbSpline* spline) { return spline->bezierPoints(); }
+    // Null for a spline made by setFitData.
+    static const SplineFileForm* FileForm(const AcDbSpline* spline) { return spline->m_form.get(); }
+    // Checks the form (eInvalidInput leaves the spline unchanged); call after
+    // setFitData when the file gives fit data.
+    static Acad::ErrorStatus SetFileForm(AcDbSpline* spline, SplineFileForm form) {
+        return spline->setFileForm(std::move(form));
+    }
+
     // Corner `index` (0..3) in the plane's coordinates, as a drawing file holds it.
     template <class Quadrilateral>
     static AcGePoint3d& PlanePoint(Quadrilateral* face, int index) { return face->m_points[index & 3]; }
