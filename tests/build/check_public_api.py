@@ -22,7 +22,6 @@ PUBLIC = Path(__file__).resolve().parent.parent.parent / "platform" / "arx" / "i
 KEPT = {
     "ReportArrayIndex": "AcArray's inline members report an index out of range through it",
     "OpenObjectOfClass": "the acdbOpenObject template opens through it",
-    "PathCurve": "the base class of the path curves (splines, 2D and 3D polylines, leaders)",
 }
 
 ARX_NAME = re.compile(r"\barx[A-Z]\w*")

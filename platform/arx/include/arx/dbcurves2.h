@@ -13,40 +13,26 @@ enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly =
 
 namespace arxsim {
 struct SplineFileForm;
-
-// Stand-in: a curve whose geometry is a chain of straight segments through
-// points (2D and 3D polylines, leaders, the sampled spline). The parameter
-// runs from 0 to the number of segments divided by samplesPerParam().
-class PathCurve : public AcDbCurve {
-public:
-    bool isClosed() const override;
-    Acad::ErrorStatus getStartParam(double& param) const override;
-    Acad::ErrorStatus getEndParam(double& param) const override;
-    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
-    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
-    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-    Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest,
-                                        bool extend = false) const override;
-    Acad::ErrorStatus getArea(double& area) const override;
-    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-
-protected:
-    PathCurve() = default;
-    PathCurve(const PathCurve&) = default;
-
-private:
-    friend struct EntityAccess;
-    // The points of the path in world coordinates (no open check) and whether it closes.
-    virtual void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const = 0;
-    virtual int samplesPerParam() const { return 1; }
-    void getOutline(Outline& outline) const override;
-    const char* whyDegenerate() const override;
-};
-
 }  // namespace arxsim
+
+// The curve members of the kinds whose geometry is a chain of straight
+// segments through points (2D and 3D polylines, leaders, the sampled
+// spline). The parameter runs from 0 to the number of segments divided by
+// the kind's samples per parameter (1, a spline's kSamplesPerSpan).
+#define QEV_PATH_CURVE_MEMBERS                                                                 \
+    bool isClosed() const override;                                                            \
+    Acad::ErrorStatus getStartParam(double& param) const override;                             \
+    Acad::ErrorStatus getEndParam(double& param) const override;                               \
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;                        \
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;                          \
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;        \
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override; \
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;               \
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;               \
+    Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest,        \
+                                        bool extend = false) const override;                   \
+    Acad::ErrorStatus getArea(double& area) const override;                                    \
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
 // A full or partial ellipse: centre, the major axis as a vector from the
 // centre, the ratio of minor to major radius in (0, 1], and the parameters
@@ -115,10 +101,11 @@ private:
 // (else the neighbouring span), and a spline whose first and last fit points
 // coincide closes smoothly. The fit data are kept exactly as given. The
 // parameter is span index + fraction.
-class AcDbSpline : public arxsim::PathCurve {
+class AcDbSpline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDbSpline);
 
 public:
+    QEV_PATH_CURVE_MEMBERS
     AcDbSpline() = default;
     // An order outside 2..26 or fewer than two fit points leaves the spline
     // empty (appending it is reported as degenerate); setFitData tells the status.
@@ -145,8 +132,8 @@ protected:
 
 private:
     friend struct arxsim::EntityAccess;
-    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
-    int samplesPerParam() const override { return kSamplesPerSpan; }
+    bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     // The same curve as a cubic of Bezier spans (the control points of a
     // clamped cubic B-spline whose inner knots are triple): the first fit
@@ -173,10 +160,11 @@ private:
 
 // A polyline of straight segments in the plane of its normal at its elevation
 // (the heavy 2D polyline; vertices are kept with it).
-class AcDb2dPolyline : public arxsim::PathCurve {
+class AcDb2dPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDb2dPolyline);
 
 public:
+    QEV_PATH_CURVE_MEMBERS
     AcDb2dPolyline() = default;
     // The vertices' x and y; z is the elevation.
     AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& vertices, double elevation = 0,
@@ -204,7 +192,9 @@ protected:
 
 private:
     friend struct arxsim::EntityAccess;
-    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     // The plane coordinates of the vertices.
     std::vector<AcGePoint2d> m_vertices;
     AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
@@ -214,10 +204,11 @@ private:
 };
 
 // A polyline of straight segments through points in space.
-class AcDb3dPolyline : public arxsim::PathCurve {
+class AcDb3dPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDb3dPolyline);
 
 public:
+    QEV_PATH_CURVE_MEMBERS
     AcDb3dPolyline() = default;
     AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices, bool closed = false);
     AcDb::Poly3dType polyType() const;
@@ -236,7 +227,9 @@ protected:
     AcDb3dPolyline(const AcDb3dPolyline&) = default;
 
 private:
-    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     std::vector<AcGePoint3d> m_vertices;
     AcDb::Poly3dType m_type = AcDb::k3dSimplePoly;
     bool m_closed = false;
@@ -244,10 +237,11 @@ private:
 
 // A leader: a path of vertices, the first one carrying the arrow head, drawn
 // in its dimension style (the current one when appended without).
-class AcDbLeader : public arxsim::PathCurve {
+class AcDbLeader : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDbLeader);
 
 public:
+    QEV_PATH_CURVE_MEMBERS
     AcDbLeader() = default;
     bool appendVertex(const AcGePoint3d& point);
     void removeLastVertex();
@@ -283,7 +277,9 @@ protected:
     AcDbLeader(const AcDbLeader&) = default;
 
 private:
-    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    void getOutline(arxsim::Outline& outline) const override;
+    const char* whyDegenerate() const override;
     // A leader without a dimension style takes the drawing's current one.
     void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::vector<AcGePoint3d> m_vertices;
@@ -354,3 +350,4 @@ protected:
 private:
     bool bothWays() const override { return true; }
 };
+#undef QEV_PATH_CURVE_MEMBERS

@@ -32,6 +32,13 @@ public:
 protected:
     AcDbCurve() = default;
     AcDbCurve(const AcDbCurve&) = default;
+
+private:
+    friend struct arxsim::EntityAccess;
+    // The points of a curve of straight segments (splines sampled, 2D and 3D
+    // polylines, leaders) in world coordinates, no open needed, and whether
+    // it closes; false for the other kinds.
+    virtual bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const { return false; }
 };
 
 class AcDbLine : public AcDbCurve {

@@ -90,9 +90,11 @@ struct EntityAccess {
     static const std::vector<AcDbPolyline::Vertex>& Vertices(const AcDbPolyline* polyline) { return polyline->m_vertices; }
     // In the plane's coordinates.
     static const std::vector<AcGePoint2d>& Vertices(const AcDb2dPolyline* polyline) { return polyline->m_vertices; }
-    // The points of the path in world coordinates (no open check) and whether it closes.
-    static void PathPoints(const PathCurve* curve, std::vector<AcGePoint3d>& points, bool& closed) {
-        curve->pathPoints(points, closed);
+    // The points of a curve of straight segments (splines sampled, 2D and 3D
+    // polylines, leaders) in world coordinates, no open check, and whether it
+    // closes; false for the other kinds of curve.
+    static bool PathPoints(const AcDbCurve* curve, std::vector<AcGePoint3d>& points, bool& closed) {
+        return curve->pathPoints(points, closed);
     }
     // The order as given (degree + 1).
     static int Order(const AcDbSpline* spline) { return spline->m_order; }

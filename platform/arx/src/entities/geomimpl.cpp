@@ -200,9 +200,7 @@ bool PathOf(const AcDbCurve* curve, const Plane& plane, Vertices& out, bool& clo
         if (!closed) out.back().bulge = 0;
         return true;
     }
-    if (auto* path = dynamic_cast<const PathCurve*>(curve)) {
-        std::vector<AcGePoint3d> pts;
-        EntityAccess::PathPoints(path, pts, closed);
+    if (std::vector<AcGePoint3d> pts; EntityAccess::PathPoints(curve, pts, closed)) {
         if (pts.size() < 2) return false;
         for (const AcGePoint3d& p : pts) out.push_back(At(plane.toPlane(p)));
         return true;

@@ -11,110 +11,144 @@ ACRX_DEFINE_MEMBERS(AcDb2dPolyline, AcDbCurve, L"POLYLINE")
 ACRX_DEFINE_MEMBERS(AcDb3dPolyline, AcDbCurve, L"POLYLINE")
 ACRX_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, L"LEADER")
 
+// ---- path curves ----------------------------------------------------------------------
+
 namespace {
-Path3d PathOf(const PathCurve* c) {
+
+Path3d PathOf(const AcDbCurve* c) {
     Path3d path;
     EntityAccess::PathPoints(c, path.pts, path.closed);
     return path;
 }
-}  // namespace
 
-// ---- path curves ----------------------------------------------------------------------
-
-namespace arxsim {
-
-bool PathCurve::isClosed() const {
-    assertReadEnabled();
-    return PathOf(this).closed;
-}
-Acad::ErrorStatus PathCurve::getStartParam(double& param) const {
-    assertReadEnabled();
-    param = 0;
-    return PathOf(this).pts.empty() ? Acad::eDegenerateGeometry : Acad::eOk;
-}
-Acad::ErrorStatus PathCurve::getEndParam(double& param) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
+Acad::ErrorStatus PathEndParam(const Path3d& path, int samples, double& param) {
     if (path.pts.empty()) return Acad::eDegenerateGeometry;
-    param = static_cast<double>(path.segmentCount()) / samplesPerParam();
+    param = static_cast<double>(path.segmentCount()) / samples;
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getStartPoint(AcGePoint3d& point) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
+Acad::ErrorStatus PathStartPoint(const Path3d& path, AcGePoint3d& point) {
     if (path.pts.empty()) return Acad::eDegenerateGeometry;
     point = path.pts.front();
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getEndPoint(AcGePoint3d& point) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
+Acad::ErrorStatus PathEndPoint(const Path3d& path, AcGePoint3d& point) {
     if (path.pts.empty()) return Acad::eDegenerateGeometry;
     point = path.closed ? path.pts.front() : path.pts.back();
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getPointAtParam(double param, AcGePoint3d& point) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
-    double end = static_cast<double>(path.segmentCount()) / samplesPerParam();
+Acad::ErrorStatus PathPointAtParam(const Path3d& path, int samples, double param, AcGePoint3d& point) {
+    double end = static_cast<double>(path.segmentCount()) / samples;
     if (path.pts.empty() || param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
-    point = path.at(param * samplesPerParam());
+    point = path.at(param * samples);
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getParamAtPoint(const AcGePoint3d& point, double& param) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
+Acad::ErrorStatus PathParamAtPoint(const Path3d& path, int samples, const AcGePoint3d& point, double& param) {
     if (path.segmentCount() == 0) return Acad::eInvalidInput;
     double t = path.closestParam(point);
     if (path.at(t).distanceTo(point) > kOnCurve) return Acad::eInvalidInput;
-    param = t / samplesPerParam();
+    param = t / samples;
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getDistAtParam(double param, double& dist) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
-    double end = static_cast<double>(path.segmentCount()) / samplesPerParam();
+Acad::ErrorStatus PathDistAtParam(const Path3d& path, int samples, double param, double& dist) {
+    double end = static_cast<double>(path.segmentCount()) / samples;
     if (param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
-    dist = path.distAt(param * samplesPerParam());
+    dist = path.distAt(param * samples);
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getParamAtDist(double dist, double& param) const {
-    assertReadEnabled();
+Acad::ErrorStatus PathParamAtDist(const Path3d& path, int samples, double dist, double& param) {
     double t = 0;
-    if (!PathOf(this).paramAtDist(dist, t)) return Acad::eInvalidInput;
-    param = t / samplesPerParam();
+    if (!path.paramAtDist(dist, t)) return Acad::eInvalidInput;
+    param = t / samples;
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
+Acad::ErrorStatus PathClosestPoint(const Path3d& path, const AcGePoint3d& point, AcGePoint3d& closest) {
     if (path.pts.empty()) return Acad::eDegenerateGeometry;
     closest = path.at(path.closestParam(point));
     return Acad::eOk;
 }
-Acad::ErrorStatus PathCurve::getArea(double& area) const {
-    assertReadEnabled();
-    area = PathOf(this).area();
-    return Acad::eOk;
-}
-Acad::ErrorStatus PathCurve::getGeomExtents(AcDbExtents& extents) const {
-    assertReadEnabled();
+Acad::ErrorStatus PathExtents(const Path3d& path, AcDbExtents& extents) {
     extents = AcDbExtents();
-    Path3d path = PathOf(this);
     if (path.pts.empty()) return Acad::eInvalidExtents;
     path.addExtents(extents);
     return Acad::eOk;
 }
-void PathCurve::getOutline(Outline& outline) const {
-    assertReadEnabled();
-    Path3d path = PathOf(this);
-    if (!path.pts.empty()) outline.addPath(path.outlinePoints());
-}
-const char* PathCurve::whyDegenerate() const {
-    return PathOf(this).pts.size() >= 2 ? "" : "a curve of fewer than two points";
-}
 
-}  // namespace arxsim
+}  // namespace
+
+// The members QEV_PATH_CURVE_MEMBERS declares, and the outline, of a kind
+// whose path has `SAMPLES` segments per unit of parameter.
+#define QEV_DEFINE_PATH_CURVE(CLASS, SAMPLES)                                                                \
+    bool CLASS::isClosed() const {                                                                           \
+        assertReadEnabled();                                                                                 \
+        return PathOf(this).closed;                                                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getStartParam(double& param) const {                                            \
+        assertReadEnabled();                                                                                 \
+        param = 0;                                                                                           \
+        return PathOf(this).pts.empty() ? Acad::eDegenerateGeometry : Acad::eOk;                             \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getEndParam(double& param) const {                                              \
+        assertReadEnabled();                                                                                 \
+        return PathEndParam(PathOf(this), SAMPLES, param);                                                   \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getStartPoint(AcGePoint3d& point) const {                                       \
+        assertReadEnabled();                                                                                 \
+        return PathStartPoint(PathOf(this), point);                                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getEndPoint(AcGePoint3d& point) const {                                         \
+        assertReadEnabled();                                                                                 \
+        return PathEndPoint(PathOf(this), point);                                                            \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getPointAtParam(double param, AcGePoint3d& point) const {                       \
+        assertReadEnabled();                                                                                 \
+        return PathPointAtParam(PathOf(this), SAMPLES, param, point);                                        \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getParamAtPoint(const AcGePoint3d& point, double& param) const {                \
+        assertReadEnabled();                                                                                 \
+        return PathParamAtPoint(PathOf(this), SAMPLES, point, param);                                        \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getDistAtParam(double param, double& dist) const {                              \
+        assertReadEnabled();                                                                                 \
+        return PathDistAtParam(PathOf(this), SAMPLES, param, dist);                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getParamAtDist(double dist, double& param) const {                              \
+        assertReadEnabled();                                                                                 \
+        return PathParamAtDist(PathOf(this), SAMPLES, dist, param);                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool) const { \
+        assertReadEnabled();                                                                                 \
+        return PathClosestPoint(PathOf(this), point, closest);                                               \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getArea(double& area) const {                                                   \
+        assertReadEnabled();                                                                                 \
+        area = PathOf(this).area();                                                                          \
+        return Acad::eOk;                                                                                    \
+    }                                                                                                        \
+    Acad::ErrorStatus CLASS::getGeomExtents(AcDbExtents& extents) const {                                    \
+        assertReadEnabled();                                                                                 \
+        return PathExtents(PathOf(this), extents);                                                           \
+    }                                                                                                        \
+    void CLASS::getOutline(Outline& outline) const {                                                         \
+        assertReadEnabled();                                                                                 \
+        Path3d path = PathOf(this);                                                                          \
+        if (!path.pts.empty()) outline.addPath(path.outlinePoints());                                        \
+    }
+
+QEV_DEFINE_PATH_CURVE(AcDbSpline, AcDbSpline::kSamplesPerSpan)
+QEV_DEFINE_PATH_CURVE(AcDb2dPolyline, 1)
+QEV_DEFINE_PATH_CURVE(AcDb3dPolyline, 1)
+QEV_DEFINE_PATH_CURVE(AcDbLeader, 1)
+#undef QEV_DEFINE_PATH_CURVE
+
+// The polylines and leaders need two points; a spline tells its own.
+#define QEV_DEFINE_PATH_DEGENERATE(CLASS)                                              \
+    const char* CLASS::whyDegenerate() const {                                         \
+        return PathOf(this).pts.size() >= 2 ? "" : "a curve of fewer than two points"; \
+    }
+QEV_DEFINE_PATH_DEGENERATE(AcDb2dPolyline)
+QEV_DEFINE_PATH_DEGENERATE(AcDb3dPolyline)
+QEV_DEFINE_PATH_DEGENERATE(AcDbLeader)
+#undef QEV_DEFINE_PATH_DEGENERATE
 
 // ---- 2D polyline ---------------------------------------------------------------------------
 
@@ -196,11 +230,12 @@ Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& m) {
     m_endWidth *= m.scale();
     return Acad::eOk;
 }
-void AcDb2dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+bool AcDb2dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     Plane plane(m_normal, m_elevation);
     points.clear();
     for (const AcGePoint2d& p : m_vertices) points.push_back(plane.toWorld(p));
     closed = m_closed;
+    return true;
 }
 
 // ---- 3D polyline ---------------------------------------------------------------------------
@@ -255,9 +290,10 @@ Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& m) {
     for (AcGePoint3d& p : m_vertices) p = m * p;
     return Acad::eOk;
 }
-void AcDb3dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+bool AcDb3dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points = m_vertices;
     closed = m_closed;
+    return true;
 }
 
 // ---- leader ------------------------------------------------------------------------------------
@@ -385,7 +421,8 @@ Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& m) {
     if (!n.isZeroLength()) m_normal = n.normal();
     return Acad::eOk;
 }
-void AcDbLeader::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+bool AcDbLeader::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points = m_vertices;
     closed = false;
+    return true;
 }

@@ -182,7 +182,7 @@ std::vector<AcGePoint3d> AcDbSpline::spanPoints() const {
     return p;
 }
 
-void AcDbSpline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+bool AcDbSpline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points.clear();
     if (m_form && !m_form->control.empty()) {
         // Samples on every knot span of the curve's domain.
@@ -196,19 +196,20 @@ void AcDbSpline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) cons
         points.push_back(nurbsPoint(f.knots[n]));
         closed = (f.flags & 1) != 0 || points.front().isEqualTo(points.back());
         if (closed && points.size() > 1) points.pop_back();
-        return;
+        return true;
     }
     closed = ClosedFit(m_fit);
     std::vector<AcGePoint3d> p = spanPoints();
     if (p.empty()) {
         points = m_fit;
-        return;
+        return true;
     }
     size_t spans = p.size() - 3;
     for (size_t i = 0; i < spans; ++i)
         for (int k = 0; k < kSamplesPerSpan; ++k)
             points.push_back(CatmullRom(p[i], p[i + 1], p[i + 2], p[i + 3], static_cast<double>(k) / kSamplesPerSpan));
     if (!closed) points.push_back(m_fit.back());
+    return true;
 }
 
 std::vector<AcGePoint3d> AcDbSpline::bezierPoints() const {
