@@ -27,6 +27,7 @@
 #include "afx/user.h"
 #include "afx/windowsim.h"
 #include "arx/aced.h"
+#include "arx/editorsim.h"
 #include "arx/session.h"
 #include "excel/excelsim.h"
 #include "host/Host.h"

@@ -28,6 +28,7 @@
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "host/Platform.h"
@@ -206,7 +207,7 @@ void EnormousPatternOffset(AcDbDatabase* db) {
     auto* hatch = new AcDbHatch();
     hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
     hatch->appendLoop(AcDbHatch::kExternal, Square(db, 10, 10, 270));
-    hatch->arxSetPatternLines({{0, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1), {2, -1}},
+    arxsim::EntityAccess::SetPatternLines(hatch, {{0, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1), {2, -1}},
                                {PI / 4, AcGePoint2d(0, 0), AcGeVector2d(1, 1e308), {2, -1}},
                                {PI / 2, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1e308), {1e-300, -1e-300}}});
     arxsim::AddToModelSpace(db, hatch);

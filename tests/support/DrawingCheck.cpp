@@ -134,7 +134,7 @@ void KeepDrawingForCheck(AcDbDatabase* db, const std::string& name) {
                 ", \"attributes\": [";
         firstRef = false;
         bool first = true;
-        for (AcDbObjectId aid : ref->arxAttributeIds()) {
+        for (AcDbObjectId aid : arxsim::EntityAccess::AttributeIds(ref)) {
             auto* a = arxsim::Peek<AcDbAttribute>(aid);
             if (!a || a->isErased()) continue;
             json += std::string(first ? "" : ", ") + "[" + Json(a->tag().GetString()) + ", " +

@@ -7,6 +7,7 @@
 #include "PlugInFiles.h"
 #include "TestRun.h"
 #include "WorkbookWriter.h"
+#include "arx/editorsim.h"
 #include "arx/session.h"
 #include "qevCadApp.h"
 

@@ -3,6 +3,7 @@
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
+#include "arx/resbufsim.h"
 #include "arx/session.h"
 
 namespace {

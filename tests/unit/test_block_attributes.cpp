@@ -8,6 +8,7 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/symtabsim.h"
 
 namespace {
@@ -49,7 +50,7 @@ protected:
         std::vector<Attr> out;
         auto* ref = arxsim::Peek<AcDbBlockReference>(refId);
         arxsim::InternalAccess internal;
-        for (AcDbObjectId id : ref->arxAttributeIds()) {
+        for (AcDbObjectId id : arxsim::EntityAccess::AttributeIds(ref)) {
             auto* a = arxsim::Peek<AcDbAttribute>(id);
             out.push_back({a->tag().GetString(), a->textString().GetString(), a->height(), a->position()});
         }

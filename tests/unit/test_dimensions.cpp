@@ -10,6 +10,7 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
+#include "arx/dimensionsim.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
@@ -65,7 +66,7 @@ TEST(Dimensions, EachKindMeasuresAndPlacesItsText) {
         EXPECT_NEAR(m, k.measurement, 1e-12) << k.name;
         AcGePoint3d t = d->textPosition();
         EXPECT_NEAR(t.distanceTo(k.textPosition), 0, 1e-9) << k.name;
-        EXPECT_EQ(d->arxTypeFlags(), k.typeFlags) << k.name;
+        EXPECT_EQ(arxsim::DimensionAccess::TypeFlags(d.get()), k.typeFlags) << k.name;
         EXPECT_TRUE(d->isUsingDefaultTextPosition()) << k.name;
         AcDbExtents ext;
         EXPECT_EQ(d->getGeomExtents(ext), Acad::eOk) << k.name;
@@ -79,10 +80,10 @@ TEST(Dimensions, MovedTextIsTheUsersAndTransformsAlong) {
     EXPECT_EQ(d.dimtmove(), 1);
     EXPECT_EQ(d.setTextPosition(d.textPosition() + AcGeVector3d(5, 7, 0)), Acad::eOk);
     EXPECT_TRUE(d.textPosition().isEqualTo(AcGePoint3d(55, -3, 0)));
-    EXPECT_EQ(d.arxTypeFlags(), 32 + 128);
+    EXPECT_EQ(arxsim::DimensionAccess::TypeFlags(&d), 32 + 128);
     // DIMTMOVE 1 draws a leader from the default place to the moved text.
     bool leader = false;
-    for (const auto& l : d.arxPicture().lines)
+    for (const auto& l : arxsim::DimensionAccess::Picture(&d).lines)
         leader |= l.from.isEqualTo(AcGePoint3d(50, -10, 0)) && l.to.isEqualTo(AcGePoint3d(55, -3, 0));
     EXPECT_TRUE(leader);
 
@@ -111,13 +112,13 @@ TEST(Dimensions, OverridesFallBackToTheStyle) {
     EXPECT_EQ(d.dimtmove(), 0);
     EXPECT_EQ(d.setDimtmove(3), Acad::eInvalidInput);
     EXPECT_EQ(d.setDimtxt(0), Acad::eInvalidInput);
-    EXPECT_TRUE(d.arxOverrides().empty());
+    EXPECT_TRUE(arxsim::DimensionAccess::Overrides(&d).empty());
     d.setDimscale(4);
     EXPECT_EQ(d.dimscale(), 4);
-    EXPECT_EQ(d.arxPicture().textHeight, 10);
-    EXPECT_EQ(d.arxPicture().text, L"10");
+    EXPECT_EQ(arxsim::DimensionAccess::Picture(&d).textHeight, 10);
+    EXPECT_EQ(arxsim::DimensionAccess::Picture(&d).text, L"10");
     d.setDimensionText(L"L=<> mm");
-    EXPECT_EQ(d.arxPicture().text, L"L=10 mm");
+    EXPECT_EQ(arxsim::DimensionAccess::Picture(&d).text, L"L=10 mm");
 }
 
 class DimensionFileTest : public RunTest {
@@ -170,8 +171,8 @@ std::vector<Seen> SeeModelSpace(AcDbDatabase* db) {
         s.text = win::ToUtf8(d->dimensionText().GetString());
         d->measurement(s.measurement);
         s.textPosition = d->textPosition();
-        s.flags = d->arxTypeFlags();
-        s.overrides = d->arxOverrides();
+        s.flags = arxsim::DimensionAccess::TypeFlags(d);
+        s.overrides = arxsim::DimensionAccess::Overrides(d);
         s.style = d->dimensionStyle();
         out.push_back(s);
     }

@@ -13,6 +13,7 @@
 #include "arx/arx.h"
 #include "arx/dbkept.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "arx/symtabsim.h"
@@ -350,10 +351,10 @@ TEST_F(DxfTest, BlocksReferencesAttributesAndPropertiesComeBack) {
     ASSERT_EQ(reactors.length(), 1);
     EXPECT_EQ(reactors[0].handle(), inner.handle());
     // Constant definitions give no attribute; the others keep tag, flags and placement.
-    ASSERT_EQ(r2->arxAttributeIds().length(), 3);
+    ASSERT_EQ(arxsim::EntityAccess::AttributeIds(r2).length(), 3);
     for (int i = 0; i < 3; ++i) {
-        auto* a1 = arxsim::Peek<AcDbAttribute>(r1->arxAttributeIds()[i]);
-        auto* a2 = arxsim::Peek<AcDbAttribute>(r2->arxAttributeIds()[i]);
+        auto* a1 = arxsim::Peek<AcDbAttribute>(arxsim::EntityAccess::AttributeIds(r1)[i]);
+        auto* a2 = arxsim::Peek<AcDbAttribute>(arxsim::EntityAccess::AttributeIds(r2)[i]);
         EXPECT_EQ(a2->tag(), a1->tag());
         EXPECT_EQ(a2->textString(), a1->textString());
         EXPECT_EQ(a2->isInvisible(), a1->isInvisible());
@@ -668,11 +669,12 @@ TEST_F(DxfTest, HatchEdgesFollowTransforms) {
         AcDbObjectId id = ModelIds(db)[0];
         AcDbHatch* h = nullptr;
         ASSERT_EQ(acdbOpenObject(h, id, AcDb::kForWrite), Acad::eOk);
-        ASSERT_EQ(h->arxLoops().size(), 1u);
-        ASSERT_EQ(h->arxLoops()[0].edges.size(), 4u);
+        ASSERT_EQ(arxsim::EntityAccess::Loops(h).size(), 1u);
+        ASSERT_EQ(arxsim::EntityAccess::Loops(h)[0].edges.size(), 4u);
         Acad::ErrorStatus es = h->transformBy(m);
-        std::vector<AcDbPolyline::Vertex> moved = es == Acad::eOk ? h->arxLoops()[0].vertices : std::vector<AcDbPolyline::Vertex>{};
-        size_t edges = h->arxLoops()[0].edges.size();
+        std::vector<AcDbPolyline::Vertex> moved =
+            es == Acad::eOk ? arxsim::EntityAccess::Loops(h)[0].vertices : std::vector<AcDbPolyline::Vertex>{};
+        size_t edges = arxsim::EntityAccess::Loops(h)[0].edges.size();
         h->close();
         if (es != Acad::eOk) {  // refused whole (bulged arcs under a shear): nothing to compare
             delete db;
@@ -682,8 +684,8 @@ TEST_F(DxfTest, HatchEdgesFollowTransforms) {
         ASSERT_EQ(dxf::ReadDrawing(again, dxf::WriteDrawing(db)), Acad::eOk) << dxf::LastReadError();
         auto* back = arxsim::Peek<AcDbHatch>(ModelIds(again)[0]);
         ASSERT_NE(back, nullptr);
-        ASSERT_EQ(back->arxLoops()[0].edges.size(), edges);
-        const auto& made = back->arxLoops()[0].vertices;
+        ASSERT_EQ(arxsim::EntityAccess::Loops(back)[0].edges.size(), edges);
+        const auto& made = arxsim::EntityAccess::Loops(back)[0].vertices;
         ASSERT_EQ(made.size(), moved.size());
         for (size_t k = 0; k < made.size(); ++k) {
             EXPECT_NEAR(made[k].point.x, moved[k].point.x, 1e-9) << k;

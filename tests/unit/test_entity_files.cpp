@@ -99,12 +99,12 @@ std::string Describe(const AcDbEntity* e, const std::vector<AcDbObjectId>& order
     if (auto* region = AcDbRegion::cast(e)) {
         double area = 0;
         region->getArea(area);
-        d << area << region->arxNormal() << region->arxElevation();
-        for (const AcDbPolyline::Vertex& v : region->arxLoop()) d << v.point << v.bulge;
+        d << area << arxsim::EntityAccess::Normal(region) << arxsim::EntityAccess::Elevation(region);
+        for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Loop(region)) d << v.point << v.bulge;
     }
     if (auto* hatch = AcDbHatch::cast(e)) {
         d << win::ToUtf8(hatch->patternName()) << hatch->associative() << hatch->patternAngle() << hatch->patternScale();
-        for (const AcDbHatch::Loop& loop : hatch->arxLoops()) {
+        for (const arxsim::HatchLoop& loop : arxsim::EntityAccess::Loops(hatch)) {
             d << "loop" << loop.type;
             for (const AcDbPolyline::Vertex& v : loop.vertices) d << v.point << v.bulge;
             for (AcDbObjectId id : loop.sources)
@@ -277,7 +277,7 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
     EXPECT_EQ(AcDb3dPolyline::cast(entities[4])->numVerts(), 3);
     EXPECT_EQ(AcDbSpline::cast(entities[5])->numFitPoints(), 4);
     // Given by control points: held by them, as given.
-    const AcDbSpline::FileForm* form = AcDbSpline::cast(entities[6])->arxFileForm();
+    const arxsim::SplineFileForm* form = arxsim::EntityAccess::FileForm(AcDbSpline::cast(entities[6]));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->control.size(), 4u);
     EXPECT_EQ(form->knots.size(), 8u);

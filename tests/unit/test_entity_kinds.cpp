@@ -7,6 +7,7 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(KindsTest, SplinePassesItsFitPoints) {
     EXPECT_GT(ext.maxPoint().y, 2.0);
 
     // Drawing files carry the same curve as Bezier spans.
-    std::vector<AcGePoint3d> bezier = spline.arxBezierPoints();
+    std::vector<AcGePoint3d> bezier = arxsim::EntityAccess::BezierPoints(&spline);
     ASSERT_EQ(bezier.size(), 10u);
     for (double t : {0.25, 0.5, 0.75}) {
         const AcGePoint3d* b = &bezier[3];  // the second span
@@ -213,14 +214,14 @@ TEST_F(KindsTest, SplineOrderIsChecked) {
 // A spline a drawing file gives by control points, knots and weights is the
 // NURBS curve they make: a rational quadratic quarter of the unit circle.
 TEST_F(KindsTest, SplineOfControlPointsIsItsNurbsCurve) {
-    AcDbSpline::FileForm quarter;
+    arxsim::SplineFileForm quarter;
     quarter.degree = 2;
     quarter.flags = 4 | 8;
     quarter.control = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     quarter.knots = {0, 0, 0, 1, 1, 1};
     quarter.weights = {1, std::sqrt(0.5), 1};
     AcDbSpline spline;
-    ASSERT_EQ(spline.arxSetFileForm(quarter), Acad::eOk);
+    ASSERT_EQ(arxsim::EntityAccess::SetFileForm(&spline, quarter), Acad::eOk);
     EXPECT_EQ(spline.degree(), 2);
     EXPECT_FALSE(spline.hasFitData());
     double end = 0;
@@ -238,15 +239,15 @@ TEST_F(KindsTest, SplineOfControlPointsIsItsNurbsCurve) {
     spline.transformBy(AcGeMatrix3d::translation(AcGeVector3d(2, 0, 0)));
     spline.getStartPoint(s);
     ExpectPoint(s, 3, 0, 0);
-    EXPECT_EQ(spline.arxFileForm()->weights, quarter.weights);
+    EXPECT_EQ(arxsim::EntityAccess::FileForm(&spline)->weights, quarter.weights);
 
     // Forms that make no curve are refused and change nothing.
     auto bad = [&](auto change) {
-        AcDbSpline::FileForm f = quarter;
+        arxsim::SplineFileForm f = quarter;
         change(f);
         return f;
     };
-    const AcDbSpline::FileForm refused[] = {
+    const arxsim::SplineFileForm refused[] = {
         bad([](auto& f) { f.knots.pop_back(); }),
         bad([](auto& f) { f.knots = {0, 0, 1, 0.5, 1, 1}; }),
         bad([](auto& f) { f.knots = {1, 1, 1, 1, 1, 1}; }),
@@ -254,14 +255,14 @@ TEST_F(KindsTest, SplineOfControlPointsIsItsNurbsCurve) {
         bad([](auto& f) { f.weights = {1, 1}; }),
         bad([](auto& f) { f.control.clear(); }),  // and no fit data either
     };
-    for (const AcDbSpline::FileForm& f : refused) {
+    for (const arxsim::SplineFileForm& f : refused) {
         AcDbSpline other;
-        EXPECT_EQ(other.arxSetFileForm(f), Acad::eInvalidInput);
-        EXPECT_EQ(other.arxFileForm(), nullptr);
+        EXPECT_EQ(arxsim::EntityAccess::SetFileForm(&other, f), Acad::eInvalidInput);
+        EXPECT_EQ(arxsim::EntityAccess::FileForm(&other), nullptr);
     }
     // New fit data make a spline of the stand-in's own again.
     EXPECT_EQ(spline.setFitData(Points({{0, 0, 0}, {1, 1, 0}}), 3, 0, AcGeVector3d(), AcGeVector3d()), Acad::eOk);
-    EXPECT_EQ(spline.arxFileForm(), nullptr);
+    EXPECT_EQ(arxsim::EntityAccess::FileForm(&spline), nullptr);
 }
 
 TEST_F(KindsTest, PolylinesOfStraightSegments) {

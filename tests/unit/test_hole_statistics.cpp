@@ -15,6 +15,7 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "arx/symtabsim.h"
 
@@ -68,7 +69,7 @@ protected:
             auto* ref = arxsim::Peek<AcDbBlockReference>(id);
             if (!ref || ref->blockTableRecord() != hole) continue;
             Row row{ref->position(), ref->layer().GetString(), {}};
-            for (AcDbObjectId a : ref->arxAttributeIds()) {
+            for (AcDbObjectId a : arxsim::EntityAccess::AttributeIds(ref)) {
                 auto* attribute = arxsim::Peek<AcDbAttribute>(a);
                 row.cells[attribute->tag().GetString()] = attribute->textString().GetString();
             }

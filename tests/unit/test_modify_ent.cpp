@@ -12,6 +12,7 @@
 #include "ModifyEnt.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
@@ -261,8 +262,8 @@ TEST_F(ModifyTest, CopiesMoveInThePlaneAndTurnAboutTheTarget) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->position().isEqualTo(AcGePoint3d(10, 5, 0)));
     EXPECT_NEAR(copy->rotation(), kPi / 2, kTol);
-    ASSERT_EQ(copy->arxAttributeIds().length(), 1);
-    AcDbObjectId attribute = copy->arxAttributeIds()[0];
+    ASSERT_EQ(arxsim::EntityAccess::AttributeIds(copy).length(), 1);
+    AcDbObjectId attribute = arxsim::EntityAccess::AttributeIds(copy)[0];
     EXPECT_EQ(newIds[2], attribute);
     // The attribute moved once, with its reference: (1, 1) turned about (10, 5).
     EXPECT_TRUE(Get<AcDbAttribute>(attribute)->position().isEqualTo(AcGePoint3d(9, 6, 0)));

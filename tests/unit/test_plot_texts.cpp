@@ -10,6 +10,7 @@
 #include "PngImage.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
+#include "arx/dimensionsim.h"
 #include "arx/dbents2.h"
 #include "arx/dbsymtb.h"
 #include "arx/drawingsim.h"
@@ -431,7 +432,7 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockUntilChanged) {
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         dim = arxsim::Peek<AcDbDimension>(arxsim::SymbolTableAccess::EntityIds(space)[0]);
         ASSERT_NE(dim, nullptr);
-        ASSERT_FALSE(dim->arxFileBlock().isNull());
+        ASSERT_FALSE(arxsim::DimensionAccess::FileBlock(dim).isNull());
         // Erased, its block goes with it; brought back, so does the block.
         ASSERT_EQ(dim->erase(), Acad::eOk);
         EXPECT_EQ(dxf::WriteDrawing(db).find("*D1"), std::string::npos);
@@ -439,7 +440,7 @@ TEST_F(TextPlot, ADimensionFromAFileShowsItsBlockUntilChanged) {
         EXPECT_TRUE(dxf::WriteDrawing(db) == saved);
         // Changed, it shows and saves its own block from its points and style.
         dim->setDimensionText(L"<> mm");
-        EXPECT_TRUE(dim->arxFileBlock().isNull());
+        EXPECT_TRUE(arxsim::DimensionAccess::FileBlock(dim).isNull());
     }
     page = PdfText(db);
     EXPECT_NE(page.find("20.1 mm"), std::string::npos) << page;  // the header's DIMDEC 1
@@ -457,7 +458,7 @@ TEST_F(TextPlot, ADimensionWithoutABlockShowsWhatItsStyleGives) {
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         auto* dim = arxsim::Peek<AcDbDimension>(arxsim::SymbolTableAccess::EntityIds(space)[0]);
         ASSERT_NE(dim, nullptr);
-        arxsim::DimensionPicture pic = dim->arxPicture();
+        arxsim::DimensionPicture pic = arxsim::DimensionAccess::Picture(dim);
         EXPECT_EQ(pic.text, L"20.1");
         EXPECT_DOUBLE_EQ(pic.textHeight, 7);
         ASSERT_FALSE(pic.arrows.empty());
@@ -503,7 +504,7 @@ TEST_F(TextPlot, ADimensionWithoutABlockShowsWhatItsStyleGives) {
         auto* dim = new AcDbRotatedDimension(0, AcGePoint3d(0, 0, 0), AcGePoint3d(c.length, 0, 0),
                                              AcGePoint3d(0, -10, 0), c.text, styleId);
         Add(dim);
-        EXPECT_EQ(dim->arxPicture().text, c.shown) << win::ToUtf8(c.shown);
+        EXPECT_EQ(arxsim::DimensionAccess::Picture(dim).text, c.shown) << win::ToUtf8(c.shown);
     }
     // What the plot prints: a line 20.1234 long in a style without decimals prints "20".
     AcDbDatabase* db = Side();

@@ -14,6 +14,7 @@
 #include "TestRun.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "render/render.h"
 
@@ -120,7 +121,7 @@ TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWhatFits) {
              auto* hatch = new AcDbHatch();
              hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
              hatch->appendLoop(AcDbHatch::kExternal, Square(db, 10, 10, 270));
-             hatch->arxSetPatternLines({{0, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1), {2, -1}},
+             arxsim::EntityAccess::SetPatternLines(hatch, {{0, AcGePoint2d(0, 0), AcGeVector2d(1e308, 1), {2, -1}},
                                         {PI / 4, AcGePoint2d(0, 0), AcGeVector2d(1, 1e308), {2, -1}},
                                         {PI / 2, AcGePoint2d(0, 0), AcGeVector2d(1e308, 2), {1e-300, -1e-300}}});
              arxsim::AddToModelSpace(db, hatch);
@@ -233,7 +234,7 @@ TEST_F(RenderBudget, PatternDashesFinerThanAPixelDrawSolidLines) {
     hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
     hatch->appendLoop(AcDbHatch::kExternal, Square(m_db, 10, 10, 100));
     // Lines at y 0.125 + 5k: through the middles of the pixel rows.
-    hatch->arxSetPatternLines({{0, AcGePoint2d(0, 0.125), AcGeVector2d(0, 5), {0.05, -0.05}}});
+    arxsim::EntityAccess::SetPatternLines(hatch, {{0, AcGePoint2d(0, 0.125), AcGeVector2d(0, 5), {0.05, -0.05}}});
     Add(hatch);
     std::string error;
     ASSERT_TRUE(Print("hatch.png", false, {0, 0, 0}, {400, 300, 0}, error)) << error;

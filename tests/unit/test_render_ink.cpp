@@ -14,6 +14,7 @@
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/session.h"
 #include "arx/symtabsim.h"
 #include "render/render.h"
@@ -229,7 +230,7 @@ TEST_F(RenderInk, APatternHatchDrawsItsLinesInsideItsLoops) {
     hatch->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
     ASSERT_EQ(hatch->appendLoop(AcDbHatch::kExternal, square(10, 10, 110, 110)), Acad::eOk);
     ASSERT_EQ(hatch->appendLoop(AcDbHatch::kDefault, square(40, 40, 80, 80)), Acad::eOk);
-    ASSERT_EQ(hatch->arxPatternLines().size(), 1u);
+    ASSERT_EQ(arxsim::EntityAccess::PatternLines(hatch).size(), 1u);
     Add(hatch);
     PngImage png(Plot(m_db, File("hatch.png"), 120, 120, 4));
     ASSERT_TRUE(png.ok());

@@ -12,6 +12,7 @@
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/symtabsim.h"
 
 namespace {
@@ -71,7 +72,7 @@ protected:
             auto* ref = arxsim::Peek<AcDbBlockReference>(id);
             if (!ref || ref->isErased() || ref->blockTableRecord() != blockId) continue;
             Row row{id, ref->position(), ref->layer().GetString(), {}, {}, {}};
-            for (AcDbObjectId a : ref->arxAttributeIds()) {
+            for (AcDbObjectId a : arxsim::EntityAccess::AttributeIds(ref)) {
                 auto* attribute = arxsim::Peek<AcDbAttribute>(a);
                 row.cells[attribute->tag().GetString()] = attribute->textString().GetString();
                 row.widthFactors[attribute->tag().GetString()] = attribute->widthFactor();
@@ -368,7 +369,7 @@ TEST_F(TableBlocksTest, LayersGridColumnsAndAnExistingBlock) {
     // The cells stand on the layer current when the block was defined.
     arxsim::InternalAccess internal;
     auto* ref = arxsim::Peek<AcDbBlockReference>(rows[1].id);
-    EXPECT_EQ(LayerName(arxsim::Peek<AcDbAttribute>(ref->arxAttributeIds()[0])->layerId()), L"WORK");
+    EXPECT_EQ(LayerName(arxsim::Peek<AcDbAttribute>(arxsim::EntityAccess::AttributeIds(ref)[0])->layerId()), L"WORK");
 
     // An existing MARK keeps its colour; the block keeps its widths while the
     // wrap offset follows the section's.
@@ -418,7 +419,8 @@ TEST_F(TableBlocksTest, FittingNarrowsOnlyOverWideCells) {
     {
         arxsim::InternalAccess internal;
         auto* ref = arxsim::Peek<AcDbBlockReference>(rows[1].id);
-        ASSERT_EQ(arxsim::Peek<AcDbAttribute>(ref->arxAttributeIds()[1])->getGeomExtents(extents), Acad::eOk);
+        auto* attribute = arxsim::Peek<AcDbAttribute>(arxsim::EntityAccess::AttributeIds(ref)[1]);
+        ASSERT_EQ(attribute->getGeomExtents(extents), Acad::eOk);
     }
     EXPECT_DOUBLE_EQ(extents.maxPoint().x - extents.minPoint().x, 60.0);
     EXPECT_DOUBLE_EQ((extents.maxPoint().x + extents.minPoint().x) / 2, 50.0);  // 20 + 60 / 2

@@ -3,6 +3,7 @@
 
 #include "arx/dbcurves2.h"
 #include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "arx/outline.h"
 #include "dxfimpl.h"
 
@@ -29,7 +30,7 @@ void WriteMText(const AcDbEntity& e, Writer& w) {
     w.text(1, text.substr(at));
     if (!mtext.textStyle().isNull()) w.text(7, Writer::NameOf(mtext.textStyle()));
     w.normal(mtext.normal());
-    AcGeVector3d dir = mtext.arxFileDirection();
+    AcGeVector3d dir = arxsim::EntityAccess::FileDirection(&mtext);
     if (dir.isZeroLength()) dir = mtext.direction();
     w.point(11, AcGePoint3d(dir.x, dir.y, dir.z));
     if (mtext.lineSpacingFactor() != 1.0) w.real(44, mtext.lineSpacingFactor());
@@ -71,10 +72,10 @@ AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& 
     // it is the world's X turned by the angle of group 50 (a note mirrored
     // to -Z without one runs along +X).
     if (d.has(11)) {
-        mtext->arxSetFileDirection(d.point(11).asVector());
+        arxsim::EntityAccess::SetFileDirection(mtext, d.point(11).asVector());
     } else {
         mtext->setRotation(d.angle(50));  // in a plane the world's X stands across
-        mtext->arxSetFileDirection(AcGeVector3d(std::cos(d.angle(50)), std::sin(d.angle(50)), 0));
+        arxsim::EntityAccess::SetFileDirection(mtext, AcGeVector3d(std::cos(d.angle(50)), std::sin(d.angle(50)), 0));
     }
     return mtext;
 }
@@ -90,12 +91,12 @@ void WriteRegion(const AcDbEntity& e, Writer& w) {
     double area = 0;
     region.getArea(area);
     w.standin(L"REGION", [&](Writer& x) {
-        AcGeVector3d n = region.arxNormal();
+        AcGeVector3d n = arxsim::EntityAccess::Normal(&region);
         x.point(1010, AcGePoint3d(n.x, n.y, n.z));
-        x.real(1040, region.arxElevation());
+        x.real(1040, arxsim::EntityAccess::Elevation(&region));
         x.real(1040, area);
-        x.integer(1070, static_cast<long long>(region.arxLoop().size()));
-        for (const AcDbPolyline::Vertex& v : region.arxLoop()) {
+        x.integer(1070, static_cast<long long>(arxsim::EntityAccess::Loop(&region).size()));
+        for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Loop(&region)) {
             x.point(1010, AcGePoint3d(v.point.x, v.point.y, 0));
             x.real(1040, v.bulge);
         }
@@ -133,19 +134,19 @@ AcDbEntity* ReadRegion(const Record& r, const std::vector<Record>& followers, Re
         loop[i].bulge = reals[i + 2];
     }
     auto* region = new AcDbRegion();
-    region->arxSetLoop(loop, points[0].asVector(), reals[0], reals[1]);
+    arxsim::EntityAccess::SetLoop(region, loop, points[0].asVector(), reals[0], reals[1]);
     return region;
 }
 
 // ---- hatch -----------------------------------------------------------------------------------------
 
-void WriteEdge(const AcDbHatch::Edge& e, Writer& w);
+void WriteEdge(const arxsim::HatchEdge& e, Writer& w);
 
 // The pattern's lines, so that other programs draw what we draw.
 void WritePatternLines(const AcDbHatch& hatch, Writer& w) {
-    std::vector<AcDbHatch::PatternLine> lines = hatch.arxPatternLines();
+    std::vector<arxsim::HatchPatternLine> lines = arxsim::EntityAccess::PatternLines(&hatch);
     w.integer(78, static_cast<long long>(lines.size()));
-    for (const AcDbHatch::PatternLine& line : lines) {
+    for (const arxsim::HatchPatternLine& line : lines) {
         w.angle(53, line.angle);
         w.real(43, line.base.x);
         w.real(44, line.base.y);
@@ -164,12 +165,12 @@ void WriteHatch(const AcDbEntity& e, Writer& w) {
     w.text(2, hatch.patternName());
     w.integer(70, hatch.isSolidFill() ? 1 : 0);
     w.integer(71, hatch.associative() ? 1 : 0);
-    w.integer(91, static_cast<long long>(hatch.arxLoops().size()));
-    for (const AcDbHatch::Loop& loop : hatch.arxLoops()) {
+    w.integer(91, static_cast<long long>(arxsim::EntityAccess::Loops(&hatch).size()));
+    for (const arxsim::HatchLoop& loop : arxsim::EntityAccess::Loops(&hatch)) {
         if (!loop.edges.empty()) {
             w.integer(92, loop.type & ~AcDbHatch::kPolyline);
             w.integer(93, static_cast<long long>(loop.edges.size()));
-            for (const AcDbHatch::Edge& edge : loop.edges) WriteEdge(edge, w);
+            for (const arxsim::HatchEdge& edge : loop.edges) WriteEdge(edge, w);
         } else {
             bool bulged = std::any_of(loop.vertices.begin(), loop.vertices.end(),
                                       [](const AcDbPolyline::Vertex& v) { return v.bulge != 0; });
@@ -258,8 +259,8 @@ AcDbPolyline::Vertex VertexAt(const AcGePoint2d& p, double bulge = 0) {
 // including) its end: a circular arc one bulged segment (two past half a
 // turn), an elliptic arc in chords of about a degree, a spline in the
 // chords of its curve.
-void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& out) {
-    using Edge = AcDbHatch::Edge;
+void EdgeOutline(const arxsim::HatchEdge& e, std::vector<AcDbPolyline::Vertex>& out) {
+    using Edge = arxsim::HatchEdge;
     if (e.type == Edge::kLine) {
         out.push_back(VertexAt(e.start));
         return;
@@ -269,13 +270,14 @@ void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& ou
         AcGePoint3dArray fit;
         for (const AcGePoint2d& p : e.fitPoints) fit.append(AcGePoint3d(p.x, p.y, 0));
         if (fit.length() >= 2) spline.setFitData(fit, std::max(1, e.degree), 0.0, AcGeVector3d(), AcGeVector3d());
-        AcDbSpline::FileForm form;
+        arxsim::SplineFileForm form;
         form.degree = e.degree;
         form.flags = (e.periodic ? 2 : 0) | (e.rational ? 4 : 0) | 8;
         for (const AcGePoint2d& p : e.controlPoints) form.control.push_back(AcGePoint3d(p.x, p.y, 0));
         form.knots = e.knots;
         if (e.rational && e.weights.size() == e.controlPoints.size()) form.weights = e.weights;
-        if (!form.control.empty() && spline.arxSetFileForm(form) != Acad::eOk && fit.length() < 2) {
+        if (!form.control.empty() && arxsim::EntityAccess::SetFileForm(&spline, form) != Acad::eOk &&
+            fit.length() < 2) {
             // A curve its data cannot make: its control polygon stands for it.
             for (const AcGePoint2d& p : e.controlPoints) out.push_back(VertexAt(p));
             if (!out.empty() && e.controlPoints.size() > 1) out.pop_back();
@@ -283,7 +285,7 @@ void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& ou
         }
         std::vector<AcGePoint3d> points;
         bool closed = false;
-        spline.arxPathPoints(points, closed);
+        arxsim::EntityAccess::PathPoints(&spline, points, closed);
         if (!closed && !points.empty()) points.pop_back();
         for (const AcGePoint3d& p : points) out.push_back(VertexAt(AcGePoint2d(p.x, p.y)));
         return;
@@ -312,8 +314,8 @@ void EdgeOutline(const AcDbHatch::Edge& e, std::vector<AcDbPolyline::Vertex>& ou
 
 // One edge of a boundary path as its groups give it; false for a type no
 // edge has.
-bool ReadEdge(Cursor& in, AcDbHatch::Edge& e) {
-    using Edge = AcDbHatch::Edge;
+bool ReadEdge(Cursor& in, arxsim::HatchEdge& e) {
+    using Edge = arxsim::HatchEdge;
     long long type = in.integer(72);
     if (type < Edge::kLine || type > Edge::kSpline) return false;
     e.type = static_cast<Edge::Type>(type);
@@ -361,8 +363,8 @@ bool ReadEdge(Cursor& in, AcDbHatch::Edge& e) {
     return true;
 }
 
-void WriteEdge(const AcDbHatch::Edge& e, Writer& w) {
-    using Edge = AcDbHatch::Edge;
+void WriteEdge(const arxsim::HatchEdge& e, Writer& w) {
+    using Edge = arxsim::HatchEdge;
     w.integer(72, e.type);
     auto vector = [&](int code, const AcGeVector2d& v) { w.point2d(code, AcGePoint2d(v.x, v.y)); };
     if (e.type == Edge::kLine) {
@@ -398,7 +400,7 @@ void WriteEdge(const AcDbHatch::Edge& e, Writer& w) {
 
 // A hatch's boundaries as its groups give them.
 struct Boundary {
-    AcDbHatch::Loop loop;
+    arxsim::HatchLoop loop;
     std::vector<std::wstring> sources;
 };
 
@@ -441,12 +443,12 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
                 if (!in.peek() || in.peek()->code != 72)
                     damaged(n, "gives " + std::to_string(count) + " boundary edges (group 93) but holds " +
                                    std::to_string(i));
-                AcDbHatch::Edge edge;
+                arxsim::HatchEdge edge;
                 if (!ReadEdge(in, edge))
                     damaged(n, "gives a boundary edge of type " + std::to_string(edge.type) + ", which no edge has");
                 b.loop.edges.push_back(std::move(edge));
             }
-            for (const AcDbHatch::Edge& edge : b.loop.edges) EdgeOutline(edge, b.loop.vertices);
+            for (const arxsim::HatchEdge& edge : b.loop.edges) EdgeOutline(edge, b.loop.vertices);
         }
         // Older files give no source count: the next boundary (92) or the
         // hatch's style (75) follows the edges.
@@ -467,8 +469,8 @@ std::vector<Boundary> ReadBoundaries(const Record& r, const Record& d) {
 // The pattern's lines after the count of group 78: angle (53), base point
 // (43, 44), offset (45, 46) and the dashes (79 of them, 49). A count that
 // runs past the groups keeps the lines that are whole.
-std::vector<AcDbHatch::PatternLine> ReadPatternLines(const Record& d) {
-    std::vector<AcDbHatch::PatternLine> lines;
+std::vector<arxsim::HatchPatternLine> ReadPatternLines(const Record& d) {
+    std::vector<arxsim::HatchPatternLine> lines;
     Cursor in(d);
     in.skipTo(78);
     const Group* count = in.take(78);
@@ -476,7 +478,7 @@ std::vector<AcDbHatch::PatternLine> ReadPatternLines(const Record& d) {
         in.skipTo(53);
         const Group* angle = in.take(53);
         if (!angle) break;
-        AcDbHatch::PatternLine line;
+        arxsim::HatchPatternLine line;
         line.angle = angle->real * PI / 180;
         line.base.x = in.real(43);
         line.base.y = in.real(44);
@@ -512,14 +514,14 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     if (d.real(41) > 0) hatch->setPatternScale(d.real(41));
 
     std::vector<std::vector<std::wstring>> sourceHandles;
-    hatch->arxSetSolidFill(d.integer(70, hatch->isSolidFill() ? 1 : 0) == 1);
-    if (!hatch->isSolidFill()) hatch->arxSetPatternLines(ReadPatternLines(d));
+    arxsim::EntityAccess::SetSolidFill(hatch, d.integer(70, hatch->isSolidFill() ? 1 : 0) == 1);
+    if (!hatch->isSolidFill()) arxsim::EntityAccess::SetPatternLines(hatch, ReadPatternLines(d));
     for (Boundary& b : ReadBoundaries(r, d)) {
         if (b.loop.vertices.size() < 2 && b.loop.edges.empty()) {
             c.advisory(r, "a hatch boundary without vertices or edges is passed over");
             continue;
         }
-        hatch->arxAddLoop(b.loop);
+        arxsim::EntityAccess::AddLoop(hatch, b.loop);
         sourceHandles.push_back(std::move(b.sources));
     }
     // The boundaries are named by handle, known once the whole file is in;
@@ -536,7 +538,7 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
                     AcDbObjectId source = c.objectOfHandle(handle);
                     if (!source.isNull()) ids.append(source);
                 }
-                h->arxSetLoopSources(static_cast<int>(k), ids);
+                arxsim::EntityAccess::SetLoopSources(h, static_cast<int>(k), ids);
             }
             h->close();
         });

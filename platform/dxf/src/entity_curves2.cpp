@@ -84,7 +84,7 @@ void WriteTangents(const FitData& fit, Writer& w) {
 }
 
 // A spline a file gave is written in the form it was given.
-void WriteFileSpline(const AcDbSpline::FileForm& form, const FitData& fit, Writer& w) {
+void WriteFileSpline(const arxsim::SplineFileForm& form, const FitData& fit, Writer& w) {
     w.subclass("AcDbSpline");
     if (!form.normal.isZeroLength()) w.point(210, AsPoint(form.normal));
     w.integer(70, form.flags);
@@ -108,8 +108,9 @@ void WriteFileSpline(const AcDbSpline::FileForm& form, const FitData& fit, Write
 void WriteSpline(const AcDbEntity& e, Writer& w) {
     auto& spline = static_cast<const AcDbSpline&>(e);
     FitData fit = FitDataOf(spline);
-    if (const AcDbSpline::FileForm* form = spline.arxFileForm()) return WriteFileSpline(*form, fit, w);
-    std::vector<AcGePoint3d> control = spline.arxBezierPoints();
+    if (const arxsim::SplineFileForm* form = arxsim::EntityAccess::FileForm(&spline))
+        return WriteFileSpline(*form, fit, w);
+    std::vector<AcGePoint3d> control = arxsim::EntityAccess::BezierPoints(&spline);
     size_t spans = control.empty() ? 0 : (control.size() - 1) / 3;
     w.subclass("AcDbSpline");
     w.integer(70, spline.isClosed() ? 1 : 0);
@@ -130,7 +131,7 @@ void WriteSpline(const AcDbEntity& e, Writer& w) {
     }
     for (const AcGePoint3d& p : control) w.point(10, p);
     for (int i = 0; i < fit.points.length(); ++i) w.point(11, fit.points[i]);
-    w.standin(L"ORDER", [&](Writer& x) { x.integer(1070, spline.arxOrder()); });
+    w.standin(L"ORDER", [&](Writer& x) { x.integer(1070, arxsim::EntityAccess::Order(&spline)); });
 }
 
 // Our own files carry the order in the stand-in's data and control points
@@ -159,7 +160,7 @@ AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>& followers, Re
     int order = static_cast<int>(ours ? stored[0].integer : d.integer(71, 3) + 1);
     AcGeVector3d start = d.has(12) ? d.point(12).asVector() : AcGeVector3d();
     AcGeVector3d end = d.has(13) ? d.point(13).asVector() : AcGeVector3d();
-    AcDbSpline::FileForm form;
+    arxsim::SplineFileForm form;
     form.flags = static_cast<int>(d.integer(70));
     form.degree = order - 1;
     form.knotTolerance = d.real(42);
@@ -171,7 +172,7 @@ AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>& followers, Re
         form.control.assign(control.begin(), control.end());
         form.knots = std::move(knots);
         form.weights = std::move(weights);
-        if (spline->arxSetFileForm(std::move(form)) == Acad::eOk) return spline;
+        if (arxsim::EntityAccess::SetFileForm(spline, std::move(form)) == Acad::eOk) return spline;
         delete spline;
         return KeepEntity(r, followers, "SPLINE entities whose knots do not fit their control points");
     }
@@ -185,7 +186,7 @@ AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>& followers, Re
         return nullptr;
     }
     spline->setFitData(fit, order - 1, std::max(0.0, d.real(44)), start, end);
-    if (!ours) spline->arxSetFileForm(std::move(form));
+    if (!ours) arxsim::EntityAccess::SetFileForm(spline, std::move(form));
     return spline;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "arx/dbdim.h"
+#include "arx/dimensionsim.h"
 #include "arx/dbents.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
@@ -21,7 +22,7 @@ namespace {
 bool IsRealVariable(int code) { return (code >= 40 && code <= 49) || (code >= 140 && code <= 149); }
 
 void WriteOverrides(const AcDbDimension& dim, Writer& w) {
-    const auto& overrides = dim.arxOverrides();
+    const auto& overrides = arxsim::DimensionAccess::Overrides(&dim);
     if (overrides.empty()) return;
     w.text(1001, "ACAD");
     w.text(1000, "DSTYLE");
@@ -39,7 +40,7 @@ void ReadOverrides(AcDbDimension* dim, const Record& r) {
     for (const auto& [code, g] : DimstyleOverridesOf(r)) {
         if (g.code != 1070 && g.code != 1040 && g.code != 1071) continue;
         double value = g.code == 1040 ? g.real : static_cast<double>(g.integer);
-        if (std::isfinite(value)) dim->arxSetOverride(code, value);
+        if (std::isfinite(value)) arxsim::DimensionAccess::SetOverride(dim, code, value);
     }
 }
 
@@ -60,7 +61,7 @@ void WriteDimension(const AcDbEntity& e, Writer& w) {
     w.text(2, w.ownBlockName(dim.objectId()));
     w.point(10, def);
     w.ocsPoint(11, dim.textPosition(), n);
-    w.integer(70, dim.arxTypeFlags());
+    w.integer(70, arxsim::DimensionAccess::TypeFlags(&dim));
     w.integer(71, 5);  // text attached at its middle
     w.real(42, measurement);
     std::wstring text = dim.dimensionText().GetString();
@@ -146,7 +147,8 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
     if ((flags & 128) && r.has(11)) dim->setTextPosition(c.fromOcs(r.point(11), n));
     ReadOverrides(dim, record);
     // The block that shows the dimension as the file's program drew it.
-    if (std::wstring block = r.text(2); !block.empty()) dim->arxSetFileBlock(c.block(block, record));
+    if (std::wstring block = r.text(2); !block.empty())
+        arxsim::DimensionAccess::SetFileBlock(dim, c.block(block, record));
     return dim;
 }
 
@@ -156,7 +158,7 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
 // read back is written again the same.
 void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
     auto& dim = static_cast<const AcDbDimension&>(e);
-    arxsim::DimensionPicture pic = dim.arxPicture();
+    arxsim::DimensionPicture pic = arxsim::DimensionAccess::Picture(&dim);
     auto put = [&](AcDbEntity&& part) {
         part.setColorIndex(0);  // by block: the dimension's colour
         w.madeEntity(part, owner);
@@ -240,7 +242,10 @@ void StartEntityDimension() {
                     .write = WriteDimension,
                     .ownBlockPrefix = L"*D",
                     .writeOwnBlock = WriteDimensionBlock,
-                    .keptOwnBlock = [](const AcDbEntity& e) { return static_cast<const AcDbDimension&>(e).arxFileBlock(); },
+                    .keptOwnBlock =
+                        [](const AcDbEntity& e) {
+                            return arxsim::DimensionAccess::FileBlock(static_cast<const AcDbDimension*>(&e));
+                        },
                     .ownApp = L"ACAD",
                     .check = CheckDimensionSpan};
     for (AcRxClass* cls : {AcDbRotatedDimension::desc(), AcDbAlignedDimension::desc(),

@@ -1,6 +1,7 @@
 // Block references with their attributes.
 #include "dxfimpl.h"
 #include "win/unicode.h"
+#include "arx/entitysim.h"
 
 namespace dxf {
 
@@ -9,7 +10,7 @@ namespace {
 void WriteInsert(const AcDbEntity& e, Writer& w) {
     auto& ref = static_cast<const AcDbBlockReference&>(e);
     std::vector<const AcDbAttribute*> attributes;
-    for (AcDbObjectId id : ref.arxAttributeIds())
+    for (AcDbObjectId id : arxsim::EntityAccess::AttributeIds(&ref))
         if (auto* a = arxsim::Peek<AcDbAttribute>(id); a && !a->isErased()) attributes.push_back(a);
     AcGeVector3d n = ref.normal();
     AcGeScale3d scale = ref.scaleFactors();

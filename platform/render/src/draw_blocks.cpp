@@ -24,7 +24,7 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
     AcDbExtents one = arxsim::BlockDefinitionExtents(ref.blockTableRecord());
     if (!one.isEmpty()) one.transformBy(first);
     std::vector<const AcDbAttribute*> attributes;
-    for (AcDbObjectId id : ref.arxAttributeIds())
+    for (AcDbObjectId id : arxsim::EntityAccess::AttributeIds(&ref))
         if (auto* attribute = arxsim::Peek<AcDbAttribute>(id)) {
             attributes.push_back(attribute);
             AcDbExtents box;
@@ -34,7 +34,7 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
         }
     if (one.isEmpty()) return;
     const AcDbExtents window = page.window();
-    const arxsim::CopyGrid copies = ref.arxCopyGrid().through(toWorld);
+    const arxsim::CopyGrid copies = arxsim::EntityAccess::Copies(&ref).through(toWorld);
     AcGeVector3d size = one.maxPoint() - one.minPoint();
     bool speck = page.pixels(std::max(size.x, size.y)) < 1;
     auto crowded = [&](const AcGeVector3d& step, unsigned count) { return count == 1 || page.pixels(step.length()) < 1; };
@@ -66,8 +66,8 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
 // inside another is a hole), each line dashed from its own start; only the
 // lines and dashes that come into the window are made. Lines closer than a
 // pixel fill the loops; dashes repeating within a pixel draw solid.
-void DrawPatternLines(Page& page, const AcDbHatch::PatternLine& family, const std::vector<std::vector<AcGePoint3d>>& loops,
-                      double z, const AcGeMatrix3d& toWorld) {
+void DrawPatternLines(Page& page, const arxsim::HatchPatternLine& family,
+                      const std::vector<std::vector<AcGePoint3d>>& loops, double z, const AcGeMatrix3d& toWorld) {
     AcGeVector2d along(std::cos(family.angle), std::sin(family.angle)), across(-along.y, along.x);
     double spacing = family.offset.dotProduct(across), shift = family.offset.dotProduct(along);
     if (!std::isfinite(spacing) || !std::isfinite(shift) || !(std::fabs(spacing) > 0)) return;
@@ -154,15 +154,15 @@ void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     arxsim::Outline outline;
     arxsim::EntityAccess::GetOutline(&e, outline);
     if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
-    std::vector<AcDbHatch::PatternLine> lines;
+    std::vector<arxsim::HatchPatternLine> lines;
     if (!outline.paths.empty() && hatch.normal().isParallelTo(AcGeVector3d::kZAxis) && hatch.normal().z > 0)
-        lines = hatch.arxPatternLines();
+        lines = arxsim::EntityAccess::PatternLines(&hatch);
     if (lines.empty()) {
         for (const auto& path : outline.paths) page.polyline(path, toWorld);
         return;
     }
     page.solidLines();
-    for (const AcDbHatch::PatternLine& family : lines)
+    for (const arxsim::HatchPatternLine& family : lines)
         DrawPatternLines(page, family, outline.paths, hatch.elevation(), toWorld);
 }
 

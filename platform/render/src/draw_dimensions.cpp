@@ -7,6 +7,7 @@
 
 #include "arx/dbcurves2.h"
 #include "arx/dbdim.h"
+#include "arx/dimensionsim.h"
 #include "arx/drawingsim.h"
 #include "arx/outline.h"
 #include "arx/symtabsim.h"
@@ -19,8 +20,9 @@ namespace {
 void DrawDimension(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& dim = static_cast<const AcDbDimension&>(e);
     // The block a drawing file gave it holds what that drawing shows.
-    if (AcDbObjectId block = dim.arxFileBlock(); !block.isNull()) return page.blockContents(block, toWorld, dim);
-    const arxsim::DimensionPicture pic = dim.arxPicture();
+    if (AcDbObjectId block = arxsim::DimensionAccess::FileBlock(&dim); !block.isNull())
+        return page.blockContents(block, toWorld, dim);
+    const arxsim::DimensionPicture pic = arxsim::DimensionAccess::Picture(&dim);
     for (const auto& line : pic.lines) page.polyline({line.from, line.to}, toWorld);
     for (const auto& arc : pic.arcs)
         if (!page.arc(arc.center, pic.normal, arc.radius, arc.startAngle, arc.endAngle, toWorld))

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "arx/mtextformat.h"
 #include "render/render.h"
 
@@ -15,7 +16,7 @@ void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& text = static_cast<const AcDbText&>(e);
     if (auto* attribute = AcDbAttribute::cast(&e); attribute && attribute->isInvisible()) return;
     AcGePoint3d box[4];
-    if (!text.arxBox(box)) return;
+    if (!arxsim::EntityAccess::Box(&text, box)) return;
     std::wstring shown = text.textString().kwszPtr();
     page.text(shown, box, toWorld);
 }

@@ -96,12 +96,3 @@ private:
 // A prompt: answered by a `filenav PATH`, `filenav cancel` or `filenav error` step.
 int acedGetFileNavDialog(const ACHAR* title, const ACHAR* defaultName, const ACHAR* extensions,
                          const ACHAR* dialogName, int flags, resbuf** result);
-
-namespace arxsim {
-struct FileNavRecord {
-    std::wstring title, defaultName, extensions, dialogName;
-    int flags = 0;
-    int result = 0;
-};
-const std::vector<FileNavRecord>& FileNavDialogs();
-}  // namespace arxsim

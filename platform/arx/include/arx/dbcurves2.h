@@ -1,6 +1,7 @@
 // More curve kinds: ellipses, splines, 2D and 3D polylines, rays, construction
 // lines and leaders.
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "arx/dbents.h"
@@ -11,10 +12,11 @@ enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly =
 }  // namespace AcDb
 
 namespace arxsim {
+struct SplineFileForm;
 
 // Stand-in: a curve whose geometry is a chain of straight segments through
 // points (2D and 3D polylines, leaders, the sampled spline). The parameter
-// runs from 0 to the number of segments divided by arxSamplesPerParam().
+// runs from 0 to the number of segments divided by samplesPerParam().
 class PathCurve : public AcDbCurve {
 public:
     bool isClosed() const override;
@@ -31,15 +33,15 @@ public:
     Acad::ErrorStatus getArea(double& area) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
-    // The points of the path in world coordinates (no open check) and whether it closes.
-    virtual void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const = 0;
-    virtual int arxSamplesPerParam() const { return 1; }
-
 protected:
     PathCurve() = default;
     PathCurve(const PathCurve&) = default;
 
 private:
+    friend struct EntityAccess;
+    // The points of the path in world coordinates (no open check) and whether it closes.
+    virtual void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const = 0;
+    virtual int samplesPerParam() const { return 1; }
     void getOutline(Outline& outline) const override;
     const char* whyDegenerate() const override;
 };
@@ -135,56 +137,38 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDbSpline(*this); }
-    void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
-    int arxSamplesPerParam() const override { return kSamplesPerSpan; }
 
     static constexpr int kSamplesPerSpan = 16;
-    // Stand-in: the order as given (degree + 1).
-    int arxOrder() const { return m_order; }
-    // Stand-in: the end tangents; zero vectors where none was given.
-    AcGeVector3d arxStartTangent() const { return m_startTangent; }
-    AcGeVector3d arxEndTangent() const { return m_endTangent; }
-    // Stand-in: the same curve as a cubic of Bezier spans (the control points
-    // of a clamped cubic B-spline whose inner knots are triple): the first
-    // fit point, then two inner points and the next fit point per span.
-    std::vector<AcGePoint3d> arxBezierPoints() const;
-
-    // Stand-in: a spline as a drawing file gives it, kept in that form so it
-    // is written back as it was. With control points the curve is the NURBS
-    // curve they make (the fit data, if any, kept beside as given); without,
-    // it is the curve through the fit points.
-    struct FileForm {
-        int flags = 0;  // the file's bits: closed 1, periodic 2, rational 4, planar 8, linear 16
-        int degree = 3;
-        std::vector<AcGePoint3d> control;
-        std::vector<double> knots;
-        std::vector<double> weights;  // none: every weight 1
-        double knotTolerance = 0, controlTolerance = 0;
-        AcGeVector3d normal;  // zero when the file gave none
-    };
-    // After setFitData when the file gives fit data. Control points need
-    // knots that fit them (control points + degree + 1 of them, none falling,
-    // not all equal) and positive weights, one per control point or none;
-    // without control points the fit data must be there. eInvalidInput
-    // otherwise, the spline unchanged. setFitData drops the form.
-    Acad::ErrorStatus arxSetFileForm(FileForm form);
-    // Null for a spline made by setFitData.
-    const FileForm* arxFileForm() const { return m_form ? &*m_form : nullptr; }
 
 protected:
     AcDbSpline(const AcDbSpline&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
+    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
+    int samplesPerParam() const override { return kSamplesPerSpan; }
     const char* whyDegenerate() const override;
+    // The same curve as a cubic of Bezier spans (the control points of a
+    // clamped cubic B-spline whose inner knots are triple): the first fit
+    // point, then two inner points and the next fit point per span.
+    std::vector<AcGePoint3d> bezierPoints() const;
+    // After setFitData when the file gives fit data. Control points need
+    // knots that fit them (control points + degree + 1 of them, none falling,
+    // not all equal) and positive weights, one per control point or none;
+    // without control points the fit data must be there. eInvalidInput
+    // otherwise, the spline unchanged. setFitData drops the form.
+    Acad::ErrorStatus setFileForm(arxsim::SplineFileForm form);
     // The fit points with the outer neighbours of the end spans.
-    std::vector<AcGePoint3d> arxSpanPoints() const;
+    std::vector<AcGePoint3d> spanPoints() const;
     // The NURBS curve of the file form at `t`.
-    AcGePoint3d arxNurbsPoint(double t) const;
+    AcGePoint3d nurbsPoint(double t) const;
     std::vector<AcGePoint3d> m_fit;
     int m_order = 4;
     double m_tolerance = 0;
     AcGeVector3d m_startTangent, m_endTangent;
-    std::optional<FileForm> m_form;
+    // The spline as a drawing file gave it; never changed in place, so a
+    // copy may share it.
+    std::shared_ptr<const arxsim::SplineFileForm> m_form;
 };
 
 // A polyline of straight segments in the plane of its normal at its elevation
@@ -214,13 +198,13 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDb2dPolyline(*this); }
-    void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
 
 protected:
     AcDb2dPolyline(const AcDb2dPolyline&) = default;
 
 private:
     friend struct arxsim::EntityAccess;
+    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     // The plane coordinates of the vertices.
     std::vector<AcGePoint2d> m_vertices;
     AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
@@ -247,12 +231,12 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDb3dPolyline(*this); }
-    void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
 
 protected:
     AcDb3dPolyline(const AcDb3dPolyline&) = default;
 
 private:
+    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     std::vector<AcGePoint3d> m_vertices;
     AcDb::Poly3dType m_type = AcDb::k3dSimplePoly;
     bool m_closed = false;
@@ -294,12 +278,12 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDbLeader(*this); }
-    void arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
 
 protected:
     AcDbLeader(const AcDbLeader&) = default;
 
 private:
+    void pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     // A leader without a dimension style takes the drawing's current one.
     void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::vector<AcGePoint3d> m_vertices;
@@ -341,13 +325,13 @@ public:
 
 protected:
     AcDbRay(const AcDbRay&) = default;
-    // Whether the line runs both ways (construction lines).
-    virtual bool arxBothWays() const { return false; }
 
     AcGePoint3d m_base;
     AcGeVector3d m_dir{1, 0, 0};
 
 private:
+    // Whether the line runs both ways (construction lines).
+    virtual bool bothWays() const { return false; }
     void getOutline(arxsim::Outline& outline) const override;
 };
 
@@ -366,5 +350,7 @@ public:
 
 protected:
     AcDbXline(const AcDbXline&) = default;
-    bool arxBothWays() const override { return true; }
+
+private:
+    bool bothWays() const override { return true; }
 };

@@ -10,42 +10,8 @@
 #include "arx/dbents.h"
 
 namespace arxsim {
-
-// What a dimension shows: lines, arcs, arrowheads and its text, in world
-// coordinates (plots, picks and the geometry block of drawing files).
-struct DimensionPicture {
-    struct Line {
-        AcGePoint3d from, to;
-    };
-    struct Arc {
-        AcGePoint3d center;
-        double radius = 0, startAngle = 0, endAngle = 0;  // counter-clockwise in the dimension's plane
-    };
-    struct Arrow {
-        AcGePoint3d tip;
-        AcGeVector3d along;  // unit direction from the tail to the tip
-        double size = 0;
-        // The filled head: the tip and the two corners of its tail, a third
-        // of its length wide.
-        std::vector<AcGePoint3d> head() const {
-            AcGeVector3d side(-along.y, along.x, 0);
-            AcGePoint3d tail = tip - along * size;
-            return {tip, tail + side * (size / 6), tail - side * (size / 6)};
-        }
-    };
-    std::vector<Line> lines;
-    std::vector<Arc> arcs;
-    std::vector<Arrow> arrows;
-    std::wstring text;
-    AcGePoint3d textPosition;  // the middle of the text
-    double textHeight = 0, textRotation = 0;
-    AcGeVector3d normal{0, 0, 1};
-};
-
-// A length as dimensions show it: `decimals` places, zeros suppressed by
-// the DIMZIN bits (4 leading, 8 trailing).
-std::wstring FormatDimensionNumber(double value, int decimals, int zeros);
-
+struct DimensionPicture;
+struct DimensionAccess;
 }  // namespace arxsim
 
 class AcDbDimension : public AcDbEntity {
@@ -87,49 +53,54 @@ public:
     // The defining points and the text's box.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
-    // Stand-in: the dimension's group 70 in drawing files and entity data:
-    // its type (rotated 0, aligned 1, two-line angular 2, diametric 3,
-    // radial 4, three-point angular 5, ordinate 6), + 32 always, + 64 for an
-    // X ordinate, + 128 when the text was moved by the user.
-    int arxTypeFlags() const;
-    // Stand-in: the overrides by the group code of the style variable
-    // (40 DIMSCALE, 41 DIMASZ, 44 DIMEXE, 140 DIMTXT, 279 DIMTMOVE, ...),
-    // read and written without an open.
-    const std::map<int, double>& arxOverrides() const { return m_overrides; }
-    void arxSetOverride(int code, double value) { m_overrides[code] = value; }
-    // Stand-in: what the dimension shows (no open needed).
-    arxsim::DimensionPicture arxPicture() const;
-    // Stand-in: the measurement without an open.
-    double arxMeasure() const { return arxMeasurement(); }
-    // Stand-in: the text position without an open (default or user's).
-    AcGePoint3d arxTextPosition() const;
-    // Stand-in: the block a drawing file gave the dimension (its group 2),
-    // which shows it as the file's program drew it. Null when it has none:
-    // one made by the plug-in, changed since it was read (the block is then
-    // erased, to be made anew), or copied.
-    AcDbObjectId arxFileBlock() const;
-    void arxSetFileBlock(AcDbObjectId block) { m_fileBlock.id = block; }
-
 protected:
     AcDbDimension() = default;
     AcDbDimension(const ACHAR* text, AcDbObjectId style);
     AcDbDimension(const AcDbDimension&) = default;
 
-    virtual int arxType() const = 0;
-    virtual double arxMeasurement() const = 0;
-    virtual AcGePoint3d arxDefaultTextPosition() const = 0;
-    // Moves the kind's own points.
-    virtual void arxTransformPoints(const AcGeMatrix3d& m) = 0;
-    virtual void arxDefiningPoints(std::vector<AcGePoint3d>& points) const = 0;
-    // Lines, arcs and arrows of the kind, text aside.
-    virtual void arxDraw(arxsim::DimensionPicture& picture) const = 0;
     // A style variable: this dimension's override, else its style's, else the default.
-    double arxVariable(int code) const;
-    // The style's DIMPOST.
-    std::wstring arxPostfix() const;
-    Acad::ErrorStatus arxOverride(int code, double value);
+    double variable(int code) const;
+    // A change of the dimension: its file's block no longer shows it.
+    void dropFileBlock();
+    // The file's block goes and comes back with the dimension.
+    void subErase(bool erasing) override;
 
 private:
+    friend struct arxsim::DimensionAccess;
+    // The kind as group 70 numbers it (rotated 0 ... ordinate 6).
+    virtual int kind() const = 0;
+    virtual double measured() const = 0;
+    virtual AcGePoint3d defaultTextPosition() const = 0;
+    // Moves the kind's own points.
+    virtual void transformPoints(const AcGeMatrix3d& m) = 0;
+    virtual void definingPoints(std::vector<AcGePoint3d>& points) const = 0;
+    // Lines, arcs and arrows of the kind, text aside.
+    virtual void draw(arxsim::DimensionPicture& picture) const = 0;
+
+    // The dimension's group 70 in drawing files and entity data: its type
+    // (rotated 0, aligned 1, two-line angular 2, diametric 3, radial 4,
+    // three-point angular 5, ordinate 6), + 32 always, + 64 for an X
+    // ordinate, + 128 when the text was moved by the user.
+    int typeFlags() const;
+    // The overrides by the group code of the style variable (40 DIMSCALE,
+    // 41 DIMASZ, 44 DIMEXE, 140 DIMTXT, 279 DIMTMOVE, ...), read and
+    // written without an open; keepOverride takes a file's value as it is.
+    const std::map<int, double>& overrides() const { return m_overrides; }
+    void keepOverride(int code, double value) { m_overrides[code] = value; }
+    Acad::ErrorStatus setOverride(int code, double value);
+    // What the dimension shows (no open needed).
+    arxsim::DimensionPicture picture() const;
+    // The text position without an open (default or user's).
+    AcGePoint3d shownTextPosition() const;
+    // The block a drawing file gave the dimension (its group 2), which shows
+    // it as the file's program drew it. Null when it has none: one made by
+    // the plug-in, changed since it was read (the block is then erased, to be
+    // made anew), or copied.
+    AcDbObjectId fileBlock() const;
+    void setFileBlock(AcDbObjectId block) { m_fileBlock.id = block; }
+    // The style's DIMPOST.
+    std::wstring postfix() const;
+
     void getOutline(arxsim::Outline& outline) const override;
     void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
     std::wstring m_text;
@@ -146,12 +117,6 @@ private:
         FileBlock(const FileBlock&) {}
         FileBlock& operator=(const FileBlock&) { return *this; }
     } m_fileBlock;
-
-protected:
-    // A change of the dimension: its file's block no longer shows it.
-    void arxDropFileBlock();
-    // The file's block goes and comes back with the dimension.
-    void subErase(bool erasing) override;
 };
 
 // Measures the distance between the extension-line points along the
@@ -178,15 +143,18 @@ public:
 
 protected:
     AcDbRotatedDimension(const AcDbRotatedDimension&) = default;
-    int arxType() const override { return 0; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override;
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
-    // The direction the dimension measures along.
-    virtual AcGeVector3d arxDirection() const;
 
+private:
+    int kind() const override { return 0; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override;
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+    // The direction the dimension measures along.
+    virtual AcGeVector3d direction() const;
+
+protected:
     AcGePoint3d m_x1, m_x2, m_dimLine;
     double m_rotation = 0, m_oblique = 0;
 };
@@ -204,9 +172,11 @@ public:
 
 protected:
     AcDbAlignedDimension(const AcDbAlignedDimension&) = default;
-    int arxType() const override { return 1; }
-    double arxMeasurement() const override;
-    AcGeVector3d arxDirection() const override;
+
+private:
+    int kind() const override { return 1; }
+    double measured() const override;
+    AcGeVector3d direction() const override;
 };
 
 // Measures the radius from the centre to the chord point.
@@ -227,14 +197,15 @@ public:
 
 protected:
     AcDbRadialDimension(const AcDbRadialDimension&) = default;
-    int arxType() const override { return 4; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override;
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
 
 private:
+    int kind() const override { return 4; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override;
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+
     AcGePoint3d m_center, m_chord;
     double m_leader = 0;
 };
@@ -257,14 +228,15 @@ public:
 
 protected:
     AcDbDiametricDimension(const AcDbDiametricDimension&) = default;
-    int arxType() const override { return 3; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override;
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
 
 private:
+    int kind() const override { return 3; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override;
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+
     AcGePoint3d m_chord, m_far;
     double m_leader = 0;
 };
@@ -293,14 +265,15 @@ public:
 
 protected:
     AcDb2LineAngularDimension(const AcDb2LineAngularDimension&) = default;
-    int arxType() const override { return 2; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override { return m_arc; }
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
 
 private:
+    int kind() const override { return 2; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override { return m_arc; }
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+
     AcGePoint3d m_l1s, m_l1e, m_l2s, m_l2e, m_arc;
 };
 
@@ -326,14 +299,15 @@ public:
 
 protected:
     AcDb3PointAngularDimension(const AcDb3PointAngularDimension&) = default;
-    int arxType() const override { return 5; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override { return m_arc; }
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
 
 private:
+    int kind() const override { return 5; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override { return m_arc; }
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+
     AcGePoint3d m_center, m_x1, m_x2, m_arc;
 };
 
@@ -356,19 +330,21 @@ public:
     AcGePoint3d leaderEndPoint() const;
     Acad::ErrorStatus setLeaderEndPoint(const AcGePoint3d& p);
     AcDbObject* clone() const override { return new AcDbOrdinateDimension(*this); }
-    // Stand-in: the axis without an open.
-    bool arxUsesXAxis() const { return m_xAxis; }
 
 protected:
     AcDbOrdinateDimension(const AcDbOrdinateDimension&) = default;
-    int arxType() const override { return 6; }
-    double arxMeasurement() const override;
-    AcGePoint3d arxDefaultTextPosition() const override { return m_leaderEnd; }
-    void arxTransformPoints(const AcGeMatrix3d& m) override;
-    void arxDefiningPoints(std::vector<AcGePoint3d>& points) const override;
-    void arxDraw(arxsim::DimensionPicture& picture) const override;
 
 private:
+    int kind() const override { return 6; }
+    double measured() const override;
+    AcGePoint3d defaultTextPosition() const override { return m_leaderEnd; }
+    void transformPoints(const AcGeMatrix3d& m) override;
+    void definingPoints(std::vector<AcGePoint3d>& points) const override;
+    void draw(arxsim::DimensionPicture& picture) const override;
+
+    friend struct arxsim::DimensionAccess;
+    // The axis without an open.
+    bool usesXAxis() const { return m_xAxis; }
     bool m_xAxis = true;
     AcGePoint3d m_origin, m_defining, m_leaderEnd;
 };

@@ -291,18 +291,18 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     AcDbObject* clone() const override { return new AcDbText(*this); }
 
-    // Stand-in: the text's box corners in world coordinates (lower left,
-    // lower right, upper right, upper left); false for an empty text.
-    bool arxBox(AcGePoint3d corners[4]) const;
-
 protected:
     AcDbText(const AcDbText&) = default;
-    // Places the position from the alignment point under the metric model.
-    void arxPlace();
-    // Moves the text's points and turns, scales or mirrors it with the matrix.
-    void arxTransform(const AcGeMatrix3d& m);
 
 private:
+    friend struct arxsim::EntityAccess;
+    // The text's box corners in world coordinates (lower left, lower right,
+    // upper right, upper left); false for an empty text.
+    bool boxCorners(AcGePoint3d corners[4]) const;
+    // Places the position from the alignment point under the metric model.
+    void place();
+    // Moves the text's points and turns, scales or mirrors it with the matrix.
+    void transformText(const AcGeMatrix3d& m);
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
@@ -423,24 +423,22 @@ public:
     // The transformed definition (attribute definitions excluded) and the
     // attributes that are not invisible.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    // Stand-in: the outline of the parts whose boxes come within `region` in
-    // the plan (a pick's reach, a crossing window): nested references that
-    // stay clear of it are not walked.
-    void arxOutlineNear(arxsim::Outline& outline, const AcDbExtents& region) const;
     AcDbObject* clone() const override { return new AcDbBlockReference(*this); }
-
-    // Stand-in: the attribute ids, erased ones included (no open needed).
-    const AcDbObjectIdArray& arxAttributeIds() const { return m_attributes; }
-    // Stand-in: where the reference's copies stand, as moves of the first in
-    // the space it stands in (a plain reference has one, unmoved); each copy
-    // shows the attributes too.
-    virtual arxsim::CopyGrid arxCopyGrid() const;
 
 protected:
     AcDbBlockReference(const AcDbBlockReference& other);
     void subErase(bool erasing) override;
 
 private:
+    friend struct arxsim::EntityAccess;
+    // The outline of the parts whose boxes come within `region` in the plan
+    // (a pick's reach, a crossing window): nested references that stay clear
+    // of it are not walked.
+    void outlineNear(arxsim::Outline& outline, const AcDbExtents& region) const;
+    // Where the reference's copies stand, as moves of the first in the space
+    // it stands in (a plain reference has one, unmoved); each copy shows the
+    // attributes too.
+    virtual arxsim::CopyGrid copyGrid() const;
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     // The block must be a live block of the drawing that does not hold the
@@ -480,12 +478,12 @@ public:
     // The spacings follow the transform as the reference's axes do.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     AcDbObject* clone() const override { return new AcDbMInsertBlock(*this); }
-    arxsim::CopyGrid arxCopyGrid() const override;
 
 protected:
     AcDbMInsertBlock(const AcDbMInsertBlock& other) = default;
 
 private:
+    arxsim::CopyGrid copyGrid() const override;
     Adesk::UInt16 m_columns = 1, m_rows = 1;
     double m_columnSpacing = 0, m_rowSpacing = 0;
 };

@@ -2,6 +2,11 @@
 #pragma once
 #include "arx/dbcurves2.h"
 
+namespace arxsim {
+struct HatchLoop;
+struct HatchPatternLine;
+}  // namespace arxsim
+
 // A multiline text. Lines are separated by "\P" (or a line feed); nothing
 // else in the contents is interpreted. Metric model (the one of single-line
 // texts, 5/3 of the height from one line to the next): the box is as wide
@@ -57,20 +62,19 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     AcDbObject* clone() const override { return new AcDbMText(*this); }
 
-    // Stand-in: the box corners in world coordinates (lower left, lower
-    // right, upper right, upper left); false for empty contents.
-    bool arxBox(AcGePoint3d corners[4]) const;
-    // Stand-in: the x axis as a drawing file gave it, which sets the
-    // rotation; it is written back as read until the text is turned or
-    // moved to another plane (an angle and its cosine and sine do not give
-    // each other back exactly). Zero when there is none.
-    void arxSetFileDirection(const AcGeVector3d& direction);
-    AcGeVector3d arxFileDirection() const { return m_fileDirection; }
-
 protected:
     AcDbMText(const AcDbMText&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
+    // The box corners in world coordinates (lower left, lower right, upper
+    // right, upper left); false for empty contents.
+    bool boxCorners(AcGePoint3d corners[4]) const;
+    // The x axis as a drawing file gave it, which sets the rotation; it is
+    // written back as read until the text is turned or moved to another plane
+    // (an angle and its cosine and sine do not give each other back exactly).
+    // Zero when there is none.
+    void setFileDirection(const AcGeVector3d& direction);
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     void kindDefaults(AcDbDatabase* db, bool onlyUnset) override;
@@ -107,17 +111,14 @@ public:
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
     AcDbObject* clone() const override { return new AcDbRegion(*this); }
 
-    // Stand-in: the loop in the plane of the normal at the elevation (drawing files).
-    const std::vector<AcDbPolyline::Vertex>& arxLoop() const { return m_loop; }
-    AcGeVector3d arxNormal() const { return m_normal; }
-    double arxElevation() const { return m_elevation; }
-    void arxSetLoop(const std::vector<AcDbPolyline::Vertex>& loop, const AcGeVector3d& normal, double elevation,
-                    double area);
-
 protected:
     AcDbRegion(const AcDbRegion&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
+    void setLoop(const std::vector<AcDbPolyline::Vertex>& loop, const AcGeVector3d& normal, double elevation,
+                 double area);
+    // The loop in the plane of the normal at the elevation.
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     std::vector<AcDbPolyline::Vertex> m_loop;
@@ -143,7 +144,7 @@ public:
         kSelfIntersecting = 0x40,
     };
     enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
-    AcDbHatch() = default;
+    AcDbHatch();
 
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& n);
@@ -177,78 +178,19 @@ public:
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-    AcDbObject* clone() const override { return new AcDbHatch(*this); }
+    AcDbObject* clone() const override;
+    ~AcDbHatch() override;
 
-    // Stand-in: one edge of a boundary as drawing files give it, in the
-    // hatch's plane. Angles are in degrees as files hold them: a clockwise
-    // arc's are measured clockwise (negated); an elliptic arc's are its
-    // parameters.
-    struct Edge {
-        enum Type { kLine = 1, kCircularArc = 2, kEllipticArc = 3, kSpline = 4 };
-        Type type = kLine;
-        AcGePoint2d start, end;  // a line
-        AcGePoint2d center;      // arcs
-        double radius = 0;       // a circular arc
-        AcGeVector2d majorAxis;  // an elliptic arc: the major axis's end from the centre
-        double ratio = 1;        // the minor axis to the major one
-        double startAngle = 0, endAngle = 0;
-        bool ccw = true;
-        // A spline: NURBS data, fit points and their end tangents.
-        int degree = 3;
-        bool rational = false, periodic = false;
-        std::vector<double> knots;
-        std::vector<AcGePoint2d> controlPoints;
-        std::vector<double> weights;  // one per control point when rational
-        std::vector<AcGePoint2d> fitPoints;
-        bool fitCounted = false;  // the file gave the fit points' count, 0 included
-        bool hasStartTangent = false, hasEndTangent = false;
-        AcGeVector2d startTangent, endTangent;
-    };
-    // Stand-in: one loop as kept (drawing files read and write these).
-    struct Loop {
-        Adesk::Int32 type = kDefault;
-        // Closed, in the hatch's plane: the boundary itself, or for a loop of
-        // edges their outline (arcs bulged, ellipses and splines in chords),
-        // which extents, areas, picks and plots use.
-        std::vector<AcDbPolyline::Vertex> vertices;
-        // The boundary's edges as a file gave them (empty: the vertices are
-        // the boundary); they follow the hatch through moves, turns, uniform
-        // scales and mirrors, and are let go for the outline under any other
-        // transform.
-        std::vector<Edge> edges;
-        AcDbObjectIdArray sources;
-    };
-    // Stand-in: the solid flag as a file gives it (a solid fill whatever
-    // the pattern's name, "_SOLID" too); setPattern sets it by the name.
-    void arxSetSolidFill(bool solid) { m_solid = solid; }
-    const std::vector<Loop>& arxLoops() const { return m_loops; }
-    void arxAddLoop(const Loop& loop) { m_loops.push_back(loop); }
-    // Stand-in: the boundary ids of a loop (drawing files name them by handle).
-    void arxSetLoopSources(int index, const AcDbObjectIdArray& ids) {
-        if (index >= 0 && index < static_cast<int>(m_loops.size())) m_loops[static_cast<size_t>(index)].sources = ids;
-    }
-    // Stand-in: one family of a pattern's lines in the hatch's plane: lines
-    // through `base` at `angle` (radians), the next one `offset` on, each
-    // with the dash pattern `dashes` (dash > 0, gap < 0, dot 0; empty: solid).
-    struct PatternLine {
-        double angle = 0;
-        AcGePoint2d base;
-        AcGeVector2d offset;
-        std::vector<double> dashes;
-    };
+protected:
+    AcDbHatch(const AcDbHatch&);
+
+private:
+    friend struct arxsim::EntityAccess;
     // The pattern's lines as drawn, scaled and turned: those a drawing file
     // gave, else the definition the pattern's name has among the common
     // predefined patterns (ANSI31-38, LINE, NET) under the pattern's scale
     // and angle; none for a solid fill or a pattern of unknown name.
-    std::vector<PatternLine> arxPatternLines() const;
-    // Stand-in: the lines a drawing file gave; a later change of pattern,
-    // scale or angle goes back to the definition by name.
-    void arxSetPatternLines(std::vector<PatternLine> lines) { m_patternLines = std::move(lines); }
-
-protected:
-    AcDbHatch(const AcDbHatch&) = default;
-
-private:
+    std::vector<arxsim::HatchPatternLine> patternLines() const;
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     AcGeVector3d m_normal{0, 0, 1};
@@ -258,6 +200,8 @@ private:
     std::wstring m_pattern = L"SOLID";
     bool m_solid = true;
     HatchStyle m_style = kNormal;
-    std::vector<Loop> m_loops;
-    std::vector<PatternLine> m_patternLines;
+    std::vector<arxsim::HatchLoop> m_loops;
+    // The lines a drawing file gave; a later change of pattern, scale or
+    // angle goes back to the definition by name.
+    std::vector<arxsim::HatchPatternLine> m_patternLines;
 };

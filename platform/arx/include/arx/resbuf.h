@@ -74,13 +74,3 @@ int acutNewString(const ACHAR* text, ACHAR*& copy);
 // come as ads_point, names as ads_name, reals as double, the rest as int.
 resbuf* acutBuildList(int type, ...);
 int acutDelString(ACHAR*& text);
-
-namespace arxsim {
-// Lists the stand-in keeps for itself (LISP symbol values) are not the
-// caller's to release: they leave the leak count while held.
-void HoldResbufs(const resbuf* rb);
-void ReleaseHeldResbufs(resbuf* rb);
-// Result buffers and texts of acutNewString alive now, for the checks.
-long LiveResbufCount();
-size_t LiveStringCount();
-}  // namespace arxsim

@@ -22,6 +22,14 @@ AcDbObjectId EntityAt(const AcGePoint3d& world);
 void HostLogWrite(const std::wstring& text);
 const std::vector<std::wstring>& HostLog();
 
+// The file navigation dialogs asked for in this run, with their answers.
+struct FileNavRecord {
+    std::wstring title, defaultName, extensions, dialogName;
+    int flags = 0;
+    int result = 0;
+};
+const std::vector<FileNavRecord>& FileNavDialogs();
+
 // The screen the view is shown on, in pixels.
 constexpr double kScreenWidth = 1600;
 constexpr double kScreenHeight = 900;

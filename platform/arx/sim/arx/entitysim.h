@@ -5,10 +5,74 @@
 #include <vector>
 
 #include "arx/dbcurves2.h"
+#include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/outline.h"
 
 namespace arxsim {
+
+// A spline as a drawing file gives it, kept in that form so it is written
+// back as it was. With control points the curve is the NURBS curve they make
+// (the fit data, if any, kept beside as given); without, it is the curve
+// through the fit points.
+struct SplineFileForm {
+    int flags = 0;  // the file's bits: closed 1, periodic 2, rational 4, planar 8, linear 16
+    int degree = 3;
+    std::vector<AcGePoint3d> control;
+    std::vector<double> knots;
+    std::vector<double> weights;  // none: every weight 1
+    double knotTolerance = 0, controlTolerance = 0;
+    AcGeVector3d normal;  // zero when the file gave none
+};
+
+// One edge of a hatch's boundary as drawing files give it, in the hatch's
+// plane. Angles are in degrees as files hold them: a clockwise arc's are
+// measured clockwise (negated); an elliptic arc's are its parameters.
+struct HatchEdge {
+    enum Type { kLine = 1, kCircularArc = 2, kEllipticArc = 3, kSpline = 4 };
+    Type type = kLine;
+    AcGePoint2d start, end;  // a line
+    AcGePoint2d center;      // arcs
+    double radius = 0;       // a circular arc
+    AcGeVector2d majorAxis;  // an elliptic arc: the major axis's end from the centre
+    double ratio = 1;        // the minor axis to the major one
+    double startAngle = 0, endAngle = 0;
+    bool ccw = true;
+    // A spline: NURBS data, fit points and their end tangents.
+    int degree = 3;
+    bool rational = false, periodic = false;
+    std::vector<double> knots;
+    std::vector<AcGePoint2d> controlPoints;
+    std::vector<double> weights;  // one per control point when rational
+    std::vector<AcGePoint2d> fitPoints;
+    bool fitCounted = false;  // the file gave the fit points' count, 0 included
+    bool hasStartTangent = false, hasEndTangent = false;
+    AcGeVector2d startTangent, endTangent;
+};
+
+// One loop of a hatch as kept (drawing files read and write these).
+struct HatchLoop {
+    Adesk::Int32 type = AcDbHatch::kDefault;
+    // Closed, in the hatch's plane: the boundary itself, or for a loop of
+    // edges their outline (arcs bulged, ellipses and splines in chords),
+    // which extents, areas, picks and plots use.
+    std::vector<AcDbPolyline::Vertex> vertices;
+    // The boundary's edges as a file gave them (empty: the vertices are the
+    // boundary); they follow the hatch through moves, turns, uniform scales
+    // and mirrors, and are let go for the outline under any other transform.
+    std::vector<HatchEdge> edges;
+    AcDbObjectIdArray sources;
+};
+
+// One family of a hatch pattern's lines in the hatch's plane: lines through
+// `base` at `angle` (radians), the next one `offset` on, each with the dash
+// pattern `dashes` (dash > 0, gap < 0, dot 0; empty: solid).
+struct HatchPatternLine {
+    double angle = 0;
+    AcGePoint2d base;
+    AcGeVector2d offset;
+    std::vector<double> dashes;
+};
 
 struct EntityAccess {
     // The entity's geometry in world coordinates (the extents box unless its
@@ -26,6 +90,73 @@ struct EntityAccess {
     static const std::vector<AcDbPolyline::Vertex>& Vertices(const AcDbPolyline* polyline) { return polyline->m_vertices; }
     // In the plane's coordinates.
     static const std::vector<AcGePoint2d>& Vertices(const AcDb2dPolyline* polyline) { return polyline->m_vertices; }
+    // The points of the path in world coordinates (no open check) and whether it closes.
+    static void PathPoints(const PathCurve* curve, std::vector<AcGePoint3d>& points, bool& closed) {
+        curve->pathPoints(points, closed);
+    }
+    // The order as given (degree + 1).
+    static int Order(const AcDbSpline* spline) { return spline->m_order; }
+    // The spline as cubic Bezier spans: the first fit point, then two inner
+    // points and the next fit point per span.
+    static std::vector<AcGePoint3d> BezierPoints(const AcDbSpline* spline) { return spline->bezierPoints(); }
+    // Null for a spline made by setFitData.
+    static const SplineFileForm* FileForm(const AcDbSpline* spline) { return spline->m_form.get(); }
+    // Checks the form (eInvalidInput leaves the spline unchanged); call after
+    // setFitData when the file gives fit data.
+    static Acad::ErrorStatus SetFileForm(AcDbSpline* spline, SplineFileForm form) {
+        return spline->setFileForm(std::move(form));
+    }
+
+    // The box corners in world coordinates (lower left, lower right, upper
+    // right, upper left); false for an empty text.
+    static bool Box(const AcDbText* text, AcGePoint3d corners[4]) { return text->boxCorners(corners); }
+    static bool Box(const AcDbMText* text, AcGePoint3d corners[4]) { return text->boxCorners(corners); }
+    // The x axis as a drawing file gave it (written back as read until the
+    // text turns or leaves its plane); zero when there is none.
+    static AcGeVector3d FileDirection(const AcDbMText* text) { return text->m_fileDirection; }
+    static void SetFileDirection(AcDbMText* text, const AcGeVector3d& direction) {
+        text->setFileDirection(direction);
+    }
+
+    // The outline of the parts whose boxes come within `region` in the plan;
+    // nested references that stay clear of it are not walked.
+    static void OutlineNear(const AcDbBlockReference* ref, Outline& outline, const AcDbExtents& region) {
+        ref->outlineNear(outline, region);
+    }
+    // Erased ones included.
+    static const AcDbObjectIdArray& AttributeIds(const AcDbBlockReference* ref) { return ref->m_attributes; }
+    // Where the reference's copies stand, as moves of the first.
+    static CopyGrid Copies(const AcDbBlockReference* ref) { return ref->copyGrid(); }
+
+    // The region's loop in the plane of its normal at its elevation.
+    static const std::vector<AcDbPolyline::Vertex>& Loop(const AcDbRegion* region) { return region->m_loop; }
+    static AcGeVector3d Normal(const AcDbRegion* region) { return region->m_normal; }
+    static double Elevation(const AcDbRegion* region) { return region->m_elevation; }
+    static void SetLoop(AcDbRegion* region, const std::vector<AcDbPolyline::Vertex>& loop, const AcGeVector3d& normal,
+                        double elevation, double area) {
+        region->setLoop(loop, normal, elevation, area);
+    }
+
+    // The solid flag as a file gives it (a solid fill whatever the pattern's
+    // name); setPattern sets it by the name.
+    static void SetSolidFill(AcDbHatch* hatch, bool solid) { hatch->m_solid = solid; }
+    static const std::vector<HatchLoop>& Loops(const AcDbHatch* hatch) { return hatch->m_loops; }
+    static void AddLoop(AcDbHatch* hatch, const HatchLoop& loop) { hatch->m_loops.push_back(loop); }
+    // The boundary ids of a loop (drawing files name them by handle).
+    static void SetLoopSources(AcDbHatch* hatch, int index, const AcDbObjectIdArray& ids) {
+        if (index >= 0 && index < static_cast<int>(hatch->m_loops.size()))
+            hatch->m_loops[static_cast<size_t>(index)].sources = ids;
+    }
+    // The pattern's lines as drawn: a file's, else the definition by name
+    // under the pattern's scale and angle; none for a solid fill or an
+    // unknown name.
+    static std::vector<HatchPatternLine> PatternLines(const AcDbHatch* hatch) { return hatch->patternLines(); }
+    // The lines a drawing file gave; a later change of pattern, scale or
+    // angle goes back to the definition by name.
+    static void SetPatternLines(AcDbHatch* hatch, std::vector<HatchPatternLine> lines) {
+        hatch->m_patternLines = std::move(lines);
+    }
+
     // Corner `index` (0..3) in the plane's coordinates, as a drawing file holds it.
     template <class Quadrilateral>
     static AcGePoint3d& PlanePoint(Quadrilateral* face, int index) { return face->m_points[index & 3]; }

@@ -89,7 +89,7 @@ Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, A
         map.assign(AcDbIdPair(id, copyId, true, true));
         if (auto* ref = AcDbBlockReference::cast(source)) {
             auto* refCopy = static_cast<AcDbBlockReference*>(copy);
-            for (AcDbObjectId attributeId : ref->arxAttributeIds()) {
+            for (AcDbObjectId attributeId : arxsim::EntityAccess::AttributeIds(ref)) {
                 AcDbAttribute* attribute = nullptr;
                 if (acdbOpenObject(attribute, attributeId, AcDb::kForRead) != Acad::eOk) continue;
                 auto* attributeCopy = static_cast<AcDbAttribute*>(attribute->clone());

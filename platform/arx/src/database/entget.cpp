@@ -2,6 +2,7 @@
 // open (the caller may hold the entity open for read, as the dimension
 // measurements do).
 #include "arx/acedads.h"
+#include "arx/dimensionsim.h"
 #include "arx/drawingsim.h"
 #include "dbimpl.h"
 
@@ -49,9 +50,9 @@ resbuf* acdbEntGet(const ads_name entity) {
     if (auto* dimension = AcDbDimension::cast(e)) {
         // A dimension's type and flags, measurement, text and style; a
         // rotated one (type 0) also its rotation and points.
-        const int flags = dimension->arxTypeFlags();
+        const int flags = arxsim::DimensionAccess::TypeFlags(dimension);
         Append(tail, 70)->resval.rint = static_cast<short>(flags);
-        Append(tail, 42)->resval.rreal = dimension->arxMeasure();
+        Append(tail, 42)->resval.rreal = arxsim::DimensionAccess::Measurement(dimension);
         AppendText(tail, 1, dimension->dimensionText().GetString());
         AppendText(tail, 3, arxsim::RecordName(dimension->dimensionStyle()));
         auto* rotated = AcDbRotatedDimension::cast(e);

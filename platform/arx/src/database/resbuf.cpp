@@ -8,6 +8,7 @@
 #include "sim/diag.h"
 #include "sim/run.h"
 
+#include "arx/resbufsim.h"
 #include "arx/session.h"
 
 namespace {

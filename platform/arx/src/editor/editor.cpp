@@ -341,7 +341,7 @@ std::vector<Chosen> InWindow(AcDbDatabase* db, const Rect& r, bool crossing) {
             // nested one may show millions of lines).
             Outline nearWindow;
             auto* ref = AcDbBlockReference::cast(e);
-            if (ref) ref->arxOutlineNear(nearWindow, WorldBox(r, ucs));
+            if (ref) arxsim::EntityAccess::OutlineNear(ref, nearWindow, WorldBox(r, ucs));
             const Outline& world = ref ? nearWindow : space.outlineOf(i);
             Outline inUcs;
             if (!ucsIsWorld) {
@@ -429,8 +429,9 @@ AcDbObjectId EntityAt(const AcGePoint3d& world) {
             Outline nearPick;
             double reach = best + 1e-6 + 1e-9 * (std::fabs(world.x) + std::fabs(world.y) + best);
             const double far = std::numeric_limits<double>::max();
-            ref->arxOutlineNear(nearPick, AcDbExtents(AcGePoint3d(world.x - reach, world.y - reach, -far),
-                                                      AcGePoint3d(world.x + reach, world.y + reach, far)));
+            arxsim::EntityAccess::OutlineNear(ref, nearPick,
+                                              AcDbExtents(AcGePoint3d(world.x - reach, world.y - reach, -far),
+                                                          AcGePoint3d(world.x + reach, world.y + reach, far)));
             d = nearPick.isEmpty() ? far : nearPick.distanceTo(world);
         } else {
             d = space.outlineOf(i).distanceTo(world);

@@ -2,6 +2,7 @@
 #include <cwchar>
 
 #include "arx/aced.h"
+#include "arx/editorsim.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/script.h"

@@ -11,6 +11,7 @@
 
 #include "builtin.h"
 #include "arx/dbmain.h"
+#include "arx/resbufsim.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/transcript.h"

@@ -29,11 +29,11 @@ void ForEachShown(AcDbObjectId block, const AcGeMatrix3d& m, int depth, Fn&& fn)
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         if (auto* nested = AcDbBlockReference::cast(entity)) {
-            for (AcDbObjectId aid : nested->arxAttributeIds()) {
+            for (AcDbObjectId aid : arxsim::EntityAccess::AttributeIds(nested)) {
                 auto* attribute = Peek<AcDbAttribute>(aid);
                 if (attribute && !attribute->isErased()) fn(attribute, m);
             }
-            nested->arxCopyGrid().forEach([&](const AcGeVector3d& move) {
+            arxsim::EntityAccess::Copies(nested).forEach([&](const AcGeVector3d& move) {
                 ForEachShown(nested->blockTableRecord(), m * AcGeMatrix3d::translation(move) * nested->blockTransform(),
                              depth + 1, fn);
                 return true;
@@ -74,14 +74,14 @@ void ForEachShownNear(AcDbObjectId block, const AcGeMatrix3d& m, int depth, cons
         auto* entity = Peek<AcDbEntity>(id);
         if (!entity || entity->isErased() || entity->isKindOf(AcDbAttributeDefinition::desc())) continue;
         if (auto* nested = AcDbBlockReference::cast(entity)) {
-            for (AcDbObjectId aid : nested->arxAttributeIds()) {
+            for (AcDbObjectId aid : arxsim::EntityAccess::AttributeIds(nested)) {
                 auto* attribute = Peek<AcDbAttribute>(aid);
                 if (attribute && !attribute->isErased() && near(attribute, m)) fn(attribute, m);
             }
             const AcGeMatrix3d first = m * nested->blockTransform();
             AcDbExtents box = DefinitionExtents(nested->blockTableRecord());
             box.transformBy(first);
-            nested->arxCopyGrid().through(m).forEachMeeting(box, region, [&](const AcGeVector3d& move) {
+            arxsim::EntityAccess::Copies(nested).through(m).forEachMeeting(box, region, [&](const AcGeVector3d& move) {
                 ForEachShownNear(nested->blockTableRecord(), AcGeMatrix3d::translation(move) * first, depth + 1, region,
                                  copiesLeft, fn);
                 return --copiesLeft > 0;
@@ -220,13 +220,13 @@ AcDbExtents ReferenceExtentsThrough(const AcDbBlockReference& ref, const AcGeMat
                 one.addExt(EntityExtentsThrough(*entity, m));
         }
     }
-    for (AcDbObjectId id : ref.arxAttributeIds()) {
+    for (AcDbObjectId id : arxsim::EntityAccess::AttributeIds(&ref)) {
         auto* attribute = Peek<AcDbAttribute>(id);
         AcDbExtents e;
         if (attribute && !attribute->isErased() && !attribute->isInvisible() && attribute->getGeomExtents(e) == Acad::eOk)
             one.addExt(Transformed(e, outer));
     }
-    return ref.arxCopyGrid().through(outer).spread(one);
+    return arxsim::EntityAccess::Copies(&ref).through(outer).spread(one);
 }
 
 }  // namespace
@@ -412,7 +412,7 @@ void AcDbBlockReference::getOutline(Outline& outline) const {
         auto* attribute = Peek<AcDbAttribute>(id);
         if (attribute && !attribute->isErased()) arxsim::EntityAccess::GetOutline(attribute, one);
     }
-    arxCopyGrid().forEach([&](const AcGeVector3d& move) {
+    copyGrid().forEach([&](const AcGeVector3d& move) {
         Outline copy = one;
         if (!move.isZeroLength()) copy.transformBy(AcGeMatrix3d::translation(move));
         outline.append(copy);
@@ -420,7 +420,7 @@ void AcDbBlockReference::getOutline(Outline& outline) const {
     });
 }
 
-void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& region) const {
+void AcDbBlockReference::outlineNear(Outline& outline, const AcDbExtents& region) const {
     assertReadEnabled();
     InternalAccess internal;
     const AcGeMatrix3d first = blockTransform();
@@ -444,7 +444,7 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
         }
         return --copiesLeft > 0;
     };
-    const CopyGrid grid = arxCopyGrid();
+    const CopyGrid grid = copyGrid();
     if (grid.count() == 1) {
         copyNear(AcGeVector3d());  // its entities' own boxes decide
         return;
@@ -460,7 +460,7 @@ void AcDbBlockReference::arxOutlineNear(Outline& outline, const AcDbExtents& reg
     grid.forEachMeeting(one, region, copyNear);
 }
 
-arxsim::CopyGrid AcDbBlockReference::arxCopyGrid() const { return {}; }
+arxsim::CopyGrid AcDbBlockReference::copyGrid() const { return {}; }
 
 namespace {
 // Whether `block` shows `target`, itself or through nested references; each
@@ -574,7 +574,7 @@ Acad::ErrorStatus AcDbMInsertBlock::transformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-arxsim::CopyGrid AcDbMInsertBlock::arxCopyGrid() const {
+arxsim::CopyGrid AcDbMInsertBlock::copyGrid() const {
     assertReadEnabled();
     AcGeVector3d x, y;
     {

@@ -8,6 +8,7 @@
 
 #include "arx/dbdim.h"
 #include "arx/dbsymtb.h"
+#include "arx/dimensionsim.h"
 #include "arx/mtextformat.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
@@ -27,7 +28,7 @@ ACRX_DEFINE_MEMBERS(AcDbOrdinateDimension, AcDbDimension, L"")
 // changes makes the block a file gave it stale.
 #define QEV_CHECK_DIMENSION_CHANGE() \
     QEV_CHECK_WRITE();               \
-    arxDropFileBlock()
+    dropFileBlock()
 
 namespace {
 
@@ -48,9 +49,28 @@ double ReadableAngle(const AcGeVector3d& u) {
     return a;
 }
 
+// A length as dimensions show it: `decimals` places, zeros suppressed by
+// the DIMZIN bits (4 leading, 8 trailing).
+std::wstring FormatDimensionNumber(double v, int decimals, int zeros) {
+    decimals = std::clamp(decimals, 0, 8);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string s = buf;
+    if ((zeros & 8) && s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (zeros & 4) {
+        if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
+        else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
+    }
+    if (s == "-0" || s.empty() || s == "-") s = "0";
+    return std::wstring(s.begin(), s.end());
+}
+
 // The measurement as a dimension shows it: up to four decimals, no trailing zeros.
 std::wstring FormatNumber(double v) {
-    return arxsim::FormatDimensionNumber(v, 4, 8);
+    return FormatDimensionNumber(v, 4, 8);
 }
 
 // An arc in the XY plane at `center` through the sector from `a` to `b`
@@ -82,23 +102,6 @@ void DrawAngle(DimensionPicture& pic, const AcGePoint3d& center, double start, d
 
 }  // namespace
 
-std::wstring arxsim::FormatDimensionNumber(double v, int decimals, int zeros) {
-    decimals = std::clamp(decimals, 0, 8);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    if ((zeros & 8) && s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    if (zeros & 4) {
-        if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
-        else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
-    }
-    if (s == "-0" || s.empty() || s == "-") s = "0";
-    return std::wstring(s.begin(), s.end());
-}
-
 // ---- the common part -----------------------------------------------------------------------------
 
 AcDbDimension::AcDbDimension(const ACHAR* text, AcDbObjectId style) : m_text(text ? text : L""), m_style(style) {}
@@ -109,7 +112,7 @@ void AcDbDimension::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
 
 Acad::ErrorStatus AcDbDimension::measurement(double& value) const {
     assertReadEnabled();
-    value = arxMeasurement();
+    value = measured();
     return Acad::eOk;
 }
 
@@ -124,13 +127,13 @@ Acad::ErrorStatus AcDbDimension::setDimensionText(const ACHAR* text) {
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbDimension::arxTextPosition() const {
-    return m_userText ? m_textPosition : arxDefaultTextPosition();
+AcGePoint3d AcDbDimension::shownTextPosition() const {
+    return m_userText ? m_textPosition : defaultTextPosition();
 }
 
 AcGePoint3d AcDbDimension::textPosition() const {
     assertReadEnabled();
-    return arxTextPosition();
+    return shownTextPosition();
 }
 
 Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p) {
@@ -185,7 +188,7 @@ Acad::ErrorStatus AcDbDimension::setNormal(const AcGeVector3d& n) {
     return Acad::eOk;
 }
 
-double AcDbDimension::arxVariable(int code) const {
+double AcDbDimension::variable(int code) const {
     auto it = m_overrides.find(code);
     if (it != m_overrides.end()) return it->second;
     AcDbObjectId styleId = m_style;
@@ -218,7 +221,7 @@ double AcDbDimension::arxVariable(int code) const {
     }
 }
 
-std::wstring AcDbDimension::arxPostfix() const {
+std::wstring AcDbDimension::postfix() const {
     AcDbObjectId styleId = m_style;
     if (styleId.isNull())
         if (AcDbDatabase* db = database()) styleId = db->dimstyle();
@@ -227,7 +230,7 @@ std::wstring AcDbDimension::arxPostfix() const {
     return style ? std::wstring(style->dimpost().GetString()) : std::wstring();
 }
 
-AcDbObjectId AcDbDimension::arxFileBlock() const {
+AcDbObjectId AcDbDimension::fileBlock() const {
     if (m_fileBlock.id.isNull()) return AcDbObjectId::kNull;
     InternalAccess internal;
     auto* block = Peek<AcDbBlockTableRecord>(m_fileBlock.id);
@@ -235,7 +238,7 @@ AcDbObjectId AcDbDimension::arxFileBlock() const {
     return m_fileBlock.id;
 }
 
-void AcDbDimension::arxDropFileBlock() {
+void AcDbDimension::dropFileBlock() {
     AcDbObjectId id = m_fileBlock.id;
     if (id.isNull()) return;
     m_fileBlock.id = AcDbObjectId::kNull;
@@ -250,7 +253,7 @@ void AcDbDimension::subErase(bool erasing) {
         ObjectAccess::SetErased(block, erasing);
 }
 
-Acad::ErrorStatus AcDbDimension::arxOverride(int code, double value) {
+Acad::ErrorStatus AcDbDimension::setOverride(int code, double value) {
     QEV_CHECK_DIMENSION_CHANGE();
     m_overrides[code] = value;
     return Acad::eOk;
@@ -258,80 +261,81 @@ Acad::ErrorStatus AcDbDimension::arxOverride(int code, double value) {
 
 int AcDbDimension::dimtmove() const {
     assertReadEnabled();
-    return static_cast<int>(arxVariable(kDimtmove));
+    return static_cast<int>(variable(kDimtmove));
 }
 Acad::ErrorStatus AcDbDimension::setDimtmove(int v) {
     if (v < 0 || v > 2) return Acad::eInvalidInput;
-    return arxOverride(kDimtmove, v);
+    return setOverride(kDimtmove, v);
 }
 double AcDbDimension::dimscale() const {
     assertReadEnabled();
-    return arxVariable(kDimscale);
+    return variable(kDimscale);
 }
 Acad::ErrorStatus AcDbDimension::setDimscale(double v) {
     if (!(v >= 0)) return Acad::eInvalidInput;
-    return arxOverride(kDimscale, v);
+    return setOverride(kDimscale, v);
 }
 double AcDbDimension::dimtxt() const {
     assertReadEnabled();
-    return arxVariable(kDimtxt);
+    return variable(kDimtxt);
 }
 Acad::ErrorStatus AcDbDimension::setDimtxt(double v) {
     if (!(v > 0)) return Acad::eInvalidInput;
-    return arxOverride(kDimtxt, v);
+    return setOverride(kDimtxt, v);
 }
 double AcDbDimension::dimasz() const {
     assertReadEnabled();
-    return arxVariable(kDimasz);
+    return variable(kDimasz);
 }
 Acad::ErrorStatus AcDbDimension::setDimasz(double v) {
     if (!(v >= 0)) return Acad::eInvalidInput;
-    return arxOverride(kDimasz, v);
+    return setOverride(kDimasz, v);
 }
 double AcDbDimension::dimexe() const {
     assertReadEnabled();
-    return arxVariable(kDimexe);
+    return variable(kDimexe);
 }
 Acad::ErrorStatus AcDbDimension::setDimexe(double v) {
     if (!(v >= 0)) return Acad::eInvalidInput;
-    return arxOverride(kDimexe, v);
+    return setOverride(kDimexe, v);
 }
 
-int AcDbDimension::arxTypeFlags() const {
-    int flags = arxType() | 32;
-    if (auto* ordinate = AcDbOrdinateDimension::cast(this); ordinate && ordinate->arxUsesXAxis()) flags |= 64;
+int AcDbDimension::typeFlags() const {
+    int flags = kind() | 32;
+    if (auto* ordinate = AcDbOrdinateDimension::cast(this); ordinate && DimensionAccess::UsesXAxis(ordinate))
+        flags |= 64;
     if (m_userText) flags |= 128;
     return flags;
 }
 
 Acad::ErrorStatus AcDbDimension::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_DIMENSION_CHANGE();
-    arxTransformPoints(m);
+    transformPoints(m);
     m_textPosition.transformBy(m);
     AcGeVector3d n = m * m_normal;
     if (!n.isZeroLength()) m_normal = n.normal();
     return Acad::eOk;
 }
 
-DimensionPicture AcDbDimension::arxPicture() const {
+DimensionPicture AcDbDimension::picture() const {
     DimensionPicture pic;
     pic.normal = m_normal;
-    arxDraw(pic);
-    double scale = arxVariable(kDimscale);
+    draw(pic);
+    double scale = variable(kDimscale);
     if (scale <= 0) scale = 1;
-    pic.textHeight = arxVariable(kDimtxt) * scale;
+    pic.textHeight = variable(kDimtxt) * scale;
     // A length: times the length factor, to the style's decimals, its zeros
     // suppressed, inside the style's prefix and suffix; angles in degrees.
     std::wstring value;
-    if (arxType() == 2 || arxType() == 5) {
-        value = FormatNumber(arxMeasurement() * 180 / PI) + L"\u00B0";
+    if (kind() == 2 || kind() == 5) {
+        value = FormatNumber(measured() * 180 / PI) + L"\u00B0";
     } else {
-        double factor = arxVariable(kDimlfac);
-        value = FormatDimensionNumber(arxMeasurement() * (factor != 0 && std::isfinite(factor) ? std::fabs(factor) : 1),
-                                      static_cast<int>(arxVariable(kDimdec)), static_cast<int>(arxVariable(kDimzin)));
-        if (arxType() == 3) value = L"\u00D8" + value;
-        else if (arxType() == 4) value = L"R" + value;
-        std::wstring post = arxPostfix();
+        double factor = variable(kDimlfac);
+        value = FormatDimensionNumber(measured() * (factor != 0 && std::isfinite(factor) ? std::fabs(factor) : 1),
+                                      static_cast<int>(variable(kDimdec)), static_cast<int>(variable(kDimzin)));
+        if (kind() == 3) value = L"\u00D8" + value;
+        else if (kind() == 4) value = L"R" + value;
+        std::wstring post = postfix();
         if (!post.empty()) {
             size_t at = post.find(L"<>");
             value = at == std::wstring::npos ? value + post : post.substr(0, at) + value + post.substr(at + 2);
@@ -345,12 +349,12 @@ DimensionPicture AcDbDimension::arxPicture() const {
         text.replace(at, 2, value);
     if (text.find_first_of(L"\\{%") != std::wstring::npos) text = MTextPlainText(text);
     pic.text = text;
-    pic.textPosition = arxTextPosition();
+    pic.textPosition = shownTextPosition();
     if (m_textRotation != 0) pic.textRotation = m_textRotation;
     // Text moved away with DIMTMOVE 1 gets a leader back to its default place.
-    if (m_userText && static_cast<int>(arxVariable(kDimtmove)) == 1 &&
-        !m_textPosition.isEqualTo(arxDefaultTextPosition()))
-        pic.lines.push_back({arxDefaultTextPosition(), m_textPosition});
+    if (m_userText && static_cast<int>(variable(kDimtmove)) == 1 &&
+        !m_textPosition.isEqualTo(defaultTextPosition()))
+        pic.lines.push_back({defaultTextPosition(), m_textPosition});
     return pic;
 }
 
@@ -358,9 +362,9 @@ Acad::ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     extents = AcDbExtents();
     std::vector<AcGePoint3d> points;
-    arxDefiningPoints(points);
+    definingPoints(points);
     for (const AcGePoint3d& p : points) extents.addPoint(p);
-    DimensionPicture pic = arxPicture();
+    DimensionPicture pic = picture();
     double w = acdbTextWidth(pic.text.c_str(), pic.textHeight, 1.0) / 2, h = pic.textHeight / 2;
     AcGeVector3d u(std::cos(pic.textRotation), std::sin(pic.textRotation), 0), v(-u.y, u.x, 0);
     for (int sx : {-1, 1})
@@ -369,7 +373,7 @@ Acad::ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const {
 }
 
 void AcDbDimension::getOutline(Outline& outline) const {
-    DimensionPicture pic = arxPicture();
+    DimensionPicture pic = picture();
     for (const auto& l : pic.lines) outline.addPath({l.from, l.to});
     for (const auto& a : pic.arcs) outline.addPath(ArcPoints(a.center, pic.normal, a.radius, a.startAngle, a.endAngle));
     for (const auto& a : pic.arrows) outline.addFace(a.head());
@@ -431,37 +435,37 @@ Acad::ErrorStatus AcDbRotatedDimension::setOblique(double angle) {
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbRotatedDimension::arxDirection() const {
+AcGeVector3d AcDbRotatedDimension::direction() const {
     return AcGeVector3d(std::cos(m_rotation), std::sin(m_rotation), 0);
 }
 
-double AcDbRotatedDimension::arxMeasurement() const { return std::fabs((m_x2 - m_x1).dotProduct(arxDirection())); }
+double AcDbRotatedDimension::measured() const { return std::fabs((m_x2 - m_x1).dotProduct(direction())); }
 
-AcGePoint3d AcDbRotatedDimension::arxDefaultTextPosition() const {
-    AcGeVector3d u = arxDirection();
+AcGePoint3d AcDbRotatedDimension::defaultTextPosition() const {
+    AcGeVector3d u = direction();
     AcGePoint3d p1 = m_dimLine + u * (m_x1 - m_dimLine).dotProduct(u);
     AcGePoint3d p2 = m_dimLine + u * (m_x2 - m_dimLine).dotProduct(u);
     return p1 + (p2 - p1) * 0.5;
 }
 
-void AcDbRotatedDimension::arxTransformPoints(const AcGeMatrix3d& m) {
-    AcGeVector3d u = m * arxDirection();
+void AcDbRotatedDimension::transformPoints(const AcGeMatrix3d& m) {
+    AcGeVector3d u = m * direction();
     m_x1.transformBy(m);
     m_x2.transformBy(m);
     m_dimLine.transformBy(m);
     if (!u.isZeroLength()) m_rotation = Norm2Pi(std::atan2(u.y, u.x));
 }
 
-void AcDbRotatedDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDbRotatedDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_x1, m_x2, m_dimLine});
 }
 
-void AcDbRotatedDimension::arxDraw(DimensionPicture& pic) const {
-    AcGeVector3d u = arxDirection();
+void AcDbRotatedDimension::draw(DimensionPicture& pic) const {
+    AcGeVector3d u = direction();
     AcGePoint3d p1 = m_dimLine + u * (m_x1 - m_dimLine).dotProduct(u);
     AcGePoint3d p2 = m_dimLine + u * (m_x2 - m_dimLine).dotProduct(u);
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
-    double exe = arxVariable(44) * scale, arrow = arxVariable(41) * scale;
+    double scale = variable(40) > 0 ? variable(40) : 1;
+    double exe = variable(44) * scale, arrow = variable(41) * scale;
     for (auto [from, to] : {std::pair{m_x1, p1}, std::pair{m_x2, p2}}) {
         AcGeVector3d out = to - from;
         pic.lines.push_back({from, out.isZeroLength() ? to : to + out.normal() * exe});
@@ -477,9 +481,9 @@ AcDbAlignedDimension::AcDbAlignedDimension(const AcGePoint3d& x1, const AcGePoin
                                            const ACHAR* text, AcDbObjectId style)
     : AcDbRotatedDimension(0, x1, x2, dimLine, text, style) {}
 
-AcGeVector3d AcDbAlignedDimension::arxDirection() const { return Unit(m_x2 - m_x1); }
+AcGeVector3d AcDbAlignedDimension::direction() const { return Unit(m_x2 - m_x1); }
 
-double AcDbAlignedDimension::arxMeasurement() const { return m_x1.distanceTo(m_x2); }
+double AcDbAlignedDimension::measured() const { return m_x1.distanceTo(m_x2); }
 
 // ---- radial and diametric ------------------------------------------------------------------------
 
@@ -514,21 +518,21 @@ Acad::ErrorStatus AcDbRadialDimension::setLeaderLength(double length) {
     m_leader = length;
     return Acad::eOk;
 }
-double AcDbRadialDimension::arxMeasurement() const { return m_center.distanceTo(m_chord); }
-AcGePoint3d AcDbRadialDimension::arxDefaultTextPosition() const { return m_chord; }
-void AcDbRadialDimension::arxTransformPoints(const AcGeMatrix3d& m) {
+double AcDbRadialDimension::measured() const { return m_center.distanceTo(m_chord); }
+AcGePoint3d AcDbRadialDimension::defaultTextPosition() const { return m_chord; }
+void AcDbRadialDimension::transformPoints(const AcGeMatrix3d& m) {
     m_leader *= m.scale();
     m_center.transformBy(m);
     m_chord.transformBy(m);
 }
-void AcDbRadialDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDbRadialDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_center, m_chord});
 }
-void AcDbRadialDimension::arxDraw(DimensionPicture& pic) const {
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
+void AcDbRadialDimension::draw(DimensionPicture& pic) const {
+    double scale = variable(40) > 0 ? variable(40) : 1;
     AcGeVector3d out = Unit(m_chord - m_center);
     pic.lines.push_back({m_center, m_chord + out * m_leader});
-    pic.arrows.push_back({m_chord, out, arxVariable(41) * scale});
+    pic.arrows.push_back({m_chord, out, variable(41) * scale});
     pic.textRotation = ReadableAngle(out);
 }
 
@@ -563,22 +567,22 @@ Acad::ErrorStatus AcDbDiametricDimension::setLeaderLength(double length) {
     m_leader = length;
     return Acad::eOk;
 }
-double AcDbDiametricDimension::arxMeasurement() const { return m_chord.distanceTo(m_far); }
-AcGePoint3d AcDbDiametricDimension::arxDefaultTextPosition() const { return m_chord; }
-void AcDbDiametricDimension::arxTransformPoints(const AcGeMatrix3d& m) {
+double AcDbDiametricDimension::measured() const { return m_chord.distanceTo(m_far); }
+AcGePoint3d AcDbDiametricDimension::defaultTextPosition() const { return m_chord; }
+void AcDbDiametricDimension::transformPoints(const AcGeMatrix3d& m) {
     m_leader *= m.scale();
     m_chord.transformBy(m);
     m_far.transformBy(m);
 }
-void AcDbDiametricDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDbDiametricDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_chord, m_far});
 }
-void AcDbDiametricDimension::arxDraw(DimensionPicture& pic) const {
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
+void AcDbDiametricDimension::draw(DimensionPicture& pic) const {
+    double scale = variable(40) > 0 ? variable(40) : 1;
     AcGeVector3d out = Unit(m_chord - m_far);
     pic.lines.push_back({m_far, m_chord + out * m_leader});
-    pic.arrows.push_back({m_chord, out, arxVariable(41) * scale});
-    pic.arrows.push_back({m_far, -out, arxVariable(41) * scale});
+    pic.arrows.push_back({m_chord, out, variable(41) * scale});
+    pic.arrows.push_back({m_far, -out, variable(41) * scale});
     pic.textRotation = ReadableAngle(out);
 }
 
@@ -651,25 +655,25 @@ bool LineSector(const AcGePoint3d& l1s, const AcGePoint3d& l1e, const AcGePoint3
 
 }  // namespace
 
-double AcDb2LineAngularDimension::arxMeasurement() const {
+double AcDb2LineAngularDimension::measured() const {
     AcGePoint3d c;
     double start = 0, sweep = 0;
     return LineSector(m_l1s, m_l1e, m_l2s, m_l2e, m_arc, c, start, sweep) ? sweep : 0;
 }
-void AcDb2LineAngularDimension::arxTransformPoints(const AcGeMatrix3d& m) {
+void AcDb2LineAngularDimension::transformPoints(const AcGeMatrix3d& m) {
     for (AcGePoint3d* p : {&m_l1s, &m_l1e, &m_l2s, &m_l2e, &m_arc}) p->transformBy(m);
 }
-void AcDb2LineAngularDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDb2LineAngularDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_l1s, m_l1e, m_l2s, m_l2e, m_arc});
 }
-void AcDb2LineAngularDimension::arxDraw(DimensionPicture& pic) const {
+void AcDb2LineAngularDimension::draw(DimensionPicture& pic) const {
     AcGePoint3d c;
     double start = 0, sweep = 0;
     if (!LineSector(m_l1s, m_l1e, m_l2s, m_l2e, m_arc, c, start, sweep)) return;
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
+    double scale = variable(40) > 0 ? variable(40) : 1;
     auto nearer = [&](const AcGePoint3d& a, const AcGePoint3d& b) { return a.distanceTo(c) >= b.distanceTo(c) ? a : b; };
     DrawAngle(pic, c, start, sweep, c.distanceTo(m_arc), nearer(m_l1s, m_l1e), nearer(m_l2s, m_l2e),
-              arxVariable(41) * scale);
+              variable(41) * scale);
 }
 
 AcDb3PointAngularDimension::AcDb3PointAngularDimension(const AcGePoint3d& center, const AcGePoint3d& x1,
@@ -677,28 +681,28 @@ AcDb3PointAngularDimension::AcDb3PointAngularDimension(const AcGePoint3d& center
                                                        const ACHAR* text, AcDbObjectId style)
     : AcDbDimension(text, style), m_center(center), m_x1(x1), m_x2(x2), m_arc(arc) {}
 
-double AcDb3PointAngularDimension::arxMeasurement() const {
+double AcDb3PointAngularDimension::measured() const {
     double start = 0, sweep = 0;
     SectorContaining(std::atan2(m_x1.y - m_center.y, m_x1.x - m_center.x),
                      std::atan2(m_x2.y - m_center.y, m_x2.x - m_center.x),
                      std::atan2(m_arc.y - m_center.y, m_arc.x - m_center.x), start, sweep);
     return sweep;
 }
-void AcDb3PointAngularDimension::arxTransformPoints(const AcGeMatrix3d& m) {
+void AcDb3PointAngularDimension::transformPoints(const AcGeMatrix3d& m) {
     for (AcGePoint3d* p : {&m_center, &m_x1, &m_x2, &m_arc}) p->transformBy(m);
 }
-void AcDb3PointAngularDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDb3PointAngularDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_center, m_x1, m_x2, m_arc});
 }
-void AcDb3PointAngularDimension::arxDraw(DimensionPicture& pic) const {
+void AcDb3PointAngularDimension::draw(DimensionPicture& pic) const {
     double a = std::atan2(m_x1.y - m_center.y, m_x1.x - m_center.x);
     double b = std::atan2(m_x2.y - m_center.y, m_x2.x - m_center.x);
     double start = 0, sweep = 0;
     SectorContaining(a, b, std::atan2(m_arc.y - m_center.y, m_arc.x - m_center.x), start, sweep);
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
+    double scale = variable(40) > 0 ? variable(40) : 1;
     bool fromFirst = Norm2Pi(start - a) < 1e-9;
     DrawAngle(pic, m_center, start, sweep, m_center.distanceTo(m_arc), fromFirst ? m_x1 : m_x2,
-              fromFirst ? m_x2 : m_x1, arxVariable(41) * scale);
+              fromFirst ? m_x2 : m_x1, variable(41) * scale);
 }
 
 // ---- ordinate ------------------------------------------------------------------------------------
@@ -721,19 +725,19 @@ Acad::ErrorStatus AcDbOrdinateDimension::useYAxis() {
     m_xAxis = false;
     return Acad::eOk;
 }
-double AcDbOrdinateDimension::arxMeasurement() const {
+double AcDbOrdinateDimension::measured() const {
     return std::fabs(m_xAxis ? m_defining.x - m_origin.x : m_defining.y - m_origin.y);
 }
-void AcDbOrdinateDimension::arxTransformPoints(const AcGeMatrix3d& m) {
+void AcDbOrdinateDimension::transformPoints(const AcGeMatrix3d& m) {
     for (AcGePoint3d* p : {&m_origin, &m_defining, &m_leaderEnd}) p->transformBy(m);
 }
-void AcDbOrdinateDimension::arxDefiningPoints(std::vector<AcGePoint3d>& points) const {
+void AcDbOrdinateDimension::definingPoints(std::vector<AcGePoint3d>& points) const {
     points.insert(points.end(), {m_defining, m_leaderEnd});
 }
-void AcDbOrdinateDimension::arxDraw(DimensionPicture& pic) const {
-    double scale = arxVariable(40) > 0 ? arxVariable(40) : 1;
+void AcDbOrdinateDimension::draw(DimensionPicture& pic) const {
+    double scale = variable(40) > 0 ? variable(40) : 1;
     AcGeVector3d out = m_leaderEnd - m_defining;
-    double gap = arxVariable(44) * scale;
+    double gap = variable(44) * scale;
     AcGePoint3d from = out.length() > gap ? m_defining + out.normal() * gap : m_defining;
     pic.lines.push_back({from, m_leaderEnd});
     // The text runs along the leader: vertical for an X ordinate.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "arx/dbcurves2.h"
+#include "arx/entitysim.h"
 #include "dbimpl.h"
 
 namespace arxsim {
@@ -201,7 +202,7 @@ bool PathOf(const AcDbCurve* curve, const Plane& plane, Vertices& out, bool& clo
     }
     if (auto* path = dynamic_cast<const PathCurve*>(curve)) {
         std::vector<AcGePoint3d> pts;
-        path->arxPathPoints(pts, closed);
+        EntityAccess::PathPoints(path, pts, closed);
         if (pts.size() < 2) return false;
         for (const AcGePoint3d& p : pts) out.push_back(At(plane.toPlane(p)));
         return true;

@@ -1,11 +1,18 @@
 // Hatches: a pattern over the loops taken from boundary curves.
 #include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
 
 using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, L"HATCH")
+
+// Here, where the loops' and pattern lines' types are complete.
+AcDbHatch::AcDbHatch() = default;
+AcDbHatch::AcDbHatch(const AcDbHatch&) = default;
+AcDbHatch::~AcDbHatch() = default;
+AcDbObject* AcDbHatch::clone() const { return new AcDbHatch(*this); }
 
 AcGeVector3d AcDbHatch::normal() const {
     assertReadEnabled();
@@ -100,7 +107,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectI
     std::vector<std::vector<int>> sources;
     if (!LoopsFromCurves(curves, Plane(m_normal, m_elevation), loops, &sources)) return Acad::eInvalidInput;
     for (size_t i = 0; i < loops.size(); ++i) {
-        Loop loop;
+        HatchLoop loop;
         loop.type = loopType;
         loop.vertices = std::move(loops[i]);
         for (int k : sources[i]) loop.sources.append(ids[k]);
@@ -150,9 +157,9 @@ bool Inside(const std::vector<AcDbPolyline::Vertex>& a, const std::vector<AcDbPo
 Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     assertReadEnabled();
     area = 0;
-    for (const Loop& loop : m_loops) {
+    for (const HatchLoop& loop : m_loops) {
         int depth = 0;
-        for (const Loop& other : m_loops)
+        for (const HatchLoop& other : m_loops)
             if (&other != &loop && Inside(loop.vertices, other.vertices)) ++depth;
         double a = std::fabs(SignedLoopArea(loop.vertices));
         area += depth % 2 == 0 ? a : -a;
@@ -165,7 +172,7 @@ namespace {
 // Moves a loop's edges as TransformPlanar moves its points: when the move is
 // a similarity in the plane (turn, uniform scale, mirror), each edge keeps
 // its kind; otherwise false, and the edges are let go for the outline.
-bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& normal, double elevation,
+bool TransformEdges(std::vector<arxsim::HatchEdge>& edges, const AcGeVector3d& normal, double elevation,
                     const AcGeMatrix3d& m) {
     std::vector<AcDbPolyline::Vertex> basis(3);
     basis[1].point = AcGePoint2d(1, 0);
@@ -181,7 +188,7 @@ bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& nor
     double turn = std::atan2(u.y, u.x) * 180 / PI;
     auto vec = [&](const AcGeVector2d& v) { return u * v.x + w * v.y; };
     auto pt = [&](const AcGePoint2d& p) { return o + vec(AcGeVector2d(p.x, p.y)); };
-    for (AcDbHatch::Edge& edge : edges) {
+    for (arxsim::HatchEdge& edge : edges) {
         edge.start = pt(edge.start);
         edge.end = pt(edge.end);
         edge.center = pt(edge.center);
@@ -191,7 +198,7 @@ bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& nor
         for (AcGePoint2d& p : edge.fitPoints) p = pt(p);
         edge.startTangent = vec(edge.startTangent);
         edge.endTangent = vec(edge.endTangent);
-        if (edge.type == AcDbHatch::Edge::kCircularArc) {
+        if (edge.type == arxsim::HatchEdge::kCircularArc) {
             // Angles of a clockwise arc are measured clockwise; a mirror
             // turns the arc's sense and measures from the mirrored axis.
             double delta = (edge.ccw ? turn : -turn) * (mirror ? -1 : 1);
@@ -199,7 +206,7 @@ bool TransformEdges(std::vector<AcDbHatch::Edge>& edges, const AcGeVector3d& nor
             edge.endAngle += delta;
         }
         // An elliptic arc's parameters stay; a mirror runs them backwards.
-        if (mirror && (edge.type == AcDbHatch::Edge::kCircularArc || edge.type == AcDbHatch::Edge::kEllipticArc))
+        if (mirror && (edge.type == arxsim::HatchEdge::kCircularArc || edge.type == arxsim::HatchEdge::kEllipticArc))
             edge.ccw = !edge.ccw;
     }
     return true;
@@ -214,8 +221,8 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     AcGeVector3d normal = m_normal;
     double elevation = m_elevation;
     if (Acad::ErrorStatus es = TransformPlanar(probe, normal, elevation, m); es != Acad::eOk) return es;
-    std::vector<Loop> loops = m_loops;
-    for (Loop& loop : loops) {
+    std::vector<HatchLoop> loops = m_loops;
+    for (HatchLoop& loop : loops) {
         AcGeVector3d n = m_normal;
         double e = m_elevation;
         if (Acad::ErrorStatus es = TransformPlanar(loop.vertices, n, e, m); es != Acad::eOk) return es;
@@ -231,7 +238,7 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     if (Acad::ErrorStatus es = TransformPlanar(frame, n, e, m); es != Acad::eOk) return es;
     AcGeVector2d ax = frame[1].point - frame[0].point, ay = frame[2].point - frame[0].point;
     auto map = [&](const AcGeVector2d& v) { return ax * v.x + ay * v.y; };
-    for (PatternLine& line : m_patternLines) {
+    for (HatchPatternLine& line : m_patternLines) {
         AcGeVector2d along = map(AcGeVector2d(std::cos(line.angle), std::sin(line.angle)));
         double stretch = along.length();
         line.base = frame[0].point + map(line.base.asVector());
@@ -274,16 +281,16 @@ const std::vector<PatternDefinition>& PredefinedPatterns() {
 
 }  // namespace
 
-std::vector<AcDbHatch::PatternLine> AcDbHatch::arxPatternLines() const {
+std::vector<arxsim::HatchPatternLine> AcDbHatch::patternLines() const {
     assertReadEnabled();
     if (!m_patternLines.empty() || isSolidFill()) return m_patternLines;
-    std::vector<PatternLine> lines;
+    std::vector<HatchPatternLine> lines;
     for (const PatternDefinition& p : PredefinedPatterns()) {
         if (!NamesEqual(m_pattern, p.name)) continue;
         double c = std::cos(m_angle), s = std::sin(m_angle);
         auto turn = [&](double x, double y) { return AcGeVector2d(x * c - y * s, x * s + y * c) * m_scale; };
         for (const std::vector<double>& d : p.lines) {
-            PatternLine line;
+            HatchPatternLine line;
             double a = d[0] * PI / 180;
             line.angle = Norm2Pi(a + m_angle);
             line.base = AcGePoint2d::kOrigin + turn(d[1], d[2]);
@@ -300,7 +307,7 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     extents = AcDbExtents();
     Plane plane(m_normal, m_elevation);
-    for (const Loop& loop : m_loops) {
+    for (const HatchLoop& loop : m_loops) {
         std::vector<AcGePoint2d> pts;
         for (const AcDbPolyline::Vertex& v : loop.vertices) pts.push_back(v.point);
         for (const Segment& s : Segments(loop.vertices, true)) s.addExtents(pts);
@@ -312,7 +319,7 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
 void AcDbHatch::getOutline(Outline& outline) const {
     assertReadEnabled();
     Plane plane(m_normal, m_elevation);
-    for (const Loop& loop : m_loops) {
+    for (const HatchLoop& loop : m_loops) {
         std::vector<AcGePoint3d> pts = LoopPoints(loop.vertices, true, plane);
         if (isSolidFill())
             outline.addFace(std::move(pts));

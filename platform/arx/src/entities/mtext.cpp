@@ -79,7 +79,7 @@ Acad::ErrorStatus AcDbMText::setRotation(double angle) {
     m_fileDirection = AcGeVector3d(0, 0, 0);
     return Acad::eOk;
 }
-void AcDbMText::arxSetFileDirection(const AcGeVector3d& dir) {
+void AcDbMText::setFileDirection(const AcGeVector3d& dir) {
     AcGeVector3d x, y;
     PlaneAxes(m_normal, x, y);
     double along = dir.dotProduct(x), across = dir.dotProduct(y);
@@ -139,7 +139,7 @@ double AcDbMText::actualWidth() const {
     return w;
 }
 
-bool AcDbMText::arxBox(AcGePoint3d corners[4]) const {
+bool AcDbMText::boxCorners(AcGePoint3d corners[4]) const {
     if (m_contents.empty()) return false;
     InternalAccess internal;
     MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth);
@@ -176,13 +176,13 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
 Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    return BoxExtents(arxBox(box), box, extents);
+    return BoxExtents(boxCorners(box), box, extents);
 }
 
 void AcDbMText::getOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    BoxOutline(arxBox(box), box, outline);
+    BoxOutline(boxCorners(box), box, outline);
 }
 
 const char* AcDbMText::whyDegenerate() const { return m_contents.empty() ? "an empty text" : ""; }

@@ -1,6 +1,7 @@
 // Curves of straight segments through points: 2D and 3D polylines and
 // leaders, with the path geometry they share with splines.
 #include "arx/dbcurves2.h"
+#include "arx/entitysim.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
 
@@ -13,7 +14,7 @@ ACRX_DEFINE_MEMBERS(AcDbLeader, AcDbCurve, L"LEADER")
 namespace {
 Path3d PathOf(const PathCurve* c) {
     Path3d path;
-    c->arxPathPoints(path.pts, path.closed);
+    EntityAccess::PathPoints(c, path.pts, path.closed);
     return path;
 }
 }  // namespace
@@ -35,7 +36,7 @@ Acad::ErrorStatus PathCurve::getEndParam(double& param) const {
     assertReadEnabled();
     Path3d path = PathOf(this);
     if (path.pts.empty()) return Acad::eDegenerateGeometry;
-    param = static_cast<double>(path.segmentCount()) / arxSamplesPerParam();
+    param = static_cast<double>(path.segmentCount()) / samplesPerParam();
     return Acad::eOk;
 }
 Acad::ErrorStatus PathCurve::getStartPoint(AcGePoint3d& point) const {
@@ -55,9 +56,9 @@ Acad::ErrorStatus PathCurve::getEndPoint(AcGePoint3d& point) const {
 Acad::ErrorStatus PathCurve::getPointAtParam(double param, AcGePoint3d& point) const {
     assertReadEnabled();
     Path3d path = PathOf(this);
-    double end = static_cast<double>(path.segmentCount()) / arxSamplesPerParam();
+    double end = static_cast<double>(path.segmentCount()) / samplesPerParam();
     if (path.pts.empty() || param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
-    point = path.at(param * arxSamplesPerParam());
+    point = path.at(param * samplesPerParam());
     return Acad::eOk;
 }
 Acad::ErrorStatus PathCurve::getParamAtPoint(const AcGePoint3d& point, double& param) const {
@@ -66,22 +67,22 @@ Acad::ErrorStatus PathCurve::getParamAtPoint(const AcGePoint3d& point, double& p
     if (path.segmentCount() == 0) return Acad::eInvalidInput;
     double t = path.closestParam(point);
     if (path.at(t).distanceTo(point) > kOnCurve) return Acad::eInvalidInput;
-    param = t / arxSamplesPerParam();
+    param = t / samplesPerParam();
     return Acad::eOk;
 }
 Acad::ErrorStatus PathCurve::getDistAtParam(double param, double& dist) const {
     assertReadEnabled();
     Path3d path = PathOf(this);
-    double end = static_cast<double>(path.segmentCount()) / arxSamplesPerParam();
+    double end = static_cast<double>(path.segmentCount()) / samplesPerParam();
     if (param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
-    dist = path.distAt(param * arxSamplesPerParam());
+    dist = path.distAt(param * samplesPerParam());
     return Acad::eOk;
 }
 Acad::ErrorStatus PathCurve::getParamAtDist(double dist, double& param) const {
     assertReadEnabled();
     double t = 0;
     if (!PathOf(this).paramAtDist(dist, t)) return Acad::eInvalidInput;
-    param = t / arxSamplesPerParam();
+    param = t / samplesPerParam();
     return Acad::eOk;
 }
 Acad::ErrorStatus PathCurve::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool) const {
@@ -195,7 +196,7 @@ Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& m) {
     m_endWidth *= m.scale();
     return Acad::eOk;
 }
-void AcDb2dPolyline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+void AcDb2dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     Plane plane(m_normal, m_elevation);
     points.clear();
     for (const AcGePoint2d& p : m_vertices) points.push_back(plane.toWorld(p));
@@ -254,7 +255,7 @@ Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& m) {
     for (AcGePoint3d& p : m_vertices) p = m * p;
     return Acad::eOk;
 }
-void AcDb3dPolyline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+void AcDb3dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points = m_vertices;
     closed = m_closed;
 }
@@ -384,7 +385,7 @@ Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& m) {
     if (!n.isZeroLength()) m_normal = n.normal();
     return Acad::eOk;
 }
-void AcDbLeader::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+void AcDbLeader::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points = m_vertices;
     closed = false;
 }

@@ -51,14 +51,14 @@ Acad::ErrorStatus AcDbRay::getStartPoint(AcGePoint3d& point) const {
 }
 Acad::ErrorStatus AcDbRay::getPointAtParam(double param, AcGePoint3d& point) const {
     assertReadEnabled();
-    if (!arxBothWays() && param < -kOnCurve) return Acad::eInvalidInput;
+    if (!bothWays() && param < -kOnCurve) return Acad::eInvalidInput;
     point = m_base + m_dir * param;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbRay::getParamAtPoint(const AcGePoint3d& point, double& param) const {
     assertReadEnabled();
     double t = (point - m_base).dotProduct(m_dir);
-    if (!arxBothWays() && t < -kOnCurve) return Acad::eInvalidInput;
+    if (!bothWays() && t < -kOnCurve) return Acad::eInvalidInput;
     if ((m_base + m_dir * t).distanceTo(point) > kOnCurve) return Acad::eInvalidInput;
     param = t;
     return Acad::eOk;
@@ -78,7 +78,7 @@ Acad::ErrorStatus AcDbRay::getParamAtDist(double dist, double& param) const {
 Acad::ErrorStatus AcDbRay::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool extend) const {
     assertReadEnabled();
     double t = (point - m_base).dotProduct(m_dir);
-    if (!arxBothWays() && !extend) t = std::max(0.0, t);
+    if (!bothWays() && !extend) t = std::max(0.0, t);
     closest = m_base + m_dir * t;
     return Acad::eOk;
 }
@@ -92,7 +92,7 @@ Acad::ErrorStatus AcDbRay::transformBy(const AcGeMatrix3d& m) {
 }
 void AcDbRay::getOutline(Outline& outline) const {
     assertReadEnabled();
-    outline.addPath({arxBothWays() ? m_base - m_dir * kReach : m_base, m_base + m_dir * kReach});
+    outline.addPath({bothWays() ? m_base - m_dir * kReach : m_base, m_base + m_dir * kReach});
 }
 
 Acad::ErrorStatus AcDbXline::getStartParam(double&) const {

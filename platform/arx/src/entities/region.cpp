@@ -29,13 +29,13 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curveSegm
             if (curves[static_cast<size_t>(sources[i][0])]->getArea(exact) == Acad::eOk) area = exact;
         }
         auto* region = new AcDbRegion();
-        region->arxSetLoop(loops[i], plane.n, plane.elevation, area);
+        region->setLoop(loops[i], plane.n, plane.elevation, area);
         regions.append(region);
     }
     return Acad::eOk;
 }
 
-void AcDbRegion::arxSetLoop(const std::vector<AcDbPolyline::Vertex>& loop, const AcGeVector3d& normal,
+void AcDbRegion::setLoop(const std::vector<AcDbPolyline::Vertex>& loop, const AcGeVector3d& normal,
                             double elevation, double area) {
     m_loop = loop;
     m_normal = normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();

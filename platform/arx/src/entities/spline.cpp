@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arx/dbcurves2.h"
+#include "arx/entitysim.h"
 #include "dbimpl.h"
 #include "geomimpl.h"
 
@@ -54,7 +55,7 @@ Acad::ErrorStatus AcDbSpline::setFitData(const AcGePoint3dArray& fitPoints, int 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSpline::arxSetFileForm(FileForm form) {
+Acad::ErrorStatus AcDbSpline::setFileForm(SplineFileForm form) {
     QEV_CHECK_WRITE();
     if (form.control.empty()) {
         if (m_fit.size() < 2) return Acad::eInvalidInput;
@@ -70,13 +71,13 @@ Acad::ErrorStatus AcDbSpline::arxSetFileForm(FileForm form) {
         for (double w : form.weights)
             if (!(w > 0)) return Acad::eInvalidInput;
     }
-    m_form = std::move(form);
+    m_form = std::make_shared<const SplineFileForm>(std::move(form));
     return Acad::eOk;
 }
 
 // De Boor's algorithm in homogeneous coordinates.
-AcGePoint3d AcDbSpline::arxNurbsPoint(double t) const {
-    const FileForm& f = *m_form;
+AcGePoint3d AcDbSpline::nurbsPoint(double t) const {
+    const SplineFileForm& f = *m_form;
     int p = f.degree;
     size_t n = f.control.size();
     double lo = f.knots[static_cast<size_t>(p)], hi = f.knots[n];
@@ -152,13 +153,15 @@ Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& m) {
     m_endTangent = m * m_endTangent;
     if (m_form) {
         // Control points move with the curve; weights and knots stay.
-        for (AcGePoint3d& p : m_form->control) p = m * p;
-        if (!m_form->normal.isZeroLength()) m_form->normal = (m * m_form->normal).normal();
+        auto form = std::make_shared<SplineFileForm>(*m_form);
+        for (AcGePoint3d& p : form->control) p = m * p;
+        if (!form->normal.isZeroLength()) form->normal = (m * form->normal).normal();
+        m_form = std::move(form);
     }
     return Acad::eOk;
 }
 
-std::vector<AcGePoint3d> AcDbSpline::arxSpanPoints() const {
+std::vector<AcGePoint3d> AcDbSpline::spanPoints() const {
     std::vector<AcGePoint3d> p;
     if (m_fit.size() < 2) return p;
     if (ClosedFit(m_fit)) {
@@ -179,24 +182,24 @@ std::vector<AcGePoint3d> AcDbSpline::arxSpanPoints() const {
     return p;
 }
 
-void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
+void AcDbSpline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
     points.clear();
     if (m_form && !m_form->control.empty()) {
         // Samples on every knot span of the curve's domain.
-        const FileForm& f = *m_form;
+        const SplineFileForm& f = *m_form;
         size_t p = static_cast<size_t>(f.degree), n = f.control.size();
         for (size_t k = p; k < n; ++k) {
             double a = f.knots[k], b = f.knots[k + 1];
             if (!(b > a)) continue;
-            for (int s = 0; s < kSamplesPerSpan; ++s) points.push_back(arxNurbsPoint(a + (b - a) * s / kSamplesPerSpan));
+            for (int s = 0; s < kSamplesPerSpan; ++s) points.push_back(nurbsPoint(a + (b - a) * s / kSamplesPerSpan));
         }
-        points.push_back(arxNurbsPoint(f.knots[n]));
+        points.push_back(nurbsPoint(f.knots[n]));
         closed = (f.flags & 1) != 0 || points.front().isEqualTo(points.back());
         if (closed && points.size() > 1) points.pop_back();
         return;
     }
     closed = ClosedFit(m_fit);
-    std::vector<AcGePoint3d> p = arxSpanPoints();
+    std::vector<AcGePoint3d> p = spanPoints();
     if (p.empty()) {
         points = m_fit;
         return;
@@ -208,9 +211,9 @@ void AcDbSpline::arxPathPoints(std::vector<AcGePoint3d>& points, bool& closed) c
     if (!closed) points.push_back(m_fit.back());
 }
 
-std::vector<AcGePoint3d> AcDbSpline::arxBezierPoints() const {
+std::vector<AcGePoint3d> AcDbSpline::bezierPoints() const {
     std::vector<AcGePoint3d> out;
-    std::vector<AcGePoint3d> p = arxSpanPoints();
+    std::vector<AcGePoint3d> p = spanPoints();
     if (p.empty()) return out;
     for (size_t i = 0; i + 3 < p.size(); ++i) {
         out.push_back(p[i + 1]);

@@ -52,7 +52,7 @@ bool AcDbText::isDefaultAlignment() const {
     return m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase;
 }
 
-void AcDbText::arxPlace() {
+void AcDbText::place() {
     if ((m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase) || m_hmode == AcDb::kTextAlign ||
         m_hmode == AcDb::kTextFit)
         return;
@@ -79,7 +79,7 @@ void AcDbText::arxPlace() {
     m_position = m_alignment - offset;
 }
 
-bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
+bool AcDbText::boxCorners(AcGePoint3d corners[4]) const {
     if (m_text.empty()) return false;
     double w = acdbTextWidth(m_text.c_str(), m_height, m_widthFactor), h = m_height;
     AcGeVector3d x, y;
@@ -109,7 +109,7 @@ bool AcDbText::arxBox(AcGePoint3d corners[4]) const {
     return true;
 }
 
-void AcDbText::arxTransform(const AcGeMatrix3d& given) {
+void AcDbText::transformText(const AcGeMatrix3d& given) {
     // A half turn about a line in the text's plane (a mirror in a line)
     // turns the text over; seen along its normal that is a mirror in the
     // plane, which keeps the normal and sets the mirrored flag.
@@ -139,7 +139,7 @@ void AcDbText::arxTransform(const AcGeMatrix3d& given) {
     m_rotation = std::atan2(read.dotProduct(y2), read.dotProduct(x2));
     if (m_rotation < 0) m_rotation += 2 * PI;
     if (mirrored) m_mirrorX = !m_mirrorX;
-    arxPlace();
+    place();
 }
 
 AcString AcDbText::textString() const {
@@ -149,7 +149,7 @@ AcString AcDbText::textString() const {
 Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text) {
     QEV_CHECK_WRITE();
     m_text = text ? text : L"";
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 AcGePoint3d AcDbText::position() const {
@@ -159,7 +159,7 @@ AcGePoint3d AcDbText::position() const {
 Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& p) {
     QEV_CHECK_WRITE();
     m_position = p;
-    arxPlace();  // the alignment point rules where it is authoritative
+    place();  // the alignment point rules where it is authoritative
     return Acad::eOk;
 }
 AcGePoint3d AcDbText::alignmentPoint() const {
@@ -169,7 +169,7 @@ AcGePoint3d AcDbText::alignmentPoint() const {
 Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& p) {
     QEV_CHECK_WRITE();
     m_alignment = p;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 double AcDbText::height() const {
@@ -180,7 +180,7 @@ Acad::ErrorStatus AcDbText::setHeight(double h) {
     QEV_CHECK_WRITE();
     if (!(h > 0)) return Acad::eInvalidInput;
     m_height = h;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 double AcDbText::widthFactor() const {
@@ -191,7 +191,7 @@ Acad::ErrorStatus AcDbText::setWidthFactor(double w) {
     QEV_CHECK_WRITE();
     if (!(w > 0)) return Acad::eInvalidInput;
     m_widthFactor = w;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 double AcDbText::rotation() const {
@@ -201,7 +201,7 @@ double AcDbText::rotation() const {
 Acad::ErrorStatus AcDbText::setRotation(double r) {
     QEV_CHECK_WRITE();
     m_rotation = r;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 double AcDbText::oblique() const {
@@ -233,7 +233,7 @@ AcDb::TextHorzMode AcDbText::horizontalMode() const {
 Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode) {
     QEV_CHECK_WRITE();
     m_hmode = mode;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 AcDb::TextVertMode AcDbText::verticalMode() const {
@@ -243,7 +243,7 @@ AcDb::TextVertMode AcDbText::verticalMode() const {
 Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode) {
     QEV_CHECK_WRITE();
     m_vmode = mode;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 bool AcDbText::isMirroredInX() const {
@@ -253,7 +253,7 @@ bool AcDbText::isMirroredInX() const {
 Acad::ErrorStatus AcDbText::mirrorInX(bool mirror) {
     QEV_CHECK_WRITE();
     m_mirrorX = mirror;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 bool AcDbText::isMirroredInY() const {
@@ -263,7 +263,7 @@ bool AcDbText::isMirroredInY() const {
 Acad::ErrorStatus AcDbText::mirrorInY(bool mirror) {
     QEV_CHECK_WRITE();
     m_mirrorY = mirror;
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 AcGeVector3d AcDbText::normal() const {
@@ -274,7 +274,7 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
     QEV_CHECK_WRITE();
     if (n.isZeroLength()) return Acad::eInvalidInput;
     m_normal = n.normal();
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 double AcDbText::thickness() const {
@@ -288,26 +288,26 @@ Acad::ErrorStatus AcDbText::setThickness(double t) {
 }
 Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
     QEV_CHECK_WRITE();
-    arxPlace();
+    place();
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
-    arxTransform(m);
+    transformText(m);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    return BoxExtents(arxBox(box), box, extents);
+    return BoxExtents(boxCorners(box), box, extents);
 }
 
 void AcDbText::getOutline(Outline& outline) const {
     assertReadEnabled();
     AcGePoint3d box[4];
-    BoxOutline(arxBox(box), box, outline);
+    BoxOutline(boxCorners(box), box, outline);
 }
 
 const char* AcDbText::whyDegenerate() const { return m_text.empty() ? "an empty text" : ""; }
@@ -394,7 +394,7 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_mirrorX = src.m_mirrorX;
     m_mirrorY = src.m_mirrorY;
     m_normal = src.m_normal;
-    arxTransform(blockTransform);
+    transformText(blockTransform);
     return Acad::eOk;
 }
 
