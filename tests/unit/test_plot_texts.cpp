@@ -127,6 +127,14 @@ TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndGlyphsFillTheMetricModelsWidth) 
     InkBox h = InkOf(png, 0, 0, 800);
     EXPECT_NEAR(h.height(), 200, 6);
     EXPECT_NEAR(h.y1, 1200 - 400, 3);
+    {
+        // An "H" 3 tall: 12 pixels, standing on its baseline all the same.
+        AcDbDatabase* db = Side();
+        Add(Text(AcGePoint3d(50, 100, 0), L"H", 3), db);
+        InkBox small = InkOf(PngImage(Png({}, db)));
+        EXPECT_NEAR(small.height(), 12, 1.5);
+        EXPECT_NEAR(small.y1, 1200 - 400, 1.5);
+    }
     // Each text takes the width the text metric model gives it, which the
     // extents and the plug-in's fitting to a column count on: whatever the
     // font's own advances, its ink spans the box and never passes its ends
@@ -134,7 +142,9 @@ TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndGlyphsFillTheMetricModelsWidth) 
     struct Case {
         const wchar_t* text;
         double height;
-    } cases[] = {{L"584", 10}, {L"WWWW", 10}, {L"iiii", 10}, {L"数量1", 10}, {L"%%C20", 10}, {L"M 12", 5}};
+    } cases[] = {{L"584", 10}, {L"WWWW", 10}, {L"iiii", 10}, {L"数量1", 10}, {L"%%C20", 10}, {L"M 12", 5},
+                 // Small ones, whose glyphs an image lays from masks made once.
+                 {L"584", 3}, {L"WWWW", 2}, {L"数量1", 3}, {L"M 12", 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(win::ToUtf8(c.text));
         AcDbDatabase* db = Side();

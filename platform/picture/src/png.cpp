@@ -1,6 +1,7 @@
 // PNG files of image surfaces, compressed for speed.
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cerrno>
@@ -26,6 +27,8 @@ bool WriteRows(FILE* file, const unsigned char* data, int width, int height, int
     // Line art compresses well without filters; level 1 deflates fastest.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
+    // Runs of one colour are what a drawing's picture is mostly made of.
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

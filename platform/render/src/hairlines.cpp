@@ -54,6 +54,23 @@ void Hairlines::plot(int x, int y, double coverage) {
     *pixel = (mix((p >> 16) & 0xFF, m_r) << 16) | (mix((p >> 8) & 0xFF, m_g) << 8) | mix(p & 0xFF, m_b);
 }
 
+void Hairlines::spots(int x, int y, const uint32_t* spots, size_t count, double r, double g, double b) {
+    if (!m_active) return;
+    const int pen[3] = {static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
+                        static_cast<int>(std::lround(b * 255))};
+    for (size_t n = 0; n < count; ++n) {
+        uint32_t spot = spots[n];
+        int px = x + static_cast<int>(spot >> 8 & 0xFFF), py = y + static_cast<int>(spot >> 20);
+        if (px < m_px0 || px >= m_px1 || py < m_py0 || py >= m_py1) continue;
+        int k = static_cast<int>(spot & 0xFF);
+        uint32_t* pixel = reinterpret_cast<uint32_t*>(m_data + static_cast<ptrdiff_t>(py) * m_stride) + px;
+        uint32_t p = *pixel;
+        auto mix = [k](int channel, int to) { return static_cast<uint32_t>(channel + ((to - channel) * k + 127) / 255); };
+        *pixel = (mix(static_cast<int>(p >> 16 & 0xFF), pen[0]) << 16) | (mix(static_cast<int>(p >> 8 & 0xFF), pen[1]) << 8) |
+                 mix(static_cast<int>(p & 0xFF), pen[2]);
+    }
+}
+
 void Hairlines::line(double x0, double y0, double x1, double y1, double r, double g, double b) {
     if (!m_active || !ClipToBox(x0, y0, x1, y1, m_clip)) return;
     m_r = r, m_g = g, m_b = b;

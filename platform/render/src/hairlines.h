@@ -3,6 +3,7 @@
 // for most lines of a PNG; cairo's general stroker would spend ten times as
 // long on each of the many short lines of a drawing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -20,6 +21,10 @@ public:
     bool active() const { return m_active; }
     // A segment between device points in the pen's colour (0..1 each).
     void line(double x0, double y0, double x1, double y1, double r, double g, double b);
+    // The inked pixels of a small shape laid in the pen's colour from pixel
+    // (x, y): each spot packs its offset and coverage as dy << 20 | dx << 8 |
+    // coverage (0..255), offsets below 4096.
+    void spots(int x, int y, const uint32_t* spots, size_t count, double r, double g, double b);
 
 private:
     void plot(int x, int y, double coverage);

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "arx/drawingsim.h"
 #include "arx/mtextformat.h"
@@ -129,6 +131,27 @@ struct Page::Impl {
     };
     std::unordered_map<wchar_t, Glyph> glyphs;
     static constexpr size_t kGlyphsKept = 4096;
+    // A glyph's coverage at a small size on an image, made once and laid
+    // into the pixels: a drawing's small texts are many glyphs, and cairo
+    // fills each outline as a path of its own. Kept by size (height and
+    // width), then by character and a quarter pixel of position; at most
+    // kMaskSizesKept sizes.
+    struct GlyphMask {
+        bool made = false;
+        int left = 0, top = 0;       // of its box, from the pen's pixel on the baseline
+        std::vector<uint32_t> spots;  // from the box's top left (Hairlines::spots)
+    };
+    struct MaskSize {
+        double sx = 0, sy = 0;  // layout units to pixels
+        GlyphMask ascii[128][4];  // the characters of most texts, found without a search
+        std::unordered_map<unsigned long long, GlyphMask> other;
+    };
+    std::unordered_map<unsigned long long, std::unique_ptr<MaskSize>> maskSizes;
+    static constexpr size_t kMaskSizesKept = 256;
+    // The glyphs of the characters below 128, found without a search.
+    const Glyph* asciiGlyphs[128] = {};
+    // Capitals up to this many pixels tall on an image are laid as masks.
+    static constexpr double kMaskedTextPixels = 16;
     double capHeight = 70;  // a capital's height in layout units, measured on the font
     bool inkInWindow = false;  // something was given to draw inside the window
     std::optional<Hairlines> hairlines;  // one-pixel pens of an image, drawn directly
@@ -196,8 +219,10 @@ struct Page::Impl {
         return own.zero && zeroTakes ? *zeroTakes : own;
     }
     const Glyph& glyph(wchar_t c) {
+        const Glyph** memo = c >= 0 && c < 128 ? &asciiGlyphs[c] : nullptr;
+        if (memo && *memo) return **memo;
         auto it = glyphs.find(c);
-        if (it != glyphs.end()) return it->second;
+        if (it != glyphs.end()) return memo ? *(*memo = &it->second) : it->second;
         if (glyphs.size() >= kGlyphsKept) forgetGlyphs();
         std::string utf8 = win::ToUtf8(std::wstring(1, c));
         pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
@@ -218,11 +243,60 @@ struct Page::Impl {
         pango_cairo_layout_path(outlineCr, layout);
         g.outline = cairo_copy_path(outlineCr);
         cairo_new_path(outlineCr);
-        return glyphs.emplace(c, g).first->second;
+        const Glyph& made = glyphs.emplace(c, g).first->second;
+        if (memo) *memo = &made;
+        return made;
+    }
+    MaskSize& maskSize(unsigned long long key, double sx, double sy) {
+        auto it = maskSizes.find(key);
+        if (it != maskSizes.end()) return *it->second;
+        if (maskSizes.size() >= kMaskSizesKept) maskSizes.clear();
+        auto size = std::make_unique<MaskSize>();
+        size->sx = sx, size->sy = sy;
+        return *maskSizes.emplace(key, std::move(size)).first->second;
+    }
+    // The mask of glyph `g` (character `c`) at `size`, its origin `phase`
+    // quarters of a pixel right of a pixel's left edge.
+    const GlyphMask& maskOf(MaskSize& size, wchar_t c, const Glyph& g, int phase) {
+        GlyphMask& m = c >= 0 && c < 128 ? size.ascii[c][phase]
+                                         : size.other[static_cast<unsigned long long>(c) << 2 | static_cast<unsigned>(phase)];
+        if (m.made) return m;
+        m.made = true;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        const cairo_path_t* path = g.outline;
+        for (int i = 0; i < path->num_data; i += path->data[i].header.length)
+            for (int k = 1; k < path->data[i].header.length; ++k) {
+                double x = path->data[i + k].point.x * size.sx + phase / 4.0, y = path->data[i + k].point.y * size.sy;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        if (!(x1 >= x0 && y1 >= y0)) return m;
+        // (An outline lies within the box of its points.)
+        m.left = static_cast<int>(std::floor(x0)), m.top = static_cast<int>(std::floor(y0));
+        int width = std::max(1, static_cast<int>(std::ceil(x1)) - m.left);
+        int height = std::max(1, static_cast<int>(std::ceil(y1)) - m.top);
+        if (width >= 4096 || height >= 4096) return m;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, phase / 4.0 - m.left, -m.top);
+        cairo_scale(cr, size.sx, size.sy);
+        cairo_append_path(cr, path);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+                if (unsigned k = data[static_cast<ptrdiff_t>(j) * stride + i])
+                    m.spots.push_back(static_cast<uint32_t>(j) << 20 | static_cast<uint32_t>(i) << 8 | k);
+        cairo_surface_destroy(surface);
+        return m;
     }
     void forgetGlyphs() {
         for (auto& [c, g] : glyphs) cairo_path_destroy(g.outline);
         glyphs.clear();
+        std::fill_n(asciiGlyphs, 128, nullptr);
     }
     // A linetype's elements as its record holds them (empty: continuous).
     const DashPattern& patternOf(AcDbObjectId linetype) {
@@ -658,6 +732,36 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     for (wchar_t c : shown) natural += p.glyph(c).advance;
     if (!(natural > 0)) return;
     double U[2] = {X[0] / natural, X[1] / natural}, V[2] = {-Y[0] / capHeight, -Y[1] / capHeight};
+    // Small upright texts on an image: each glyph's mask laid into the pixels.
+    if (p.hairlines && height <= Impl::kMaskedTextPixels && X[0] > 0 && Y[1] < 0 &&
+        std::fabs(X[1]) <= 1e-9 * lengthX && std::fabs(Y[0]) <= 1e-9 * height) {
+        // Sizes in quarter pixels of capitals, widths in 16ths of their height
+        // (up to 16 times as wide as tall).
+        double quarters = std::max(1.0, std::round(height * 4)), ratio = std::round(U[0] / V[1] * 16);
+        if (ratio >= 1 && ratio < 256) {
+            double sy = quarters / 4 / capHeight;
+            Impl::MaskSize& size = p.maskSize(static_cast<unsigned long long>(quarters) << 32 | static_cast<unsigned long long>(ratio),
+                                              ratio / 16 * sy, sy);
+            p.toPixels();
+            double at = 0;
+            long baseline = std::lround(ll[1]);
+            for (wchar_t c : shown) {
+                const Impl::Glyph& g = p.glyph(c);
+                double x = ll[0] + U[0] * at;
+                at += g.advance;
+                // (A glyph is at most some 400 pixels wide.)
+                if (!g.outline || g.outline->num_data == 0 || x < p.clip[0] - 512 || x > p.clip[2] + 1 || !p.spend())
+                    continue;
+                double whole = std::floor(x);
+                int phase = static_cast<int>(std::lround((x - whole) * 4));
+                if (phase == 4) whole += 1, phase = 0;
+                const Impl::GlyphMask& m = p.maskOf(size, c, g, phase);
+                p.hairlines->spots(static_cast<int>(whole) + m.left, static_cast<int>(baseline) + m.top, m.spots.data(),
+                                   m.spots.size(), p.penR, p.penG, p.penB);
+            }
+            return;
+        }
+    }
     std::vector<double> contour;
     auto put = [&](double u, double v, double& x, double& y) {
         x = ll[0] + U[0] * u + V[0] * v;
