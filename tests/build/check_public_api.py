@@ -21,7 +21,6 @@ PUBLIC = Path(__file__).resolve().parent.parent.parent / "platform" / "arx" / "i
 # Stand-in names the public headers must define, and why.
 KEPT = {
     "ReportArrayIndex": "AcArray's inline members report an index out of range through it",
-    "OpenObjectOfClass": "the acdbOpenObject template opens through it",
 }
 
 ARX_NAME = re.compile(r"\barx[A-Z]\w*")

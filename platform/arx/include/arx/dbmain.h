@@ -190,6 +190,11 @@ private:
 
 // ---- objects ---------------------------------------------------------------------------
 
+// Opens the object as a T: eNotThatKindOfClass, and nothing opened, when it
+// is of another class.
+template <typename T>
+Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false);
+
 class AcDbObject : public AcRxObject {
     ACRX_DECLARE_MEMBERS(AcDbObject);
 
@@ -243,6 +248,11 @@ protected:
 
 private:
     friend struct arxsim::ObjectAccess;
+    template <typename T>
+    friend Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased);
+    // Opens an object that must be of class `cls` (or derived from it).
+    static Acad::ErrorStatus openOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                         const AcRxClass* cls);
     AcDbDatabase* m_db = nullptr;
     unsigned long long m_serial = 0;
     AcDbObjectId m_owner;
@@ -359,16 +369,11 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
                                      bool openErased = false);
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased = false);
-namespace arxsim {
-// Opens an object that must be of class `cls` (or derived from it).
-Acad::ErrorStatus OpenObjectOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                    const AcRxClass* cls);
-}  // namespace arxsim
 
 template <typename T>
-Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
     AcDbObject* p = nullptr;
-    Acad::ErrorStatus es = arxsim::OpenObjectOfClass(p, id, mode, openErased, T::desc());
+    Acad::ErrorStatus es = AcDbObject::openOfClass(p, id, mode, openErased, T::desc());
     object = es == Acad::eOk ? static_cast<T*>(p) : nullptr;
     return es;
 }

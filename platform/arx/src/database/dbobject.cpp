@@ -234,24 +234,6 @@ Acad::ErrorStatus ObjectAccess::Open(AcDbObject* obj, AcDb::OpenMode mode) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus OpenObjectOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                                    const AcRxClass* cls) {
-    object = nullptr;
-    if (id.isNull()) return Acad::eNullObjectId;
-    const IdEntry* e = FindId(id);
-    if (!e || !e->db) return Acad::eInvalidObjectId;
-    AcDbObject* obj = e->object;
-    if (!obj) return Acad::eWasErased;
-    if (ObjectAccess::Erased(obj) && !openErased) return Acad::eWasErased;
-    if (cls && !obj->isKindOf(cls)) return Acad::eNotThatKindOfClass;
-    AcApDocument* doc = DocumentOf(e->db);
-    if (doc && doc != acDocManager->curDocument())
-        sim::Advisory("arx", "other-document", "opening " + ClassName(obj) + " of a drawing that is not current");
-    Acad::ErrorStatus es = ObjectAccess::Open(obj, mode);
-    if (es == Acad::eOk) object = obj;
-    return es;
-}
-
 }  // namespace arxsim
 
 using namespace arxsim;
@@ -530,8 +512,26 @@ bool AcDbObjectIterator::seek(AcDbObjectId id) {
 
 // ---- opening objects and entity names ------------------------------------------------------
 
+Acad::ErrorStatus AcDbObject::openOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                           const AcRxClass* cls) {
+    object = nullptr;
+    if (id.isNull()) return Acad::eNullObjectId;
+    const IdEntry* e = FindId(id);
+    if (!e || !e->db) return Acad::eInvalidObjectId;
+    AcDbObject* obj = e->object;
+    if (!obj) return Acad::eWasErased;
+    if (ObjectAccess::Erased(obj) && !openErased) return Acad::eWasErased;
+    if (cls && !obj->isKindOf(cls)) return Acad::eNotThatKindOfClass;
+    AcApDocument* doc = DocumentOf(e->db);
+    if (doc && doc != acDocManager->curDocument())
+        sim::Advisory("arx", "other-document", "opening " + ClassName(obj) + " of a drawing that is not current");
+    Acad::ErrorStatus es = ObjectAccess::Open(obj, mode);
+    if (es == Acad::eOk) object = obj;
+    return es;
+}
+
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
-    return OpenObjectOfClass(object, id, mode, openErased, AcDbObject::desc());
+    return acdbOpenObject(object, id, mode, openErased);
 }
 
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
