@@ -59,7 +59,7 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
             }
             continue;
         }
-        double width = acdbTextWidth(piece.text.c_str(), h, style.widthFactor);
+        double width = piece.width;  // by the text metric model, as the layout measured it
         put(piece.text, at, h, width);
         auto rule = [&](double y) { page.polyline({at + up * y, at + across * width + up * y}, toWorld); };
         if (style.underline) rule(-h * 0.2);
@@ -73,11 +73,9 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
 // whose box its glyphs fill.
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
-    arxsim::MTextLayout layout = arxsim::LayoutMText(
-        mtext.contents().kwszPtr(), mtext.textHeight(), mtext.width(), mtext.lineSpacingFactor(),
-        static_cast<int>(mtext.attachment()), [&](const std::wstring& text, const arxsim::MTextStyle& style) {
-            return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
-        });
+    arxsim::MTextLayout layout =
+        arxsim::LayoutMText(mtext.contents().kwszPtr(), mtext.textHeight(), mtext.width(), mtext.lineSpacingFactor(),
+                            static_cast<int>(mtext.attachment()));
     if (layout.lines.empty()) return;
     // The text's own axes.
     AcGeVector3d across = mtext.direction(), up = mtext.normal().crossProduct(across);

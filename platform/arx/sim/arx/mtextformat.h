@@ -3,7 +3,6 @@
 // into. The extents (under the text metric model) and the renderer (under
 // the font's own measure) lay a text out through the same code.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,12 +54,12 @@ struct MTextLine {
     int align = -1;
     int column = 0;
 };
-// Width of a text in a style: `text` of one run (or the run's stacked parts).
-using MTextMeasure = std::function<double(const std::wstring& text, const MTextStyle& style)>;
+// A text's width in a style by the text metric model, which every piece of
+// a multiline text is measured by: its extents, its wrapping and its print.
+double ModelWidth(const std::wstring& text, const MTextStyle& style);
 // The paragraphs broken into lines no wider than `width` where a space or
 // an East Asian character allows (0: no wrapping).
-std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width,
-                                 const MTextMeasure& measure);
+std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width);
 // A multiline text laid out in its own axes (x along its direction, y up,
 // from its location): wrapped at its width, lines 5/3 of their tallest
 // run apart times the spacing factor, columns (\N) side by side each as
@@ -78,10 +77,9 @@ struct MTextLayout {
     MTextLayout& operator=(const MTextLayout&) = delete;
 };
 // `attachment` 1 to 9: top left to bottom right, row by row.
-MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment,
-                        const MTextMeasure& measure);
+MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment);
 // The width a stacked run takes.
-double StackedWidth(const MTextRun& run, const MTextMeasure& measure);
+double StackedWidth(const MTextRun& run);
 // East Asian characters: a full square each, and a line may break before any.
 bool IsWideCharacter(wchar_t c);
 // Stacked parts are this share of the run's height.

@@ -8,15 +8,6 @@ using namespace arxsim;
 
 ACRX_DEFINE_MEMBERS(AcDbMText, AcDbEntity, L"MTEXT")
 
-namespace {
-
-// Widths under the text metric model.
-double ModelWidth(const std::wstring& text, const MTextStyle& style) {
-    return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
-}
-
-}  // namespace
-
 void AcDbMText::kindDefaults(AcDbDatabase* db, bool onlyUnset) {
     if (!onlyUnset || m_style.isNull() || m_style.database() != db) m_style = db->textstyle();
 }
@@ -129,12 +120,12 @@ Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor) {
 }
 double AcDbMText::actualHeight() const {
     assertReadEnabled();
-    return LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth).height;
+    return LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment).height;
 }
 double AcDbMText::actualWidth() const {
     assertReadEnabled();
     double w = 0;
-    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth);
+    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment);
     for (const MTextLine& line : layout.lines) w = std::max(w, line.width);
     return w;
 }
@@ -142,7 +133,7 @@ double AcDbMText::actualWidth() const {
 bool AcDbMText::boxCorners(AcGePoint3d corners[4]) const {
     if (m_contents.empty()) return false;
     InternalAccess internal;
-    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment, ModelWidth);
+    MTextLayout layout = LayoutMText(m_contents, m_height, m_width, m_spacing, m_attachment);
     if (layout.lines.empty()) return false;
     AcGeVector3d dir = direction(), up = m_normal.crossProduct(dir);
     auto at = [&](double x, double y) { return m_location + dir * x + up * y; };

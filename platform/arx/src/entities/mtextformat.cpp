@@ -283,15 +283,18 @@ std::wstring MTextPlainText(const std::wstring& contents) {
     return out;
 }
 
-double StackedWidth(const MTextRun& run, const MTextMeasure& measure) {
+double ModelWidth(const std::wstring& text, const MTextStyle& style) {
+    return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
+}
+
+double StackedWidth(const MTextRun& run) {
     MTextStyle small = run.style;
     small.height *= kStackedScale;
-    double a = measure(run.above, small), b = measure(run.below, small);
+    double a = ModelWidth(run.above, small), b = ModelWidth(run.below, small);
     return run.stackKind == L'#' ? a + b : std::max(a, b);
 }
 
-std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width,
-                                 const MTextMeasure& measure) {
+std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width) {
     std::vector<MTextLine> lines;
     int column = 0;
     for (const MTextParagraph& p : paragraphs) {
@@ -313,7 +316,7 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             double x = 0, tallest = 0;
             for (MTextPiece& piece : line.pieces) {
                 piece.x = x;
-                piece.width = piece.run->stacked ? StackedWidth(*piece.run, measure) : measure(piece.text, piece.run->style);
+                piece.width = piece.run->stacked ? StackedWidth(*piece.run) : ModelWidth(piece.text, piece.run->style);
                 x += piece.width;
                 tallest = std::max(tallest, piece.run->style.height);
             }
@@ -342,7 +345,7 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
         };
         for (const MTextRun& run : p.runs) {
             if (run.stacked) {
-                place(run, L"", StackedWidth(run, measure), false);
+                place(run, L"", StackedWidth(run), false);
                 continue;
             }
             const std::wstring& t = run.text;
@@ -353,7 +356,7 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
                 if (!space && !IsWideCharacter(t[i]))
                     while (j < t.size() && !IsSpace(t[j]) && !IsWideCharacter(t[j])) ++j;
                 std::wstring token = t.substr(i, j - i);
-                place(run, token, width > 0 ? measure(token, run.style) : 0, space);
+                place(run, token, width > 0 ? ModelWidth(token, run.style) : 0, space);
                 i = j;
             }
         }
@@ -362,12 +365,11 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
     return lines;
 }
 
-MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment,
-                        const MTextMeasure& measure) {
+MTextLayout LayoutMText(const std::wstring& contents, double height, double width, double spacing, int attachment) {
     MTextLayout out;
     if (contents.empty()) return out;
     out.paragraphs = ParseMText(contents, height);
-    out.lines = WrapMText(out.paragraphs, width, measure);
+    out.lines = WrapMText(out.paragraphs, width);
     if (out.lines.empty()) return out;
     int columns = out.lines.back().column + 1;
     double widest = 0;
