@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "DrawingFixture.h"
 #include "PngImage.h"
 #include "TestRun.h"
 #include "arx/dbents2.h"
@@ -36,20 +37,6 @@ AcDbObjectIdArray Square(AcDbDatabase* db, double x, double y, double side) {
     AcDbObjectIdArray ids;
     ids.append(arxsim::AddToModelSpace(db, pl));
     return ids;
-}
-
-AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::vector<double>& pattern) {
-    AcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* record = new AcDbLinetypeTableRecord();
-    record->setName(name.c_str());
-    record->setNumDashes(static_cast<int>(pattern.size()));
-    for (size_t i = 0; i < pattern.size(); ++i) record->setDashLengthAt(static_cast<int>(i), pattern[i]);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Acad::eOk);
-    record->close();
-    table->close();
-    return id;
 }
 
 class RenderBudget : public RunTest {

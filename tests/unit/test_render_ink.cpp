@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DrawingFixture.h"
 #include "PngImage.h"
 #include "TestRun.h"
 #include "arx/dbcurves2.h"
@@ -35,26 +36,6 @@ std::string Plot(AcDbDatabase* db, const std::string& path, double w, double h, 
     std::string error;
     EXPECT_TRUE(render::RenderDrawing(db, sheet, at, look, path, error)) << error;
     return path;
-}
-
-// A linetype record of the drawing: dash > 0, gap < 0, dot 0.
-AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::vector<double>& pattern) {
-    AcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* record = new AcDbLinetypeTableRecord();
-    record->setName(name.c_str());
-    record->setNumDashes(static_cast<int>(pattern.size()));
-    double length = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        record->setDashLengthAt(static_cast<int>(i), pattern[i]);
-        length += std::fabs(pattern[i]);
-    }
-    record->setPatternLength(length);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Acad::eOk);
-    record->close();
-    table->close();
-    return id;
 }
 
 // Ink, or none, in a 3 x 3 pixel box at a drawing point of a plot over
