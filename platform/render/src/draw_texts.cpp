@@ -33,7 +33,7 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
         // \A: runs lower than the line's tallest sit at its bottom, middle or top.
         double lift = (line.height - h) * style.valign / 2;
         AcGePoint3d at = start + across * x + up * lift;
-        auto put = [&](const std::wstring& text, const AcGePoint3d& from, double height, double width) {
+        auto put = [&](std::wstring_view text, const AcGePoint3d& from, double height, double width) {
             if (text.empty() || !(width > 0)) return;
             AcGePoint3d corners[4];
             corners[0] = from;

@@ -15,6 +15,15 @@ namespace {
 
 double Fraction(double v) { return v - std::floor(v); }
 
+// The pixel with `ink` laid over it at `alpha` (0..256), the red and blue
+// channels mixed together in one word.
+uint32_t Mix(uint32_t pixel, Hairlines::Ink ink, uint32_t alpha) {
+    uint32_t keep = 256 - alpha;
+    uint32_t rb = ((pixel & 0xFF00FF) * keep + (ink.rgb & 0xFF00FF) * alpha) >> 8 & 0xFF00FF;
+    uint32_t g = ((pixel & 0xFF00) * keep + (ink.rgb & 0xFF00) * alpha) >> 8 & 0xFF00;
+    return rb | g;
+}
+
 }  // namespace
 
 Hairlines::Hairlines(cairo_surface_t* surface, const double clip[4]) : m_surface(surface) {
@@ -45,35 +54,35 @@ void Hairlines::end() {
 
 void Hairlines::plot(int x, int y, double coverage) {
     if (x < m_px0 || x >= m_px1 || y < m_py0 || y >= m_py1 || !(coverage > 0)) return;
-    double a = std::min(coverage, 1.0);
+    uint32_t alpha = coverage >= 1 ? 256 : static_cast<uint32_t>(coverage * 256 + 0.5);
     uint32_t* pixel = reinterpret_cast<uint32_t*>(m_data + static_cast<ptrdiff_t>(y) * m_stride) + x;
-    uint32_t p = *pixel;
-    auto mix = [a](uint32_t channel, double pen) {
-        return static_cast<uint32_t>(std::lround(channel + (pen * 255 - channel) * a));
-    };
-    *pixel = (mix((p >> 16) & 0xFF, m_r) << 16) | (mix((p >> 8) & 0xFF, m_g) << 8) | mix(p & 0xFF, m_b);
+    *pixel = Mix(*pixel, m_ink, alpha);
 }
 
-void Hairlines::spots(int x, int y, const uint32_t* spots, size_t count, double r, double g, double b) {
+Hairlines::Ink Hairlines::InkOf(double r, double g, double b) {
+    auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+    return {byte(r) << 16 | byte(g) << 8 | byte(b)};
+}
+
+void Hairlines::spots(int x, int y, int width, int height, const uint32_t* spots, size_t count, Ink ink) {
     if (!m_active) return;
-    const int pen[3] = {static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
-                        static_cast<int>(std::lround(b * 255))};
+    // A shape wholly inside the clip box (most are) is laid without a test
+    // per pixel.
+    const bool inside = x >= m_px0 && y >= m_py0 && x + width <= m_px1 && y + height <= m_py1;
+    const ptrdiff_t origin = static_cast<ptrdiff_t>(y) * m_stride + static_cast<ptrdiff_t>(x) * 4;
     for (size_t n = 0; n < count; ++n) {
         uint32_t spot = spots[n];
-        int px = x + static_cast<int>(spot >> 8 & 0xFFF), py = y + static_cast<int>(spot >> 20);
-        if (px < m_px0 || px >= m_px1 || py < m_py0 || py >= m_py1) continue;
-        int k = static_cast<int>(spot & 0xFF);
-        uint32_t* pixel = reinterpret_cast<uint32_t*>(m_data + static_cast<ptrdiff_t>(py) * m_stride) + px;
-        uint32_t p = *pixel;
-        auto mix = [k](int channel, int to) { return static_cast<uint32_t>(channel + ((to - channel) * k + 127) / 255); };
-        *pixel = (mix(static_cast<int>(p >> 16 & 0xFF), pen[0]) << 16) | (mix(static_cast<int>(p >> 8 & 0xFF), pen[1]) << 8) |
-                 mix(static_cast<int>(p & 0xFF), pen[2]);
+        int dx = static_cast<int>(spot >> 8 & 0xFFF), dy = static_cast<int>(spot >> 20);
+        if (!inside && (x + dx < m_px0 || x + dx >= m_px1 || y + dy < m_py0 || y + dy >= m_py1)) continue;
+        uint32_t k = spot & 0xFF;
+        uint32_t* pixel = reinterpret_cast<uint32_t*>(m_data + origin + static_cast<ptrdiff_t>(dy) * m_stride) + dx;
+        *pixel = Mix(*pixel, ink, k + (k >> 7));
     }
 }
 
 void Hairlines::line(double x0, double y0, double x1, double y1, double r, double g, double b) {
     if (!m_active || !ClipToBox(x0, y0, x1, y1, m_clip)) return;
-    m_r = r, m_g = g, m_b = b;
+    m_ink = InkOf(r, g, b);
     // Pixel centres at whole numbers.
     x0 -= 0.5, y0 -= 0.5, x1 -= 0.5, y1 -= 0.5;
     bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);

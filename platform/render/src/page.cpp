@@ -50,7 +50,7 @@ Drawer DrawerOf(AcRxClass* cls) {
     return nullptr;
 }
 
-std::wstring ShownText(const std::wstring& text) {
+std::wstring ShownText(std::wstring_view text) {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 2, L"%%") == 0 && i + 2 < text.size()) {
@@ -121,6 +121,8 @@ struct Page::Impl {
     std::map<unsigned long long, LayerLook> layers;
     PangoLayout* layout = nullptr;
     cairo_t* outlineCr = nullptr;  // where glyph outlines are made
+    cairo_surface_t* maskScratch = nullptr;  // where glyph masks are made
+    cairo_t* maskCr = nullptr;
     // A character's glyph as the font draws it: its outline in layout units
     // (the baseline at y 0, y down, from the glyph's origin) and its advance.
     // Made when a text holding it is drawn, never to measure one; at most
@@ -136,15 +138,21 @@ struct Page::Impl {
     // fills each outline as a path of its own. Kept by size (height and
     // width), then by character and a quarter pixel of position; at most
     // kMaskSizesKept sizes.
+    // A size's masks and their spots lie together, so the many glyphs of a
+    // page's small texts are laid from memory close at hand.
     struct GlyphMask {
-        bool made = false;
-        int left = 0, top = 0;       // of its box, from the pen's pixel on the baseline
-        std::vector<uint32_t> spots;  // from the box's top left (Hairlines::spots)
+        uint32_t first = 0, count = 0;  // its spots in the size's pool (Hairlines::spots)
+        int left = 0, top = 0;          // of its box, from the pen's pixel on the baseline
+        int width = 0, height = 0;      // of its box, pixels
     };
     struct MaskSize {
         double sx = 0, sy = 0;  // layout units to pixels
-        GlyphMask ascii[128][4];  // the characters of most texts, found without a search
-        std::unordered_map<unsigned long long, GlyphMask> other;
+        std::vector<uint32_t> pool;
+        std::vector<GlyphMask> masks;
+        // Each mask's place in `masks` plus one (0: not made yet): the
+        // characters of most texts found without a search, then the rest.
+        uint32_t ascii[128][4] = {};
+        std::unordered_map<unsigned long long, uint32_t> other;
     };
     std::unordered_map<unsigned long long, std::unique_ptr<MaskSize>> maskSizes;
     static constexpr size_t kMaskSizesKept = 256;
@@ -256,42 +264,84 @@ struct Page::Impl {
         return *maskSizes.emplace(key, std::move(size)).first->second;
     }
     // The mask of glyph `g` (character `c`) at `size`, its origin `phase`
-    // quarters of a pixel right of a pixel's left edge.
+    // quarters of a pixel right of a pixel's left edge. A glyph's four
+    // masks are made together from one drawing of it at four times the
+    // width: a pixel of a phase covers four of its columns.
     const GlyphMask& maskOf(MaskSize& size, wchar_t c, const Glyph& g, int phase) {
-        GlyphMask& m = c >= 0 && c < 128 ? size.ascii[c][phase]
-                                         : size.other[static_cast<unsigned long long>(c) << 2 | static_cast<unsigned>(phase)];
-        if (m.made) return m;
-        m.made = true;
+        auto placeOf = [&](int q) -> uint32_t& {
+            return c >= 0 && c < 128 ? size.ascii[c][q]
+                                     : size.other[static_cast<unsigned long long>(c) << 2 | static_cast<unsigned>(q)];
+        };
+        if (uint32_t place = placeOf(phase)) return size.masks[place - 1];
+        size_t firstMask = size.masks.size();
+        size.masks.resize(firstMask + 4);
+        for (int q = 0; q < 4; ++q) placeOf(q) = static_cast<uint32_t>(firstMask + q + 1);
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         const cairo_path_t* path = g.outline;
         for (int i = 0; i < path->num_data; i += path->data[i].header.length)
             for (int k = 1; k < path->data[i].header.length; ++k) {
-                double x = path->data[i + k].point.x * size.sx + phase / 4.0, y = path->data[i + k].point.y * size.sy;
+                double x = path->data[i + k].point.x * size.sx, y = path->data[i + k].point.y * size.sy;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-        if (!(x1 >= x0 && y1 >= y0)) return m;
-        // (An outline lies within the box of its points.)
-        m.left = static_cast<int>(std::floor(x0)), m.top = static_cast<int>(std::floor(y0));
-        int width = std::max(1, static_cast<int>(std::ceil(x1)) - m.left);
-        int height = std::max(1, static_cast<int>(std::ceil(y1)) - m.top);
-        if (width >= 4096 || height >= 4096) return m;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_translate(cr, phase / 4.0 - m.left, -m.top);
-        cairo_scale(cr, size.sx, size.sy);
-        cairo_append_path(cr, path);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int j = 0; j < height; ++j)
-            for (int i = 0; i < width; ++i)
-                if (unsigned k = data[static_cast<ptrdiff_t>(j) * stride + i])
-                    m.spots.push_back(static_cast<uint32_t>(j) << 20 | static_cast<uint32_t>(i) << 8 | k);
-        cairo_surface_destroy(surface);
-        return m;
+        if (x1 >= x0 && y1 >= y0 && x1 - x0 < 4000 && y1 - y0 < 4000) {
+            // (An outline lies within the box of its points.) Columns of a
+            // quarter pixel from the pixel `left`.
+            int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+            int columns = std::max(1, static_cast<int>(std::ceil((x1 - left) * 4)));
+            int height = std::max(1, static_cast<int>(std::ceil(y1)) - top);
+            if (const unsigned char* cover = drawMask(path, size.sx * 4, size.sy, -left * 4.0, -top, columns, height)) {
+                int stride = cairo_image_surface_get_stride(maskScratch);
+                for (int q = 0; q < 4; ++q) {
+                    GlyphMask& m = size.masks[firstMask + static_cast<size_t>(q)];
+                    m.first = static_cast<uint32_t>(size.pool.size());
+                    m.left = left, m.top = top, m.height = height;
+                    // Pixel i of phase q covers the columns 4 i - q to 4 i - q + 3.
+                    m.width = (columns + q + 3) / 4;
+                    for (int j = 0; j < height; ++j) {
+                        const unsigned char* row = cover + static_cast<ptrdiff_t>(j) * stride;
+                        for (int i = 0; i < m.width; ++i) {
+                            unsigned sum = 0;
+                            for (int u = 4 * i - q; u < 4 * i - q + 4; ++u)
+                                if (u >= 0 && u < columns) sum += row[u];
+                            if (unsigned k = (sum + 2) / 4)
+                                size.pool.push_back(static_cast<uint32_t>(j) << 20 | static_cast<uint32_t>(i) << 8 | k);
+                        }
+                    }
+                    m.count = static_cast<uint32_t>(size.pool.size()) - m.first;
+                }
+            }
+        }
+        return size.masks[firstMask + static_cast<size_t>(phase)];
+    }
+    // The coverage of `path` scaled by (sx, sy) and moved by (dx, dy), in
+    // the scratch image's top left `width` by `height` pixels; null when no
+    // image could be made.
+    const unsigned char* drawMask(const cairo_path_t* path, double sx, double sy, double dx, double dy, int width,
+                                  int height) {
+        if (!maskScratch || cairo_image_surface_get_width(maskScratch) < width ||
+            cairo_image_surface_get_height(maskScratch) < height) {
+            if (maskCr) cairo_destroy(maskCr);
+            if (maskScratch) cairo_surface_destroy(maskScratch);
+            maskScratch = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(width, 256), std::max(height, 64));
+            maskCr = cairo_create(maskScratch);
+            cairo_set_fill_rule(maskCr, CAIRO_FILL_RULE_WINDING);
+        }
+        cairo_surface_flush(maskScratch);
+        unsigned char* data = cairo_image_surface_get_data(maskScratch);
+        if (!data) return nullptr;
+        // What is drawn stays within the box, so clearing it clears the image
+        // for this mask.
+        int stride = cairo_image_surface_get_stride(maskScratch);
+        for (int j = 0; j < height; ++j) std::memset(data + static_cast<ptrdiff_t>(j) * stride, 0, static_cast<size_t>(width));
+        cairo_surface_mark_dirty(maskScratch);
+        cairo_identity_matrix(maskCr);
+        cairo_translate(maskCr, dx, dy);
+        cairo_scale(maskCr, sx, sy);
+        cairo_new_path(maskCr);
+        cairo_append_path(maskCr, path);
+        cairo_fill(maskCr);
+        cairo_surface_flush(maskScratch);
+        return data;
     }
     void forgetGlyphs() {
         for (auto& [c, g] : glyphs) cairo_path_destroy(g.outline);
@@ -514,6 +564,8 @@ Page::~Page() {
     m_impl->forgetGlyphs();
     if (m_impl->layout) g_object_unref(m_impl->layout);
     if (m_impl->outlineCr) cairo_destroy(m_impl->outlineCr);
+    if (m_impl->maskCr) cairo_destroy(m_impl->maskCr);
+    if (m_impl->maskScratch) cairo_surface_destroy(m_impl->maskScratch);
     delete m_impl;
 }
 
@@ -678,7 +730,7 @@ void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMa
     cairo_fill(p.cr);
 }
 
-void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {
+void Page::text(std::wstring_view text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     double ll[2], lr[2], ul[2];
     p.toDevice(toWorld * corners[0], ll[0], ll[1]);
@@ -696,19 +748,22 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
     double box[4];
     p.textCover(ll, X, Y, 0, 1, box);
     if (p.outside(box[0], box[1], box[2], box[3])) return;
-    std::wstring shown = ShownText(text);
+    // (Most texts hold no %% codes and are drawn as they are.)
+    std::wstring replaced;
+    if (text.find(L"%%") != std::wstring_view::npos) replaced = ShownText(text);
+    const std::wstring_view shown = replaced.empty() ? text : replaced;
     if (shown.empty()) return;
     p.inkInWindow = true;
-    p.flush();
-    p.toCairo();
-    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     const double capHeight = p.capHeight;
     bool within = InBox(box[0], box[1], p.safe) && InBox(box[2], box[3], p.safe);
     if (p.sheet.pdf && within) {
         // A page keeps a text as text: the font's glyphs laid out, their
         // width scaled to the box's.
         if (!p.spend(static_cast<long long>(shown.size()))) return;
-        std::string utf8 = win::ToUtf8(shown);
+        p.flush();
+        p.toCairo();
+        cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+        std::string utf8 = win::ToUtf8(std::wstring(shown));
         pango_layout_set_text(p.layout, utf8.c_str(), static_cast<int>(utf8.size()));
         PangoRectangle logical;
         pango_layout_get_extents(p.layout, nullptr, &logical);
@@ -743,8 +798,9 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
             Impl::MaskSize& size = p.maskSize(static_cast<unsigned long long>(quarters) << 32 | static_cast<unsigned long long>(ratio),
                                               ratio / 16 * sy, sy);
             p.toPixels();
+            const Hairlines::Ink ink = Hairlines::InkOf(p.penR, p.penG, p.penB);
+            const int baseline = static_cast<int>(std::lround(ll[1]));
             double at = 0;
-            long baseline = std::lround(ll[1]);
             for (wchar_t c : shown) {
                 const Impl::Glyph& g = p.glyph(c);
                 double x = ll[0] + U[0] * at;
@@ -752,16 +808,19 @@ void Page::text(const std::wstring& text, const AcGePoint3d corners[4], const Ac
                 // (A glyph is at most some 400 pixels wide.)
                 if (!g.outline || g.outline->num_data == 0 || x < p.clip[0] - 512 || x > p.clip[2] + 1 || !p.spend())
                     continue;
-                double whole = std::floor(x);
-                int phase = static_cast<int>(std::lround((x - whole) * 4));
-                if (phase == 4) whole += 1, phase = 0;
-                const Impl::GlyphMask& m = p.maskOf(size, c, g, phase);
-                p.hairlines->spots(static_cast<int>(whole) + m.left, static_cast<int>(baseline) + m.top, m.spots.data(),
-                                   m.spots.size(), p.penR, p.penG, p.penB);
+                // The glyph's origin to the nearest quarter pixel: the pixel,
+                // and the quarters right of its left edge.
+                int quarter = static_cast<int>(std::floor(x * 4 + 0.5));
+                const Impl::GlyphMask& m = p.maskOf(size, c, g, quarter & 3);
+                p.hairlines->spots((quarter >> 2) + m.left, baseline + m.top, m.width, m.height,
+                                   size.pool.data() + m.first, m.count, ink);
             }
             return;
         }
     }
+    p.flush();
+    p.toCairo();
+    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
     std::vector<double> contour;
     auto put = [&](double u, double v, double& x, double& y) {
         x = ll[0] + U[0] * u + V[0] * v;

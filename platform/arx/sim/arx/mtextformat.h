@@ -4,6 +4,7 @@
 // the font's own measure) lay a text out through the same code.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace arxsim {
@@ -42,10 +43,11 @@ std::vector<MTextParagraph> ParseMText(const std::wstring& contents, double heig
 // The plain text of the contents, paragraphs joined by line feeds.
 std::wstring MTextPlainText(const std::wstring& contents);
 
-// One piece of a laid-out line: a run's text, or a stacked run whole.
+// One piece of a laid-out line: a run's text (a part of it), or a stacked
+// run whole.
 struct MTextPiece {
     const MTextRun* run = nullptr;
-    std::wstring text;
+    std::wstring_view text;  // within the run's text
     double x = 0, width = 0;  // from the line's start
 };
 struct MTextLine {
@@ -57,6 +59,10 @@ struct MTextLine {
 // A text's width in a style by the text metric model, which every piece of
 // a multiline text is measured by: its extents, its wrapping and its print.
 double ModelWidth(const std::wstring& text, const MTextStyle& style);
+// The model's width of the characters from `begin` to `end`, in text
+// heights of width factor 1: an East Asian character a full square, a
+// space half, any other character (%%c, %%d, %%p and %%% one) 0.6.
+double TextAdvance(const wchar_t* begin, const wchar_t* end);
 // The paragraphs broken into lines no wider than `width` where a space or
 // an East Asian character allows (0: no wrapping).
 std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, double width);
@@ -81,7 +87,14 @@ MTextLayout LayoutMText(const std::wstring& contents, double height, double widt
 // The width a stacked run takes.
 double StackedWidth(const MTextRun& run);
 // East Asian characters: a full square each, and a line may break before any.
-bool IsWideCharacter(wchar_t c);
+inline bool IsWideCharacter(wchar_t c) {
+    unsigned u = static_cast<unsigned>(c);
+    if (u < 0x1100) return false;  // (the characters of most texts)
+    return u <= 0x115F || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+           (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+           (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+}
 // Stacked parts are this share of the run's height.
 constexpr double kStackedScale = 0.7;
 

@@ -91,14 +91,17 @@ public:
     }
 
 private:
-    void put(wchar_t c) { put(std::wstring(1, c)); }
-    void put(const std::wstring& text) {
+    void put(wchar_t c) { run().text += c; }
+    void put(const std::wstring& text) { run().text += text; }
+    // The run the next characters join: the last, or a new one when the
+    // style changed.
+    MTextRun& run() {
         auto& runs = m_paragraphs.back().runs;
         if (runs.empty() || runs.back().stacked || !SameStyle(runs.back().style, m_style)) {
             runs.emplace_back();
             runs.back().style = m_style;
         }
-        runs.back().text += text;
+        return runs.back();
     }
     void paragraph(bool newColumn) {
         m_paragraphs.emplace_back();
@@ -284,7 +287,7 @@ std::wstring MTextPlainText(const std::wstring& contents) {
 }
 
 double ModelWidth(const std::wstring& text, const MTextStyle& style) {
-    return acdbTextWidth(text.c_str(), style.height, style.widthFactor);
+    return TextAdvance(text.data(), text.data() + text.size()) * style.height * style.widthFactor;
 }
 
 double StackedWidth(const MTextRun& run) {
@@ -309,14 +312,16 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             while (!line.pieces.empty()) {
                 MTextPiece& last = line.pieces.back();
                 if (last.run->stacked) break;
-                while (!last.text.empty() && IsSpace(last.text.back())) last.text.pop_back();
+                while (!last.text.empty() && IsSpace(last.text.back())) last.text.remove_suffix(1);
                 if (!last.text.empty()) break;
                 line.pieces.pop_back();
             }
             double x = 0, tallest = 0;
             for (MTextPiece& piece : line.pieces) {
                 piece.x = x;
-                piece.width = piece.run->stacked ? StackedWidth(*piece.run) : ModelWidth(piece.text, piece.run->style);
+                piece.width = piece.run->stacked ? StackedWidth(*piece.run)
+                                                 : TextAdvance(piece.text.data(), piece.text.data() + piece.text.size()) *
+                                                       piece.run->style.height * piece.run->style.widthFactor;
                 x += piece.width;
                 tallest = std::max(tallest, piece.run->style.height);
             }
@@ -330,22 +335,25 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             any = false;
         };
         double x = 0;
-        auto place = [&](const MTextRun& run, const std::wstring& token, double w, bool space) {
+        // A token: the characters from `begin` to `end` of a run, or a stacked run.
+        auto place = [&](const MTextRun& run, const wchar_t* begin, const wchar_t* end, double w, bool space) {
             if (space && !any) return;  // no line starts with a space
             if (width > 0 && any && !space && x + w > width * (1 + 1e-9)) {
                 finish();
                 x = 0;
             }
-            if (!line.pieces.empty() && line.pieces.back().run == &run && !run.stacked)
-                line.pieces.back().text += token;
-            else
-                line.pieces.push_back({&run, token, 0, 0});
+            // A line's tokens of one run follow each other in its text.
+            if (line.pieces.empty() || line.pieces.back().run != &run || run.stacked ||
+                line.pieces.back().text.data() + line.pieces.back().text.size() != begin)
+                line.pieces.push_back({&run, std::wstring_view(begin, 0), 0, 0});
+            std::wstring_view& text = line.pieces.back().text;
+            text = std::wstring_view(text.data(), text.size() + static_cast<size_t>(end - begin));
             x += w;
             any = any || !space;
         };
         for (const MTextRun& run : p.runs) {
             if (run.stacked) {
-                place(run, L"", StackedWidth(run), false);
+                place(run, nullptr, nullptr, StackedWidth(run), false);
                 continue;
             }
             const std::wstring& t = run.text;
@@ -355,8 +363,9 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
                 bool space = IsSpace(t[i]);
                 if (!space && !IsWideCharacter(t[i]))
                     while (j < t.size() && !IsSpace(t[j]) && !IsWideCharacter(t[j])) ++j;
-                std::wstring token = t.substr(i, j - i);
-                place(run, token, width > 0 ? ModelWidth(token, run.style) : 0, space);
+                const wchar_t* token = t.data() + i;
+                double w = width > 0 ? TextAdvance(token, token + (j - i)) * run.style.height * run.style.widthFactor : 0;
+                place(run, token, token + (j - i), w, space);
                 i = j;
             }
         }

@@ -1,6 +1,7 @@
 // Texts, attribute definitions and attributes, with the text metric model
 // that gives them their extents.
 #include <cmath>
+#include <cwchar>
 
 #include "arx/mtextformat.h"
 #include "arx/outline.h"
@@ -14,18 +15,10 @@ ACRX_DEFINE_MEMBERS(AcDbText, AcDbEntity, L"TEXT")
 ACRX_DEFINE_MEMBERS(AcDbAttributeDefinition, AcDbText, L"ATTDEF")
 ACRX_DEFINE_MEMBERS(AcDbAttribute, AcDbText, L"ATTRIB")
 
-bool arxsim::IsWideCharacter(wchar_t c) {
-    unsigned u = static_cast<unsigned>(c);
-    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF) ||
-           (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF) ||
-           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
-           (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
-}
-
-double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
+double arxsim::TextAdvance(const wchar_t* begin, const wchar_t* end) {
     double advance = 0;
-    for (const ACHAR* p = text; p && *p; ++p) {
-        if (p[0] == L'%' && p[1] == L'%' && p[2]) {
+    for (const wchar_t* p = begin; p < end; ++p) {
+        if (p[0] == L'%' && end - p > 2 && p[1] == L'%') {
             wchar_t code = win::AsciiUpper(p[2]);
             if (code == L'C' || code == L'D' || code == L'P' || code == L'%') {
                 advance += 0.6;
@@ -35,7 +28,12 @@ double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
         }
         advance += IsWideCharacter(*p) ? 1.0 : *p == L' ' ? 0.5 : 0.6;
     }
-    return advance * height * widthFactor;
+    return advance;
+}
+
+double acdbTextWidth(const ACHAR* text, double height, double widthFactor) {
+    if (!text) return 0;
+    return TextAdvance(text, text + std::wcslen(text)) * height * widthFactor;
 }
 
 // ---- text ----------------------------------------------------------------------------------

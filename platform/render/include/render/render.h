@@ -12,6 +12,7 @@
 // holds: the drawing keeps no such block.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 #include "arx/dbents.h"
 
@@ -77,7 +78,7 @@ public:
     // the capitals stand as tall as the box (slanted with its sides) and the
     // glyphs, at their own advances, are scaled to its width; the %%C, %%D,
     // %%P and %%% codes become their characters.
-    void text(const std::wstring& text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
+    void text(std::wstring_view text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld);
     // The pen's colour for what is drawn next: a colour index (an MTEXT's
     // \C), or a pen's true colour where it has one.
     void useColor(int colorIndex);
