@@ -3,8 +3,13 @@
 // or of the drawing's view when no dialog is shown.
 #include <filesystem>
 
+#include <cairo.h>
+
+#include <fstream>
+
 #include "DialogFixture.h"
 #include "PngImage.h"
+#include "picture/picture.h"
 #include "afx/windowsim.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
@@ -197,6 +202,47 @@ TEST_F(SnapshotTest, WithoutADialogTheDrawingsViewIsDrawn) {
     sim::ExpectMisuse("snapshot");
     Script(L"snapshot Q:\\nowhere.png");
     afx::user::RunMainLoop();
+}
+
+// A picture's file reads back pixel for pixel, whatever its size (its rows
+// are compressed in strips side by side) and whether grey or in colour.
+TEST(PngFileTest, APictureReadsBackPixelForPixel) {
+    TempFolder folder{L'F'};
+    struct Case {
+        int width, height;
+        bool grey;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{1, 1, false}, Case{3, 200, true}, Case{257, 130, false},
+                          Case{640, 1201, true}, Case{640, 1201, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.grey ? " grey" : " colour"));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
+        cairo_surface_flush(surface);
+        auto pixelAt = [&](int x, int y) {
+            uint32_t v = static_cast<uint32_t>(x * 7 + y * 13 + (x / 5) * (y / 3)) & 0xFF;
+            return c.grey ? v * 0x010101u : v << 16 | ((v * 3) & 0xFF) << 8 | (255 - v);
+        };
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] = pixelAt(x, y);
+        cairo_surface_mark_dirty(surface);
+        std::string path = folder.Linux() + "/picture.png", error;
+        ASSERT_TRUE(picture::WritePng(surface, path, error)) << error;
+        cairo_surface_destroy(surface);
+
+        std::ifstream file(path, std::ios::binary);
+        std::string head(26, '\0');
+        file.read(head.data(), 26);
+        EXPECT_EQ(head[25], c.grey ? 0 : 2) << "the colour type";
+        PngImage png(path);
+        ASSERT_TRUE(png.ok());
+        ASSERT_EQ(png.width(), c.width);
+        ASSERT_EQ(png.height(), c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) wrong += png.rgb(x, y) != pixelAt(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace

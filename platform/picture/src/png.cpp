@@ -1,14 +1,16 @@
-// PNG files of image surfaces, compressed for speed.
+// PNG files of image surfaces, compressed for speed: strips of rows are
+// deflated side by side and joined into the file's one compressed stream.
 #include <cairo.h>
-#include <png.h>
 #include <zlib.h>
 
-#include <bit>
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "picture/picture.h"
@@ -28,45 +30,107 @@ bool AllGrey(const unsigned char* data, int width, int height, int stride) {
     return true;
 }
 
-// libpng reports errors by longjmp, so nothing here has a destructor to
-// skip. A grey image is written with one channel, its rows made in `grey`
-// (a row's room), which is null for an image in colour.
-bool WriteRows(FILE* file, const unsigned char* data, int width, int height, int stride, unsigned char* grey) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    // Line art compresses well without filters; level 1 deflates fastest.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    // Runs of one colour are what a drawing's picture is mostly made of.
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    if (grey) {
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < width; ++x) grey[x] = static_cast<unsigned char>(pixels[x]);
-            png_write_row(png, grey);
-        }
-    } else {
+struct Image {
+    const unsigned char* data;
+    int width, height, stride;
+    bool grey;  // written with one channel: a third of the bytes to deflate and to store
+    size_t scanline() const { return 1 + static_cast<size_t>(width) * (grey ? 1 : 3); }
+};
+
+// Rows y0 to y1 deflated as a part of the file's stream: raw deflate blocks
+// ending on a byte (the last part ends the stream), and the checksum of
+// the scanlines they hold.
+struct Strip {
+    int y0 = 0, y1 = 0;
+    std::vector<unsigned char> deflated;
+    uLong adler = 0;
+    bool ok = false;
+};
+
+void DeflateStrip(const Image& image, Strip& strip, bool last) {
+    std::vector<unsigned char> raw(image.scanline() * static_cast<size_t>(strip.y1 - strip.y0));
+    unsigned char* out = raw.data();
+    for (int y = strip.y0; y < strip.y1; ++y) {
         // cairo's RGB24 pixel is a native 32-bit word 0x00RRGGBB.
-        if constexpr (std::endian::native == std::endian::little) {
-            png_set_bgr(png);
-            png_set_filler(png, 0, PNG_FILLER_AFTER);
-        } else {
-            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(image.data + static_cast<ptrdiff_t>(y) * image.stride);
+        *out++ = 0;  // no filter: line art compresses well without one
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t p = pixels[x];
+            if (image.grey) {
+                *out++ = static_cast<unsigned char>(p);
+            } else {
+                *out++ = static_cast<unsigned char>(p >> 16);
+                *out++ = static_cast<unsigned char>(p >> 8);
+                *out++ = static_cast<unsigned char>(p);
+            }
         }
-        for (int y = 0; y < height; ++y) png_write_row(png, data + static_cast<ptrdiff_t>(y) * stride);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    strip.adler = adler32_z(adler32_z(0, nullptr, 0), raw.data(), raw.size());
+    z_stream z{};
+    // Level 1 deflates fastest; runs of one colour are what a drawing's
+    // picture is mostly made of.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    strip.deflated.resize(deflateBound(&z, raw.size()) + 16);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = strip.deflated.data();
+    z.avail_out = static_cast<uInt>(strip.deflated.size());
+    int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    strip.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
+    strip.deflated.resize(z.total_out);
+    deflateEnd(&z);
+}
+
+void Put32(std::string& out, uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    out.append(bytes, 4);
+}
+
+// A chunk: its length, type, data and the CRC of type and data.
+void PutChunk(std::string& out, const char type[4], const std::string& data) {
+    Put32(out, static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    Put32(out, static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out.data() + start), out.size() - start)));
+}
+
+// The whole file in memory; false when the rows could not be deflated.
+bool Encode(const Image& image, std::string& file) {
+    // Strips of at least 64 rows, one for each processor the machine has.
+    unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), 8u,
+                                              static_cast<unsigned>(image.height / 64)}));
+    std::vector<Strip> strips(workers);
+    for (unsigned i = 0; i < workers; ++i) {
+        strips[i].y0 = static_cast<int>(static_cast<long>(image.height) * i / workers);
+        strips[i].y1 = static_cast<int>(static_cast<long>(image.height) * (i + 1) / workers);
+    }
+    {
+        std::vector<std::thread> threads;
+        for (unsigned i = 1; i < workers; ++i)
+            threads.emplace_back(DeflateStrip, std::cref(image), std::ref(strips[i]), i + 1 == workers);
+        DeflateStrip(image, strips[0], workers == 1);
+        for (std::thread& t : threads) t.join();
+    }
+    std::string stream = {0x78, 0x01};  // deflate, 32K window, fastest
+    uLong adler = adler32_z(0, nullptr, 0);
+    for (const Strip& strip : strips) {
+        if (!strip.ok) return false;
+        stream.append(reinterpret_cast<const char*>(strip.deflated.data()), strip.deflated.size());
+        adler = adler32_combine(adler, strip.adler,
+                                static_cast<z_off_t>(image.scanline() * static_cast<size_t>(strip.y1 - strip.y0)));
+    }
+    Put32(stream, static_cast<uint32_t>(adler));
+    std::string header;
+    Put32(header, static_cast<uint32_t>(image.width));
+    Put32(header, static_cast<uint32_t>(image.height));
+    // 8 bits a channel, grey (0) or RGB (2), deflate, filtered by rows, not interlaced.
+    header += {8, static_cast<char>(image.grey ? 0 : 2), 0, 0, 0};
+    file.assign("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", stream);
+    PutChunk(file, "IEND", "");
     return true;
 }
 
@@ -75,22 +139,24 @@ bool WriteRows(FILE* file, const unsigned char* data, int width, int height, int
 bool WritePng(cairo_surface_t* surface, const std::string& linuxPath, std::string& error) {
     std::string part = linuxPath + ".part";
     cairo_surface_flush(surface);
-    std::string why;
+    std::string why, file;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         why = cairo_status_to_string(cairo_surface_status(surface));
     } else if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) {
         why = "not an RGB image";
-    } else if (FILE* file = std::fopen(part.c_str(), "wb"); !file) {
-        why = std::strerror(errno);
     } else {
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface),
-            stride = cairo_image_surface_get_stride(surface);
-        // A third of the bytes to deflate and to store.
-        std::vector<unsigned char> greyRow(AllGrey(data, width, height, stride) ? static_cast<size_t>(width) : 0);
-        bool written = WriteRows(file, data, width, height, stride, greyRow.empty() ? nullptr : greyRow.data());
-        if (std::fclose(file) != 0 || !written) why = "the image could not be written";
-        else if (std::rename(part.c_str(), linuxPath.c_str()) != 0) why = std::strerror(errno);
+        Image image{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), false};
+        image.grey = AllGrey(image.data, image.width, image.height, image.stride);
+        if (!Encode(image, file)) {
+            why = "the image could not be compressed";
+        } else if (FILE* out = std::fopen(part.c_str(), "wb"); !out) {
+            why = std::strerror(errno);
+        } else {
+            bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+            if (std::fclose(out) != 0 || !written) why = "the image could not be written";
+            else if (std::rename(part.c_str(), linuxPath.c_str()) != 0) why = std::strerror(errno);
+        }
     }
     if (why.empty()) return true;
     error = "cannot write " + linuxPath + ": " + why;
