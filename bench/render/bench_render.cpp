@@ -10,7 +10,6 @@
 // enormous offset, huge texts, stacks nested 22,000 deep): each printed to a
 // PDF page and a PNG in a process of its own, its time and peak memory.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,10 +257,17 @@ const std::vector<Hostile>& HostileDrawings() {
 
 // ---- measuring ----
 
+// The process's peak resident memory, kB. (Not getrusage's: a process
+// started from this one keeps the starting process's peak in it.)
 long PeakKb() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
 }
 
 // One process's run, in a run of the stand-in of its own on the folder.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,96 +43,141 @@ struct Image {
 // the scanlines they hold.
 struct Strip {
     int y0 = 0, y1 = 0;
-    std::vector<unsigned char> deflated;
+    // (Room for what the rows may need, made without clearing it, so that
+    // only what they fill is touched.)
+    std::unique_ptr<unsigned char[]> deflated;
+    size_t size = 0;  // of what they fill
     uLong adler = 0;
     bool ok = false;
 };
 
 void DeflateStrip(const Image& image, Strip& strip, bool last) {
-    std::vector<unsigned char> raw(image.scanline() * static_cast<size_t>(strip.y1 - strip.y0));
-    unsigned char* out = raw.data();
-    for (int y = strip.y0; y < strip.y1; ++y) {
-        // cairo's RGB24 pixel is a native 32-bit word 0x00RRGGBB.
-        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(image.data + static_cast<ptrdiff_t>(y) * image.stride);
-        *out++ = 0;  // no filter: line art compresses well without one
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p = pixels[x];
-            if (image.grey) {
-                *out++ = static_cast<unsigned char>(p);
-            } else {
-                *out++ = static_cast<unsigned char>(p >> 16);
-                *out++ = static_cast<unsigned char>(p >> 8);
-                *out++ = static_cast<unsigned char>(p);
-            }
-        }
-    }
-    strip.adler = adler32_z(adler32_z(0, nullptr, 0), raw.data(), raw.size());
     z_stream z{};
     // Level 1 deflates fastest; runs of one colour are what a drawing's
-    // picture is mostly made of.
+    // picture is mostly made of. (A smaller window, enough for runs, makes
+    // zlib slide it four times as slowly.)
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-    strip.deflated.resize(deflateBound(&z, raw.size()) + 16);
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = strip.deflated.data();
-    z.avail_out = static_cast<uInt>(strip.deflated.size());
-    int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    strip.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
-    strip.deflated.resize(z.total_out);
+    size_t room = deflateBound(&z, image.scanline() * static_cast<size_t>(strip.y1 - strip.y0)) + 16;
+    strip.deflated.reset(new unsigned char[room]);
+    z.next_out = strip.deflated.get();
+    z.avail_out = static_cast<uInt>(room);
+    strip.adler = adler32_z(0, nullptr, 0);
+    // The rows are made as scanlines a few at a time.
+    constexpr int kRows = 16;
+    std::vector<unsigned char> raw(image.scanline() * kRows);
+    int status = Z_OK;
+    for (int y0 = strip.y0; y0 < strip.y1 && status == Z_OK; y0 += kRows) {
+        int y1 = std::min(y0 + kRows, strip.y1);
+        unsigned char* out = raw.data();
+        for (int y = y0; y < y1; ++y) {
+            // cairo's RGB24 pixel is a native 32-bit word 0x00RRGGBB.
+            const uint32_t* pixels = reinterpret_cast<const uint32_t*>(image.data + static_cast<ptrdiff_t>(y) * image.stride);
+            *out++ = 0;  // no filter: line art compresses well without one
+            for (int x = 0; x < image.width; ++x) {
+                uint32_t p = pixels[x];
+                if (image.grey) {
+                    *out++ = static_cast<unsigned char>(p);
+                } else {
+                    *out++ = static_cast<unsigned char>(p >> 16);
+                    *out++ = static_cast<unsigned char>(p >> 8);
+                    *out++ = static_cast<unsigned char>(p);
+                }
+            }
+        }
+        size_t length = static_cast<size_t>(out - raw.data());
+        strip.adler = adler32_z(strip.adler, raw.data(), length);
+        z.next_in = raw.data();
+        z.avail_in = static_cast<uInt>(length);
+        bool end = y1 == strip.y1;
+        status = deflate(&z, !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (z.avail_in != 0) status = Z_BUF_ERROR;
+    }
+    strip.ok = status == (last ? Z_STREAM_END : Z_OK);
+    strip.size = z.total_out;
     deflateEnd(&z);
 }
 
-void Put32(std::string& out, uint32_t v) {
-    const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    out.append(bytes, 4);
-}
+// Writes the chunks of the file, each its length, type, data and the CRC of
+// type and data.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(FILE* file) : m_file(file) {}
+    void begin(const char type[4], uint32_t length) {
+        put32(length);
+        m_crc = crc32_z(0, nullptr, 0);
+        data(type, 4);
+    }
+    void data(const void* bytes, size_t n) {
+        m_crc = crc32_z(m_crc, static_cast<const Bytef*>(bytes), n);
+        m_ok = m_ok && std::fwrite(bytes, 1, n, m_file) == n;
+    }
+    void data32(uint32_t v) {
+        const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                        static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+        data(bytes, 4);
+    }
+    void end() { put32(static_cast<uint32_t>(m_crc)); }
+    bool ok() const { return m_ok; }
 
-// A chunk: its length, type, data and the CRC of type and data.
-void PutChunk(std::string& out, const char type[4], const std::string& data) {
-    Put32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.append(type, 4);
-    out += data;
-    Put32(out, static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out.data() + start), out.size() - start)));
-}
+private:
+    void put32(uint32_t v) {
+        uLong crc = m_crc;
+        data32(v);
+        m_crc = crc;
+    }
+    FILE* m_file;
+    uLong m_crc = 0;
+    bool m_ok = true;
+};
 
-// The whole file in memory; false when the rows could not be deflated.
-bool Encode(const Image& image, std::string& file) {
-    // Strips of at least 64 rows, one for each processor the machine has.
-    unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), 8u,
+// The image's rows deflated in strips of at least 64 rows, one for each
+// processor the machine has, up to four; false when some could not be.
+bool DeflateRows(const Image& image, std::vector<Strip>& strips) {
+    unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), 4u,
                                               static_cast<unsigned>(image.height / 64)}));
-    std::vector<Strip> strips(workers);
+    strips.clear();
+    strips.resize(workers);
     for (unsigned i = 0; i < workers; ++i) {
         strips[i].y0 = static_cast<int>(static_cast<long>(image.height) * i / workers);
         strips[i].y1 = static_cast<int>(static_cast<long>(image.height) * (i + 1) / workers);
     }
-    {
-        std::vector<std::thread> threads;
-        for (unsigned i = 1; i < workers; ++i)
-            threads.emplace_back(DeflateStrip, std::cref(image), std::ref(strips[i]), i + 1 == workers);
-        DeflateStrip(image, strips[0], workers == 1);
-        for (std::thread& t : threads) t.join();
-    }
-    std::string stream = {0x78, 0x01};  // deflate, 32K window, fastest
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers; ++i)
+        threads.emplace_back(DeflateStrip, std::cref(image), std::ref(strips[i]), i + 1 == workers);
+    DeflateStrip(image, strips[0], workers == 1);
+    for (std::thread& t : threads) t.join();
+    return std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; });
+}
+
+// The file: its signature, the header, the deflated rows as one stream in
+// one chunk, and the end.
+bool WriteFile(FILE* file, const Image& image, const std::vector<Strip>& strips) {
+    if (std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, file) != 8) return false;
+    ChunkWriter w(file);
+    w.begin("IHDR", 13);
+    w.data32(static_cast<uint32_t>(image.width));
+    w.data32(static_cast<uint32_t>(image.height));
+    // 8 bits a channel, grey (0) or RGB (2), deflate, filtered by rows, not interlaced.
+    const unsigned char format[5] = {8, static_cast<unsigned char>(image.grey ? 0 : 2), 0, 0, 0};
+    w.data(format, 5);
+    w.end();
+    size_t length = 2 + 4;
+    for (const Strip& strip : strips) length += strip.size;
+    if (length > 0x7FFFFFFF) return false;
+    w.begin("IDAT", static_cast<uint32_t>(length));
+    const unsigned char zlib[2] = {0x78, 0x01};  // deflate, a 32K window, the fastest level
+    w.data(zlib, 2);
     uLong adler = adler32_z(0, nullptr, 0);
     for (const Strip& strip : strips) {
-        if (!strip.ok) return false;
-        stream.append(reinterpret_cast<const char*>(strip.deflated.data()), strip.deflated.size());
+        w.data(strip.deflated.get(), strip.size);
         adler = adler32_combine(adler, strip.adler,
                                 static_cast<z_off_t>(image.scanline() * static_cast<size_t>(strip.y1 - strip.y0)));
     }
-    Put32(stream, static_cast<uint32_t>(adler));
-    std::string header;
-    Put32(header, static_cast<uint32_t>(image.width));
-    Put32(header, static_cast<uint32_t>(image.height));
-    // 8 bits a channel, grey (0) or RGB (2), deflate, filtered by rows, not interlaced.
-    header += {8, static_cast<char>(image.grey ? 0 : 2), 0, 0, 0};
-    file.assign("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", stream);
-    PutChunk(file, "IEND", "");
-    return true;
+    w.data32(static_cast<uint32_t>(adler));
+    w.end();
+    w.begin("IEND", 0);
+    w.end();
+    return w.ok();
 }
 
 }  // namespace
@@ -139,7 +185,7 @@ bool Encode(const Image& image, std::string& file) {
 bool WritePng(cairo_surface_t* surface, const std::string& linuxPath, std::string& error) {
     std::string part = linuxPath + ".part";
     cairo_surface_flush(surface);
-    std::string why, file;
+    std::string why;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         why = cairo_status_to_string(cairo_surface_status(surface));
     } else if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) {
@@ -148,13 +194,14 @@ bool WritePng(cairo_surface_t* surface, const std::string& linuxPath, std::strin
         Image image{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), false};
         image.grey = AllGrey(image.data, image.width, image.height, image.stride);
-        if (!Encode(image, file)) {
+        std::vector<Strip> strips;
+        if (!DeflateRows(image, strips)) {
             why = "the image could not be compressed";
-        } else if (FILE* out = std::fopen(part.c_str(), "wb"); !out) {
+        } else if (FILE* file = std::fopen(part.c_str(), "wb"); !file) {
             why = std::strerror(errno);
         } else {
-            bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-            if (std::fclose(out) != 0 || !written) why = "the image could not be written";
+            bool written = WriteFile(file, image, strips);
+            if (std::fclose(file) != 0 || !written) why = "the image could not be written";
             else if (std::rename(part.c_str(), linuxPath.c_str()) != 0) why = std::strerror(errno);
         }
     }
