@@ -38,7 +38,8 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
             AcGePoint3d corners[4];
             corners[0] = from;
             corners[1] = from + across * width;
-            corners[3] = from + up * height + across * (height * std::tan(style.oblique));
+            corners[3] = from + up * height;
+            if (style.oblique != 0) corners[3] += across * (height * std::tan(style.oblique));
             corners[2] = corners[3] + across * width;
             page.text(text, corners, toWorld);
         };
@@ -74,8 +75,8 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
     arxsim::MTextLayout layout =
-        arxsim::LayoutMText(mtext.contents().kwszPtr(), mtext.textHeight(), mtext.width(), mtext.lineSpacingFactor(),
-                            static_cast<int>(mtext.attachment()));
+        arxsim::LayoutMText(arxsim::EntityAccess::Contents(&mtext), mtext.textHeight(), mtext.width(),
+                            mtext.lineSpacingFactor(), static_cast<int>(mtext.attachment()));
     if (layout.lines.empty()) return;
     // The text's own axes.
     AcGeVector3d across = mtext.direction(), up = mtext.normal().crossProduct(across);

@@ -116,6 +116,8 @@ struct EntityAccess {
     // The x axis as a drawing file gave it (written back as read until the
     // text turns or leaves its plane); zero when there is none.
     static AcGeVector3d FileDirection(const AcDbMText* text) { return text->m_fileDirection; }
+    // The contents with their codes, without the copy contents() makes.
+    static const std::wstring& Contents(const AcDbMText* text) { return text->m_contents; }
     static void SetFileDirection(AcDbMText* text, const AcGeVector3d& direction) {
         text->setFileDirection(direction);
     }

@@ -47,6 +47,10 @@ double Scaled(const std::wstring& value, double current) {
     return factor ? current * v : v;
 }
 
+bool MayStartCode(wchar_t c) {
+    return c == L'{' || c == L'}' || c == L'\\' || c == L'%' || c == L'^' || c == L'\n' || c == L'\r';
+}
+
 class Parser {
 public:
     Parser(const std::wstring& s, double height) : m_s(s) {
@@ -81,8 +85,12 @@ public:
                 paragraph(false);
                 ++m_i;
             } else if (c != L'\r') {
-                put(c);
-                ++m_i;
+                // The characters up to the next that may start a code join
+                // the run at once.
+                size_t end = m_i + 1;
+                while (end < m_s.size() && !MayStartCode(m_s[end])) ++end;
+                run().text.append(m_s, m_i, end - m_i);
+                m_i = end;
             } else {
                 ++m_i;
             }
