@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -142,8 +143,13 @@ bool DeflateRows(const Image& image, std::vector<Strip>& strips) {
         strips[i].y1 = static_cast<int>(static_cast<long>(image.height) * (i + 1) / workers);
     }
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i)
-        threads.emplace_back(DeflateStrip, std::cref(image), std::ref(strips[i]), i + 1 == workers);
+    for (unsigned i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(DeflateStrip, std::cref(image), std::ref(strips[i]), i + 1 == workers);
+        } catch (const std::system_error&) {
+            DeflateStrip(image, strips[i], i + 1 == workers);  // no thread to be had: the strip is done here
+        }
+    }
     DeflateStrip(image, strips[0], workers == 1);
     for (std::thread& t : threads) t.join();
     return std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; });
