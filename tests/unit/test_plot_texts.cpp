@@ -310,12 +310,16 @@ TEST_F(TextPlot, ANotesExtentsHoldWhatItsPrintShows) {
         }
         EXPECT_NEAR(box.minPoint().x, 100 + c.x0, 1e-6);
         EXPECT_NEAR(box.minPoint().y, 200 + c.y0, 1e-6);
-        if (c.x1 >= 0) EXPECT_NEAR(box.maxPoint().x, 100 + c.x1, 1e-6);
+        if (c.x1 >= 0) {
+            EXPECT_NEAR(box.maxPoint().x, 100 + c.x1, 1e-6);
+        }
         EXPECT_NEAR(box.maxPoint().y, 200 + c.y1, 1e-6);
         InkBox ink = InkOf(PngImage(Png({}, db)));
         ASSERT_FALSE(ink.empty());
         EXPECT_GE(ink.x0, 4 * box.minPoint().x - 2);
-        if (c.width > 0) EXPECT_LE(ink.x1, 4 * box.maxPoint().x + 2);
+        if (c.width > 0) {
+            EXPECT_LE(ink.x1, 4 * box.maxPoint().x + 2);
+        }
         EXPECT_NEAR(ink.y0, 1200 - 4 * box.maxPoint().y, 3);
         EXPECT_NEAR(ink.y1, 1200 - 4 * box.minPoint().y, 3);
     }

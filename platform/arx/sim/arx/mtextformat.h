@@ -58,7 +58,7 @@ struct MTextLine {
 };
 // A text's width in a style by the text metric model, which every piece of
 // a multiline text is measured by: its extents, its wrapping and its print.
-double ModelWidth(const std::wstring& text, const MTextStyle& style);
+double ModelWidth(std::wstring_view text, const MTextStyle& style);
 // The model's width of the characters from `begin` to `end`, in text
 // heights of width factor 1: an East Asian character a full square, a
 // space half, any other character (%%c, %%d, %%p and %%% one) 0.6.

@@ -294,7 +294,7 @@ std::wstring MTextPlainText(const std::wstring& contents) {
     return out;
 }
 
-double ModelWidth(const std::wstring& text, const MTextStyle& style) {
+double ModelWidth(std::wstring_view text, const MTextStyle& style) {
     return TextAdvance(text.data(), text.data() + text.size()) * style.height * style.widthFactor;
 }
 
@@ -327,9 +327,7 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             double x = 0, tallest = 0;
             for (MTextPiece& piece : line.pieces) {
                 piece.x = x;
-                piece.width = piece.run->stacked ? StackedWidth(*piece.run)
-                                                 : TextAdvance(piece.text.data(), piece.text.data() + piece.text.size()) *
-                                                       piece.run->style.height * piece.run->style.widthFactor;
+                piece.width = piece.run->stacked ? StackedWidth(*piece.run) : ModelWidth(piece.text, piece.run->style);
                 x += piece.width;
                 tallest = std::max(tallest, piece.run->style.height);
             }
@@ -371,9 +369,8 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
                 bool space = IsSpace(t[i]);
                 if (!space && !IsWideCharacter(t[i]))
                     while (j < t.size() && !IsSpace(t[j]) && !IsWideCharacter(t[j])) ++j;
-                const wchar_t* token = t.data() + i;
-                double w = width > 0 ? TextAdvance(token, token + (j - i)) * run.style.height * run.style.widthFactor : 0;
-                place(run, token, token + (j - i), w, space);
+                std::wstring_view token(t.data() + i, j - i);
+                place(run, token.data(), token.data() + token.size(), width > 0 ? ModelWidth(token, run.style) : 0, space);
                 i = j;
             }
         }
