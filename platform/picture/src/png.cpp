@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -99,33 +100,33 @@ void DeflateStrip(const Image& image, Strip& strip, bool last) {
 }
 
 // Writes the chunks of the file, each its length, type, data and the CRC of
-// type and data.
+// type and data; numbers big-endian.
 class ChunkWriter {
 public:
     explicit ChunkWriter(FILE* file) : m_file(file) {}
     void begin(const char type[4], uint32_t length) {
-        put32(length);
+        write32(length);
         m_crc = crc32_z(0, nullptr, 0);
         data(type, 4);
     }
     void data(const void* bytes, size_t n) {
         m_crc = crc32_z(m_crc, static_cast<const Bytef*>(bytes), n);
-        m_ok = m_ok && std::fwrite(bytes, 1, n, m_file) == n;
+        write(bytes, n);
     }
     void data32(uint32_t v) {
-        const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-                                        static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-        data(bytes, 4);
+        m_crc = crc32_z(m_crc, BigEndian(v).data(), 4);
+        write32(v);
     }
-    void end() { put32(static_cast<uint32_t>(m_crc)); }
+    void end() { write32(static_cast<uint32_t>(m_crc)); }
     bool ok() const { return m_ok; }
 
 private:
-    void put32(uint32_t v) {
-        uLong crc = m_crc;
-        data32(v);
-        m_crc = crc;
+    static std::array<unsigned char, 4> BigEndian(uint32_t v) {
+        return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
     }
+    void write(const void* bytes, size_t n) { m_ok = m_ok && std::fwrite(bytes, 1, n, m_file) == n; }
+    void write32(uint32_t v) { write(BigEndian(v).data(), 4); }
     FILE* m_file;
     uLong m_crc = 0;
     bool m_ok = true;

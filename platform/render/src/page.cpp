@@ -137,9 +137,9 @@ struct Page::Impl {
     // into the pixels: a drawing's small texts are many glyphs, and cairo
     // fills each outline as a path of its own. Kept by size (height and
     // width), then by character and a quarter pixel of position; at most
-    // kMaskSizesKept sizes.
-    // A size's masks and their spots lie together, so the many glyphs of a
-    // page's small texts are laid from memory close at hand.
+    // kMaskSizesKept sizes. A size keeps its masks and their spots together,
+    // so the many glyphs of a page's small texts are laid from memory close
+    // at hand.
     struct GlyphMask {
         uint32_t first = 0, count = 0;  // its spots in the size's pool (Hairlines::spots)
         int left = 0, top = 0;          // of its box, from the pen's pixel on the baseline

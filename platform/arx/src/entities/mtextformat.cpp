@@ -341,8 +341,8 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             any = false;
         };
         double x = 0;
-        // A token: the characters from `begin` to `end` of a run, or a stacked run.
-        auto place = [&](const MTextRun& run, const wchar_t* begin, const wchar_t* end, double w, bool space) {
+        // A token: characters of a run's text, or a stacked run (no characters).
+        auto place = [&](const MTextRun& run, std::wstring_view token, double w, bool space) {
             if (space && !any) return;  // no line starts with a space
             if (width > 0 && any && !space && x + w > width * (1 + 1e-9)) {
                 finish();
@@ -350,16 +350,16 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
             }
             // A line's tokens of one run follow each other in its text.
             if (line.pieces.empty() || line.pieces.back().run != &run || run.stacked ||
-                line.pieces.back().text.data() + line.pieces.back().text.size() != begin)
-                line.pieces.push_back({&run, std::wstring_view(begin, 0), 0, 0});
+                line.pieces.back().text.data() + line.pieces.back().text.size() != token.data())
+                line.pieces.push_back({&run, token.substr(0, 0), 0, 0});
             std::wstring_view& text = line.pieces.back().text;
-            text = std::wstring_view(text.data(), text.size() + static_cast<size_t>(end - begin));
+            text = std::wstring_view(text.data(), text.size() + token.size());
             x += w;
             any = any || !space;
         };
         for (const MTextRun& run : p.runs) {
             if (run.stacked) {
-                place(run, nullptr, nullptr, StackedWidth(run), false);
+                place(run, std::wstring_view(), StackedWidth(run), false);
                 continue;
             }
             const std::wstring& t = run.text;
@@ -370,7 +370,7 @@ std::vector<MTextLine> WrapMText(const std::vector<MTextParagraph>& paragraphs, 
                 if (!space && !IsWideCharacter(t[i]))
                     while (j < t.size() && !IsSpace(t[j]) && !IsWideCharacter(t[j])) ++j;
                 std::wstring_view token(t.data() + i, j - i);
-                place(run, token.data(), token.data() + token.size(), width > 0 ? ModelWidth(token, run.style) : 0, space);
+                place(run, token, width > 0 ? ModelWidth(token, run.style) : 0, space);
                 i = j;
             }
         }
