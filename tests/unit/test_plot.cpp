@@ -423,6 +423,18 @@ TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
     EXPECT_GT(png.inked(900, 100, 1100, 300), 200 * 200 * 0.9);  // the hatch is filled
 }
 
+// A kind the page cannot draw is named in the job with its count; the
+// job is done, with what it could draw.
+TEST_F(PlotTest, KindsNotDrawnAreNamedInTheJob) {
+    for (int i = 0; i < 2; ++i)
+        Add(new arxsim::KeptEntity(L"OLE2FRAME", {{8, L"0"}, {10, L"50"}, {20, L"50"}, {30, L"0"}}));
+    Add(new AcDbLine(AcGePoint3d(10, 10, 0), AcGePoint3d(90, 90, 0)));
+    ASSERT_EQ(CommandS(PngAnswers(P(0, 0), P(400, 300), L"F:\\kept.png")), RTNORM);
+    EXPECT_TRUE(LastJob().done);
+    EXPECT_NE(arxsim::FormatPlotJob(LastJob()).find("; not drawn: 2 OLE2FRAME"), std::string::npos)
+        << arxsim::FormatPlotJob(LastJob());
+}
+
 TEST_F(PlotTest, ADimensionShowsFilledArrowheadsAndItsText) {
     // 4 pixels a unit: the dimension line runs at y 100 (row 800) from x 100
     // to 300; each arrowhead is 40 long (160 pixels) and a third as wide.

@@ -547,4 +547,211 @@ TEST_F(RenderInk, TrueColoursPlotInTheirRgb) {
     }
 }
 
+// Ink in a box of drawing units (x0, y0)-(x1, y1) of a plot of height h
+// at k pixels a unit: pixels darker than mid-grey.
+int DarkIn(const PngImage& png, double x0, double y0, double x1, double y1, double h, double k) {
+    return png.dark(static_cast<int>(std::lround(x0 * k)), static_cast<int>(std::lround((h - y1) * k)),
+                    static_cast<int>(std::lround(x1 * k)), static_cast<int>(std::lround((h - y0) * k)));
+}
+
+// Points show in the drawing's $PDMODE at $PDSIZE (a negative size is a
+// percentage of the window's height): an x, a cross in a circle, a cross
+// in a square; each point at (50, 50) of a window 100 high.
+TEST_F(RenderInk, PointsShowInTheDrawingsPointStyle) {
+    const struct {
+        int mode;
+        double size;
+        InkProbe probes[4];
+    } cases[] = {
+        {3, 10, {{"x: its arm", 53.5, 53.5, true}, {"x: beside it", 54, 50, false}, {"x: other arm", 46.5, 53.5, true}, {"x: below", 50, 46, false}}},
+        {34, 10, {{"circled cross: its arm", 53.5, 50, true}, {"circled cross: its circle", 53.5, 53.5, true},
+                  {"circled cross: inside", 52.5, 52.5, false}, {"circled cross: upper arm", 50, 53.5, true}}},
+        {66, -10, {{"squared cross: its corner", 55, 55, true}, {"squared cross: its arm", 53.5, 50, true},
+                   {"squared cross: inside", 52.5, 52.5, false}, {"squared cross: outside", 57, 57, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AcDbDatabase* db = ReadEzdxf("doc.header['$PDMODE'] = " + std::to_string(c.mode) + "\ndoc.header['$PDSIZE'] = " +
+                                     std::to_string(c.size) + "\nmsp.add_point((50, 50))\n");
+        PngImage png(Plot(db, File("points.png"), 100, 100, 4));
+        ASSERT_TRUE(png.ok());
+        ExpectInk(png, c.probes, 100, 4);
+    }
+}
+
+// An attribute definition in model space shows its tag, not its default.
+TEST_F(RenderInk, AModelSpaceAttributeDefinitionShowsItsTag) {
+    AcDbDatabase* db = ReadEzdxf("msp.add_attdef('WWWWWWWW', (10, 10), text='I', dxfattribs={'height': 5})\n");
+    PngImage png(Plot(db, File("attdef.png"), 60, 30, 4));
+    ASSERT_TRUE(png.ok());
+    // The tag runs some 24 units from x 10; the default would stop at 13.
+    EXPECT_GT(DarkIn(png, 20, 10, 32, 15, 30, 4), 40) << "the tag's far end";
+}
+
+// A hatch fills by its island style: three nested squares filled "normal"
+// (every other ring), "outer" (the outer ring only) and "ignore" (all of the
+// outer square).
+TEST_F(RenderInk, HatchesFillByTheirIslandStyle) {
+    AcDbDatabase* db = ReadEzdxf(
+        "for style in range(3):\n"
+        "    x = 110 * style\n"
+        "    h = msp.add_hatch(color=7)\n"
+        "    h.dxf.hatch_style = style\n"
+        "    for d, flags in ((0, 17), (20, 0), (40, 0)):\n"
+        "        h.paths.add_polyline_path([(x + d, d), (x + 100 - d, d), (x + 100 - d, 100 - d), (x + d, 100 - d)], flags=flags)\n");
+    PngImage png(Plot(db, File("islands.png"), 330, 100, 2));
+    ASSERT_TRUE(png.ok());
+    const struct {
+        const char* what;
+        bool ring, island, core;
+    } styles[] = {{"normal", true, false, true}, {"outer", true, false, false}, {"ignore", true, true, true}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(styles[i].what);
+        double x = 110 * i;
+        EXPECT_EQ(DarkIn(png, x + 5, 45, x + 15, 55, 100, 2) > 150, styles[i].ring) << "the outer ring";
+        EXPECT_EQ(DarkIn(png, x + 25, 45, x + 35, 55, 100, 2) > 150, styles[i].island) << "the island";
+        EXPECT_EQ(DarkIn(png, x + 45, 45, x + 55, 55, 100, 2) > 150, styles[i].core) << "inside the island";
+    }
+}
+
+// A wipeout hides what was drawn before it, not what comes after, and
+// shows its frame unless the drawing's wipeout variables turn frames off.
+TEST_F(RenderInk, AWipeoutMasksWhatLiesUnderItInDrawingOrder) {
+    for (bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "framed" : "no frame");
+        AcDbDatabase* db = ReadEzdxf(std::string("doc.objects.set_wipeout_variables(frame=") + (framed ? "1" : "0") + ")\n" +
+                                     "msp.add_line((0, 25), (60, 25))\n"
+                                     "msp.add_wipeout([(10, 10), (50, 10), (50, 40), (10, 40)])\n"
+                                     "msp.add_line((30, 0), (30, 50))\n");
+        PngImage png(Plot(db, File("wipeout.png"), 60, 50, 4));
+        ASSERT_TRUE(png.ok());
+        const InkProbe probes[] = {
+            {"the line under it, outside", 5, 25, true}, {"the line under it, inside", 20, 25, false},
+            {"the line over it, inside", 30, 15, true},  {"its frame", 20, 10, framed},
+        };
+        ExpectInk(png, probes, 50, 4);
+    }
+}
+
+// A multileader draws its leader line with its arrowhead from the tip to
+// the landing, and its content: a note's text, or a block with the values
+// of its attributes.
+TEST_F(RenderInk, AMultileaderDrawsItsLeaderArrowheadAndContent) {
+    const std::string leader =
+        "ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 20)])\n"
+        "ml.build(insert=Vec2(60, 60))\n";
+    const std::string imports = "from ezdxf.math import Vec2\nfrom ezdxf.render import mleader\n";
+    // The arrowhead (4 long) points from the tip (20, 20) along the line to
+    // the landing point: probes across the line, half a unit to its side.
+    auto along = [](double landingX, double landingY, double d, double side, double& x, double& y) {
+        double dx = landingX - 20, dy = landingY - 20, n = std::hypot(dx, dy);
+        x = 20 + dx / n * d - dy / n * side;
+        y = 20 + dy / n * d + dx / n * side;
+    };
+    {
+        SCOPED_TRACE("a note");
+        AcDbDatabase* db = ReadEzdxf(imports +
+                                     "ml = msp.add_multileader_mtext('Standard')\n"
+                                     "ml.set_content('NOTE-A', char_height=5, alignment=mleader.TextAlignment.left)\n" +
+                                     leader);
+        PngImage png(Plot(db, File("mleader.png"), 100, 80, 10));
+        ASSERT_TRUE(png.ok());
+        double x0, y0, x1, y1, x2, y2;
+        along(50, 57.5, 3.5, 0.4, x0, y0);
+        along(50, 57.5, 12, 0.4, x1, y1);
+        along(50, 57.5, 20, 0, x2, y2);
+        const InkProbe probes[] = {{"the arrowhead, beside the line", x0, y0, true},
+                                   {"beside the line past the arrowhead", x1, y1, false},
+                                   {"the leader line", x2, y2, true},
+                                   {"the landing", 54, 57.5, true}};
+        ExpectInk(png, probes, 80, 10);
+        EXPECT_GT(DarkIn(png, 60, 55, 78, 60, 80, 10), 300) << "the note's text";
+    }
+    {
+        SCOPED_TRACE("a block");
+        AcDbDatabase* db = ReadEzdxf(imports +
+                                     "b = doc.blocks.new('MARK')\n"
+                                     "b.add_circle((0, 0), 5)\n"
+                                     "b.add_attdef('NUM', (-2, -2), dxfattribs={'height': 4})\n"
+                                     "ml = msp.add_multileader_block('Standard')\n"
+                                     "ml.set_content(name='MARK', scale=1, alignment=mleader.BlockAlignment.center_extents)\n"
+                                     "ml.set_attribute('NUM', 'WWW')\n" +
+                                     leader);
+        PngImage png(Plot(db, File("mleader-block.png"), 100, 80, 10));
+        ASSERT_TRUE(png.ok());
+        double x0, y0;
+        along(47, 60, 3.5, 0.4, x0, y0);
+        const InkProbe probes[] = {{"the arrowhead", x0, y0, true}, {"the block's circle", 65, 60, true},
+                                   {"inside the circle, above the value", 60, 63.5, false}};
+        ExpectInk(png, probes, 80, 10);
+        EXPECT_GT(DarkIn(png, 58.5, 58.5, 64.5, 61.5, 80, 10), 100) << "the attribute's value";
+    }
+}
+
+// A table draws the block its file gives it; one whose block is missing
+// draws its grid from its rows and columns and each cell's text.
+TEST_F(RenderInk, ATableDrawsItsBlockOrItsGridAndCells) {
+    auto groups = [](std::initializer_list<const char*> codesAndValues) {
+        std::string out;
+        for (const char* g : codesAndValues) out += std::string(g) + "\n";
+        return out;
+    };
+    AcDbDatabase* db = Read(
+        groups({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "*T1", "70", "1", "10", "0", "20", "0", "30",
+                "0", "3", "*T1", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "40", "21", "0", "0", "TEXT", "8",
+                "0", "10", "2", "20", "-8", "40", "5", "1", "CELL", "0", "ENDBLK", "8", "0", "0", "ENDSEC"}) +
+        groups({"0", "SECTION", "2", "ENTITIES", "0", "ACAD_TABLE", "8", "0", "100", "AcDbEntity", "100",
+                "AcDbBlockReference", "2", "*T1", "10", "10", "20", "40", "30", "0", "100", "AcDbTable", "11", "1", "21",
+                "0", "31", "0", "91", "1", "92", "1", "141", "10", "142", "40", "171", "1", "1", "NOT-SHOWN"}) +
+        groups({"0", "ACAD_TABLE", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "*T9", "10", "60",
+                "20", "40", "30", "0", "100", "AcDbTable", "11", "1", "21", "0", "31", "0", "91", "2", "92", "2", "141",
+                "10", "141", "10", "142", "30", "142", "30", "171", "1", "140", "4", "1", "WW", "171", "1", "1", "WW",
+                "171", "1", "1", "WW", "171", "1", "0", "ENDSEC", "0", "EOF"}));
+    PngImage png(Plot(db, File("tables.png"), 130, 50, 4));
+    ASSERT_TRUE(png.ok());
+    const InkProbe probes[] = {
+        {"the block's line", 30, 40, true},      {"the grid's top", 75, 40, true},
+        {"the grid's middle row line", 105, 30, true}, {"the grid's middle column line", 90, 25, true},
+        {"the grid's bottom", 75, 20, true},     {"the empty cell", 105, 25, false},
+    };
+    ExpectInk(png, probes, 50, 4);
+    EXPECT_GT(DarkIn(png, 12, 32, 22, 37, 50, 4), 20) << "the block's text";
+    EXPECT_GT(DarkIn(png, 72, 33, 78, 37, 50, 4), 10) << "the first cell's text";
+}
+
+// An arc-length dimension draws the block its file gives it, or, without
+// one, its arc through its dimension line's point between its extension
+// lines: a quarter circle of radius 30 about (50, 50), dimensioned at 40.
+TEST_F(RenderInk, AnArcLengthDimensionDrawsItsArc) {
+    for (bool block : {true, false}) {
+        SCOPED_TRACE(block ? "its block" : "its points");
+        AcDbDatabase* db = ReadEzdxf(std::string("d = msp.add_arc_dim_cra(center=(50, 50), radius=30, start_angle=0, "
+                                                 "end_angle=90, distance=10)\n") +
+                                     (block ? "d.render()\n" : ""));
+        PngImage png(Plot(db, File("arcdim.png"), 100, 100, 4));
+        ASSERT_TRUE(png.ok());
+        const double a = 20 * PI / 180;
+        const InkProbe probes[] = {{"the dimension arc", 50 + 40 * std::cos(a), 50 + 40 * std::sin(a), true},
+                                   {"an extension line", 84, 50, true},
+                                   {"inside the arc", 50 + 35 * std::cos(a), 50 + 35 * std::sin(a), false}};
+        ExpectInk(png, probes, 100, 4);
+    }
+}
+
+// A complex linetype draws its texts where its elements put them: "GAS"
+// 2 high in each gap of a line at linetype scale 20 (a repeat of 19: a
+// dash to 10, the text from 12 to 15.6 a unit below the line's middle).
+TEST_F(RenderInk, AComplexLinetypeDrawsItsTexts) {
+    AcDbDatabase* db = ReadEzdxf(
+        "doc.linetypes.new('GASLINE', dxfattribs={'description': 'Gas', 'length': 0.95,\n"
+        "    'pattern': 'A,.5,-.2,[\"GAS\",STANDARD,S=.1,U=0.0,X=-0.1,Y=-.05],-.25'})\n"
+        "msp.add_line((0, 25), (95, 25), dxfattribs={'linetype': 'GASLINE', 'ltscale': 20})\n");
+    PngImage png(Plot(db, File("gasline.png"), 100, 50, 8));
+    ASSERT_TRUE(png.ok());
+    const InkProbe probes[] = {{"a dash", 5, 25, true}, {"the gap past the text", 17.5, 25, false},
+                               {"a dash of the third repeat", 43, 25, true}};
+    ExpectInk(png, probes, 50, 8);
+    for (double repeat : {0.0, 19.0, 38.0}) EXPECT_GT(DarkIn(png, repeat + 12, 24, repeat + 15.6, 26, 50, 8), 30) << "the text after " << repeat;
+}
+
 }  // namespace

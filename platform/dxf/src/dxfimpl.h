@@ -253,6 +253,9 @@ struct KeptDictionary {
 KeptDictionary KeptRoot(AcDbDatabase* db);
 KeptDictionary KeptGroupDictionary(AcDbDatabase* db);
 std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* db);
+// What the renderer reads of them (arxsim::KeptObjectsOfType, KeptOwnGroupsOf).
+std::vector<const KeptGroups*> KeptObjectsOfType(AcDbDatabase* db, const std::wstring& type);
+const KeptGroups* KeptOwnGroupsOf(AcDbDatabase* db, AcDbObjectId id);
 void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written);
 // The kept objects in file order: only the one of handle `only` when given,
 // and never the one of `except`.

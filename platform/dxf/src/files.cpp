@@ -244,5 +244,6 @@ Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
 namespace dxf {
 void StartFiles() {
     arxsim::SetDrawingFileHooks({ReadHook, WriteHook, InsertAsBlock});
+    arxsim::SetKeptFileFinder({KeptObjectsOfType, KeptOwnGroupsOf});
 }
 }  // namespace dxf

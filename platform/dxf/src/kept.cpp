@@ -345,6 +345,21 @@ std::vector<std::pair<std::wstring, AcDbHandle>> KeptRootEntries(AcDbDatabase* d
     return data ? data->rootEntries : std::vector<std::pair<std::wstring, AcDbHandle>>{};
 }
 
+std::vector<const KeptGroups*> KeptObjectsOfType(AcDbDatabase* db, const std::wstring& type) {
+    std::vector<const KeptGroups*> out;
+    if (KeptFileData* data = DataOf(db))
+        for (const KeptObject& o : data->objects)
+            if (o.type == type) out.push_back(&o.groups);
+    return out;
+}
+
+const KeptGroups* KeptOwnGroupsOf(AcDbDatabase* db, AcDbObjectId id) {
+    const std::map<AcDbObjectId, KeptGroups>* own = KeptOwnGroups(db);
+    if (!own) return nullptr;
+    auto it = own->find(id);
+    return it == own->end() ? nullptr : &it->second;
+}
+
 void WriteKeptClasses(Writer& w, const std::set<std::wstring>& written) {
     KeptFileData* data = DataOf(w.database());
     if (!data) return;

@@ -2,6 +2,7 @@
 // polyline are inked (dashes and dots) and which are left (gaps).
 #pragma once
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace render {
@@ -12,6 +13,17 @@ struct DashPattern {
     std::vector<double> elements;
     double length = 0;  // the sum of the elements' lengths
     bool solid() const { return elements.empty() || !(length > 0); }
+    // A text or shape of a complex linetype, placed where its element ends:
+    // moved by (x, y) along and across the line, turned by `rotation` from
+    // the line's direction (or from the x axis when `absolute`).
+    struct Mark {
+        size_t element = 0;
+        std::wstring text;
+        bool shape = false;  // a shape of a shape file (which the page cannot draw)
+        bool absolute = false;
+        double height = 0, rotation = 0, x = 0, y = 0;
+    };
+    std::vector<Mark> marks;
 };
 
 // Walks one pattern along consecutive segments, the phase running on from
@@ -26,6 +38,12 @@ public:
     // a repeat) or too many dashes: the caller then draws the segment solid.
     template <typename Dash>
     bool segment(double x0, double y0, double x1, double y1, double length, Dash&& dash) {
+        return segment(x0, y0, x1, y1, length, dash, [](size_t, double) {});
+    }
+    // The same, calling ended(element, at) where an element of the pattern
+    // ends, `at` entity units along the segment.
+    template <typename Dash, typename Ended>
+    bool segment(double x0, double y0, double x1, double y1, double length, Dash&& dash, Ended&& ended) {
         double device = std::hypot(x1 - x0, y1 - y0);
         if (!(length > 0)) return true;
         double perUnit = device / length;
@@ -42,6 +60,7 @@ public:
             if (element > 0) dash(x0 + dx * at, y0 + dy * at, x0 + dx * end, y0 + dy * end);
             else if (element == 0 && m_into == 0) dash(x0 + dx * at, y0 + dy * at, x0 + dx * at, y0 + dy * at);
             if (at + left <= length) {
+                ended(m_index, at + left);
                 next();
             } else {
                 m_into += end - at;

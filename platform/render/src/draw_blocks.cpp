@@ -147,12 +147,41 @@ void DrawPatternLines(Page& page, const arxsim::HatchPatternLine& family,
     }
 }
 
+// Whether `p` lies inside the closed loop (crossings of a ray along +x).
+bool Inside(const AcGePoint3d& p, const std::vector<AcGePoint3d>& loop) {
+    bool in = false;
+    for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+        const AcGePoint3d &a = loop[i], &b = loop[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// The loops an island style fills between (even-odd): all of them
+// ("normal"), the outermost and the islands right inside them ("outer"),
+// or the outermost alone ("ignore"). A loop's depth is how many others hold it.
+void KeepByIslandStyle(std::vector<std::vector<AcGePoint3d>>& loops, AcDbHatch::HatchStyle style) {
+    if (style == AcDbHatch::kNormal || loops.size() < 2) return;
+    int deepest = style == AcDbHatch::kOuter ? 1 : 0;
+    std::vector<int> depth(loops.size(), 0);
+    for (size_t i = 0; i < loops.size(); ++i)
+        for (size_t j = 0; j < loops.size(); ++j)
+            if (i != j && !loops[i].empty() && loops[j].size() > 2 && Inside(loops[i][0], loops[j])) ++depth[i];
+    std::vector<std::vector<AcGePoint3d>> kept;
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (depth[i] <= deepest) kept.push_back(std::move(loops[i]));
+    loops = std::move(kept);
+}
+
 // "SOLID" fills its loops; a pattern draws its lines inside them (a
-// pattern of unknown lines shows its loops' outlines).
+// pattern of unknown lines shows its loops' outlines); both by the hatch's
+// island style.
 void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& hatch = static_cast<const AcDbHatch&>(e);
     arxsim::Outline outline;
     arxsim::EntityAccess::GetOutline(&e, outline);
+    KeepByIslandStyle(outline.faces, hatch.hatchStyle());
+    KeepByIslandStyle(outline.paths, hatch.hatchStyle());
     if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
     std::vector<arxsim::HatchPatternLine> lines;
     if (!outline.paths.empty() && hatch.normal().isParallelTo(AcGeVector3d::kZAxis) && hatch.normal().z > 0)

@@ -12,6 +12,7 @@
 #include "arx/outline.h"
 #include "arx/symtabsim.h"
 #include "render/render.h"
+#include "shared_drawing.h"
 #include "win/unicode.h"
 
 namespace render {
@@ -85,20 +86,25 @@ void DrawLeader(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     page.polyline(path, toWorld);
     if (path.size() < 2 || !leader.hasArrowHead()) return;
     double scale = leader.dimscale() > 0 ? leader.dimscale() : 1;
-    double size = leader.dimasz() * scale;
-    AcGeVector3d along = path[0] - path[1], normal = leader.normal();
+    DrawArrowhead(page, leader.dimldrblk(), path[0], path[0] - path[1], leader.normal(), leader.dimasz() * scale, e, pen,
+                  toWorld);
+}
+
+}  // namespace
+
+void DrawArrowhead(Page& page, AcDbObjectId block, const AcGePoint3d& tip, AcGeVector3d along, AcGeVector3d normal,
+                   double size, const AcDbEntity& holder, const Page::Pen& pen, const AcGeMatrix3d& toWorld) {
     if (!(size > 0) || along.isZeroLength() || normal.isZeroLength()) return;
     along = along.normal();
     AcGeVector3d side = normal.normal().crossProduct(along);
-    // The arrowhead's own coordinates onto the leader's plane, `size` to a unit.
+    // The arrowhead's own coordinates onto the plane, `size` to a unit.
     AcGeMatrix3d place = AcGeMatrix3d::alignCoordSys(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                                     AcGeVector3d::kZAxis, path[0], along * size, side * size,
+                                                     AcGeVector3d::kZAxis, tip, along * size, side * size,
                                                      normal.normal() * size);
     AcGeMatrix3d through = toWorld * place;
     std::wstring name;
-    AcDbObjectId block = leader.dimldrblk();
     if (auto* record = arxsim::Peek<AcDbBlockTableRecord>(block)) {
-        if (!arxsim::SymbolTableAccess::EntityIds(record).isEmpty()) return page.blockContents(block, through, e, pen);
+        if (!arxsim::SymbolTableAccess::EntityIds(record).isEmpty()) return page.blockContents(block, through, holder, pen);
         name = arxsim::SymbolTableAccess::Name(record);
     }
     page.solidLines();
@@ -112,8 +118,6 @@ void DrawLeader(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
         page.fill({disc}, through);
     }
 }
-
-}  // namespace
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartDrawDimensions() {

@@ -1,13 +1,14 @@
 // Single-line texts, attributes and attribute definitions, in their boxes
 // of the text metric model, and multiline texts laid out by their codes.
 #include <algorithm>
-
 #include <cmath>
+#include <memory>
 
 #include "arx/dbents2.h"
 #include "arx/entitysim.h"
 #include "arx/mtextformat.h"
 #include "render/render.h"
+#include "shared_drawing.h"
 
 namespace render {
 namespace {
@@ -15,6 +16,16 @@ namespace {
 void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& text = static_cast<const AcDbText&>(e);
     if (auto* attribute = AcDbAttribute::cast(&e); attribute && attribute->isInvisible()) return;
+    // A definition standing in a space (not a block) shows its tag, placed
+    // as its default would be: what a user looks for is the tag.
+    auto* def = AcDbAttributeDefinition::cast(&e);
+    if (def && e.database() && e.ownerId() == e.database()->modelSpaceId()) {
+        std::unique_ptr<AcDbAttributeDefinition> tagged(static_cast<AcDbAttributeDefinition*>(def->clone()));
+        tagged->setTextString(def->tag().kwszPtr());
+        AcGePoint3d box[4];
+        if (arxsim::EntityAccess::Box(tagged.get(), box)) page.text(tagged->textString().kwszPtr(), box, toWorld);
+        return;
+    }
     AcGePoint3d box[4];
     if (!arxsim::EntityAccess::Box(&text, box)) return;
     std::wstring shown = text.textString().kwszPtr();
@@ -74,25 +85,34 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
 // whose box its glyphs fill.
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
-    arxsim::MTextLayout layout =
-        arxsim::LayoutMText(arxsim::EntityAccess::Contents(&mtext), mtext.textHeight(), mtext.width(),
-                            mtext.lineSpacingFactor(), static_cast<int>(mtext.attachment()));
+    MTextPlace place;
+    place.height = mtext.textHeight();
+    place.width = mtext.width();
+    place.spacing = mtext.lineSpacingFactor();
+    place.attachment = static_cast<int>(mtext.attachment());
+    place.location = mtext.location();
+    place.direction = mtext.direction();
+    place.normal = mtext.normal();
+    DrawMTextContents(page, arxsim::EntityAccess::Contents(&mtext), place, page.penOf(e), toWorld);
+}
+
+}  // namespace
+
+void DrawMTextContents(Page& page, const std::wstring& contents, const MTextPlace& place, const Page::Pen& pen,
+                       const AcGeMatrix3d& toWorld) {
+    arxsim::MTextLayout layout = arxsim::LayoutMText(contents, place.height, place.width, place.spacing, place.attachment);
     if (layout.lines.empty()) return;
     // The text's own axes.
-    AcGeVector3d across = mtext.direction(), up = mtext.normal().crossProduct(across);
+    AcGeVector3d across = place.direction, up = place.normal.crossProduct(across);
     if (across.isZeroLength() || up.isZeroLength()) return;
     across = across.normal();
     up = up.normal();
-    AcGePoint3d location = mtext.location();
-    Page::Pen pen = page.penOf(e);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
-        AcGePoint3d start = location + across * layout.x[i] + up * layout.y[i];
+        AcGePoint3d start = place.location + across * layout.x[i] + up * layout.y[i];
         DrawMTextLine(page, layout.lines[i], start, across, up, pen, toWorld);
     }
     page.useColor(pen);
 }
-
-}  // namespace
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartDrawTexts() {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <cwchar>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arx/dbkept.h"
 #include "arx/drawingsim.h"
 #include "arx/mtextformat.h"
 #include "arx/outline.h"
@@ -171,6 +173,8 @@ struct Page::Impl {
     const LayerLook* zeroTakes = nullptr;
     int depth = 0;
     double unitsPerMm = 1;  // device units per millimetre of the sheet
+    std::map<const AcDbDatabase*, Page::PointStyle> pointStyles;
+    std::map<std::wstring, long long> notDrawn;  // by kind
 
     void toDevice(const AcGePoint3d& w, double& x, double& y) const {
         x = ax * w.x + bx;
@@ -360,9 +364,50 @@ struct Page::Impl {
             }
             // Dots alone, or a pattern of no length, draw as a solid line.
             if (!(pattern.length > 0)) pattern = DashPattern();
+            else if (const auto* kept = arxsim::KeptOwnGroupsOf(record->database(), linetype)) pattern.marks = MarksOf(*kept);
         }
         return patterns.emplace(linetype.serial(), pattern).first->second;
     }
+    // The texts and shapes of a complex linetype from the groups its record
+    // keeps: each element's (49) flags (74: 1 absolute rotation, 2 text, 4
+    // shape), shape (75), scale (46), rotation (50, radians), offsets (44,
+    // 45) and text (9).
+    static std::vector<DashPattern::Mark> MarksOf(const arxsim::KeptGroupList& groups) {
+        std::vector<DashPattern::Mark> marks;
+        long long element = -1;
+        bool open = false;
+        for (const auto& [code, value] : groups) {
+            double n = std::wcstod(value.c_str(), nullptr);
+            if (!std::isfinite(n)) n = 0;
+            if (code == 49) {
+                ++element;
+                open = false;
+            } else if (code == 74 && element >= 0 && (static_cast<long long>(n) & 6)) {
+                DashPattern::Mark mark;
+                mark.element = static_cast<size_t>(element);
+                mark.shape = (static_cast<long long>(n) & 4) != 0;
+                mark.absolute = (static_cast<long long>(n) & 1) != 0;
+                marks.push_back(mark);
+                open = true;
+            } else if (open) {
+                DashPattern::Mark& mark = marks.back();
+                if (code == 46) mark.height = n;
+                else if (code == 50) mark.rotation = n;
+                else if (code == 44) mark.x = n;
+                else if (code == 45) mark.y = n;
+                else if (code == 9) mark.text = value;
+            }
+        }
+        return marks;
+    }
+    // Where the strokes drawn last put their linetype's texts and shapes
+    // (entity coordinates, the line's direction there).
+    struct PlacedMark {
+        const DashPattern::Mark* mark;
+        AcGePoint3d at;
+        AcGeVector3d along;
+    };
+    std::vector<PlacedMark> placedMarks;
     // Draws the polyline through `points` (entity coordinates, device
     // points `xy`) with the pen: solid, or dashed from `phase` (entity units
     // along the pattern); only what comes into the window is walked.
@@ -416,7 +461,13 @@ struct Page::Impl {
             }
             double dx = x1 - x0, dy = y1 - y0;
             walk.skip(length * t0);
-            if (!walk.segment(x0 + dx * t0, y0 + dy * t0, x0 + dx * t1, y0 + dy * t1, length * (t1 - t0), piece))
+            auto ended = [&](size_t element, double at) {
+                for (const DashPattern::Mark& mark : dashes.marks)
+                    if (mark.element == element)
+                        placedMarks.push_back({&mark, points[i] + (points[j] - points[i]) * (t0 + at / length),
+                                               (points[j] - points[i]) / length});
+            };
+            if (!walk.segment(x0 + dx * t0, y0 + dy * t0, x0 + dx * t1, y0 + dy * t1, length * (t1 - t0), piece, ended))
                 piece(x0 + dx * t0, y0 + dy * t0, x0 + dx * t1, y0 + dy * t1);
             walk.skip(length * (1 - t1));
         }
@@ -601,6 +652,7 @@ void Page::usePenOf(const AcDbEntity& e) {
         double scale = e.linetypeScale() * GlobalLinetypeScale(e.database());
         for (double& element : p.dashes.elements) element *= scale;
         p.dashes.length *= scale;
+        for (DashPattern::Mark& mark : p.dashes.marks) mark.height *= scale, mark.x *= scale, mark.y *= scale;
     }
 }
 
@@ -608,6 +660,30 @@ void Page::solidLines() { m_impl->dashes = DashPattern(); }
 
 void Page::polyline(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld, bool closed) {
     m_impl->stroke(points, toWorld, closed, 0);
+    if (!m_impl->placedMarks.empty()) linetypeMarks(toWorld);
+}
+
+void Page::linetypeMarks(const AcGeMatrix3d& toWorld) {
+    std::vector<Impl::PlacedMark> placed;
+    placed.swap(m_impl->placedMarks);
+    for (const Impl::PlacedMark& p : placed) {
+        const DashPattern::Mark& mark = *p.mark;
+        if (mark.shape) {
+            notDrawn(L"linetype shapes");
+            continue;
+        }
+        if (mark.text.empty() || !(mark.height > 0)) continue;
+        AcGeVector3d along = p.along, across = AcGeVector3d::kZAxis.crossProduct(along);
+        double turn = mark.absolute ? mark.rotation : std::atan2(along.y, along.x) + mark.rotation;
+        AcGeVector3d dir(std::cos(turn), std::sin(turn), 0), up(-dir.y, dir.x, 0);
+        double width = acdbTextWidth(mark.text.c_str(), mark.height, 1.0);
+        AcGePoint3d corners[4];
+        corners[0] = p.at + along * mark.x + across * mark.y;
+        corners[1] = corners[0] + dir * width;
+        corners[2] = corners[1] + up * mark.height;
+        corners[3] = corners[0] + up * mark.height;
+        text(mark.text, corners, toWorld);
+    }
 }
 
 void Page::segment(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeMatrix3d& toWorld) {
@@ -693,6 +769,7 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
         }
         p.stroke(points, toWorld, false, radius * from);
     }
+    if (!p.placedMarks.empty()) linetypeMarks(toWorld);
     return true;
 }
 
@@ -895,6 +972,12 @@ void Page::useColor(const Pen& pen) {
     p.penR = (pen.rgb >> 16 & 0xFF) / 255.0, p.penG = (pen.rgb >> 8 & 0xFF) / 255.0, p.penB = (pen.rgb & 0xFF) / 255.0;
 }
 
+void Page::usePaper() { m_impl->penR = m_impl->penG = m_impl->penB = 1; }
+
+void Page::notDrawn(const std::wstring& kind) { ++m_impl->notDrawn[kind]; }
+
+const std::map<std::wstring, long long>& Page::kindsNotDrawn() const { return m_impl->notDrawn; }
+
 bool Page::drewInWindow() const { return m_impl->inkInWindow; }
 
 AcDbExtents Page::window() const { return m_impl->windowInWorld; }
@@ -908,6 +991,24 @@ void Page::speck(const AcDbExtents& box) {
     m_impl->toDevice(hi, x1, y1);
     if (pixels(std::max(hi.x - lo.x, hi.y - lo.y)) < 1) return segment(lo + (hi - lo) / 2, lo + (hi - lo) / 2, AcGeMatrix3d());
     fill({{lo, AcGePoint3d(hi.x, lo.y, lo.z), hi, AcGePoint3d(lo.x, hi.y, lo.z)}}, AcGeMatrix3d());
+}
+
+const Page::PointStyle& Page::pointStyle(const AcDbDatabase* db) {
+    Impl& p = *m_impl;
+    auto it = p.pointStyles.find(db);
+    if (it != p.pointStyles.end()) return it->second;
+    auto number = [&](const wchar_t* name) {
+        const arxsim::HeaderValue* v = db ? arxsim::FindHeaderValue(db, name) : nullptr;
+        if (!v || v->groups.empty()) return 0.0;
+        double n = std::wcstod(v->groups[0].second.c_str(), nullptr);
+        return std::isfinite(n) ? n : 0.0;
+    };
+    PointStyle style;
+    double mode = number(L"$PDMODE");
+    style.mode = mode >= 0 && mode < 128 ? static_cast<int>(mode) : 0;
+    double size = number(L"$PDSIZE"), height = std::fabs(p.at.windowMax.y - p.at.windowMin.y);
+    style.size = size > 0 ? size : size < 0 ? -size / 100 * height : 0.05 * height;
+    return p.pointStyles.emplace(db, style).first->second;
 }
 
 bool Page::budgetLeft() const { return m_impl->work < m_impl->workBudget; }
@@ -1010,7 +1111,7 @@ cairo_status_t KeepBytes(void* closure, const unsigned char* data, unsigned int 
 }  // namespace
 
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
-                   const std::string& linuxPath, std::string& error) {
+                   const std::string& linuxPath, std::string& error, std::string* notDrawn) {
     const double numbers[] = {sheet.width,         sheet.height,        placement.windowMin.x, placement.windowMin.y,
                               placement.windowMax.x, placement.windowMax.y, placement.scale,      placement.offsetX,
                               placement.offsetY};
@@ -1053,6 +1154,11 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
         for (AcDbObjectId id : ids)
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
         drew = page.drewInWindow();
+        if (notDrawn) {
+            notDrawn->clear();
+            for (const auto& [kind, count] : page.kindsNotDrawn())
+                *notDrawn += (notDrawn->empty() ? "" : ", ") + Grouped(count) + " " + win::ToUtf8(kind);
+        }
         leftOut = page.leftOut();
         spent = !page.budgetLeft();
     }

@@ -6,7 +6,7 @@
 namespace render {
 namespace {
 
-bool RenderJob(const arxsim::PlotJob& job, AcDbDatabase* db, std::string& error) {
+bool RenderJob(arxsim::PlotJob& job, AcDbDatabase* db, std::string& error) {
     Sheet sheet;
     sheet.pdf = !job.raster;
     sheet.width = job.paperWidth;
@@ -21,7 +21,7 @@ bool RenderJob(const arxsim::PlotJob& job, AcDbDatabase* db, std::string& error)
     Look look;
     look.monochrome = job.styleTable == L"monochrome.ctb";
     look.lineweights = job.lineweights;
-    return RenderDrawing(db, sheet, at, look, job.outputLinux, error);
+    return RenderDrawing(db, sheet, at, look, job.outputLinux, error, &job.notDrawn);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ void StartDrawBlocks();
 void StartDrawCurves();
 void StartDrawDimensions();
 void StartDrawFaces();
+void StartDrawKept();
 void StartDrawTexts();
 void StartPlotJobs();
 }  // namespace render
@@ -16,6 +17,7 @@ void StartModule() {
     StartDrawCurves();
     StartDrawDimensions();
     StartDrawFaces();
+    StartDrawKept();
     StartDrawTexts();
     StartPlotJobs();
 }

@@ -5,6 +5,7 @@
 // their groups give, and they refuse transforms, since what they hold is
 // not understood.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,5 +41,19 @@ private:
     std::vector<Group> m_groups;
     std::vector<std::vector<Group>> m_followers;
 };
+
+// What else a drawing file held that the database does not model, as the
+// drawing-file module keeps it (it installs how it is found): the objects
+// of a type (L"WIPEOUTVARIABLES"), each as its groups after the 0 group,
+// and the groups of an object's record the database leaves out (a complex
+// linetype's elements); none for a drawing not read from a file.
+using KeptGroupList = std::vector<KeptEntity::Group>;
+struct KeptFileFinder {
+    std::function<std::vector<const KeptGroupList*>(AcDbDatabase*, const std::wstring& type)> objects;
+    std::function<const KeptGroupList*(AcDbDatabase*, AcDbObjectId)> ownGroups;
+};
+void SetKeptFileFinder(KeptFileFinder finder);
+std::vector<const KeptGroupList*> KeptObjectsOfType(AcDbDatabase* db, const std::wstring& type);
+const KeptGroupList* KeptOwnGroupsOf(AcDbDatabase* db, AcDbObjectId id);
 
 }  // namespace arxsim

@@ -38,6 +38,7 @@ struct PlotJob {
     std::string outputLinux;     // the same on Linux
     bool done = false;
     std::string status;          // "done", or the reason of failure
+    std::string notDrawn;        // kinds the page could not draw, with their counts ("2 OLE2FRAME")
 };
 
 // Every PLOT run of this run, failed ones included, in order.
@@ -48,8 +49,9 @@ std::string FormatPlotJob(const PlotJob& job);
 void SetPlotLogSink(std::function<void(const PlotJob&)> sink);
 
 // The rendering module draws a job's window of the drawing to the job's
-// output file; false with the reason when it cannot.
-using PlotRenderer = std::function<bool(const PlotJob& job, AcDbDatabase* db, std::string& error)>;
+// output file (naming in the job what it could not draw); false with the
+// reason when it cannot.
+using PlotRenderer = std::function<bool(PlotJob& job, AcDbDatabase* db, std::string& error)>;
 void SetPlotRenderer(PlotRenderer renderer);
 
 }  // namespace arxsim

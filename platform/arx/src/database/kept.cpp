@@ -34,4 +34,21 @@ Acad::ErrorStatus KeptEntity::getGeomExtents(AcDbExtents& extents) const {
     return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
+namespace {
+KeptFileFinder& Finder() {
+    static KeptFileFinder finder;
+    return finder;
+}
+}  // namespace
+
+void SetKeptFileFinder(KeptFileFinder finder) { Finder() = std::move(finder); }
+
+std::vector<const KeptGroupList*> KeptObjectsOfType(AcDbDatabase* db, const std::wstring& type) {
+    return db && Finder().objects ? Finder().objects(db, type) : std::vector<const KeptGroupList*>{};
+}
+
+const KeptGroupList* KeptOwnGroupsOf(AcDbDatabase* db, AcDbObjectId id) {
+    return db && Finder().ownGroups ? Finder().ownGroups(db, id) : nullptr;
+}
+
 }  // namespace arxsim

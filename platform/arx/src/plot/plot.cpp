@@ -343,6 +343,7 @@ std::string FormatPlotJob(const PlotJob& j) {
           << Num(j.offsetY) << "); styles " << (j.styleTable.empty() ? "none" : win::ToUtf8(j.styleTable))
           << "; lineweights " << (j.lineweights ? "yes" : "no");
     if (!j.outputFile.empty()) o << "; file " << win::ToUtf8(j.outputFile);
+    if (!j.notDrawn.empty()) o << "; not drawn: " << j.notDrawn;
     return o.str();
 }
 

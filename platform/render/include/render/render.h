@@ -11,6 +11,7 @@
 // picture (arxsim::DimensionPicture), what their block in a drawing file
 // holds: the drawing keeps no such block.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     // alike (a dimension style's colour of lines).
     Pen penOf(const AcDbEntity& e, const AcCmColor& color);
     void useColor(const Pen& pen);
+    // The pen's colour is the sheet's own (white): what a wipeout's mask
+    // fills with.
+    void usePaper();
     // Block contents as blockContents draws them, with `byBlock` as the pen
     // of their ByBlock entities (a leader's arrowhead block takes the colour
     // of the leader's lines).
@@ -120,6 +124,18 @@ public:
     // What shows of something smaller than a pixel or two: its world box
     // filled, or a dot.
     void speck(const AcDbExtents& box);
+    // An entity of a kind the page cannot draw (`kind` as a file names
+    // it): counted, so the job can name what is missing from it.
+    void notDrawn(const std::wstring& kind);
+    const std::map<std::wstring, long long>& kindsNotDrawn() const;
+    // How a drawing's points show ($PDMODE, and $PDSIZE resolved against
+    // the window: 0 is 5 % of its height, a negative size that percentage
+    // of it), read once a page.
+    struct PointStyle {
+        int mode = 0;
+        double size = 0;  // drawing units
+    };
+    const PointStyle& pointStyle(const AcDbDatabase* db);
     // Whether the budget of work a page may take has some left: once it is
     // spent nothing more is drawn, and what is left out is counted.
     bool budgetLeft() const;
@@ -128,14 +144,18 @@ public:
     long long leftOut() const;
 
 private:
+    // The texts (and, counted as not drawn, shapes) that the lines stroked
+    // last put down for their complex linetype.
+    void linetypeMarks(const AcGeMatrix3d& toWorld);
     struct Impl;
     Impl* m_impl;
 };
 
 // Draws the model space of `db` inside the window onto a new surface and
 // writes it to `linuxPath` (nothing is left there on failure). False with
-// the reason.
+// the reason. `notDrawn`, when given, gets the kinds of the window the page
+// could not draw with their counts ("2 OLE2FRAME, 1 3DSOLID"; empty: none).
 bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placement, const Look& look,
-                   const std::string& linuxPath, std::string& error);
+                   const std::string& linuxPath, std::string& error, std::string* notDrawn = nullptr);
 
 }  // namespace render
