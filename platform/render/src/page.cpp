@@ -773,7 +773,8 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
     return true;
 }
 
-void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd) {
+void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd,
+                const Blend* blend) {
     Impl& p = *m_impl;
     std::vector<std::vector<double>> device(loops.size());
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -803,8 +804,25 @@ void Page::fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMa
         if (!xy.empty()) cairo_close_path(p.cr);
     }
     cairo_set_fill_rule(p.cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+    double from[2], to[2];
+    if (blend && !p.look.monochrome && !blend->stops.empty()) {
+        p.toDevice(toWorld * blend->from, from[0], from[1]);
+        p.toDevice(toWorld * blend->to, to[0], to[1]);
+    }
+    if (!blend || p.look.monochrome || blend->stops.empty() || !std::isfinite(from[0] + from[1] + to[0] + to[1])) {
+        cairo_set_source_rgb(p.cr, p.penR, p.penG, p.penB);
+        cairo_fill(p.cr);
+        return;
+    }
+    cairo_pattern_t* pattern =
+        blend->radial ? cairo_pattern_create_radial(from[0], from[1], 0, from[0], from[1], std::hypot(to[0] - from[0], to[1] - from[1]))
+                      : cairo_pattern_create_linear(from[0], from[1], to[0], to[1]);
+    for (const auto& [at, rgb] : blend->stops)
+        cairo_pattern_add_color_stop_rgb(pattern, at, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(p.cr, pattern);
     cairo_fill(p.cr);
+    cairo_pattern_destroy(pattern);
 }
 
 void Page::text(std::wstring_view text, const AcGePoint3d corners[4], const AcGeMatrix3d& toWorld) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "arx/dbents.h"
 
@@ -71,9 +72,19 @@ public:
     // plan view at equal scales (the caller then draws its outline).
     bool arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle, double endAngle,
              const AcGeMatrix3d& toWorld);
+    // Colours blended along the line from `from` to `to`, or (radial) out
+    // from `from` to the circle through `to`; each stop is where its colour
+    // (0xRRGGBB) stands along the way, 0 to 1.
+    struct Blend {
+        bool radial = false;
+        AcGePoint3d from, to;
+        std::vector<std::pair<double, int>> stops;
+    };
     // Closed loops filled together (even-odd: holes stay empty; otherwise
-    // overlapping loops fill their union).
-    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd = true);
+    // overlapping loops fill their union), in the pen's colour or with a
+    // blend (in the loops' coordinates; a monochrome plot fills it in the pen's).
+    void fill(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld, bool evenOdd = true,
+              const Blend* blend = nullptr);
     // A line of text in the box of its four corners (lower left, lower
     // right, upper right, upper left) that the text metric model gives it:
     // the capitals stand as tall as the box (slanted with its sides) and the
