@@ -18,7 +18,7 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_erro
 # stay under 8 KiB (larger seeds are cut), which keeps runs quick.
 seeds() {
   case "$1" in
-    dxf_read|dxf_roundtrip) ls support/*.dwg examples/*.dxf tests/e2e/*.dwg tests/fuzz/seeds/dxf/* ;;
+    dxf_read|dxf_roundtrip|render) ls support/*.dwg examples/*.dxf tests/e2e/*.dwg tests/fuzz/seeds/dxf/* ;;
     ini) ls support/*.ini ;;
     script) ls tests/e2e/*.script examples/*.script ;;
   esac
@@ -26,7 +26,7 @@ seeds() {
   return 0
 }
 
-targets=${FUZZ_TARGETS:-"dxf_read dxf_roundtrip ini connection translator script"}
+targets=${FUZZ_TARGETS:-"dxf_read dxf_roundtrip render ini connection translator script"}
 failed=""
 for t in $targets; do
   dir="tests/fuzz/regressions/$t"

@@ -3,12 +3,17 @@
 // medians of kRuns runs each, taken in turns so that a busy moment of the
 // machine weighs on both alike. The drawings: a shop drawing's mix of
 // ENTITIES entities, 10,000 multiline texts with their codes, 1,000
-// pattern hatches and 20,000 dashed lines and arcs. Memory: the peak of a
-// process that opens a drawing and then draws it, against the peak of one
-// that only opens it. Then drawings made to break a print (arrays of arrays,
+// pattern hatches and 20,000 dashed lines and arcs. Each is drawn whole to a
+// PNG and to a PDF page, the same bytes on every run (a page's creation date
+// aside), also in a process held to the first processor while another
+// process keeps that processor busy. Memory: the peak of a process that
+// opens a drawing and then draws it, against the peak of one that only
+// opens it. Then drawings made to break a print (arrays of arrays,
 // references doubling forty deep, circles of enormous radius, a pattern of
 // enormous offset, huge texts, stacks nested 22,000 deep): each printed to a
-// PDF page and a PNG in a process of its own, its time and peak memory.
+// PDF page and a PNG in a process of its own, its time and peak memory, and
+// whether it came out whole or failed.
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -290,27 +297,62 @@ AcDbDatabase* Read(const std::wstring& file) {
     return db;
 }
 
-bool Render(AcDbDatabase* db, bool pdf, AcGePoint3d lo, AcGePoint3d hi, const std::string& path) {
+// Draws the window fitted on an A3 page or a 1600 x 1200 picture; false
+// with the reason in `error`.
+bool Render(AcDbDatabase* db, bool pdf, AcGePoint3d lo, AcGePoint3d hi, const std::string& path, std::string& error) {
     render::Sheet sheet{pdf, pdf ? 420.0 : 1600.0, pdf ? 297.0 : 1200.0};
     render::Placement at;
     at.windowMin = lo;
     at.windowMax = hi;
     at.scale = std::min(sheet.width / (hi.x - lo.x), sheet.height / (hi.y - lo.y));
-    render::Look look;
+    return render::RenderDrawing(db, sheet, at, render::Look{}, path, error);
+}
+
+bool Render(AcDbDatabase* db, bool pdf, AcGePoint3d lo, AcGePoint3d hi, const std::string& path) {
     std::string error;
-    if (render::RenderDrawing(db, sheet, at, look, path, error)) return true;
+    if (Render(db, pdf, lo, hi, path, error)) return true;
     std::fprintf(stderr, "bench_render: %s\n", error.c_str());
     return false;
 }
 
+// A file's bytes as a 64-bit FNV-1a digest, in hex; a PDF's creation date
+// (the run's clock) left out.
+std::string Digest(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size_t at = bytes.find("/CreationDate ("); at != std::string::npos)
+        bytes.erase(at, bytes.find(')', at) + 1 - at);
+    unsigned long long h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", h);
+    return in ? text : "";
+}
+
+// Holds the calling process to the first processor.
+void OnFirstProcessor() {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 // Runs this program again with `args` in a process of its own, killed
-// after `limit` seconds; what it printed, or empty when it failed.
-std::string InChild(const std::vector<std::string>& args, unsigned limit) {
+// after `limit` seconds; what it printed, or empty when it failed. `busy`:
+// held to the first processor, which another process keeps busy meanwhile.
+std::string InChild(const std::vector<std::string>& args, unsigned limit, bool busy = false) {
     int ends[2];
     if (pipe(ends) != 0) return "";
     std::fflush(stdout);
+    pid_t spinner = -1;
+    if (busy && (spinner = fork()) == 0) {
+        OnFirstProcessor();
+        static volatile unsigned long long spun;
+        for (unsigned long long n = 0;; ++n) spun = n;
+    }
     pid_t child = fork();
     if (child == 0) {
+        if (busy) OnFirstProcessor();
         close(ends[0]);
         dup2(ends[1], 1);
         alarm(limit);
@@ -328,8 +370,23 @@ std::string InChild(const std::vector<std::string>& args, unsigned limit) {
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (spinner > 0) {
+        kill(spinner, SIGKILL);
+        waitpid(spinner, nullptr, 0);
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
     return out;
+}
+
+// bench_render --digest DIR FILE PDF: opens the drawing, draws it to a PDF
+// page (PDF 1) or a PNG and prints the digest of what it wrote.
+int PrintDigest(const std::string& dir, const std::string& file, bool pdf) {
+    Session session(dir);
+    AcDbDatabase* db = Read(win::FromUtf8(file));
+    std::string path = dir + (pdf ? "/digest.pdf" : "/digest.png");
+    if (!Render(db, pdf, {0, 0, 0}, {kWidth, kHeight, 0}, path)) return 1;
+    std::printf("%s\n", Digest(path).c_str());
+    return 0;
 }
 
 // bench_render --peak DIR FILE DRAW: opens the drawing (and draws it to a
@@ -352,14 +409,15 @@ int PrintHostile(const std::string& dir, size_t n) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     h.make(db);
     sim::Transcript::Get().Clear();
-    bool drawn = true;
-    double pdf = Seconds([&] { drawn = Render(db, true, h.lo, h.hi, dir + "/" + h.name + ".pdf") && drawn; });
-    double png = Seconds([&] { drawn = Render(db, false, h.lo, h.hi, dir + "/" + h.name + ".png") && drawn; });
-    if (!drawn) return 1;
-    std::string said = sim::Transcript::Get().Text();
-    size_t line = said.find('[');
-    std::printf("%.3f %.3f %ld %s\n", pdf, png, PeakKb(),
-                line == std::string::npos ? "" : said.substr(line, said.find('\n', line) - line).c_str());
+    std::string pdfError, pngError;
+    bool pdfWhole = true, pngWhole = true;
+    double pdf = Seconds([&] { pdfWhole = Render(db, true, h.lo, h.hi, dir + "/" + h.name + ".pdf", pdfError); });
+    double png = Seconds([&] { pngWhole = Render(db, false, h.lo, h.hi, dir + "/" + h.name + ".png", pngError); });
+    // Both whole, or both failed for the same reason (the budget is the
+    // same for a page and a picture).
+    if (pdfWhole != pngWhole) return 1;
+    std::string said = pdfWhole ? "whole" : "failed: " + pngError.substr(pngError.find(": ") + 2);
+    std::printf("%.3f %.3f %ld %s\n", pdf, png, PeakKb(), said.c_str());
     return 0;
 }
 
@@ -370,6 +428,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "--peak") return Peak(args[1], args[2], args[3] == "1");
     if (args.size() == 3 && args[0] == "--hostile") return PrintHostile(args[1], std::stoul(args[2]));
+    if (args.size() == 4 && args[0] == "--digest") return PrintDigest(args[1], args[2], args[3] == "1");
     int count = !args.empty() ? std::atoi(args[0].c_str()) : 100000;
     std::string dir = std::filesystem::temp_directory_path() / ("qevbench-render-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -400,20 +459,42 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_render: cannot write the drawing: %ls\n", acadErrorStatusText(es));
                 return 1;
             }
-            std::vector<double> reads, draws, ratios;
+            std::vector<double> reads, draws, ratios, pages;
+            // Every run's picture and page: each drawn whole, the same bytes every time.
+            std::vector<std::string> pictures, pdfs;
+            std::string pdf = dir + "/case" + std::to_string(c) + ".pdf";
             for (int i = 0; i < kRuns; ++i) {
                 reads.push_back(Seconds([&] { delete Read(file); }));
                 draws.push_back(Seconds([&] {
                     if (!Render(db, false, {0, 0, 0}, {kWidth, kHeight, 0}, png)) std::abort();
                 }));
                 ratios.push_back(draws.back() / reads.back());
+                pictures.push_back(Digest(png));
+                if (i < 3) {
+                    pages.push_back(Seconds([&] {
+                        if (!Render(db, true, {0, 0, 0}, {kWidth, kHeight, 0}, pdf)) std::abort();
+                    }));
+                    pdfs.push_back(Digest(pdf));
+                }
             }
-            std::printf("render/%s, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms\n",
+            std::printf("render/%s, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms, "
+                        "A3 PDF page %.1f ms\n",
                         k.name.c_str(), kRuns, Median(reads) * 1000,
                         std::filesystem::file_size(dir + "/case" + std::to_string(c) + ".dxf") / 1e6,
-                        Median(draws) * 1000);
+                        Median(draws) * 1000, Median(pages) * 1000);
             targets.Check(Median(ratios) <= 2.0, "%s: render / read %.2f (median of the runs' ratios), target <= 2.00",
                           k.name.c_str(), Median(ratios));
+            // The same again in a process held to a processor another keeps busy.
+            std::string path = dir + "/case" + std::to_string(c) + ".dxf";
+            std::string busyPicture = InChild({"--digest", dir, path, "0"}, 600, true);
+            std::string busyPage = InChild({"--digest", dir, path, "1"}, 600, true);
+            bool same = std::all_of(pictures.begin(), pictures.end(), [&](const std::string& d) { return d == pictures[0]; }) &&
+                        std::all_of(pdfs.begin(), pdfs.end(), [&](const std::string& d) { return d == pdfs[0]; }) &&
+                        busyPicture == pictures[0] + "\n" && busyPage == pdfs[0] + "\n";
+            targets.Check(same && !pictures[0].empty() && !pdfs[0].empty(),
+                          "%s: whole, and the same PNG (%s) and PDF page (%s) on %d and %d runs and on a busy "
+                          "processor, target: the same", k.name.c_str(), pictures[0].c_str(), pdfs[0].c_str(), kRuns,
+                          static_cast<int>(pdfs.size()));
         }
         if (k.memory) {
             std::string path = dir + "/case" + std::to_string(c) + ".dxf";
@@ -442,10 +523,11 @@ int main(int argc, char** argv) {
                         peak / 1024.0, *said ? "; " : "", said);
         if (ran)
             targets.Check(std::max(pdf, png) <= 5 && peak / 1024.0 <= 300,
-                          "hostile %s: %.2f s, %.0f MB, target <= 5 s and <= 300 MB a print", name, std::max(pdf, png),
-                          peak / 1024.0);
+                          "hostile %s: %.2f s, %.0f MB, target <= 5 s and <= 300 MB a print, whole or failed", name,
+                          std::max(pdf, png), peak / 1024.0);
         else
-            targets.Check(false, "hostile %s: the print failed or did not finish within a minute", name);
+            targets.Check(false, "hostile %s: the page and the picture disagreed, or did not finish within a minute",
+                          name);
     }
     std::filesystem::remove_all(dir);
     return targets.Status();

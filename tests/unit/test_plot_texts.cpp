@@ -3,10 +3,12 @@
 // angles, multiline texts with their codes applied and wrapped, long texts
 // whole; and dimensions as their drawing shows them: from the block a file
 // gives them, otherwise from their style.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
 
+#include "PdfWords.h"
 #include "PngImage.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
@@ -68,8 +70,8 @@ protected:
         EXPECT_TRUE(render::RenderDrawing(db ? db : m_db, sheet, at, look, path, error)) << error;
         return path;
     }
-    // The texts of an A3 PDF page of the window (0,0)-(420,297) at 1 mm a unit, as pdftotext reads them.
-    std::string PdfText(AcDbDatabase* db = nullptr) {
+    // An A3 PDF page of the window (0,0)-(420,297) at 1 mm a unit; its path.
+    std::string Pdf(AcDbDatabase* db = nullptr) {
         render::Sheet sheet{true, 420, 297};
         render::Placement at;
         at.windowMin = AcGePoint3d(0, 0, 0);
@@ -77,8 +79,10 @@ protected:
         std::string path = m_folder.Linux() + "/page" + std::to_string(++m_count) + ".pdf";
         std::string error;
         EXPECT_TRUE(render::RenderDrawing(db ? db : m_db, sheet, at, render::Look{}, path, error)) << error;
-        return Output("pdftotext -layout '" + path + "' -");
+        return path;
     }
+    // The texts of that page, as pdftotext reads them.
+    std::string PdfText(AcDbDatabase* db = nullptr) { return Output("pdftotext -layout '" + Pdf(db) + "' -"); }
     AcDbDatabase* Read(const std::string& dxf) {
         m_folder.WriteBytes("in.dxf", dxf);
         auto* db = new AcDbDatabase(false, true);
@@ -156,6 +160,31 @@ TEST_F(TextPlot, CapitalsStandAtTheTextHeightAndGlyphsFillTheMetricModelsWidth) 
         EXPECT_LE(ink.x1, 4 * (100 + model) + 1);
         // Side bearings keep the ink a little inside the box's ends.
         EXPECT_GT(ink.width(), 4 * model * 0.75);
+    }
+}
+
+// A page keeps its texts as text, each as wide as the text metric model
+// makes it, whatever the font's own advances: the width each word takes on
+// the page, as pdftotext reads it, is the model's (at 1 mm a unit).
+TEST_F(TextPlot, APagesTextsTakeTheMetricModelsWidth) {
+    struct Case {
+        const wchar_t* text;
+        double height;
+    } cases[] = {{L"QEV-2001", 5}, {L"料厚", 3.5}, {L"WWWW", 10}, {L"iiii", 10}, {L"%%C20", 5}, {L"584", 2.5}};
+    double y = 280;
+    for (const Case& c : cases) {
+        Add(Text(AcGePoint3d(20, y, 0), c.text, c.height));
+        y -= 30;
+    }
+    const std::vector<PdfWord> words = PdfWords(Pdf());
+    for (const Case& c : cases) {
+        std::string shown = win::ToUtf8(c.text);
+        if (shown == "%%C20") shown = "\u2300" "20";  // the diameter sign as the page shows it
+        SCOPED_TRACE(shown);
+        auto word = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text.find(shown) == 0; });
+        ASSERT_NE(word, words.end());
+        double model = acdbTextWidth(c.text, c.height, 1.0) * 72 / 25.4;
+        EXPECT_NEAR(word->width(), model, std::max(0.3, model * 0.01));
     }
 }
 
@@ -314,11 +343,20 @@ TEST_F(TextPlot, ANotesExtentsHoldWhatItsPrintShows) {
             EXPECT_NEAR(box.maxPoint().x, 100 + c.x1, 1e-6);
         }
         EXPECT_NEAR(box.maxPoint().y, 200 + c.y1, 1e-6);
-        InkBox ink = InkOf(PngImage(Png({}, db)));
+        PngImage png(Png({}, db));
+        InkBox ink = InkOf(png);
         ASSERT_FALSE(ink.empty());
         EXPECT_GE(ink.x0, 4 * box.minPoint().x - 2);
         if (c.width > 0) {
             EXPECT_LE(ink.x1, 4 * box.maxPoint().x + 2);
+            // Each column stands in its own place, a gutter past the one before.
+            double step = c.width + gutter;
+            int columns = static_cast<int>(std::lround((box.maxPoint().x - box.minPoint().x + gutter) / step));
+            for (int k = 0; k < columns; ++k) {
+                double x = box.minPoint().x + k * step;
+                EXPECT_FALSE(InkOf(png, static_cast<int>(4 * x) - 1, 0, static_cast<int>(4 * (x + c.width)) + 1).empty())
+                    << "column " << k + 1;
+            }
         }
         EXPECT_NEAR(ink.y0, 1200 - 4 * box.maxPoint().y, 3);
         EXPECT_NEAR(ink.y1, 1200 - 4 * box.minPoint().y, 3);

@@ -3,6 +3,7 @@
 // paper (the PDFs read back with pdfinfo and pdftotext), the window under a
 // moved UCS, failed plots named, ticks that move with their rows, and the
 // count of frames really written.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "DbFixture.h"
 #include "DiaPlot.h"
 #include "GeomSelect.h"
+#include "PdfWords.h"
 #include "PlugInFiles.h"
 #include "TableFixture.h"
 #include "TestRun.h"
@@ -149,6 +151,14 @@ TEST_F(QuickPrintTest, TheTickedFramesArePrintedFromLeftToRightOnTheirPaperAndWr
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
         EXPECT_NE(Output("pdfinfo '" + path + "'").find(pdf.size), std::string::npos) << pdf.file;
         EXPECT_NE(Output("pdftotext '" + path + "' -").find(pdf.number), std::string::npos) << pdf.file;
+    }
+    // The shop reads these pages: the number and a label of the portrait
+    // frame's title block as wide as the text metric model makes them.
+    const std::vector<PdfWord> words = PdfWords(m_spool->Linux() + "/1-PDF Printer.pdf");
+    for (const auto& [text, width] : {std::pair<std::string, double>{"QEV-2001", 34.0}, {"料厚", 14.2}}) {
+        auto word = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+        ASSERT_NE(word, words.end()) << text;
+        EXPECT_NEAR(word->width(), width, 0.3) << text;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_spool->Linux()), {}), 2);
     EXPECT_NE(Transcript().find("图框快速打印已完成!"), std::string::npos);
@@ -315,6 +325,42 @@ TEST_F(QuickPrintTest, AFailedPlotIsNamed) {
             EXPECT_LT(at[i - 1], at[i]) << i;
         }
     }
+}
+
+// A frame whose drawing expands past what a page draws (forty blocks, each
+// inserting the one before twice) is not printed in part: its job fails
+// with the reason, the frame is named, and the others print.
+TEST_F(QuickPrintTest, AFrameThatCannotBeDrawnWholeIsNamedWithTheReason) {
+    ThreeFrames();
+    KeepPrinter();
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbObjectId below = arxsim::AddBlock(db, L"N0");
+    arxsim::AddToBlock(below, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    for (int i = 1; i < 40; ++i) {
+        AcDbObjectId block = arxsim::AddBlock(db, (L"N" + std::to_wstring(i)).c_str());
+        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
+        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0.5, 0, 0), below));
+        below = block;
+    }
+    arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(400, 100, 0), below));  // in the A4 landscape frame
+    Script(L"click #105 打印选择的图框");
+    EXPECT_EQ(Run(), IDOK);
+    const auto& log = arxsim::PlotLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_TRUE(log[0].done) << log[0].status;
+    EXPECT_FALSE(log[1].done);
+    EXPECT_NE(log[1].status.find("whole: its block references and arrays expand to more than"), std::string::npos)
+        << log[1].status;
+    EXPECT_TRUE(log[2].done) << log[2].status;
+    EXPECT_FALSE(std::filesystem::exists(log[1].outputLinux));
+    std::vector<size_t> at = Positions({"[plot 2: PDF Printer", log[1].status, "图框 QEV-2002 打印失败!", "图框快速打印已完成!"});
+    for (size_t i = 0; i < at.size(); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << i << Transcript();
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i]) << i;
+        }
+    }
+    EXPECT_EQ(CountOf(Transcript(), "打印失败"), 1u) << Transcript();
 }
 
 // Ticks belong to frames: the one ticked frame moved up is still the one

@@ -2,8 +2,8 @@
 // forty deep, circles and texts far larger than the window, patterns and
 // dashes too fine or too far out, stacks nested thousands deep and numbers
 // that are not numbers. Each print finishes (a watchdog ends the test if it
-// does not), what the budget left out is named on the transcript, and what
-// is drawn lands where it belongs.
+// does not), whole or failed with its reason, never part of a page told as
+// printed, and what is drawn lands where it belongs.
 #include <unistd.h>
 
 #include <cmath>
@@ -60,14 +60,15 @@ protected:
     TempFolder m_folder{L'F'};
 };
 
-// Each drawing made to break a print prints on a page and an image; the
-// ones holding more than a page draws say so, once for each print.
-TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWhatFits) {
+// Each drawing made to break a print prints whole on a page and an image,
+// or, where its references expand past the budget, fails both with that
+// reason and leaves no file.
+TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWholeOrFail) {
     struct Case {
         const char* name;
         std::function<void(AcDbDatabase*)> make;
         AcGePoint3d hi;  // the window from the origin
-        bool leftOut;    // whether the budget leaves something out
+        bool fails;      // whether its references expand past the budget
     };
     auto frameAndCircle = [](double radius) {
         return [radius](AcDbDatabase* db) {
@@ -144,23 +145,40 @@ TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWhatFits) {
         arxsim::NewDocument();
         m_db = acdbHostApplicationServices()->workingDatabase();
         c.make(m_db);
-        sim::Transcript::Get().Clear();
-        std::string error, page = "page" + std::to_string(++n) + ".pdf", image = "image" + std::to_string(n) + ".png";
-        EXPECT_TRUE(Print(page, true, {0, 0, 0}, c.hi, error)) << error;
-        EXPECT_TRUE(Print(image, false, {0, 0, 0}, c.hi, error)) << error;
-        EXPECT_TRUE(std::filesystem::exists(m_folder.Linux() + "/" + page));
-        EXPECT_FALSE(std::filesystem::exists(m_folder.Linux() + "/" + page + ".part"));
-        EXPECT_EQ(CountOf(Transcript(), "the drawing holds more than one page draws"), c.leftOut ? 2u : 0u) << Transcript();
-        if (c.leftOut) {
-            EXPECT_NE(Transcript().find("[" + page + ": the drawing holds more than one page draws: "), std::string::npos)
-                << Transcript();
-            EXPECT_NE(Transcript().find(" left out]"), std::string::npos) << Transcript();
+        ++n;
+        for (bool pdf : {true, false}) {
+            std::string error, name = "print" + std::to_string(n) + (pdf ? ".pdf" : ".png");
+            EXPECT_EQ(Print(name, pdf, {0, 0, 0}, c.hi, error), !c.fails) << error;
+            EXPECT_EQ(std::filesystem::exists(m_folder.Linux() + "/" + name), !c.fails);
+            EXPECT_FALSE(std::filesystem::exists(m_folder.Linux() + "/" + name + ".part"));
+            if (c.fails) {
+                EXPECT_NE(error.find("cannot draw " + m_folder.Linux() + "/" + name +
+                                     " whole: its block references and arrays expand to more than"),
+                          std::string::npos)
+                    << error;
+            } else if (!pdf) {
+                PngImage png(m_folder.Linux() + "/" + name);
+                ASSERT_TRUE(png.ok());
+                EXPECT_GT(png.dark(0, 0, png.width(), png.height()), 0);
+            }
         }
-        // What fits is drawn.
-        PngImage png(m_folder.Linux() + "/" + image);
-        ASSERT_TRUE(png.ok());
-        EXPECT_GT(png.dark(0, 0, png.width(), png.height()), 0);
     }
+}
+
+// A page dense with the drawing's own entities is drawn whole, however
+// much it holds: 1,500 dashed lines of some 360 dashes each, then a text,
+// which the page shows.
+TEST_F(RenderBudget, EveryEntityOfADensePageIsDrawn) {
+    AcDbObjectId dashed = AddLinetype(m_db, L"FINE", {0.4, -0.4});
+    for (int i = 0; i < 1500; ++i) {
+        auto* line = new AcDbLine(AcGePoint3d(0, 10 + i * 0.16, 0), AcGePoint3d(290, 10 + i * 0.16, 0));
+        line->setLinetype(dashed);
+        Add(line);
+    }
+    Add(new AcDbText(AcGePoint3d(20, 270, 0), L"LAST", AcDbObjectId::kNull, 10));
+    std::string error;
+    ASSERT_TRUE(Print("dense.pdf", true, {0, 0, 0}, {290, 290, 0}, error)) << error;
+    EXPECT_NE(Output("pdftotext '" + m_folder.Linux() + "/dense.pdf' -").find("LAST"), std::string::npos);
 }
 
 // A circle far larger than the window is drawn where it crosses it: one of

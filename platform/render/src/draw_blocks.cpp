@@ -50,7 +50,7 @@ void DrawBlockReference(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toW
     }
     const Page::Pen pen = page.penOf(ref);
     copies.forEachMeeting(one, window, [&](const AcGeVector3d& move) {
-        if (!page.budgetLeft()) return false;
+        if (!page.expand()) return false;
         if (speck) {
             page.speck(AcDbExtents(one.minPoint() + move, one.maxPoint() + move));
             return true;
@@ -107,7 +107,7 @@ void DrawPatternLines(Page& page, const arxsim::HatchPatternLine& family,
     double start0 = solid ? 0 : std::fmod(family.base.x * along.x + family.base.y * along.y, period);
     double startStep = solid ? 0 : std::fmod(shift, period);
     std::vector<double> cuts;
-    for (double k = k0; k <= k1 && page.budgetLeft(); ++k) {
+    for (double k = k0; k <= k1 && page.whole(); ++k) {
         double h = base + spacing * k;
         auto point = [&](double s) { return AcGePoint3d(along.x * s + across.x * h, along.y * s + across.y * h, z); };
         // Where the line crosses the loops' edges, along it: an edge counts

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +28,6 @@
 #include "palette.h"
 #include "picture/picture.h"
 #include "render/render.h"
-#include "sim/transcript.h"
 #include "win/unicode.h"
 #include "win/windows.h"
 #include "arx/symtabsim.h"
@@ -107,16 +105,14 @@ struct Page::Impl {
     double safe[4] = {0, 0, 0, 0};
     double pixel = 1;  // the finest detail the sheet shows, device units
     AcDbExtents windowInWorld;  // Page::window()
-    // Work done (strokes, glyphs, entities) against the budget of a page,
-    // and what was left out once it was spent.
-    // An image takes some two million strokes in two seconds; a page keeps
-    // each in memory until it is written, so it takes fewer. Whatever the
-    // count, a page stops after kSecondsBudget of drawing.
-    long long work = 0, workBudget = 2000000;
-    static constexpr long long kPageWorkBudget = 500000;
-    static constexpr double kSecondsBudget = 3;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    long long leftOut = 0;
+    // Work (entities, copies, strokes, glyphs) done expanding block
+    // references and arrays, against the budget of a page: the drawing's
+    // own entities are always drawn, and only what references and arrays
+    // multiply them into is counted. Counted, never timed, the same for a
+    // page and an image, so what is drawn depends on the drawing alone.
+    long long expanded = 0;
+    bool overBudget = false;  // the budget ran out: the page is not whole
+    int inBlocks = 0;         // how deep the block contents being drawn are
     double penR = 0, penG = 0, penB = 0, penWidth = 1;
     bool pathOpen = false;
     double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
@@ -525,17 +521,20 @@ struct Page::Impl {
         if (end > 2 * M_PI) spans[count][0] = 0, spans[count++][1] = std::min(end - 2 * M_PI, sweep);
         return count;
     }
-    // One more thing drawn; false, leaving it out, once the budget is spent.
+    // One more thing drawn; false once the budget has run out, when nothing
+    // more is drawn (the page has failed). Only work inside block contents
+    // is counted.
     bool spend(long long cost = 1) {
-        if (work >= workBudget) return false;
-        // The clock is read now and then: it costs more than a stroke.
-        if (work / 4096 != (work + cost) / 4096 &&
-            std::chrono::steady_clock::now() - started > std::chrono::duration<double>(kSecondsBudget)) {
-            work = workBudget;
-            return false;
-        }
-        work += cost;
-        return true;
+        if (overBudget) return false;
+        return inBlocks == 0 || expand(cost);
+    }
+    // Work of expanding references and arrays; false, the page failed, once
+    // it passes the budget.
+    bool expand(long long cost) {
+        if (overBudget) return false;
+        expanded += cost;
+        if (expanded > Page::kExpansionBudget) overBudget = true;
+        return !overBudget;
     }
 };
 
@@ -573,7 +572,6 @@ Page::Page(cairo_t* cr, const Sheet& sheet, const Placement& at, const Look& loo
     }
     p.windowInWorld = AcDbExtents(AcGePoint3d(box.minPoint().x, box.minPoint().y, -HUGE_VAL),
                                   AcGePoint3d(box.maxPoint().x, box.maxPoint().y, HUGE_VAL));
-    if (sheet.pdf) p.workBudget = Impl::kPageWorkBudget;
     double margin = std::max(p.clip[2] - p.clip[0], p.clip[3] - p.clip[1]) + 100;
     p.safe[0] = p.clip[0] - margin, p.safe[1] = p.clip[1] - margin;
     p.safe[2] = p.clip[2] + margin, p.safe[3] = p.clip[3] + margin;
@@ -837,8 +835,9 @@ void Page::text(std::wstring_view text, const AcGePoint3d corners[4], const AcGe
     // The capitals' height on the device, across the baseline.
     double height = std::fabs(X[0] * Y[1] - X[1] * Y[0]) / lengthX;
     if (!(height > 0) || !std::isfinite(height)) return;
-    // Below a pixel of height no glyph can be made out on an image.
-    if (!p.sheet.pdf && height < 1.0) return;
+    // Below a pixel of height no glyph can be made out on an image: the
+    // text shows as its baseline, a speck.
+    if (!p.sheet.pdf && height < 1.0) return segment(corners[0], corners[1], toWorld);
     // What the glyphs cover: the box, and a descender below it.
     double box[4];
     p.textCover(ll, X, Y, 0, 1, box);
@@ -1029,19 +1028,16 @@ const Page::PointStyle& Page::pointStyle(const AcDbDatabase* db) {
     return p.pointStyles.emplace(db, style).first->second;
 }
 
-bool Page::budgetLeft() const { return m_impl->work < m_impl->workBudget; }
+bool Page::expand(long long cost) { return m_impl->expand(cost); }
 
-long long Page::leftOut() const { return m_impl->leftOut; }
+bool Page::whole() const { return !m_impl->overBudget; }
 
 void Page::entity(const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     Impl& p = *m_impl;
     if (e.isErased() || e.visibility() != AcDb::kVisible) return;
     if (!p.layerOf(e).shown) return;
     if (p.depth > 64) return;  // a block that shows itself through another
-    if (!p.spend()) {
-        ++p.leftOut;
-        return;
-    }
+    if (!p.spend()) return;
     usePenOf(e);
     ++p.depth;
     if (Drawer drawer = DrawerOf(e.isA())) {
@@ -1068,6 +1064,7 @@ void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const 
     const LayerLook* outerLayer = p.zeroTakes;
     p.byBlock = byBlock;
     p.zeroTakes = &p.byLayerOf(holder);  // the layers' looks stay put in their map
+    ++p.inBlocks;
     for (AcDbObjectId id : arxsim::SymbolTableAccess::EntityIds(record)) {
         auto* e = arxsim::Peek<AcDbEntity>(id);
         if (!e) continue;
@@ -1075,7 +1072,9 @@ void Page::blockContents(AcDbObjectId block, const AcGeMatrix3d& toWorld, const 
         // only constant ones, which have none, show as text.
         if (auto* def = AcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
         entity(*e, toWorld);
+        if (p.overBudget) break;
     }
+    --p.inBlocks;
     p.byBlock = outerPen;
     p.zeroTakes = outerLayer;
 }
@@ -1160,37 +1159,35 @@ bool RenderDrawing(AcDbDatabase* db, const Sheet& sheet, const Placement& placem
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    bool drew = false;
-    long long leftOut = 0;
-    bool spent = false;
+    bool drew = false, whole = true;
     {
         arxsim::InternalAccess internal;
         Page page(cr, sheet, placement, look);
         auto* space = arxsim::Peek<AcDbBlockTableRecord>(db->modelSpaceId());
         AcDbObjectIdArray ids;
         if (space) ids = arxsim::SymbolTableAccess::EntityIds(space);
-        for (AcDbObjectId id : ids)
+        for (AcDbObjectId id : ids) {
             if (auto* e = arxsim::Peek<AcDbEntity>(id)) page.entity(*e, AcGeMatrix3d());
+            if (!page.whole()) break;
+        }
         drew = page.drewInWindow();
         if (notDrawn) {
             notDrawn->clear();
             for (const auto& [kind, count] : page.kindsNotDrawn())
                 *notDrawn += (notDrawn->empty() ? "" : ", ") + Grouped(count) + " " + win::ToUtf8(kind);
         }
-        leftOut = page.leftOut();
-        spent = !page.budgetLeft();
+        whole = page.whole();
     }
     cairo_destroy(cr);
-    if (spent) {
-        // What fits is drawn; the transcript says what is missing.
-        std::string name = linuxPath.substr(linuxPath.find_last_of('/') + 1);
-        sim::Transcript::Get().WriteUtf8(
-            "\n[" + name + ": the drawing holds more than one page draws: " +
-            (leftOut > 0 ? Grouped(leftOut) + " entities (with what they hold) left out" : "part of an entity left out") +
-            "]");
+    if (!whole) {
+        // Part of a page told as printed would be taken for the drawing.
+        error = "cannot draw " + linuxPath + " whole: its block references and arrays expand to more than " +
+                Grouped(Page::kExpansionBudget) + " strokes and entities";
+        cairo_surface_destroy(surface);
+        return false;
     }
     if (!sheet.pdf) {
-        if (drew && !spent && Blank(surface)) {
+        if (drew && Blank(surface)) {
             error = "nothing came out on " + linuxPath + " although the window holds entities";
             cairo_surface_destroy(surface);
             return false;

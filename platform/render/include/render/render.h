@@ -147,12 +147,15 @@ public:
         double size = 0;  // drawing units
     };
     const PointStyle& pointStyle(const AcDbDatabase* db);
-    // Whether the budget of work a page may take has some left: once it is
-    // spent nothing more is drawn, and what is left out is counted.
-    bool budgetLeft() const;
-    // What the budget left out: entities not drawn (those of block
-    // references not expanded are not counted); 0 when it was not spent.
-    long long leftOut() const;
+    // The work a page may spend expanding block references and arrays
+    // (their copies, and the entities, strokes and glyphs of block
+    // contents); the drawing's own entities are not counted.
+    static constexpr long long kExpansionBudget = 500000;
+    // Spends `cost` of that budget (an array's copy); false once it has run
+    // out, when nothing more is drawn and the page is not whole.
+    bool expand(long long cost = 1);
+    // Whether everything given to draw was drawn: the budget held.
+    bool whole() const;
 
 private:
     // The texts (and, counted as not drawn, shapes) that the lines stroked
