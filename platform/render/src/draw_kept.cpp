@@ -433,7 +433,15 @@ void DrawKept(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     else if (type == L"MULTILEADER" || type == L"MLEADER") DrawMLeader(page, kept, toWorld);
     else if (type == L"ACAD_TABLE") DrawTable(page, kept, toWorld);
     else if (type == L"ARC_DIMENSION") DrawArcDimension(page, kept, toWorld);
-    else if (AcDbExtents box; e.getGeomExtents(box) != Acad::eOk || Meets(box, page.window())) page.notDrawn(type);
+    else {
+        AcDbExtents box;
+        bool meets = e.getGeomExtents(box) != Acad::eOk;
+        if (!meets) {
+            box.transformBy(toWorld);
+            meets = Meets(box, page.window());
+        }
+        if (meets) page.notDrawn(type);
+    }
 }
 
 }  // namespace
