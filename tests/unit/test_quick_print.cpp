@@ -155,7 +155,8 @@ TEST_F(QuickPrintTest, TheTickedFramesArePrintedFromLeftToRightOnTheirPaperAndWr
     // The shop reads these pages: the number and a label of the portrait
     // frame's title block as wide as the text metric model makes them.
     const std::vector<PdfWord> words = PdfWords(m_spool->Linux() + "/1-PDF Printer.pdf");
-    for (const auto& [text, width] : {std::pair<std::string, double>{"QEV-2001", 34.0}, {"料厚", 14.2}}) {
+    for (const auto& [label, width] : {std::pair<std::string, double>{"QEV-2001", 34.0}, {"料厚", 14.2}}) {
+        const std::string& text = label;  // clang 14 cannot capture a structured binding in a lambda
         auto word = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
         ASSERT_NE(word, words.end()) << text;
         EXPECT_NEAR(word->width(), width, 0.3) << text;
