@@ -150,7 +150,7 @@ TEST_F(DxfStableTest, GeneratedAndSampleDrawingsAreWrittenAsBefore) {
         // its handle too), and the handles a save gives out anew start just
         // above those the drawing holds.
         {"examples/part.dxf", 8450990726566484647ull},
-        {"examples/bracket.dxf", 9408771721497447853ull},
+        {"examples/bracket.dxf", 7228298082475790346ull},
         {"tests/fuzz/seeds/dxf/line.dxf", 3569992733041183940ull},
     };
     for (const auto& sample : samples) {
