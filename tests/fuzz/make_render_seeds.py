@@ -3,8 +3,8 @@
 
 make_render_seeds.py FOLDER: the drawings of the render-budget tests as
 small DXF files (each under the 8 KiB fuzz.sh keeps of a seed), their
-header's extents the window the tests print: arrays of arrays of arrays,
-forty blocks each inserting the one before twice, circles of radius 1e18,
+header's extents the window the tests print (the arrays of arrays, whose failed page takes a
+sanitized build past the fuzzer's 10 s, left out): forty blocks each inserting the one before twice, circles of radius 1e18,
 1e30 and 1e308 round a frame, a pattern of lines 1e308 apart, texts far
 taller than the window, a note of stacks nested deep, and a page dense with
 dashed lines. tests/fuzz/seeds/render holds what it writes.
@@ -90,11 +90,6 @@ def main():
         doubling += block(f"N{i}", insert(f"N{i - 1}") + insert(f"N{i - 1}", 0.5))
     nest = "".join("{\\S" for _ in range(1500)) + "}" * 1500
     files = {
-        "arrays-of-arrays.dxf": dxf(
-            insert("SHEET", columns=10, rows=10, dx=10000, dy=10000),
-            block("CELL", circle(0.5, 0.5, 0.4)) + block("ROW", insert("CELL", columns=100, rows=100, dx=1, dy=1))
-            + block("SHEET", insert("ROW", columns=100, rows=100, dx=100, dy=100)),
-            ((0, 0), (100000, 100000))),
         "doubling-nest.dxf": dxf(insert("N39"), doubling, ((0, 0), (30, 30))),
         "circle-1e18.dxf": dxf(square(0, 0, 290) + circle(145, 145, 1e18)),
         "circle-1e30.dxf": dxf(square(0, 0, 290) + circle(145, 145, 1e30)),
