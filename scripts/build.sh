@@ -1,15 +1,16 @@
 #!/bin/sh
-# build.sh [--target NAME] [FOLDER [CMAKE OPTIONS...]]: configures and builds
-# into FOLDER (default build/): every target, or only NAME.
+# build.sh [--target NAME]... [FOLDER [CMAKE OPTIONS...]]: configures and
+# builds into FOLDER (default build/): every target, or only the NAMEs (with
+# what they need).
 # A new folder is configured for Ninja (and ccache when installed); a folder
 # configured before keeps its generator.
 set -eu
 cd "$(dirname "$0")/.."
 target=""
-if [ "${1:-}" = "--target" ]; then
-  target=$2
+while [ "${1:-}" = "--target" ]; do
+  target="$target $2"
   shift 2
-fi
+done
 dir=${1:-build}
 [ $# -gt 0 ] && shift
 if [ ! -f "$dir/CMakeCache.txt" ]; then
@@ -17,4 +18,4 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   command -v ccache >/dev/null 2>&1 && set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
 fi
 cmake -S . -B "$dir" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)" ${target:+--target "$target"}
+cmake --build "$dir" -j "$(nproc)" ${target:+--target $target}

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The main job: installs what is missing (setup.sh), builds everything in
-# build/, empties out/, then runs every session of examples/ through qevhost
+# The main job: installs what is missing (setup.sh), builds in build/ what
+# it runs (the host, the plug-in, the settings program with its error
+# library, the sample database), empties out/, then runs every session of examples/ through qevhost
 # and the settings program's sessions of examples/blockset/, each transcript
 # printed and left in out/. A session that fails does not stop the others;
 # the exit status is 1 when any failed, naming them. QEV_SHOP_SERVER=
@@ -10,7 +11,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh build
+./scripts/build.sh --target qevhost --target UdqevCad --target Blockset --target FaultBook \
+  --target shop_database build
 # Each run starts afresh: the plug-in runs installed in out/plugin, on copies
 # of the shipped support files, and the sessions write a copy of the sample
 # database in out/ShopServer, so what a run writes stays in out/.

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleDrawing.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
@@ -107,17 +108,6 @@ void FillNotes(AcDbDatabase* db, int count) {
     }
 }
 
-// Closed square polylines as a hatch's boundary.
-AcDbObjectIdArray Square(AcDbDatabase* db, double x, double y, double side) {
-    auto* pl = new AcDbPolyline();
-    const double corners[4][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
-    pl->setClosed(true);
-    AcDbObjectIdArray ids;
-    ids.append(arxsim::AddToModelSpace(db, pl));
-    return ids;
-}
-
 // Pattern hatches of the common patterns on squares, as a sheet's sections
 // and insulation show them.
 void FillHatches(AcDbDatabase* db, int count) {
@@ -129,25 +119,6 @@ void FillHatches(AcDbDatabase* db, int count) {
         hatch->appendLoop(AcDbHatch::kExternal, Square(db, Random(kWidth - 80), Random(kHeight - 80), 20 + Random(60)));
         arxsim::AddToModelSpace(db, hatch);
     }
-}
-
-AcDbObjectId AddLinetype(AcDbDatabase* db, const wchar_t* name, const std::vector<double>& pattern) {
-    AcDbLinetypeTable* table = nullptr;
-    db->getLinetypeTable(table, AcDb::kForWrite);
-    auto* record = new AcDbLinetypeTableRecord();
-    record->setName(name);
-    record->setNumDashes(static_cast<int>(pattern.size()));
-    double length = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        record->setDashLengthAt(static_cast<int>(i), pattern[i]);
-        length += std::fabs(pattern[i]);
-    }
-    record->setPatternLength(length);
-    AcDbObjectId id;
-    table->add(id, record);
-    record->close();
-    table->close();
-    return id;
 }
 
 // Hidden and centre lines and arcs in their linetypes.

@@ -162,6 +162,10 @@ void ReadBendLineLayer(CString& layer, int& linesPerBend) {
     if (lines >= 1) linesPerBend = lines;
 }
 
+// Bends as the frames count them: lines on the bend layer divided by its
+// lines per bend, the fraction dropped. The process table's count button
+// (CDiaInsertProc::OnCountQty) has its own rule, ceil(lines / 3) on layer
+// BEND; both are the shop's, each kept where it is used.
 int CountBends(const AcGePoint3d& pt1, const AcGePoint3d& pt2) {
     CString layer;
     int linesPerBend = 2;

@@ -12,6 +12,7 @@
 #include "FrameDialogs.h"
 #include "Ini.h"
 #include "Measure.h"
+#include "PlotCommand.h"
 #include "PlugInDialog.h"
 #include "PlugInFiles.h"
 #include "QueryPanel.h"
@@ -287,9 +288,7 @@ void CDiaInsertFrame::PlotWindowToPng(const AcGePoint3d& pt1, const AcGePoint3d&
     CTempSysVar echo(L"CMDECHO", static_cast<short>(0));
     CTempZoom zoom(AcGePoint3d(w1[0], w1[1], w1[2]), AcGePoint3d(w2[0], w2[1], w2[2]));
     // The preview is incidental: its result is not looked at.
-    acedCommandS(RTSTR, L"plot", RTSTR, L"Y", RTSTR, L"", RTSTR, L"PublishToWeb PNG.pc3", RTSTR, L"", RTSTR, L"L",
-                 RTSTR, L"", RTSTR, L"W", RTPOINT, p1, RTPOINT, p2, RTSTR, L"F", RTSTR, L"", RTSTR, L"Y", RTSTR,
-                 L"monochrome.ctb", RTSTR, L"Y", RTSTR, L"", RTSTR, kPreviewFile, RTSTR, L"N", RTSTR, L"Y", RTNONE);
+    RunCommand(PngPlotAnswers(p1, p2, kPreviewFile));
 }
 
 CString CDiaInsertFrame::GetDimStyleName(double scale, const CString& baseName) {

@@ -9,6 +9,7 @@
 #include "FrameGeometry.h"
 #include "GeomSelect.h"
 #include "Ini.h"
+#include "PlotCommand.h"
 #include "PlugInFiles.h"
 #include "SharedTexts.h"
 
@@ -339,12 +340,8 @@ bool CDiaPlot::PlotFrame(const PlacedFrame& frame, const CString& csPrinter, con
     ToAdsPoint(ptMax, upperRight);
     acdbWcs2Ucs(lowerLeft, lowerLeft, 0);
     acdbWcs2Ucs(upperRight, upperRight, 0);
-    const int result = acedCommandS(RTSTR, L"plot", RTSTR, L"Y", RTSTR, L"", RTSTR, csPrinter.GetString(), RTSTR,
-                                    csPaper.GetString(), RTSTR, L"M", RTSTR, csOrientation.GetString(), RTSTR, L"N",
-                                    RTSTR, L"W", RT3DPOINT, lowerLeft, RT3DPOINT, upperRight, RTSTR, L"Fit", RTSTR,
-                                    L"C", RTSTR, L"Y", RTSTR, L"monochrome.ctb", RTSTR, L"Y", RTSTR, L"", RTSTR, L"N",
-                                    RTSTR, L"N", RTSTR, L"Y", RTNONE);
-    return result == RTNORM;
+    return RunCommand(PrinterPlotAnswers(csPrinter.GetString(), csPaper.GetString(), csOrientation.GetString(),
+                                         lowerLeft, upperRight)) == RTNORM;
 }
 
 void CDiaPlot::OnWriteSelected() {

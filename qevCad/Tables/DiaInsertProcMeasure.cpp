@@ -79,10 +79,16 @@ void CDiaInsertProc::OnMeasure() {
     SelectCuttingEntities(ids);
     double perimeter = 0, holes = 0, length = 0, width = 0;
     MeasureEntities(ids, &perimeter, &holes, &length, &width);
+    // The frame's bend count: the lines on the configured bend layer divided
+    // by its lines per bend (CountBends). The count button below has its own
+    // rule, ceil(lines / 3) on layer BEND; both are the shop's, kept apart.
     const int bends = CountBends(frame);
     CString text;
     // Nothing selected measures nothing: the four values read from the
     // frame stay, or the next insert would store zeros in the title block.
+    // The cut length goes to the title block whole ("%.0f"); the count
+    // button below writes it to the row with two decimals. Both formats are
+    // the shop's own, one per place.
     if (!ids.isEmpty()) {
         text.Format(L"%.0f", perimeter);
         SetDlgItemText(IDC_MAXLEN, text);
@@ -109,6 +115,9 @@ void CDiaInsertProc::OnCountQty() {
         acutPrintf(L"\n框选所有折弯线:");
         SelectBendLines(ids);
         const int lines = ids.length();
+        // Three lines a bend, rounded up: the row's own rule. The measure
+        // button (and the frame dialogs, CountBends) divide by the bend
+        // layer's configured count instead; both rules are the shop's.
         const int bends = static_cast<int>(std::ceil(lines / 3.0));
         line.Format(L"%d", bends);
         SetDlgItemText(IDC_QTY1, line);
@@ -119,6 +128,8 @@ void CDiaInsertProc::OnCountQty() {
         SelectCuttingEntities(ids);
         double perimeter = 0, holes = 0, length = 0, width = 0;
         MeasureEntities(ids, &perimeter, &holes, &length, &width);
+        // The row's cut length has two decimals; OnMeasure writes the title
+        // block's whole ("%.0f"). Both formats are the shop's own.
         line.Format(L"%.2f", perimeter);
         SetDlgItemText(IDC_QTY1, line);
         line.Format(L"%.0f", holes - 1);  // the outline is no hole

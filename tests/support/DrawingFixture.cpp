@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "arx/dbsymtb.h"
 #include "arx/drawingsim.h"
 
@@ -30,23 +28,4 @@ AcDbExtents ExtentsOf(AcDbObjectId entity) {
         e->close();
     }
     return ext;
-}
-
-AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::vector<double>& pattern) {
-    AcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(db->getLinetypeTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* record = new AcDbLinetypeTableRecord();
-    record->setName(name.c_str());
-    record->setNumDashes(static_cast<int>(pattern.size()));
-    double length = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        record->setDashLengthAt(static_cast<int>(i), pattern[i]);
-        length += std::fabs(pattern[i]);
-    }
-    record->setPatternLength(length);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Acad::eOk);
-    record->close();
-    table->close();
-    return id;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleDrawing.h"
 #include "arx/dbents.h"
 
 // A reference of the named block at a point, in the database's model space.
@@ -13,6 +14,3 @@ AcDbObjectId BlockReferenceAt(AcDbDatabase* db, const wchar_t* blockName, const 
 // The extents of an entity of the drawing, opened for read and closed; a
 // failed open or measure fails the test and gives empty extents.
 AcDbExtents ExtentsOf(AcDbObjectId entity);
-
-// A linetype record of the drawing: dash > 0, gap < 0, dot 0.
-AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::vector<double>& pattern);

@@ -87,9 +87,10 @@ TEST_F(ConcurrentSaveTest, TwoWritersOfThePartEndWithOneWritersRows) {
         EXPECT_EQ(writers.size(), 1u) << "round " << round << ": rows of both writers";
         // A database file serves one workstation; the server's writers take
         // turns on the record too, so the second one edits what the first added.
-        if (ShopDb::OnPostgres())
+        if (ShopDb::OnPostgres()) {
             EXPECT_EQ(m_shop.Count("SELECT count(*) FROM TbComponentInfo WHERE ComponentNo = '" + part + "'"), 1)
                 << "round " << round;
+        }
     }
     close(stop.go);
     stop.go = -1;

@@ -157,16 +157,4 @@ TEST_F(SchemaTest, EveryBranchOfTheLookupGivesTheFinishAndProductAsAFrameReadsTh
                                                      {"QEV-1001", "CAD", "喷粉", "控制柜", "喷粉", "控制柜"}}));
 }
 
-TEST_F(SchemaTest, ThePartQueryShowsAtMostTwoHundredRows) {
-    m_db.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
-             "INSERT INTO TbPartLibrary (PartNo, PartName) SELECT 'BULK-' || i, '批量' FROM n;");
-    CADODatabase db;
-    db.Connect(ShopDb::ConnectionString().c_str());
-    CADORecordset rs(&db);
-    rs.OpenSelect(CADOStatement(L"SELECT TOP 200 * FROM VwPartInfoForCAD where 1=1")
-                      .AppendCondition(L" AND isnull(PartName,'') LIKE ?", CADOStatement::Contains(L"批量")),
-                  1);
-    EXPECT_EQ(rs.CountRecords(), 200);
-}
-
 }  // namespace

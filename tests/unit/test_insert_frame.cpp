@@ -156,7 +156,9 @@ TEST_F(InsertFrameTest, TheRefusalsLeaveDrawingAndDatabaseAsTheyWere) {
         EXPECT_TRUE(Frames().empty()) << c.name;
         EXPECT_EQ(Records(), 0) << c.name;
         EXPECT_DOUBLE_EQ(m_db->dimscale(), m_dimscale) << c.name;
-        if (c.says) EXPECT_NE(Transcript().find(c.says), std::string::npos) << c.name;
+        if (c.says) {
+            EXPECT_NE(Transcript().find(c.says), std::string::npos) << c.name;
+        }
         ModelessDialog(kDiaInsertFrame).End();
     }
     // Only the thickness refusal got as far as the preview.

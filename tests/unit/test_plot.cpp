@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "PlotCommand.h"
 #include "PngImage.h"
 #include "TestRun.h"
 #include "afx/user.h"
@@ -27,44 +28,22 @@
 
 namespace {
 
-// One typed answer of acedCommandS.
-struct Ans {
-    int type = RTSTR;
-    std::wstring text;
-    double pt[3] = {0, 0, 0};
-};
-Ans S(const std::wstring& text) { return {RTSTR, text, {0, 0, 0}}; }
-Ans P(double x, double y) { return {RTPOINT, L"", {x, y, 0}}; }
-Ans P3(double x, double y) { return {RT3DPOINT, L"", {x, y, 0}}; }
-
-// Calls acedCommandS with the answers, as the plug-in's fixed lists do.
-int CommandS(const std::vector<Ans>& answers) {
-    constexpr size_t kMax = 24;
-    int t[kMax];
-    const void* v[kMax];
-    for (size_t i = 0; i < kMax; ++i) {
-        t[i] = i < answers.size() ? answers[i].type : RTNONE;
-        v[i] = i >= answers.size() ? nullptr
-               : answers[i].type == RTSTR ? static_cast<const void*>(answers[i].text.c_str())
-                                          : static_cast<const void*>(answers[i].pt);
-    }
-    return acedCommandS(t[0], v[0], t[1], v[1], t[2], v[2], t[3], v[3], t[4], v[4], t[5], v[5], t[6], v[6], t[7], v[7],
-                        t[8], v[8], t[9], v[9], t[10], v[10], t[11], v[11], t[12], v[12], t[13], v[13], t[14], v[14],
-                        t[15], v[15], t[16], v[16], t[17], v[17], t[18], v[18], t[19], v[19], t[20], v[20], t[21],
-                        v[21], t[22], v[22], t[23], v[23], RTNONE);
-}
+// The plug-in's answers (PlotCommand.h), short.
+using Ans = CommandAnswer;
+Ans S(const std::wstring& text) { return TextAnswer(text); }
+Ans P(double x, double y) { return PointAnswer(x, y); }
+Ans P3(double x, double y) { return Point3dAnswer(x, y); }
+int CommandS(const std::vector<Ans>& answers) { return RunCommand(answers); }
 
 // The frame insertion's preview: 19 answers to the raster device.
-std::vector<Ans> PngAnswers(Ans p1, Ans p2, const std::wstring& file) {
-    return {S(L"plot"), S(L"Y"), S(L""), S(L"PublishToWeb PNG.pc3"), S(L""), S(L"L"), S(L""), S(L"W"), p1, p2,
-            S(L"F"), S(L""), S(L"Y"), S(L"monochrome.ctb"), S(L"Y"), S(L""), S(file), S(L"N"), S(L"Y")};
+std::vector<Ans> PngAnswers(const Ans& p1, const Ans& p2, const std::wstring& file) {
+    return PngPlotAnswers(p1.point, p2.point, file);
 }
 
 // Quick print: 20 answers to a printer.
 std::vector<Ans> PrinterAnswers(const std::wstring& printer, const std::wstring& paper, const std::wstring& orientation,
-                                Ans lo, Ans hi) {
-    return {S(L"plot"), S(L"Y"), S(L""), S(printer), S(paper), S(L"M"), S(orientation), S(L"N"), S(L"W"), lo, hi,
-            S(L"Fit"), S(L"C"), S(L"Y"), S(L"monochrome.ctb"), S(L"Y"), S(L""), S(L"N"), S(L"N"), S(L"Y")};
+                                const Ans& lo, const Ans& hi) {
+    return PrinterPlotAnswers(printer, paper, orientation, lo.point, hi.point);
 }
 
 using Image = PngImage;
@@ -288,7 +267,9 @@ TEST_F(PlotTest, ZoomTypedOnTheCommandLine) {
             EXPECT_EQ(view.center, start.center) << c.command << " " << said;
             EXPECT_DOUBLE_EQ(view.height, start.height) << c.command << " " << said;
         }
-        if (c.says) EXPECT_NE(said.find(c.says), std::string::npos) << c.command << " " << said;
+        if (c.says) {
+            EXPECT_NE(said.find(c.says), std::string::npos) << c.command << " " << said;
+        }
         EXPECT_TRUE(sim::Script::Get().Empty()) << c.command;
     }
 }
@@ -417,7 +398,9 @@ TEST_F(PlotTest, EveryKindOfEntityShowsInItsCell) {
     for (const Cell& c : cells) {
         int x0 = c.column * 400, y0 = (2 - c.row) * 400;
         int ink = png.inked(x0 + 4, y0 + 4, x0 + 396, y0 + 396);
-        if (c.column < 4) EXPECT_GT(ink, 200) << c.kind;
+        if (c.column < 4) {
+            EXPECT_GT(ink, 200) << c.kind;
+        }
     }
     EXPECT_EQ(png.inked(1200, 400, 1600, 800) > 0, true);        // the 3D polyline
     EXPECT_GT(png.inked(900, 100, 1100, 300), 200 * 200 * 0.9);  // the hatch is filled

@@ -200,6 +200,16 @@ TEST_F(QueryPanelTest, WithAutoQueryClearOnlyTheButtonQueries) {
     EXPECT_FALSE(IsChecked(m_dialog.get(), kAutoQuery));
 }
 
+TEST_F(QueryPanelTest, AQueryShowsAtMostTwoHundredRows) {
+    m_db.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+             "INSERT INTO TbPartLibrary (PartNo, PartName) SELECT 'BULK-' || i, '批量' FROM n;");
+    Open();
+    Search(IDC_QUERY_PARTNAME, L"批量");
+    EXPECT_EQ(m_dialog->m_list.GetItemCount(), 200);
+    Search(IDC_QUERY_PARTNAME, L"");
+    EXPECT_EQ(m_dialog->m_list.GetItemCount(), 200);  // 257 parts, no condition
+}
+
 TEST_F(QueryPanelTest, ChoosingAHistoryEntryQueriesTheEntrysText) {
     CIni(ConfigPath()).WriteValue(L"History", L"PartNo", L"P-10005;P-100");
     CIni(UserConfPath()).WriteValue(L"DIAFRAME", L"AutoQuery", L"0");

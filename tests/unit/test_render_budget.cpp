@@ -29,16 +29,6 @@ public:
     ~Watchdog() { alarm(0); }
 };
 
-AcDbObjectIdArray Square(AcDbDatabase* db, double x, double y, double side) {
-    auto* pl = new AcDbPolyline();
-    const double corners[4][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-    for (unsigned i = 0; i < 4; ++i) pl->addVertexAt(i, AcGePoint2d(corners[i][0], corners[i][1]));
-    pl->setClosed(true);
-    AcDbObjectIdArray ids;
-    ids.append(arxsim::AddToModelSpace(db, pl));
-    return ids;
-}
-
 class RenderBudget : public RunTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 // the C++ object took it. Buttons, edits, combo boxes, list boxes, statics,
 // dialogs and plain windows; the list view has its own file.
 #include <algorithm>
+#include <cwchar>
 
 #include "afx/gdi.h"
 #include "sim/diag.h"
@@ -413,7 +414,21 @@ LRESULT ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             ComboCloseWithoutChoice(h);
         }
         return 0;
-    case WM_QEV_USER_CHOOSE: ComboChoose(h, static_cast<int>(wParam)); return 0;
+    case WM_QEV_USER_CHOOSE: {
+        const ChooseRequest& request = *reinterpret_cast<const ChooseRequest*>(lParam);
+        if (!IsInside(Focus(), h)) SetFocus(h);
+        ComboDrop(h, true, true);
+        if (!(w = Find(h))) return 0;
+        int index = MatchItem(w->combo->list.items, request.item);
+        if (index >= 0) {
+            ComboChoose(h, index);
+        } else {
+            std::string why = request.step + ": " + NoEntry(w->combo->list.items, request.item);
+            ComboCloseWithoutChoice(h);
+            sim::Misuse("afx", "input-refused", why);
+        }
+        return 0;
+    }
     case WM_QEV_USER_DROPDOWN:
         if (!IsInside(Focus(), h)) SetFocus(h);
         ComboDrop(h, true, true);
@@ -561,6 +576,33 @@ void ComboChoose(HWND h, int index) {
     NotifyParent(h, CBN_SELENDOK);
     if (!(w = Find(h))) return;
     ComboDrop(h, false, true);
+}
+
+int MatchItem(const std::vector<std::wstring>& items, const std::wstring& item) {
+    if (item.size() > 1 && item[0] == L'#') {
+        wchar_t* end = nullptr;
+        long long index = std::wcstoll(item.c_str() + 1, &end, 10);
+        if (end && *end == 0)
+            return index >= 0 && index < static_cast<long long>(items.size()) ? static_cast<int>(index) : -1;
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == item) return static_cast<int>(i);
+    std::wstring folded = win::FoldCase(item);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (win::FoldCase(items[i]) == folded) return static_cast<int>(i);
+    return -1;
+}
+
+std::string NoEntry(const std::vector<std::wstring>& items, const std::wstring& item) {
+    std::string out = "no entry \"" + win::ToUtf8(item) + "\"; ";
+    if (items.empty()) return out + "the list is empty";
+    // A long list is named by its first entries and its count.
+    constexpr size_t kNamed = 20;
+    out += "the list holds ";
+    for (size_t i = 0; i < items.size() && i < kNamed; ++i)
+        out += (i ? ", \"" : "\"") + win::ToUtf8(items[i]) + "\"";
+    if (items.size() > kNamed) out += " and " + std::to_string(items.size() - kNamed) + " more";
+    return out;
 }
 
 void ComboCloseWithoutChoice(HWND h) {

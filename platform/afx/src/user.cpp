@@ -37,6 +37,7 @@ std::function<HWND(HWND, const std::wstring&)>& Namer() {
 struct UserState {
     std::vector<KeepFocusRecord> keepFocus;
     std::vector<std::unique_ptr<std::wstring>> texts;  // texts travelling with queued messages
+    std::vector<std::unique_ptr<wnd::ChooseRequest>> chooses;
     int groupDelay = -1;                               // GroupNext for the next pushed step
 };
 
@@ -266,20 +267,6 @@ bool KeyCode(std::wstring name, int& vk, bool& shift) {
     return false;
 }
 
-int ItemIndex(HWND control, const std::wstring& item) {
-    Window* w = Find(control);
-    const std::vector<std::wstring>& items = w->kind == Kind::ListBox ? w->listBox->items : w->combo->list.items;
-    long long index = -1;
-    if (item.size() > 1 && item[0] == L'#' && ParseInt(item.substr(1), index))
-        return index >= 0 && index < static_cast<long long>(items.size()) ? static_cast<int>(index) : -1;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == item) return static_cast<int>(i);
-    std::wstring folded = win::FoldCase(item);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (win::FoldCase(items[i]) == folded) return static_cast<int>(i);
-    return -1;
-}
-
 bool Cell(const sim::Step& step, const std::wstring& token, int& row, int& column) {
     size_t comma = token.find(L',');
     long long r = 0, c = 0;
@@ -376,12 +363,15 @@ void ChooseItem(const sim::Step& step, HWND h, Args& args, unsigned long long de
                                        : std::initializer_list<Kind>{Kind::ListBox},
                 v == "choose" ? "a combo box or list box" : "a list box"))
         return;
-    int index = ItemIndex(h, item);
-    if (index < 0) return Refuse(step, "no entry \"" + win::ToUtf8(item) + "\"");
     if (Find(h)->kind == Kind::Combo) {
-        wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, static_cast<WPARAM>(index), 0, delay);
+        // The entry is looked for once the list is open, in what it holds then.
+        U().chooses.push_back(std::make_unique<wnd::ChooseRequest>(wnd::ChooseRequest{item, Where(step)}));
+        wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, 0, reinterpret_cast<LPARAM>(U().chooses.back().get()), delay);
         return;
     }
+    const std::vector<std::wstring>& items = Find(h)->listBox->items;
+    int index = wnd::MatchItem(items, item);
+    if (index < 0) return Refuse(step, wnd::NoEntry(items, item));
     int itemHeight = wnd::ListBoxItemHeight(h);
     POINT pt{wnd::ClientRect(h).right / 2, index * itemHeight + itemHeight / 2};
     MouseClick(h, pt, delay);

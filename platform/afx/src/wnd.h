@@ -99,7 +99,7 @@ struct Window {
 // single window message of its own, and reflection.
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT WM_QEV_USER_SETTEXT = 0xB101;   // lParam: const std::wstring*
-constexpr UINT WM_QEV_USER_CHOOSE = 0xB102;    // wParam: item index
+constexpr UINT WM_QEV_USER_CHOOSE = 0xB102;    // lParam: const ChooseRequest*
 constexpr UINT WM_QEV_USER_DROPDOWN = 0xB103;
 constexpr UINT WM_QEV_USER_CLOSEUP = 0xB104;
 constexpr UINT WM_QEV_USER_CHECKROW = 0xB105;  // wParam: row
@@ -177,6 +177,19 @@ HWND ComboOf(HWND h);           // the combo box of a combo's inner edit, or h i
 void EditReplaceSelection(HWND edit, const std::wstring& text, bool user);
 void ComboDrop(HWND combo, bool open, bool notify);
 void ComboChoose(HWND combo, int index);
+// The user's choice of an entry by its text or "#index": the combo's list
+// is opened first, as a user does (the dialog may fill it then), and the
+// entry is looked for in what the list then holds. `step` names the script
+// line for a refusal.
+struct ChooseRequest {
+    std::wstring item;
+    std::string step;
+};
+// The index of `item` in `items`: "#N" by position, else the exact text,
+// else the text with case folded; -1 when none.
+int MatchItem(const std::vector<std::wstring>& items, const std::wstring& item);
+// "no entry ...; the list holds ..." for a refusal.
+std::string NoEntry(const std::vector<std::wstring>& items, const std::wstring& item);
 void ComboCloseWithoutChoice(HWND combo);
 void ComboTypeChar(HWND combo, wchar_t ch);
 void ComboUserSetText(HWND combo, const std::wstring& text);

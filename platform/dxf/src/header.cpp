@@ -69,7 +69,7 @@ void StartHeader() {
     RegisterHeaderVariable({L"$EXTMAX", [](AcDbDatabase* db, Writer& w) { Point(w, db->extmax()); }, nullptr});
     RegisterHeaderVariable({L"$CLAYER", [](AcDbDatabase* db, Writer& w) { w.text(8, Writer::NameOf(db->clayer())); },
                             [](AcDbDatabase* db, const Record& v, ReadContext& c) {
-                                AcDbObjectId id = c.layer(v.text(8, L"0"), v);
+                                AcDbObjectId id = c.layer(v.text(8), v);
                                 if (!id.isNull()) db->setClayer(id);
                             }});
     RegisterHeaderVariable(

@@ -268,7 +268,7 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
         KeptGroups g = GroupsOf(o, false);
         const std::wstring* owner = OwnerOf(g);
         if (owner && isDropped(HandleValue(*owner))) continue;
-        data->objects.push_back({std::move(g), o.type(), h, AcDbHandle(), layout ? layoutBlocks.at(h) : AcDbObjectId()});
+        data->objects.push_back({std::move(g), o.type(), h, AcDbHandle(), layout ? layoutBlocks.at(h) : AcDbObjectId(), AcDbHandle()});
     }
     for (KeptObject& o : data->objects) {
         if (o.fileHandle && usedHandles.insert(o.fileHandle)) {

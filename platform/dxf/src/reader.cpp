@@ -502,7 +502,9 @@ public:
     AcDbObjectId layer(const std::wstring& name, const Record& user) override {
         // Entity after entity names the same layer.
         if (!m_lastLayer.id.isNull() && name == m_lastLayer.name) return m_lastLayer.id;
-        std::wstring n = name.empty() ? L"0" : name;
+        // No name is layer 0, which every drawing has.
+        if (name.empty()) return m_db->layerZero();
+        const std::wstring& n = name;
         AcDbObjectId id = Lookup(L"LAYER", n);
         if (!id.isNull()) {
             m_lastLayer = {name, id};
@@ -1060,8 +1062,7 @@ EntityCommon CommonGroupsOf(const Record& record) {
 
 void ReadEntityProperties(AcDbEntity* e, const Record& record, ReadContext& c) {
     EntityCommon r = CommonGroupsOf(record);
-    static const std::wstring layerZero = L"0";
-    AcDbObjectId layer = c.layer(r.layer ? r.layer->text : layerZero, record);
+    AcDbObjectId layer = c.layer(r.layer ? r.layer->text : std::wstring(), record);
     if (!layer.isNull()) e->setLayer(layer);
     if (r.linetype) e->setLinetype(c.linetype(r.linetype->text, record));
     if (r.color) {

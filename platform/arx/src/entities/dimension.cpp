@@ -64,7 +64,7 @@ std::wstring FormatDimensionNumber(double v, int decimals, int zeros) {
         if (s.compare(0, 2, "0.") == 0) s.erase(0, 1);
         else if (s.compare(0, 3, "-0.") == 0) s.erase(1, 1);
     }
-    if (s == "-0" || s.empty() || s == "-") s = "0";
+    if (s == "-0" || s.empty() || s == "-") return L"0";
     return std::wstring(s.begin(), s.end());
 }
 

@@ -134,7 +134,8 @@ public:
     virtual AcDbDatabase* database() const = 0;
     // Records by name; a name the drawing and the file lack falls back as
     // other programs do: a layer is made, a linetype is ByLayer, a text style
-    // or dimension style the current one (each with an Advisory).
+    // or dimension style the current one (each with an Advisory). No layer
+    // name is layer 0.
     virtual AcDbObjectId layer(const std::wstring& name, const Record& user) = 0;
     virtual AcDbObjectId linetype(const std::wstring& name, const Record& user) = 0;
     virtual AcDbObjectId textStyle(const std::wstring& name, const Record& user) = 0;
