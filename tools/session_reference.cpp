@@ -65,10 +65,19 @@ struct Menu {
     bool operator==(const Menu&) const = default;
 };
 
+// A message box met: where, its text, the buttons it offers.
+struct Box {
+    std::string when;
+    std::string text;
+    std::string buttons;
+    bool operator==(const Box&) const = default;
+};
+
 struct CommandSeen {
     std::vector<UINT> opens;
     std::vector<Question> questions;
     std::vector<Menu> menus;
+    std::vector<Box> boxes;
 };
 
 // A dialog template and its controls, kept apart from the module that
@@ -107,8 +116,8 @@ struct Recorder {
         UINT dialog;
         Question question;
     };
-    size_t menusAsked = 0, fileDialogsAsked = 0;
-    std::vector<Pending> pendingMenus, pendingFileDialogs;
+    size_t menusAsked = 0, fileDialogsAsked = 0, boxesAsked = 0;
+    std::vector<Pending> pendingMenus, pendingFileDialogs, pendingBoxes;
 };
 
 Recorder& R() {
@@ -180,9 +189,15 @@ void OnAction(const sim::Step& step) {
 void OnQuestion(const std::string& asker, const std::vector<std::string>& verbs) {
     Recorder& r = R();
     bool menu = asker == "popup menu", fileDialog = asker == "file dialog";
+    bool box = !verbs.empty() && verbs[0] == "msgbox";
     size_t menuIndex = menu ? r.menusAsked++ : 0, fileIndex = fileDialog ? r.fileDialogsAsked++ : 0;
+    size_t boxIndex = box ? r.boxesAsked++ : 0;
     auto c = r.commands.find(r.command);
-    if (r.stopped || c == r.commands.end() || verbs.empty() || verbs[0] == "msgbox") return;
+    if (r.stopped || c == r.commands.end() || verbs.empty()) return;
+    if (box) {
+        r.pendingBoxes.push_back({boxIndex, r.command, r.actionDialog, Question{r.when, "", ""}});
+        return;
+    }
     std::string answer;
     for (const std::string& v : verbs) answer += (answer.empty() ? "`" : ", `") + v + "`";
     if (verbs[0] == "select-window") answer = "a `select-...` step";
@@ -220,6 +235,23 @@ bool CopyFolder(const fs::path& from, const fs::path& to, std::string& error) {
     return !ec;
 }
 
+// A box's lines in one table cell.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : Trim(text)) out += c == '\n' ? std::string(" ") : std::string(1, c);
+    return out;
+}
+
+// The answers a message box of this type offers, as `msgbox` gives them.
+std::string Buttons(UINT type) {
+    switch (type & 0xF) {
+    case MB_OKCANCEL: return "`ok`, `cancel`";
+    case MB_YESNOCANCEL: return "`yes`, `no`, `cancel`";
+    case MB_YESNO: return "`yes`, `no`";
+    default: return "`ok`";
+    }
+}
+
 // One session in a folder of its own, as the main job runs it; false when it
 // fails, unless it is meant to end at a refused step.
 bool RunExample(const fs::path& script, bool refused, const fs::path& root, const fs::path& build, const fs::path& sandbox,
@@ -251,9 +283,10 @@ bool RunExample(const fs::path& script, bool refused, const fs::path& root, cons
     r.stopped = false;
     r.command.clear();
     r.when.clear();
-    r.menusAsked = r.fileDialogsAsked = 0;
+    r.menusAsked = r.fileDialogsAsked = r.boxesAsked = 0;
     r.pendingMenus.clear();
     r.pendingFileDialogs.clear();
+    r.pendingBoxes.clear();
     {
         host::Host host;
         arxsim::NewDocument();
@@ -288,6 +321,12 @@ bool RunExample(const fs::path& script, bool refused, const fs::path& root, cons
             if (p.record >= files.size()) continue;
             p.question.prompt = "a file dialog: " + win::ToUtf8(files[p.record].title);
             AddOnce(r.commands[p.command].questions, p.question);
+        }
+        const std::vector<win::MessageBoxRecord>& boxes = win::MessageBoxes();
+        for (const Recorder::Pending& p : r.pendingBoxes) {
+            if (p.record >= boxes.size()) continue;
+            AddOnce(r.commands[p.command].boxes,
+                    Box{p.question.when, OneLine(win::ToUtf8(boxes[p.record].text)), Buttons(boxes[p.record].type)});
         }
         host.UnloadApp();
     }
@@ -337,9 +376,10 @@ std::string Reference() {
     out << "## Commands\n\n"
            "What each command of the plug-in asks, in order, as the sessions of `examples/` and `tests/e2e/` meet\n"
            "it (the ones that run on the sample database, as the main job's do; `cancel` answers each as Escape):\n"
-           "the dialogs it opens, then every question and the step that answers it (message boxes, which\n"
-           "`msgbox` answers, come as the data has them and are left out), and the popup menus its dialogs\n"
-           "show, with the item ids `menu ID` chooses.\n";
+           "the dialogs it opens, then every question and the step that answers it, the popup menus its\n"
+           "dialogs show, with the item ids `menu ID` chooses, and the message boxes the sessions meet with\n"
+           "the answers each offers (`msgbox`; a box comes as the data has it, so its numbers are the\n"
+           "session's). What each answer does is under [Message boxes](#message-boxes-and-what-their-answers-do).\n";
     for (const std::string& name : r.commandNames) {
         const CommandSeen& c = r.commands[name];
         out << "\n### `" << name << "`\n";
@@ -356,6 +396,11 @@ std::string Reference() {
         for (const Menu& m : c.menus) {
             out << "\nA popup menu of #" << m.dialog << ":\n\n";
             for (const std::string& item : m.items) out << "    " << item << "\n";
+        }
+        if (!c.boxes.empty()) {
+            out << "\n| message box at | text | answers |\n|---|---|---|\n";
+            for (const Box& b : c.boxes)
+                out << "| " << Cell(b.when) << " | " << Cell(b.text) << " | " << b.buttons << " |\n";
         }
     }
     out << "\n## Dialogs\n\n"

@@ -7,10 +7,11 @@ drawings hold ezdxf's time stamps and random ids, so their entities are
 compared (tests/support/outputs.py), and so is the test drawing of the
 kinds ezdxf writes. The reference part of docs/session-scripts.md must be
 what session_reference writes from the built plug-in (it runs the sessions
-in a scratch folder of its own). The frame drawings of support/ have their
+in a scratch folder of its own), and its settings program's part what
+forms_reference writes from the program's forms. The frame drawings of support/ have their
 own check (make_frames --check).
 
-usage: check_generated.py SESSION_REFERENCE
+usage: check_generated.py SESSION_REFERENCE FORMS_REFERENCE
 """
 import shutil
 import subprocess
@@ -32,7 +33,7 @@ DRAWINGS = [
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__.split("usage: ")[1])
     problems = []
     with tempfile.TemporaryDirectory(prefix="qevgenerated-") as tmp:
@@ -56,6 +57,9 @@ def main():
     run = subprocess.run([sys.argv[1], "--check", "--root", str(ROOT)], capture_output=True, text=True)
     if run.returncode != 0:
         problems.append(run.stderr.strip() or f"session_reference failed with status {run.returncode}")
+    run = subprocess.run([sys.argv[2], "--check", "--root", str(ROOT)], capture_output=True, text=True)
+    if run.returncode != 0:
+        problems.append(run.stderr.strip() or f"forms_reference failed with status {run.returncode}")
     print("\n".join(problems) if problems else "every generated file is up to date")
     return 1 if problems else 0
 

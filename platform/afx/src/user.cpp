@@ -142,6 +142,18 @@ HWND ResolveDialog(const std::wstring& token, std::string& error) {
     return best;
 }
 
+// The window inside `parent` with the caption: its own children first, then
+// theirs (a form's controls sit in panels and group boxes), in order.
+HWND ByCaption(HWND parent, const std::wstring& caption) {
+    Window* w = Find(parent);
+    if (!w) return nullptr;
+    for (HWND c : w->children)
+        if (Find(c)->text == caption) return c;
+    for (HWND c : w->children)
+        if (HWND inner = ByCaption(c, caption)) return inner;
+    return nullptr;
+}
+
 HWND ResolveControl(HWND dialog, const std::wstring& token, std::string& error) {
     if (token == L"-") return dialog;
     if (!token.empty() && token[0] == L'@') {
@@ -158,12 +170,8 @@ HWND ResolveControl(HWND dialog, const std::wstring& token, std::string& error) 
         HWND next = nullptr;
         if (ParseInt(part, id)) {
             next = GetDlgItem(at, static_cast<int>(id));
-        } else if (Window* w = Find(at)) {
-            for (HWND c : w->children)
-                if (Find(c)->text == part) {
-                    next = c;
-                    break;
-                }
+        } else {
+            next = ByCaption(at, part);
         }
         if (!next && Namer()) next = Namer()(at, part);
         if (!next) {
