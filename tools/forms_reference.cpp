@@ -8,17 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 
 #include "UBlockset.h"
 #include "UProcessDlg.h"
 #include "UShowPic.h"
+#include "document_section.h"
 #include "sim/commandline.h"
 #include "sim/run.h"
 #include "vcl/Menus.h"
@@ -97,17 +95,8 @@ int main(int argc, char** argv) {
     line.Flag("--check", "write nothing; exit 1 when the document is out of date", [&] { check = true; })
         .Option("--root", "DIR", "the source tree (default: the working folder)", sim::CommandLine::Into(rootArg));
     if (int status = line.Parse(argc, argv); status >= 0) return status;
-    fs::path document = fs::absolute(rootArg) / "docs" / "session-scripts.md";
-    std::ifstream in(document);
-    std::stringstream read;
-    read << in.rdbuf();
-    std::string text = read.str();
-    size_t begin = text.find(kBegin), end = text.find(kEnd);
-    if (!in || begin == std::string::npos || end == std::string::npos || end < begin) {
-        std::fprintf(stderr, "forms_reference: %s has no section between the lines\n%s\n%s\n", document.c_str(), kBegin,
-                     kEnd);
-        return 2;
-    }
+    DocumentSection section{fs::absolute(rootArg) / "docs" / "session-scripts.md", "forms_reference", kBegin, kEnd};
+    if (!section.Read()) return 2;
     vcl::StartPlatform();
     std::string reference;
     {
@@ -115,15 +104,5 @@ int main(int argc, char** argv) {
         reference = Reference();
         run.Finish();
     }
-    begin += std::strlen(kBegin);
-    std::string written = text.substr(0, begin) + "\n\n" + reference + "\n" + text.substr(end);
-    if (check) {
-        if (written == text) return 0;
-        std::fprintf(stderr, "forms_reference: %s is out of date: run build/bin/forms_reference from the project's root\n",
-                     document.c_str());
-        return 1;
-    }
-    std::ofstream outFile(document, std::ios::binary);
-    outFile << written;
-    return outFile ? 0 : 2;
+    return section.Write(reference, check);
 }

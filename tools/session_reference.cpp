@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ado/adosim.h"
+#include "document_section.h"
 #include "afx/CMenu.h"
 #include "afx/resources.h"
 #include "afx/user.h"
@@ -442,17 +443,8 @@ int main(int argc, char** argv) {
         .Option("--build", "DIR", "the build folder (default: the tool's own)", sim::CommandLine::Into(buildArg));
     if (int status = line.Parse(argc, argv); status >= 0) return status;
     const fs::path root = fs::absolute(rootArg), build = fs::absolute(buildArg);
-    fs::path document = root / "docs" / "session-scripts.md";
-    std::ifstream in(document);
-    std::stringstream read;
-    read << in.rdbuf();
-    std::string text = read.str();
-    size_t begin = text.find(kBegin), end = text.find(kEnd);
-    if (!in || begin == std::string::npos || end == std::string::npos || end < begin) {
-        std::fprintf(stderr, "session_reference: %s has no section between the lines\n%s\n%s\n", document.c_str(),
-                     kBegin, kEnd);
-        return 2;
-    }
+    DocumentSection section{root / "docs" / "session-scripts.md", "session_reference", kBegin, kEnd};
+    if (!section.Read()) return 2;
 
     host::StartPlatform();
     sim::SetScriptObserver({OnAction, OnQuestion});
@@ -491,15 +483,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "session_reference: %s\n", error.c_str());
         return 2;
     }
-    begin += std::strlen(kBegin);
-    std::string written = text.substr(0, begin) + "\n\n" + Reference() + "\n" + text.substr(end);
-    if (check) {
-        if (written == text) return 0;
-        std::fprintf(stderr, "session_reference: %s is out of date: run build/bin/session_reference from the "
-                             "project's root\n", document.c_str());
-        return 1;
-    }
-    std::ofstream outFile(document, std::ios::binary);
-    outFile << written;
-    return outFile ? 0 : 2;
+    return section.Write(Reference(), check);
 }
