@@ -140,15 +140,6 @@ void COleDispatchDriver::GetProperty(DISPID dispid, VARTYPE vtProp, void* pvProp
     StoreResult(Call(dispid, DISPATCH_PROPERTYGET, {}), vtProp, pvProp);
 }
 
-void COleDispatchDriver::SetProperty(DISPID dispid, VARTYPE vtProp, ...) {
-    char info[2] = {static_cast<char>(vtProp == VT_VARIANT ? 0x0C : vtProp), 0};
-    va_list ap;
-    va_start(ap, vtProp);
-    std::vector<_variant_t> args = ReadArgs(reinterpret_cast<const BYTE*>(info), ap);
-    va_end(ap);
-    Call(dispid, DISPATCH_PROPERTYPUT, std::move(args));
-}
-
 // ---- wrapper classes ---------------------------------------------------------------
 
 namespace {

@@ -80,7 +80,12 @@ public:
     // const VARIANT*, VTS_DISPATCH as LPDISPATCH.
     void InvokeHelper(DISPID dispid, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* paramInfo, ...);
     void GetProperty(DISPID dispid, VARTYPE vtProp, void* pvProp) const;
-    void SetProperty(DISPID dispid, VARTYPE vtProp, ...);
+    // The one value follows as vtProp says, as InvokeHelper's arguments do.
+    template <class T>
+    void SetProperty(DISPID dispid, VARTYPE vtProp, T value) {
+        const BYTE info[2] = {static_cast<BYTE>(vtProp == VT_VARIANT ? 0x0C : vtProp), 0};
+        InvokeHelper(dispid, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, info, value);
+    }
 
     LPDISPATCH m_lpDispatch = nullptr;
     BOOL m_bAutoRelease = TRUE;
