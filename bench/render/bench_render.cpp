@@ -318,8 +318,9 @@ std::string InChild(const std::vector<std::string>& args, unsigned limit, bool b
     pid_t spinner = -1;
     if (busy && (spinner = fork()) == 0) {
         OnFirstProcessor();
-        static volatile unsigned long long spun;
-        for (unsigned long long n = 0;; ++n) spun = n;
+        // A volatile counter: the loop is not folded away.
+        volatile unsigned long long spun = 0;
+        for (;;) spun = spun + 1;
     }
     pid_t child = fork();
     if (child == 0) {
