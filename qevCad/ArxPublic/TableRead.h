@@ -61,8 +61,9 @@ int CountRowsAcrossBorder(const FrameWindowRows& window, CString blockName);
 
 // Of the window's rows of the tables a frame holds (the two process tables,
 // the parts list, the weld table, the hole table) other than the one of row
-// block `ownBlock`, the first that a row of the table at `places` (row block
-// `blockId`, scaled by `scale`) would lie over (FindRowUnderTable): its
-// table's name and row block, as "工艺流程表(QEV_PROC)". Empty when none.
+// block `ownBlock` (every table's when it is empty), the first that a row of
+// the table at `places` (row block `blockId`, scaled by `scale`) would lie
+// over (FindRowUnderTable): its table's name and row block, as
+// "工艺流程表(QEV_PROC)". Empty when none.
 CString TableUnderRows(const FrameWindowRows& window, CString ownBlock, AcDbObjectId blockId,
                        const std::vector<TableRowPlace>& places, double scale);

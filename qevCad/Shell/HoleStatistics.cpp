@@ -251,7 +251,9 @@ bool HoleTableFits(const PlacedFrame& frame, const TableSettings& settings, size
                    static_cast<int>(rows), g_szSecHole);
         return false;
     }
-    const CString under = TableUnderRows(SelectFrameWindowRows(frame), g_szBlkHole, blockId, places, frame.scale.sx);
+    // A hole table already there counts too: the command erases nothing, so
+    // a second run would draw its table and letters over the first ones.
+    const CString under = TableUnderRows(SelectFrameWindowRows(frame), CString(), blockId, places, frame.scale.sx);
     if (!under.IsEmpty()) {
         acutPrintf(L"\n%d 行的孔径表会压在图框内的%s上,孔径表未插入!请先删除或移开该表格,或检查 BlockLocation.ini 的表格位置。",
                    static_cast<int>(rows), under.GetString());

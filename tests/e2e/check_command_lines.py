@@ -40,6 +40,8 @@ def cases(version):
         ("qevhost", ["--server", "=/tmp"], 2, "", ["--server", "'=/tmp'"]),
         ("qevhost", ["--printer", "Office=A4:0x297"], 2, "", ["--printer", "'Office=A4:0x297'"]),
         ("qevhost", ["one.script", "two.script"], 2, "", ["unexpected argument 'two.script'"]),
+        ("qevhost", ["--drawing", str(ROOT / "tests/e2e/damaged.dwg")], 2, "",
+         ["cannot open the drawing", "line 8: group 10 needs a number"]),
         ("Blockset", ["--clock", "yesterday"], 2, "", ["--clock", "'yesterday'"]),
         ("qevdb", ["make", "{tmp}/x.db", "--sql", "a.sql", *QEVDB_NEEDS], 2, "", ["'make'"]),
         ("qevdb", ["create", "{tmp}/x.db", *QEVDB_NEEDS], 2, "", ["--sql FILE is missing"]),

@@ -15,6 +15,7 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
+#include "render/snapshot.h"
 #include "arx/symtabsim.h"
 
 namespace {
@@ -27,9 +28,12 @@ std::string Dxf(const Groups& groups) {
     return out;
 }
 
-// A file of the given BLOCKS and ENTITIES sections' content.
-std::string File(const Groups& blocks, const Groups& entities) {
-    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}};
+// A file of the given BLOCKS and ENTITIES sections' content, and header
+// variables after $ACADVER.
+std::string File(const Groups& blocks, const Groups& entities, const Groups& header = {}) {
+    Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}};
+    g.insert(g.end(), header.begin(), header.end());
+    g.push_back({0, "ENDSEC"});
     if (!blocks.empty()) {
         g.insert(g.end(), {{0, "SECTION"}, {2, "BLOCKS"}});
         g.insert(g.end(), blocks.begin(), blocks.end());
@@ -163,6 +167,65 @@ TEST_F(DxfHostileTest, ADeepChainOfBlocksIsReadWhole) {
     delete again;
 }
 
+// Drawings whose extents no view can show, past the largest number or too
+// small for any scale: ZOOM Extents, typed or run by a program, says so and
+// keeps the view, so a picture of the view can always be drawn.
+TEST_F(DxfHostileTest, ZoomNeverLeavesAViewItCannotDraw) {
+    const Groups dot = Block("DOT", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+    const Groups dimension = {{0, "DIMENSION"}, {8, "0"},  {100, "AcDbDimension"}, {10, "10"}, {20, "0"},
+                              {11, "5"},        {21, "5"}, {70, "1"},  {100, "AcDbAlignedDimension"},
+                              {13, "0"},        {23, "0"}, {14, "10"}, {24, "0"}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a circle of radius 1e308", File({}, {{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e308"}}), false},
+        {"a line from one end of the numbers to the other",
+         File({}, {{0, "LINE"}, {8, "0"}, {10, "1e308"}, {20, "0"}, {11, "-1e308"}, {21, "-1e308"}}), false},
+        {"a block inserted 1e308 times its size",
+         File(dot, {{0, "INSERT"}, {8, "0"}, {2, "DOT"}, {10, "0"}, {20, "0"}, {41, "1e308"}, {42, "1e308"}}), false},
+        {"an array of copies 1e308 apart",
+         File(dot, {{0, "INSERT"}, {8, "0"}, {2, "DOT"}, {10, "0"}, {20, "0"}, {70, "3"}, {71, "3"}, {44, "1e308"},
+                    {45, "1e308"}}),
+         false},
+        {"a dimension whose header scale and text size are 1e308",
+         File({}, dimension, {{9, "$DIMSCALE"}, {40, "1e308"}, {9, "$DIMTXT"}, {40, "1e308"}}), false},
+        {"a line 1e-320 long", File({}, {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1e-320"}, {21, "1e-320"}}),
+         false},
+        {"a text 1e308 high", File({}, {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e308"}, {1, "HELLO"}}),
+         false},
+        {"a text 1e300 high", File({}, {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e300"}, {1, "HELLO"}}),
+         true},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteBytes("case.dxf", c.bytes);
+        AcApDocument* doc = arxsim::OpenDocument(folder.Path(L"case.dxf"));
+        ASSERT_NE(doc, nullptr) << dxf::LastReadError();
+        const arxsim::View before = arxsim::GetView(doc->database());
+        Script(L"text E");
+        const size_t start = Transcript().size();
+        EXPECT_EQ(arxsim::RunCommand(L"Z"), arxsim::CommandResult::Ran);
+        const std::string said = Transcript().substr(start);
+        const bool refused =
+            said.find("ZOOM: the drawing's extents are too large or too small for a view to show; the view stays") !=
+            std::string::npos;
+        EXPECT_EQ(refused, !c.shown) << said;
+        EXPECT_EQ(acedCommandS(RTSTR, L"_.ZOOM", RTSTR, L"E", RTNONE), c.shown ? RTNORM : RTERROR);
+        const arxsim::View after = arxsim::GetView(doc->database());
+        if (!c.shown) {
+            EXPECT_EQ(after.center, before.center);
+            EXPECT_EQ(after.height, before.height);
+        }
+        std::string error;
+        EXPECT_TRUE(render::SnapshotView(doc->database(), folder.Linux() + "/view.png", error)) << error;
+        arxsim::CloseDocument(doc);
+    }
+}
+
 // Geometry reaching past the range of numbers: a file either opens, saves
 // and opens again (its extents measured to the largest number), or is
 // refused at once naming the line whose value makes a number no number.
@@ -214,11 +277,12 @@ TEST_F(DxfHostileTest, WhatASaveWritesOpensAgainHoweverFarTheGeometryReaches) {
         ASSERT_NE(db, nullptr) << c.what << ": " << dxf::LastReadError();
         delete db;
         // Opened as the user opens it and zoomed to its extents, which the
-        // saved view follows.
+        // saved view follows where a view can show them.
         folder.WriteBytes("case.dxf", c.bytes);
         AcApDocument* doc = arxsim::OpenDocument(folder.Path(L"case.dxf"));
         ASSERT_NE(doc, nullptr) << c.what;
-        ASSERT_EQ(acedCommandS(RTSTR, L"_.ZOOM", RTSTR, L"E", RTNONE), RTNORM) << c.what;
+        const int zoomed = acedCommandS(RTSTR, L"_.ZOOM", RTSTR, L"E", RTNONE);
+        EXPECT_TRUE(zoomed == RTNORM || zoomed == RTERROR) << c.what;
         ASSERT_EQ(doc->database()->saveAs(folder.Path(L"saved.dxf").c_str()), Acad::eOk)
             << c.what << ": " << dxf::LastWriteError();
         arxsim::CloseDocument(doc);

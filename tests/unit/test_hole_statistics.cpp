@@ -250,6 +250,27 @@ TEST_F(HoleStatisticsTest, AFrameNotStandingAsDrawnOrATableInTheWayDrawsNothing)
     }
 }
 
+// Run again on a frame that holds its hole table, as each day of a week, the
+// command refuses before drawing: the frame keeps one table and one set of
+// letters, so whatever reads the table back counts each hole once.
+TEST_F(HoleStatisticsTest, RunAgainOverItsOwnTableDrawsNothing) {
+    Frame();
+    for (int i = 0; i < 12; ++i) Circle(10 + 6 * i, 10, 1 + 0.05 * i);
+    Run();
+    ASSERT_EQ(Rows().size(), 13u);
+    ASSERT_EQ(Letters().size(), 12u);
+    for (int day = 2; day <= 5; ++day) {
+        SCOPED_TRACE(day);
+        const size_t before = Transcript().size();
+        Run();
+        const std::string said = Transcript().substr(before);
+        EXPECT_NE(said.find("12 行的孔径表会压在图框内的孔径表(QEV_HOLE)上,孔径表未插入!"), std::string::npos) << said;
+        EXPECT_EQ(said.find("孔径统计功能完成"), std::string::npos) << said;
+        EXPECT_EQ(Rows().size(), 13u);
+        EXPECT_EQ(Letters().size(), 12u);
+    }
+}
+
 TEST(HoleGroupingTest, CentresAndRadiiWithinTheTolerance) {
     auto circle = [](double x, double y, double r) { return CircleData{AcGePoint3d(x, y, 0), r, AcDbObjectId()}; };
     struct Case {

@@ -1,4 +1,5 @@
 // Session scripts: verbs, errors naming their line, and left-over input.
+#include <filesystem>
 #include <sstream>
 
 #include "TestRun.h"
@@ -39,6 +40,35 @@ TEST_F(HostTest, CommandsRunAndUnknownOnesPrintTheHostLine) {
     EXPECT_TRUE(Run("command qev_DataSource\nclose 数据库连接\ncommand nosuch\n", error)) << error;
     EXPECT_NE(Transcript().find("数据库设置功能!"), std::string::npos);
     EXPECT_NE(Transcript().find("Unknown command \"NOSUCH\""), std::string::npos);
+}
+
+// A drawing that cannot be opened ends the run at its line: the save after
+// it never writes the drawing the host still holds over the file.
+TEST_F(HostTest, ADrawingNotOpenedEndsTheRunBeforeTheSave) {
+    TempFolder folder;
+    const std::string damaged = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\none\n";
+    folder.WriteBytes("damaged.dxf", damaged);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"damaged.dxf", "eBadDwgFile: line 8: group 10 needs a number, not 'one'"},
+        {"missing.dxf", "no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = win::ToUtf8(folder.Path(win::FromUtf8(c.name)));
+        std::string error;
+        EXPECT_FALSE(Run("open " + path + "\nsave " + path + "\n", error));
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find("[host/drawing-not-opened]"), std::string::npos) << error;
+        EXPECT_NE(Transcript().find("[drawing not opened: " + path + "] " + c.reason), std::string::npos);
+        sim::Script::Get().Clear();
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) sim::ExpectMisuse("drawing-not-opened");
+    EXPECT_EQ(folder.ReadBytes("damaged.dxf"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(folder.Linux() + "/missing.dxf"));
 }
 
 }  // namespace

@@ -251,6 +251,10 @@ TEST_F(PlotTest, ZoomTypedOnTheCommandLine) {
         {L"Z", {L"text P"}, {}, 0, "ZOOM: ZOOM has no option \"P\""},
         {L"Z", {L"text W", L"text 0,0"}, {}, 0, "ZOOM: a corner must be a point"},
         {L"Z", {L"text W", L"point 5,5", L"point 5,9"}, {}, 0, "ZOOM: the window has no width or height"},
+        {L"Z", {L"text W", L"point 0,0", L"point 1e-320,1e-320"}, {}, 0,
+         "ZOOM: the window is too large or too small for a view to show; the view stays"},
+        {L"Z", {L"text W", L"point -1e308,-1e308", L"point 1e308,1e308"}, {}, 0,
+         "ZOOM: the window is too large or too small for a view to show; the view stays"},
         {L"Z", {L"cancel"}, {}, 0, "*Cancel*"},
     };
     for (const Case& c : cases) {

@@ -424,10 +424,13 @@ TEST_F(TextPlot, AnImageThatComesOutBlankWhileTheWindowHoldsEntitiesFails) {
     std::string error;
     EXPECT_FALSE(render::RenderDrawing(m_db, sheet, at, render::Look{}, m_folder.Linux() + "/blank.png", error));
     EXPECT_NE(error.find("nothing came out"), std::string::npos) << error;
-    // An empty window is a blank image, rightly.
-    EXPECT_TRUE(render::RenderDrawing(Side(), sheet, at, render::Look{},
-                                      m_folder.Linux() + "/empty.png", error))
-        << error;
+    // An empty window is a blank image, rightly, and so is one that a line
+    // passes by, however its box covers the window.
+    AcDbDatabase* passing = Side();
+    Add(new AcDbLine(AcGePoint3d(0, 1000, 0), AcGePoint3d(1000, 0, 0)), passing);
+    for (AcDbDatabase* db : {Side(), passing})
+        EXPECT_TRUE(render::RenderDrawing(db, sheet, at, render::Look{}, m_folder.Linux() + "/empty.png", error))
+            << error;
 }
 
 // ---- dimensions --------------------------------------------------------------------------------

@@ -312,7 +312,8 @@ bool ConsumeActiveViewport(const Record& r, ReadContext& c) {
     if (std::wstring handle = r.text(5); c.takeHandle(handle)) groups.insert(groups.begin(), {5, handle});
     groups.insert(groups.begin(), {0, r.text(2)});
     if (table) c.keep(table, std::move(groups));
-    // The last one read shows the drawing's view.
+    // The last one read shows the drawing's view; one no screen can show
+    // (past the largest number) leaves the view as it was.
     arxsim::View view;
     AcGePoint3d center = r.point(12);
     view.center = AcGePoint2d(center.x, center.y);

@@ -146,15 +146,21 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
         }
         return CheckNewMisuses(error);
     }
-    // A drawing that cannot be opened or saved is the user's trouble, not the
-    // script's: the transcript says why and the session goes on.
+    // A drawing that cannot be opened ends the run like any step refused:
+    // every later step would act on the drawing the host still holds, and a
+    // save would write it over the file the user meant to open.
     if (step.verb == "open") {
         std::wstring path = win::ScriptFilePath(step.arg);
         std::string why;
-        if (!OpenDrawing(path, why))
+        if (!OpenDrawing(path, why)) {
             sim::Transcript::Get().Write(L"\n[drawing not opened: " + path + L"] " + win::FromUtf8(why));
+            sim::Misuse("host", "drawing-not-opened", "the drawing " + win::ToUtf8(path) + " was not opened: " + why);
+        }
         return CheckNewMisuses(error);
     }
+    // A drawing that cannot be saved is the user's trouble: the transcript
+    // says why, the drawing stays open and the session goes on.
+
     if (step.verb == "save") {
         std::wstring path = win::ScriptFilePath(step.arg);
         AcApDocument* doc = acDocManager->curDocument();

@@ -419,12 +419,17 @@ struct Page::Impl {
             y0 = std::min(y0, xy[2 * i + 1]), y1 = std::max(y1, xy[2 * i + 1]);
         }
         if (outside(x0, y0, x1, y1)) return;
-        inkInWindow = true;
         bool thin = thinPen();
         if (thin) toPixels();
         else openPath();
+        double box[4] = {clip[0] - penWidth, clip[1] - penWidth, clip[2] + penWidth, clip[3] + penWidth};
         auto piece = [&](double x0, double y0, double x1, double y1) {
             if (!spend()) return;
+            // Ink only where a piece comes into the window: a long line whose
+            // box covers the window may still pass it by.
+            double t0 = 0, t1 = 0;
+            if (!inkInWindow && std::isfinite(x0 + y0 + x1 + y1) && arxsim::ClipSegment(x0, y0, x1, y1, box, t0, t1))
+                inkInWindow = true;
             if (thin) {
                 if (x0 == x1 && y0 == y1) hairlines->line(x0 - 0.5, y0, x0 + 0.5, y0, penR, penG, penB);  // a dot
                 else hairlines->line(x0, y0, x1, y1, penR, penG, penB);
@@ -438,7 +443,6 @@ struct Page::Impl {
         if (n == 1) return piece(xy[0], xy[1], xy[0], xy[1]);
         DashWalker walk(dashes);
         walk.skip(phase);
-        double box[4] = {clip[0] - penWidth, clip[1] - penWidth, clip[2] + penWidth, clip[3] + penWidth};
         size_t segments = closed && n > 2 ? n : n - 1;
         for (size_t i = 0; i < segments; ++i) {
             size_t j = (i + 1) % n;

@@ -1,6 +1,8 @@
 // A picture of the drawing's view: the screen's colours, thin lines.
 #include "render/snapshot.h"
 
+#include <optional>
+
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
 #include "render/render.h"
@@ -8,13 +10,17 @@
 namespace render {
 
 bool SnapshotView(AcDbDatabase* db, const std::string& linuxPath, std::string& error) {
-    arxsim::View view = arxsim::GetView(db);
-    double halfHeight = view.height / 2, halfWidth = halfHeight * arxsim::kScreenWidth / arxsim::kScreenHeight;
+    // SetView keeps only views that can be drawn; this stays a check.
+    std::optional<arxsim::ViewWindow> window = arxsim::WindowOfView(arxsim::GetView(db));
+    if (!window) {
+        error = "cannot write " + linuxPath + ": the view cannot be drawn";
+        return false;
+    }
     Sheet sheet{false, arxsim::kScreenWidth, arxsim::kScreenHeight};
     Placement at;
-    at.windowMin = AcGePoint3d(view.center.x - halfWidth, view.center.y - halfHeight, 0);
-    at.windowMax = AcGePoint3d(view.center.x + halfWidth, view.center.y + halfHeight, 0);
-    at.scale = arxsim::kScreenHeight / view.height;
+    at.windowMin = window->min;
+    at.windowMax = window->max;
+    at.scale = window->scale;
     Look look;
     look.monochrome = false;
     look.lineweights = false;

@@ -5,6 +5,7 @@
 #include "win/unicode.h"
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "arx/dbents.h"
@@ -127,7 +128,19 @@ struct View {
     double height = 297;
 };
 View GetView(const AcDbDatabase* db);
-void SetView(AcDbDatabase* db, const View& view);
+// The world window a view shows on the screen (kScreenWidth x kScreenHeight
+// pixels) and its pixels per drawing unit. Empty (no value) where the view
+// cannot be drawn: a height not above 0, a corner, the window's width or
+// height, the scale or the window in pixels not a finite number, or corners
+// that round into each other.
+struct ViewWindow {
+    AcGePoint3d min, max;
+    double scale = 1;
+};
+std::optional<ViewWindow> WindowOfView(const View& view);
+// Sets the view where it can be drawn (WindowOfView); otherwise the view
+// stays as it was and the answer is false.
+bool SetView(AcDbDatabase* db, const View& view);
 
 // Tests: the table of `recordClass` refuses every new record with `status`
 // (eOk lifts the refusal; a new run lifts them all).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arx/editorsim.h"
 #include "arx/session.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
@@ -118,8 +119,29 @@ void SetUcs(AcDbDatabase* db, const Ucs& ucs) {
     if (db) db->impl()->ucs = ucs;
 }
 View GetView(const AcDbDatabase* db) { return db ? db->impl()->view : View(); }
-void SetView(AcDbDatabase* db, const View& view) {
-    if (db) db->impl()->view = view;
+
+std::optional<ViewWindow> WindowOfView(const View& view) {
+    const double halfHeight = view.height / 2, halfWidth = halfHeight * kScreenWidth / kScreenHeight;
+    ViewWindow window;
+    window.min = AcGePoint3d(view.center.x - halfWidth, view.center.y - halfHeight, 0);
+    window.max = AcGePoint3d(view.center.x + halfWidth, view.center.y + halfHeight, 0);
+    window.scale = kScreenHeight / view.height;
+    // A height too small for its scale is as undrawable as one past the
+    // largest number: both leave a window or scale that is no number.
+    const double numbers[] = {window.min.x, window.min.y, window.max.x, window.max.y, window.scale,
+                              (window.max.x - window.min.x) * window.scale,
+                              (window.max.y - window.min.y) * window.scale};
+    if (!(view.height > 0) || !std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+    // Far out, a small view's corners round into each other: no window.
+    if (!(window.max.x > window.min.x) || !(window.max.y > window.min.y)) return std::nullopt;
+    return window;
+}
+
+bool SetView(AcDbDatabase* db, const View& view) {
+    if (!db || !WindowOfView(view)) return false;
+    db->impl()->view = view;
+    return true;
 }
 
 AcDbObjectId AddToBlock(AcDbObjectId block, AcDbEntity* entity) {

@@ -293,8 +293,9 @@ Acad::ErrorStatus acedSetCurrentView(AcDbViewTableRecord* view, AcDbViewport*) {
     View v;
     v.center = view->centerPoint();
     v.height = std::max(h, w * kScreenHeight / kScreenWidth);
-    SetView(db, v);
-    return Acad::eOk;
+    // A window past the largest number, or too small for any scale, cannot
+    // be drawn: the view stays.
+    return SetView(db, v) ? Acad::eOk : Acad::eInvalidInput;
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cwctype>
 #include <deque>
-#include <limits>
 #include <sstream>
 
 #include "arx/aced.h"
@@ -33,7 +32,6 @@ bool CmdEcho() {
     return acedGetVar(L"CMDECHO", &rb) == RTNORM && rb.resval.rint != 0;
 }
 
-// The view that shows a world window, as acedSetCurrentView places it.
 // The point halfway between two: halves first where the sum has no number
 // (corners at either end of the numbers).
 double Halfway(double a, double b) {
@@ -41,16 +39,17 @@ double Halfway(double a, double b) {
     return std::isfinite(m) ? m : a / 2 + b / 2;
 }
 
-bool ZoomToWindow(const AcGePoint3d& a, const AcGePoint3d& b) {
+// What a zoom did; all but kShown leave the view as it was.
+enum class Zoomed { kShown, kEmpty, kNoArea, kCannotShow };
+
+// The view that shows a world window, as acedSetCurrentView places it.
+Zoomed ZoomToWindow(const AcGePoint3d& a, const AcGePoint3d& b) {
     double w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
-    if (!(w > 0) || !(h > 0)) return false;
-    AcDbDatabase* db = DatabaseOf(acDocManager->curDocument());
+    if (!(w > 0) || !(h > 0)) return Zoomed::kNoArea;
     View v;
     v.center = AcGePoint2d(Halfway(a.x, b.x), Halfway(a.y, b.y));
-    // A view saved with the drawing: its height stays a number.
-    v.height = std::min(std::max(h, w * kScreenHeight / kScreenWidth), std::numeric_limits<double>::max());
-    SetView(db, v);
-    return true;
+    v.height = std::max(h, w * kScreenHeight / kScreenWidth);
+    return SetView(DatabaseOf(acDocManager->curDocument()), v) ? Zoomed::kShown : Zoomed::kCannotShow;
 }
 
 }  // namespace
@@ -109,17 +108,34 @@ AcGePoint3d AnswerToWorld(const Answer& answer) {
 
 namespace {
 
-// The view that shows the drawing's extents; false for an empty drawing.
-bool ZoomToExtents(AcDbDatabase* db) {
+// The view that shows the drawing's extents.
+Zoomed ZoomToExtents(AcDbDatabase* db) {
     AcGePoint3d lo = db->extmin(), hi = db->extmax();
-    if (lo.x > hi.x || lo.y > hi.y) return false;
-    if (!ZoomToWindow(lo, hi)) {
-        // A drawing of one point or one line along an axis still shows.
-        View v = GetView(db);
-        v.center = AcGePoint2d(Halfway(lo.x, hi.x), Halfway(lo.y, hi.y));
-        SetView(db, v);
+    if (lo.x > hi.x || lo.y > hi.y) return Zoomed::kEmpty;
+    Zoomed zoomed = ZoomToWindow(lo, hi);
+    if (zoomed != Zoomed::kNoArea) return zoomed;
+    // A drawing of one point or one line along an axis still shows.
+    View v = GetView(db);
+    v.center = AcGePoint2d(Halfway(lo.x, hi.x), Halfway(lo.y, hi.y));
+    return SetView(db, v) ? Zoomed::kShown : Zoomed::kCannotShow;
+}
+
+// What the user reads when a zoom leaves the view, and what it returns.
+int ViewStays(AnswerSource& answers, Zoomed zoomed, const char* what) {
+    if (zoomed == Zoomed::kShown) return RTNORM;
+    if (zoomed == Zoomed::kEmpty) {
+        answers.nothingToDo("the drawing is empty; the view stays");
+    } else if (zoomed == Zoomed::kNoArea) {
+        sim::Advisory("arx", "zoom-empty-window", "ZOOM Window: the window has no width or height");
+        answers.nothingToDo("the window has no width or height; the view stays");
+    } else {
+        // Past the largest number, or so small that its scale is: a view of
+        // it could not be drawn.
+        const std::string why = std::string(what) + " too large or too small for a view to show";
+        sim::Advisory("arx", "zoom-not-shown", "ZOOM: " + why);
+        answers.nothingToDo(why + "; the view stays");
     }
-    return true;
+    return RTERROR;
 }
 
 }  // namespace
@@ -138,21 +154,12 @@ int RunZoom(AnswerSource& answers) {
         if (!p2) return answers.stopped();
         if (!p2->isPoint()) return answers.misfit("a corner must be a point"), RTERROR;
         if (!answers.checkNoneLeft()) return RTERROR;
-        if (!ZoomToWindow(AnswerToWorld(*p1), AnswerToWorld(*p2))) {
-            sim::Advisory("arx", "zoom-empty-window", "ZOOM Window: the window has no width or height");
-            answers.nothingToDo("the window has no width or height; the view stays");
-            return RTERROR;
-        }
-        return RTNORM;
+        return ViewStays(answers, ZoomToWindow(AnswerToWorld(*p1), AnswerToWorld(*p2)), "the window is");
     }
     // The stand-in keeps no drawing limits, so All shows what Extents does.
     if (IsWord(*option, {L"E", L"Extents", L"A", L"All"})) {
         if (!answers.checkNoneLeft()) return RTERROR;
-        if (!ZoomToExtents(db)) {
-            answers.nothingToDo("the drawing is empty; the view stays");
-            return RTERROR;
-        }
-        return RTNORM;
+        return ViewStays(answers, ZoomToExtents(db), "the drawing's extents are");
     }
     if (IsWord(*option, {L""})) {
         if (!answers.checkNoneLeft()) return RTERROR;
@@ -162,14 +169,16 @@ int RunZoom(AnswerSource& answers) {
             if (!step || step->verb == "cancel") return RTCAN;
             sim::Script::Get().SetCurrent(*step);
             if (step->verb == "zoom-end") return RTNORM;
-            if (step->nums.size() != 3 || !(step->nums[2] > 0)) {
-                sim::Misuse("arx", "zoom-view", "zoom-view takes the view's centre X,Y and its height (above 0)");
+            View v;
+            if (step->nums.size() == 3) {
+                v.center = AcGePoint2d(step->nums[0], step->nums[1]);
+                v.height = step->nums[2];
+            }
+            if (step->nums.size() != 3 || !SetView(db, v)) {
+                sim::Misuse("arx", "zoom-view",
+                            "zoom-view takes the view's centre X,Y and its height (above 0), a view the screen can show");
                 return RTCAN;
             }
-            View v;
-            v.center = AcGePoint2d(step->nums[0], step->nums[1]);
-            v.height = step->nums[2];
-            SetView(db, v);
         }
     }
     answers.misfit("ZOOM has no option " + DescribeAnswer(*option));
