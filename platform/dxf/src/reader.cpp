@@ -6,6 +6,7 @@
 // inserting a drawing as a block copies only what its entities use), and a
 // block's entities, like the ENTITIES section's, are read a second time,
 // one entity at a time, so a large drawing's groups are never all in memory.
+#include <deque>
 #include <map>
 #include <set>
 
@@ -49,8 +50,7 @@ struct BlockDef {
     std::wstring name;
     int line = 0;
     AcGePoint3d origin;
-    bool hasComments = false;
-    std::wstring comments;
+    bool hasComments = false;  // Parsed::blockComments holds them
     GroupCursor::Mark entities;  // after its head
     size_t records = 0;          // its entities and their followers
     // The blocks its references name (folded), for the check of circles.
@@ -60,8 +60,11 @@ struct Parsed {
     std::vector<Group> header;
     std::vector<Record> tableHeads;    // 0 TABLE with its name and handle
     std::vector<Record> tableRecords;  // every table's records but the blocks', in file order
-    std::vector<BlockRecordHead> blockRecords;
-    std::vector<BlockDef> blocks;
+    // Lists that only grow, without the spare room of a vector's (a file
+    // holds a block for every dimension); the builder points into them.
+    std::deque<BlockRecordHead> blockRecords;
+    std::deque<BlockDef> blocks;
+    std::map<size_t, std::wstring> blockComments;  // by block
     std::vector<Record> classes, objects;  // kept as read
     // The ENTITIES section is not held: it is checked on the first pass and
     // read again, one entity at a time, while the drawing is built.
@@ -166,6 +169,8 @@ public:
     // A block's entities again, each (with its followers) given to `entity`
     // as it is read.
     static void ReadBlockEntities(const Parsed& p, const BlockDef& b, const std::function<void(const EntityRecord&)>& entity) {
+        // An empty block's bytes may have gone back already (a space's).
+        if (b.records == 0) return;
         p.reader->seek(b.entities);
         Parser again(p.reader);
         again.Entities(L"the block " + b.name, b.line, L"ENDBLK", entity);
@@ -339,7 +344,7 @@ private:
             b.line = head.line();
             b.origin = head.point(10);
             b.hasComments = head.has(4);
-            b.comments = head.text(4);
+            if (b.hasComments) p.blockComments[p.blocks.size()] = head.text(4);
             // Its entities are only checked: the block is built when first
             // needed, from the file.
             b.entities = m_curMark;
@@ -479,11 +484,19 @@ public:
             m_pendingByName[kind].emplace(Fold(r.text(2)), m_pending.size() - 1);
             if (unsigned long long h = HandleOf(r)) m_pendingByHandle.emplace(h, m_pending.size() - 1);
         }
-        for (const BlockRecordHead& r : parsed.blockRecords)
-            if (m_blockRecords.emplace(Fold(r.name), &r).second) m_blockRecordOrder.push_back(&r);
-        for (const BlockDef& b : parsed.blocks) {
-            m_blocks.push_back({&b, AcDbObjectId::kNull});
-            m_blockByName.emplace(Fold(b.name), m_blocks.size() - 1);
+        for (const BlockRecordHead& r : parsed.blockRecords) {
+            NamedBlock& named = m_namedBlocks[Fold(r.name)];
+            if (!named.record) {
+                named.record = &r;
+                m_blockRecordOrder.push_back(&r);
+            }
+        }
+        for (size_t k = 0; k < parsed.blocks.size(); ++k) {
+            NamedBlock& named = m_namedBlocks[Fold(parsed.blocks[k].name)];
+            if (!named.def) {
+                named.def = &parsed.blocks[k];
+                named.index = k;
+            }
         }
         m_ownBlocks.insert(parsed.ownBlockNames.begin(), parsed.ownBlockNames.end());
         m_ownBlocks.insert(parsed.ownBlockNamesInBlocks.begin(), parsed.ownBlockNamesInBlocks.end());
@@ -525,7 +538,7 @@ public:
         // holds them (their handles come in order); the spaces' own after,
         // as they always came.
         FillBlocks(false);
-        bool blocksRead = std::all_of(m_toFill.begin(), m_toFill.end(), [](const PendingBlock* pb) { return pb->def->records == 0; });
+        bool blocksRead = std::all_of(m_toFill.begin(), m_toFill.end(), [](const NamedBlock* pb) { return pb->def->records == 0; });
         Parser::ReadEntities(m_parsed, blocksRead, [&](const EntityRecord& e) {
             Entity(InPaperSpace(e.record) ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
         });
@@ -559,10 +572,9 @@ public:
         }
         record->close();
         // The model space of the file: its block's entities (rarely any) and the ENTITIES section's.
-        auto space = m_blockByName.find(L"*model_space");
-        if (space != m_blockByName.end())
-            Parser::ReadBlockEntities(m_parsed, *m_blocks[space->second].def,
-                                      [&](const EntityRecord& e) { Entity(blockId, e); });
+        auto space = m_namedBlocks.find(L"*model_space");
+        if (space != m_namedBlocks.end() && space->second.def)
+            Parser::ReadBlockEntities(m_parsed, *space->second.def, [&](const EntityRecord& e) { Entity(blockId, e); });
         Parser::ReadEntities(m_parsed, false, [&](const EntityRecord& e) {
             if (!InPaperSpace(e.record)) Entity(blockId, e);
         });
@@ -700,8 +712,13 @@ private:
         AcDbObjectId id;
         bool done = false, busy = false;
     };
-    struct PendingBlock {
-        const BlockDef* def;
+    // What the file has of a block by its name: its BLOCK (the first of
+    // the name) and its BLOCK_RECORD, either of which may be missing; and
+    // once built from the BLOCK, the block made.
+    struct NamedBlock {
+        const BlockDef* def = nullptr;
+        size_t index = 0;  // of def among the file's blocks
+        const BlockRecordHead* record = nullptr;
         AcDbObjectId id;
         bool done = false;
     };
@@ -840,11 +857,10 @@ private:
     AcDbObjectId Block(const std::wstring& name) {
         std::wstring folded = Fold(name);
         if (m_ownBlocks.count(folded)) return AcDbObjectId::kNull;
-        auto def = m_blockByName.find(folded);
-        PendingBlock* pb = def == m_blockByName.end() ? nullptr : &m_blocks[def->second];
+        auto named = m_namedBlocks.find(folded);
+        NamedBlock* pb = named != m_namedBlocks.end() && named->second.def ? &named->second : nullptr;
         if (pb && pb->done) return pb->id;
-        auto br = m_blockRecords.find(folded);
-        const BlockRecordHead* blockRecord = br == m_blockRecords.end() ? nullptr : br->second;
+        const BlockRecordHead* blockRecord = named != m_namedBlocks.end() ? named->second.record : nullptr;
         bool layout = IsLayoutName(folded);
         AcDbObjectId id;
         if (m_mode == Mode::Block) {
@@ -884,7 +900,7 @@ private:
     // The entities of the blocks made so far, and of those their references
     // make; without `spaces`, the model and paper spaces' are left for later.
     void FillBlocks(bool spaces = true) {
-        std::vector<PendingBlock*> left;
+        std::vector<NamedBlock*> left;
         for (size_t k = 0; k < m_toFill.size(); ++k) {
             AcDbObjectId id = m_toFill[k]->id;
             if (!spaces && (id == m_db->modelSpaceId() || id == m_db->paperSpaceId())) {
@@ -896,13 +912,13 @@ private:
         m_toFill = std::move(left);
     }
 
-    AcDbObjectId NewBlock(const std::wstring& name, const PendingBlock* pb, const BlockRecordHead* blockRecord) {
+    AcDbObjectId NewBlock(const std::wstring& name, const NamedBlock* pb, const BlockRecordHead* blockRecord) {
         auto* record = new AcDbBlockTableRecord();
         AcDbObjectId id;
         Acad::ErrorStatus es = arxsim::SetNameAsRead(record, name);
         if (es == Acad::eOk && pb) {
             record->setOrigin(pb->def->origin);
-            if (pb->def->hasComments) record->setComments(pb->def->comments.c_str());
+            if (pb->def->hasComments) record->setComments(m_parsed.blockComments.at(pb->index).c_str());
         }
         if (es == Acad::eOk) es = AddRecord(m_db->blockTableId(), record, id);
         if (es != Acad::eOk) {
@@ -1011,12 +1027,10 @@ private:
     std::vector<Pending> m_pending;
     std::map<const TableKind*, std::map<std::wstring, size_t>> m_pendingByName;
     std::map<unsigned long long, size_t> m_pendingByHandle;
-    std::map<std::wstring, const BlockRecordHead*> m_blockRecords;
+    std::map<std::wstring, NamedBlock> m_namedBlocks;  // by folded name
     std::vector<const BlockRecordHead*> m_blockRecordOrder;
-    std::vector<PendingBlock> m_blocks;
-    std::map<std::wstring, size_t> m_blockByName;
     std::set<std::wstring> m_ownBlocks;
-    std::vector<PendingBlock*> m_toFill;
+    std::vector<NamedBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
     std::vector<std::pair<unsigned long long, AcDbObjectId>> m_adopted;  // in the order read
     std::map<unsigned long long, AcDbObjectId> m_handles;  // the first m_indexed of them by handle
