@@ -5,10 +5,10 @@ the processor and wall time of qevhost sessions, and how targets are told.
     import qevbench
 """
 import os
-import resource
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -35,18 +35,27 @@ def run_session(command, expect=None):
     """Runs one qevhost session: its processor seconds (user and system),
     wall seconds and standard output; exits naming the failure when it fails
     or does not say EXPECT."""
-    # getrusage gives the children's processor time to the microsecond;
-    # os.times counts 10 ms ticks, too coarse for a session of 0.05 s.
-    before, start = resource.getrusage(resource.RUSAGE_CHILDREN), time.monotonic()
-    process = subprocess.run(command, capture_output=True)
-    wall = time.monotonic() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    said = process.stdout.decode("utf-8", errors="replace")
+    return run_session_measured(command, expect)[:3]
+
+
+def run_session_measured(command, expect=None):
+    """run_session's figures and the session's peak resident memory (KiB)."""
+    # The session's own resource use, reaped here: its processor time to the
+    # microsecond (os.times counts 10 ms ticks, too coarse for a session of
+    # 0.05 s) and its peak memory.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.monotonic()
+        process = subprocess.Popen(command, stdout=out, stderr=err)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        wall = time.monotonic() - start
+        out.seek(0)
+        err.seek(0)
+        said, errors = out.read().decode("utf-8", errors="replace"), err.read().decode(errors="replace")
     if process.returncode != 0 or (expect and expect not in said):
         sys.exit(f"{Path(sys.argv[0]).name}: the session failed ({process.returncode}):\n{said[-2000:]}"
-                 f"{process.stderr.decode(errors='replace')[-2000:]}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return cpu, wall, said
+                 f"{errors[-2000:]}")
+    return usage.ru_utime + usage.ru_stime, wall, said, usage.ru_maxrss
 
 
 def session_medians(command, runs, expect=None):

@@ -1,15 +1,27 @@
 #!/usr/bin/python3
-"""compare.py BUILD [SIZES...]: DXF load+save of generated drawings, ours
-against ezdxf in the same run; medians of RUNS runs (env BENCH_RUNS, 3) of
-ezdxf and of at least 9 of ours, which are cheap: on a virtual machine a run
-now and then pays for the host backing the memory it touches first.
-The runs go in rounds, every size once a round, so a machine that grows
-busier or quieter during the bench weighs on each size alike and the growth
-from size to size stays a property of the program. Wall time and processor
-time are both shown: on a busy machine the processor time is the steadier
-figure. The targets: at every size, time at most 0.05 of ezdxf's and peak
-memory at most 0.3 of ezdxf's; from size to size, time growing at most 1.1
-times the growth in entities (linear)."""
+"""compare.py BUILD [SIZE [LARGE]]: DXF load+save, ours against ezdxf in the
+same run, on a shop sheet the bench generates (`bench_dxf make-mixed`: lines,
+polylines, arcs, circles, texts, notes with inline codes, references of a
+block with attributes, solid and pattern hatches, linear and radial
+dimensions with their blocks, in a sheet's proportions) of SIZE entities
+(100,000), and ours alone at LARGE (1,000,000) for the growth. Medians of
+RUNS runs (env BENCH_RUNS, 3) of ezdxf and of at least 5 of ours, which are
+cheap; the runs go in rounds, so a machine that grows busier or quieter
+weighs on each drawing alike. Processor time (user and system) is the
+figure: on a machine shared with other work it is far steadier than wall
+time, which is shown beside it; memory is the peak resident size.
+
+Each kind of the sheet alone is read and saved at SIZE/5 and SIZE entities:
+the difference of the peaks per entity, against the difference of the files
+per entity (the DXF text of one entity, a dimension's block included).
+
+The plain drawing of `bench_dxf make` (lines, circles, arcs, polylines,
+texts, references) is shown beside at SIZE, without targets.
+
+The targets: on the sheet at SIZE, processor time at most 0.05 of ezdxf's
+and peak memory at most 0.3 of ezdxf's; every kind at most 3 times its text
+per entity; from SIZE to LARGE, time and memory growing at most 1.1 times the
+growth in entities."""
 import os
 import statistics
 import subprocess
@@ -20,10 +32,11 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import qevbench  # noqa: E402
 
-TIME_RATIO, MEMORY_RATIO, GROWTH_SLACK = 0.05, 0.3, 1.1
+TIME_RATIO, MEMORY_RATIO, KIND_RATIO, GROWTH_SLACK = 0.05, 0.3, 3.0, 1.1
 
 build = Path(sys.argv[1])
-sizes = [int(s) for s in sys.argv[2:]] or [10_000, 100_000, 300_000]
+size = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
+large = int(sys.argv[3]) if len(sys.argv) > 3 else 10 * size
 runs = int(os.environ.get("BENCH_RUNS", "3"))
 ours = build / "bin" / "bench_dxf"
 if not ours.exists():
@@ -32,56 +45,78 @@ reference = Path(__file__).with_name("ezdxf_load_save.py")
 
 
 def run(command):
-    """(seconds, peak KiB, cpu seconds) of one run."""
+    """(wall seconds, peak KiB, cpu seconds) of one run."""
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
     return float(out[0]), int(out[1]), float(out[2])
 
 
 def summary(samples):
-    """Median time and cpu, and the highest peak (memory is not noisy the way time is)."""
+    """Median wall time and cpu, and the highest peak (memory is not noisy the way time is)."""
     return (statistics.median(s[0] for s in samples), max(s[1] for s in samples),
             statistics.median(s[2] for s in samples))
 
 
-checks = []
+def load_save(drawing, folder):
+    return run([ours, "load-save", drawing, Path(folder) / "ours.dxf"])
 
 
-def check(what, value, target, shown):
-    checks.append((value <= target, f"{what}: {shown}"))
+def ezdxf_load_save(drawing, folder):
+    return run(["/usr/bin/python3", reference, drawing, Path(folder) / "ezdxf.dxf"])
 
 
-with tempfile.TemporaryDirectory(prefix="qevbench-") as tmp:
-    drawings = {}
-    for n in sizes:
-        drawings[n] = Path(tmp) / f"d{n}.dxf"
-        subprocess.run([ours, "make", str(n), drawings[n]], check=True)
-    mine = {n: [] for n in sizes}
-    theirs = {n: [] for n in sizes}
-    for round_ in range(max(runs, 9)):
-        for n in sizes:
-            mine[n].append(run([ours, "load-save", drawings[n], Path(tmp) / "ours.dxf"]))
-            if round_ < runs:
-                theirs[n].append(run(["/usr/bin/python3", reference, drawings[n], Path(tmp) / "ezdxf.dxf"]))
-
-results = {}
-for n in sizes:
-    t, m, c = summary(mine[n])
-    rt, rm, rc = summary(theirs[n])
-    results[n] = (t, m, rt, rm, c, rc)
-    print(f"DXF load+save {n:>7} entities: ours {t:8.3f} s ({c:.3f} s cpu) {m / 1024:7.1f} MiB | ezdxf "
-          f"{rt:8.3f} s ({rc:.3f} s cpu) {rm / 1024:7.1f} MiB | time ratio {t / rt:.3f}, cpu {c / rc:.3f} "
-          f"(target <= {TIME_RATIO}), memory ratio {m / rm:.3f} (target <= {MEMORY_RATIO})")
-    check(f"time ratio at {n}", t / rt, TIME_RATIO, f"{t / rt:.3f}, target <= {TIME_RATIO}")
-    check(f"memory ratio at {n}", m / rm, MEMORY_RATIO, f"{m / rm:.3f}, target <= {MEMORY_RATIO}")
-for small, large in zip(sizes, sizes[1:]):
-    factor = large / small
-    limit = GROWTH_SLACK * factor
-    growth = results[large][0] / results[small][0]
-    print(f"growth {small} -> {large} entities (x{factor:g}): ours time x{growth:.2f}, "
-          f"cpu x{results[large][4] / results[small][4]:.2f}, memory x{results[large][1] / results[small][1]:.2f}; "
-          f"ezdxf time x{results[large][2] / results[small][2]:.2f} (target for ours <= x{limit:.3g})")
-    check(f"time growth {small} -> {large}", growth, limit, f"x{growth:.2f}, target <= x{limit:.3g}")
 targets = qevbench.Targets()
-for met, text in checks:
-    targets.check(met, text)
+with tempfile.TemporaryDirectory(prefix="qevbench-") as tmp:
+    sheet, big, plain = Path(tmp) / "sheet.dxf", Path(tmp) / "sheet-large.dxf", Path(tmp) / "plain.dxf"
+    subprocess.run([ours, "make-mixed", str(size), sheet], check=True)
+    subprocess.run([ours, "make-mixed", str(large), big], check=True)
+    subprocess.run([ours, "make", str(size), plain], check=True)
+    mine = {"sheet": [], "large": [], "plain": []}
+    theirs = {"sheet": [], "plain": []}
+    for round_ in range(max(runs, 5)):
+        mine["sheet"].append(load_save(sheet, tmp))
+        mine["plain"].append(load_save(plain, tmp))
+        if round_ < runs:
+            mine["large"].append(load_save(big, tmp))
+            theirs["sheet"].append(ezdxf_load_save(sheet, tmp))
+            theirs["plain"].append(ezdxf_load_save(plain, tmp))
+    big.unlink()
+
+    results = {}
+    for name, drawing in (("sheet", sheet), ("plain", plain)):
+        t, m, c = summary(mine[name])
+        rt, rm, rc = summary(theirs[name])
+        results[name] = (t, m, c)
+        print(f"{name:5s} {size:>7} entities ({drawing.stat().st_size / 1e6:.1f} MB): ours {c:7.3f} s cpu "
+              f"({t:.3f} s) {m / 1024:7.1f} MiB | ezdxf {rc:7.3f} s cpu ({rt:.3f} s) {rm / 1024:7.1f} MiB | "
+              f"cpu ratio {c / rc:.3f}, memory ratio {m / rm:.3f}")
+        if name == "sheet":
+            targets.check(c / rc <= TIME_RATIO, f"sheet processor time ratio at {size}: {c / rc:.3f}, "
+                                                 f"target <= {TIME_RATIO}")
+            targets.check(m / rm <= MEMORY_RATIO, f"sheet memory ratio at {size}: {m / rm:.3f}, "
+                                                   f"target <= {MEMORY_RATIO}")
+    lt, lm, lc = summary(mine["large"])
+    st, sm, sc = results["sheet"]
+    factor = large / size
+    limit = GROWTH_SLACK * factor
+    print(f"sheet {large:>7} entities: ours {lc:7.3f} s cpu ({lt:.3f} s) {lm / 1024:7.1f} MiB; growth from {size} "
+          f"(x{factor:g}): cpu x{lc / sc:.2f}, wall x{lt / st:.2f}, memory x{lm / sm:.2f}")
+    targets.check(lc / sc <= limit, f"sheet time growth {size} -> {large}: x{lc / sc:.2f}, target <= x{limit:.3g}")
+    targets.check(lm / sm <= limit, f"sheet memory growth {size} -> {large}: x{lm / sm:.2f}, target <= x{limit:.3g}")
+
+    small = size // 5
+    kinds = subprocess.run([ours, "kinds"], check=True, capture_output=True, text=True).stdout.splitlines()
+    print(f"bytes per entity, one kind at a time ({small} and {size} entities, difference of peaks):")
+    for kind in kinds:
+        peaks, sizes = [], []
+        for n in (small, size):
+            drawing = Path(tmp) / "kind.dxf"
+            subprocess.run([ours, "make-kind", kind, str(n), drawing], check=True)
+            # Memory is steady from run to run: the least of two leaves out a stray page or two.
+            peaks.append(min(load_save(drawing, tmp)[1] for _ in range(2)) * 1024)
+            sizes.append(drawing.stat().st_size)
+        memory = (peaks[1] - peaks[0]) / (size - small)
+        text = (sizes[1] - sizes[0]) / (size - small)
+        print(f"  {kind:18s} {memory:7.0f} bytes, text {text:6.0f} bytes: {memory / text:.2f} times")
+        targets.check(memory / text <= KIND_RATIO, f"{kind} per entity: {memory / text:.2f} times its text, "
+                                                    f"target <= {KIND_RATIO}")
 sys.exit(targets.status())

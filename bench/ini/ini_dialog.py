@@ -10,7 +10,10 @@ machine falls on both; processor time to the microsecond is the figure
 of the medians and of the least times, as a busy machine only ever adds to a
 time.
 
-Target: the session with TITLES titles <= 2x the one with 11."""
+The session's peak memory is shown too, the highest of its runs.
+
+Targets: the session with TITLES titles <= 2x the one with 11 in processor
+time, <= 1.5x in peak memory."""
 import os
 import re
 import statistics
@@ -50,8 +53,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qev-ini-bench-") as tmp:
         commands = session(build, Path(tmp) / "shipped", 0), session(build, Path(tmp) / "many", titles)
         for _ in range(runs):
-            shipped.append(qevbench.run_session(commands[0]))
-            many.append(qevbench.run_session(commands[1]))
+            shipped.append(qevbench.run_session_measured(commands[0]))
+            many.append(qevbench.run_session_measured(commands[1]))
     print(f"process dialog opening, {runs} sessions each (cpu s, wall s)")
     ratios = {}
     for name, pick in (("medians", statistics.median), ("least", min)):
@@ -59,9 +62,14 @@ def main():
         ratios[name] = b[0] / a[0]
         print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
               f"   ratio {ratios[name]:.2f}")
+    peaks = max(r[3] for r in shipped), max(r[3] for r in many)
+    print(f"  peak memory: 11 titles {peaks[0] / 1024:.1f} MiB   {titles} titles {peaks[1] / 1024:.1f} MiB"
+          f"   ratio {peaks[1] / peaks[0]:.2f}")
     targets = qevbench.Targets()
     targets.check(ratios["medians"] <= 2,
                   f"{titles} titles / 11 titles {ratios['medians']:.2f} (medians), target <= 2")
+    targets.check(peaks[1] / peaks[0] <= 1.5,
+                  f"{titles} titles / 11 titles {peaks[1] / peaks[0]:.2f} in peak memory, target <= 1.5")
     return targets.status()
 
 

@@ -254,17 +254,26 @@ TEST_F(DxfStableTest, ALargeFileReadsAsItsTextDoes) {
     std::string text = dxf::WriteDrawing(db);
     delete db;
     ASSERT_GT(text.size(), size_t{4} << 20);  // the bytes are given back a MiB at a time
-    folder.WriteBytes("large.dxf", text);
-
-    auto* fromFile = new AcDbDatabase(false, true);
-    auto* fromText = new AcDbDatabase(false, true);
-    ASSERT_EQ(dxf::ReadDrawingFile(fromFile, folder.Linux() + "/large.dxf"), Acad::eOk) << dxf::LastReadError();
-    ASSERT_EQ(dxf::ReadDrawing(fromText, text), Acad::eOk);
-    std::string a = dxf::WriteDrawing(fromFile), b = dxf::WriteDrawing(fromText);
-    EXPECT_EQ(FirstDifference(a, b), "");
-    EXPECT_TRUE(a == b);
-    delete fromFile;
-    delete fromText;
+    // As written, and with the BLOCKS section after the ENTITIES section,
+    // whose bytes are then read again after them.
+    std::string blocksLast = text;
+    size_t blocks = blocksLast.find("SECTION\n  2\nBLOCKS\n"), entities = blocksLast.find("SECTION\n  2\nENTITIES\n");
+    size_t objects = blocksLast.find("SECTION\n  2\nOBJECTS\n");
+    ASSERT_TRUE(blocks < entities && entities < objects && objects != std::string::npos);
+    blocksLast = blocksLast.substr(0, blocks) + blocksLast.substr(entities, objects - entities) +
+                 blocksLast.substr(blocks, entities - blocks) + blocksLast.substr(objects);
+    for (const std::string* file : {&text, &blocksLast}) {
+        folder.WriteBytes("large.dxf", *file);
+        auto* fromFile = new AcDbDatabase(false, true);
+        auto* fromText = new AcDbDatabase(false, true);
+        ASSERT_EQ(dxf::ReadDrawingFile(fromFile, folder.Linux() + "/large.dxf"), Acad::eOk) << dxf::LastReadError();
+        ASSERT_EQ(dxf::ReadDrawing(fromText, *file), Acad::eOk);
+        std::string a = dxf::WriteDrawing(fromFile), b = dxf::WriteDrawing(fromText);
+        EXPECT_EQ(FirstDifference(a, b), "");
+        EXPECT_TRUE(a == b);
+        delete fromFile;
+        delete fromText;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ void StartHeap() {
     // step of it at the top is free.
     mallopt(M_TOP_PAD, static_cast<int>(kStep));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep));
+    // Large blocks too (a growing list, a file's text): each of its own
+    // mapping would pay its page faults again every time it grows.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep / 8));
     // Small blocks until the break moves make the heap take its step now,
     // so the step is one region. An allocator that keeps no break (a
     // sanitizer's) never moves it: nothing is advised then.

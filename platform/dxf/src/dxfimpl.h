@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -173,31 +174,34 @@ void Note(const char* code, int line, const std::string& text);
 void ClearNotes();
 
 // The handles a read gives out, each once; new ones go above them all. A
-// file's handles mostly rise record by record, with a few high ones given
-// early: a handle that belongs among the last few of an ordered list goes
-// there (a short move), any other into a tree.
+// file's handles are mostly dense from 1 up, in whatever order its sections
+// give them (a block's entities may come before or after the model
+// space's): those below a bound are bits of a table, the few above it in a
+// tree.
 class UsedHandles {
 public:
-    void reserve(size_t count) { m_ordered.reserve(count); }
     // False when `h` was given out already.
     bool insert(unsigned long long h) {
-        auto window = m_ordered.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(m_ordered.size(), kWindow));
-        auto at = std::lower_bound(window, m_ordered.end(), h);
-        if (at != m_ordered.end() && *at == h) return false;
-        if (at != window || window == m_ordered.begin()) {
-            m_ordered.insert(at, h);
-            return true;
+        if (h < kDense) {
+            size_t word = static_cast<size_t>(h / 64);
+            if (word >= m_dense.size()) m_dense.resize(std::max(word + 1, 2 * m_dense.size()));
+            std::uint64_t bit = std::uint64_t{1} << (h % 64);
+            if (m_dense[word] & bit) return false;
+            m_dense[word] |= bit;
+        } else if (!m_sparse.insert(h).second) {
+            return false;
         }
-        if (std::binary_search(m_ordered.begin(), window, h)) return false;
-        return m_others.insert(h).second;
+        m_highest = std::max(m_highest, h);
+        return true;
     }
     // The first handle above every one given out (1 when none was).
-    unsigned long long next() const { return (m_ordered.empty() ? 0 : m_ordered.back()) + 1; }
+    unsigned long long next() const { return m_highest + 1; }
 
 private:
-    static constexpr size_t kWindow = 64;
-    std::vector<unsigned long long> m_ordered;
-    std::set<unsigned long long> m_others;  // each below kWindow of the ordered ones
+    static constexpr unsigned long long kDense = 1ull << 26;  // a table of 8 MiB at most
+    std::vector<std::uint64_t> m_dense;
+    std::set<unsigned long long> m_sparse;
+    unsigned long long m_highest = 0;
 };
 
 // Entities and objects kept as read (kept.cpp).

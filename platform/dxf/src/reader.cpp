@@ -1,10 +1,12 @@
 // Reading a drawing: a first pass splits the file into sections, tables,
 // blocks and entities and finds every fault of its form before the drawing
-// is touched; the tables and blocks are held, the entities only checked.
-// Then the records become objects, each symbol record and block when it is
-// first needed (so inserting a drawing as a block copies only what its
-// entities use), and the ENTITIES section is read a second time, one entity
-// at a time, so a large drawing's groups are never all in memory.
+// is touched; the tables and the blocks' heads are held, the entities of
+// the blocks and of the ENTITIES section only checked. Then the records
+// become objects, each symbol record and block when it is first needed (so
+// inserting a drawing as a block copies only what its entities use), and a
+// block's entities, like the ENTITIES section's, are read a second time,
+// one entity at a time, so a large drawing's groups are never all in memory.
+#include <deque>
 #include <map>
 #include <set>
 
@@ -25,15 +27,44 @@ struct EntityRecord {
     Record record;
     std::vector<Record> followers;
 };
+// The handle a record gives itself (5, or 105 for dimension styles); 0 when none.
+unsigned long long HandleOf(const Record& r) {
+    const Group* g = r.find(5);
+    if (!g) g = r.find(105);
+    return g ? AcDbHandle(g->text.c_str()).value() : 0;
+}
+
+// A BLOCK_RECORD as the builder needs it, kept without its groups: a file
+// holds one for every block, a dimension's included.
+struct BlockRecordHead {
+    std::wstring name;
+    int line = 0;
+    unsigned long long handle = 0, layout = 0;  // its own, its layout's (340)
+    KeptGroups extended;  // other applications' extended data
+};
+
+// A block as the first pass leaves it: what its BLOCK record says, and
+// where its entities stand in the file to be read again when the block is
+// built.
 struct BlockDef {
-    Record begin;
-    std::vector<EntityRecord> entities;
+    std::wstring name;
+    int line = 0;
+    AcGePoint3d origin;
+    bool hasComments = false;  // Parsed::blockComments holds them
+    GroupCursor::Mark entities;  // after its head
+    size_t records = 0;          // its entities and their followers
+    // The blocks its references name (folded), for the check of circles.
+    std::vector<std::wstring> uses;
 };
 struct Parsed {
     std::vector<Group> header;
     std::vector<Record> tableHeads;    // 0 TABLE with its name and handle
-    std::vector<Record> tableRecords;  // every table's records, in file order
-    std::vector<BlockDef> blocks;
+    std::vector<Record> tableRecords;  // every table's records but the blocks', in file order
+    // Lists that only grow, without the spare room of a vector's (a file
+    // holds a block for every dimension); the builder points into them.
+    std::deque<BlockRecordHead> blockRecords;
+    std::deque<BlockDef> blocks;
+    std::map<size_t, std::wstring> blockComments;  // by block
     std::vector<Record> classes, objects;  // kept as read
     // The ENTITIES section is not held: it is checked on the first pass and
     // read again, one entity at a time, while the drawing is built.
@@ -43,11 +74,20 @@ struct Parsed {
     int entitiesLine = 0;
     size_t entityRecords = 0;  // its entities and their followers
     // Blocks that entities' own drawings fill (a dimension's), named by the
-    // ENTITIES section's entities.
-    std::set<std::wstring> ownBlockNames;
+    // ENTITIES section's entities and by the blocks' entities.
+    std::set<std::wstring> ownBlockNames, ownBlockNamesInBlocks;
     // Told of the ENTITIES section's bytes as the second pass leaves them behind.
     BytesPassed passed;
+    bool blocksAfterEntities = false;
+    // The only BLOCKS section (after its name), when the ENTITIES section follows it.
+    GroupCursor::Mark blocksSection;
+    bool entitiesFollowBlocks = false;
 };
+
+// The names of the blocks an entity record refers to as its definition.
+const Group* BlockNameOf(const EntityRecord& e) {
+    return e.record.type() == L"INSERT" ? e.record.find(2) : nullptr;
+}
 
 class Parser {
 public:
@@ -59,6 +99,8 @@ public:
 
     Parsed Run() {
         Parsed p;
+        std::wstring previous;  // the section before
+        int blocksSections = 0;
         for (;;) {
             if (!m_has) throw FileError(EndLine(), "the file ends without 0/EOF: it is cut off");
             const Group& c = m_cur;
@@ -99,37 +141,59 @@ public:
                 continue;
             }
             else if (name == L"TABLES") Tables(p, line);
-            else if (name == L"BLOCKS") Blocks(p, line);
-            else if (name == L"ENTITIES") {
+            else if (name == L"BLOCKS") {
+                p.blocksSection = after;
+                ++blocksSections;
+                Blocks(p, line);
+            } else if (name == L"ENTITIES") {
                 p.hasEntities = true;
+                p.entitiesFollowBlocks = previous == L"BLOCKS" && blocksSections == 1;
                 p.entities = after;
                 p.entitiesLine = line;
                 p.ownBlockNames.clear();
-                p.entityRecords = CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames);
+                p.entityRecords = CheckEntities(L"ENTITIES", line, L"ENDSEC", p.ownBlockNames, nullptr);
             } else if (name == L"CLASSES") Records(p.classes, name, line);
             else if (name == L"OBJECTS") Records(p.objects, name, line);
             else Skip(name, line);
             Advance();  // its ENDSEC
+            previous = name;
         }
         p.reader = m_reader;
+        // Bytes of the ENTITIES section are given back as they are read only
+        // when no block's entities, read after them, lie there or beyond.
+        for (const BlockDef& b : p.blocks)
+            if (p.hasEntities && b.entities.at > p.entities.at) p.blocksAfterEntities = true;
         return p;
     }
 
+    // A block's entities again, each (with its followers) given to `entity`
+    // as it is read.
+    static void ReadBlockEntities(const Parsed& p, const BlockDef& b, const std::function<void(const EntityRecord&)>& entity) {
+        // An empty block's bytes may have gone back already (a space's).
+        if (b.records == 0) return;
+        p.reader->seek(b.entities);
+        Parser again(p.reader);
+        again.Entities(L"the block " + b.name, b.line, L"ENDBLK", entity);
+    }
+
     // The ENTITIES section again from `p.entities`, each entity (with its
-    // followers) given to `entity` as it is read.
-    static void ReadEntities(const Parsed& p, const std::function<void(const EntityRecord&)>& entity) {
+    // followers) given to `entity` as it is read. `blocksRead`: the BLOCKS
+    // section is read for good, so its bytes go back with the section's when
+    // it stands right before.
+    static void ReadEntities(const Parsed& p, bool blocksRead, const std::function<void(const EntityRecord&)>& entity) {
         if (!p.hasEntities) return;
         p.reader->seek(p.entities);
         Parser again(p.reader);
-        if (!p.passed) return again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", entity);
-        const char* told = p.entities.at;
+        if (!p.passed || p.blocksAfterEntities) return again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", entity);
+        const char* from = blocksRead && p.entitiesFollowBlocks ? p.blocksSection.at : p.entities.at;
+        const char* told = from;
         again.Entities(L"ENTITIES", p.entitiesLine, L"ENDSEC", [&](const EntityRecord& e) {
             entity(e);
             // Everything before the next entity's 0 group is done with; a
             // little short of it, so its code line stays too.
             if (!again.m_has) return;
             const char* done = again.m_cur.raw.data() - 16;
-            if (done - told >= kPassedStep) p.passed(p.entities.at, told = done);
+            if (done - told >= kPassedStep) p.passed(from, told = done);
         });
     }
 
@@ -151,6 +215,7 @@ private:
     static constexpr std::ptrdiff_t kPassedStep = 1 << 20;
 
     void Advance() {
+        m_curMark = m_reader->mark();
         m_has = m_reader->next(m_cur);
         if (m_has) m_lastLine = m_cur.line;
     }
@@ -250,12 +315,19 @@ private:
             p.tableHeads.push_back(Record(m_store, begin, m_store->size()));
             std::wstring name = p.tableHeads.back().text(2);
             std::string what = "the table " + win::ToUtf8(name) + " of line " + std::to_string(tableLine);
+            const TableKind* kind = TableKindOf(name);
+            bool blocks = kind && kind->recordClass == AcDbBlockTableRecord::desc();
             while (!At(L"ENDTAB")) {
                 if (!m_has || AtStructure() || At(L"TABLE")) Unended(what, "0/ENDTAB");
-                Record r = TakeRecord();
+                if (blocks) ClearScratch();
+                Record r = blocks ? TakeRecord(m_scratch) : TakeRecord();
                 if (r.type() != name)
                     throw FileError(r.line(), "a " + win::ToUtf8(r.type()) + " record stands in " + what);
-                p.tableRecords.push_back(std::move(r));
+                if (blocks)
+                    p.blockRecords.push_back({r.text(2), r.line(), HandleOf(r), AcDbHandle(r.text(340).c_str()).value(),
+                                              ExtendedDataOf(r, nullptr)});
+                else
+                    p.tableRecords.push_back(std::move(r));
             }
             SkipRecord();  // ENDTAB
         }
@@ -266,44 +338,44 @@ private:
             if (!m_has || AtStructure()) Unended(Section(L"BLOCKS", line), "0/ENDSEC");
             if (!At(L"BLOCK")) throw FileError(m_cur.line, "'" + win::ToUtf8(m_cur.text) + "' stands where a block belongs");
             BlockDef b;
-            b.begin = TakeRecord();
-            Entities(L"the block " + b.begin.text(2), b.begin.line(), L"ENDBLK", [&](const EntityRecord& e) {
-                // A block's entities are held: the block is built when first needed.
-                EntityRecord kept{Record(), {}};
-                kept.record = Copy(e.record);
-                for (const Record& f : e.followers) kept.followers.push_back(Copy(f));
-                b.entities.push_back(std::move(kept));
-            });
+            ClearScratch();
+            Record head = TakeRecord(m_scratch);
+            b.name = head.text(2);
+            b.line = head.line();
+            b.origin = head.point(10);
+            b.hasComments = head.has(4);
+            if (b.hasComments) p.blockComments[p.blocks.size()] = head.text(4);
+            // Its entities are only checked: the block is built when first
+            // needed, from the file.
+            b.entities = m_curMark;
+            b.records = CheckEntities(L"the block " + b.name, b.line, L"ENDBLK", p.ownBlockNamesInBlocks, &b.uses);
             SkipRecord();  // ENDBLK
             p.blocks.push_back(std::move(b));
         }
-    }
-
-    Record Copy(const Record& r) {
-        size_t begin = m_store->size();
-        m_store->insert(m_store->end(), r.begin(), r.end());
-        return Record(m_store, begin, m_store->size());
     }
 
     // Entities up to `end`, each with its followers up to SEQEND, given to
     // `entity` one at a time (their groups are valid during the call).
     void Entities(const std::wstring& where, int line, std::wstring_view end,
                   const std::function<void(const EntityRecord&)>& entity) {
-        EntitiesOf(where, line, end, &entity, nullptr);
+        EntitiesOf(where, line, end, &entity, nullptr, nullptr);
     }
 
     // The same entities only checked, for a section read again later: their
     // form and what their kinds check; the own blocks they name go to
-    // `ownBlocks`. Only the records a kind checks or names a block in are
-    // held, and their followers not at all. Gives how many records it passed.
-    size_t CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks) {
-        size_t records = EntitiesOf(where, line, end, nullptr, &ownBlocks);
+    // `ownBlocks`, the blocks their references name (folded) to `uses` when
+    // given. Only the records a kind checks or names a block in are held,
+    // and their followers not at all. Gives how many records it passed.
+    size_t CheckEntities(const std::wstring& where, int line, std::wstring_view end, std::set<std::wstring>& ownBlocks,
+                         std::vector<std::wstring>* uses) {
+        size_t records = EntitiesOf(where, line, end, nullptr, &ownBlocks, uses);
         m_reader->formOnly(false);
         return records;
     }
 
     size_t EntitiesOf(const std::wstring& where, int line, std::wstring_view end,
-                      const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks) {
+                      const std::function<void(const EntityRecord&)>* entity, std::set<std::wstring>* ownBlocks,
+                      std::vector<std::wstring>* uses) {
         size_t records = 0;
         auto what = [&] {
             return where == L"ENTITIES" ? Section(where, line) : win::ToUtf8(where) + " of line " + std::to_string(line);
@@ -323,7 +395,7 @@ private:
             ++records;
             const EntityKind* kind = EntityKindOf(m_cur.text);
             // Checking the form needs the groups only of what a kind checks or names.
-            bool held = entity || (kind && (kind->check || kind->writeOwnBlock));
+            bool held = entity || (kind && (kind->check || kind->writeOwnBlock)) || (uses && m_cur.text == L"INSERT");
             if (!entity) m_reader->formOnly(!held);
             std::wstring type;  // of a record not held, for a message
             int typeLine = m_cur.line;
@@ -352,8 +424,12 @@ private:
             }
             if (!held) continue;
             if (kind && kind->check) kind->check(e.record);
-            if (entity) (*entity)(e);
-            else NoteOwnBlock(e, *ownBlocks);
+            if (entity) {
+                (*entity)(e);
+            } else {
+                NoteOwnBlock(e, *ownBlocks);
+                if (const Group* name = uses ? BlockNameOf(e) : nullptr) uses->push_back(win::FoldCase(name->text));
+            }
         }
         return records;
     }
@@ -363,6 +439,7 @@ private:
     std::shared_ptr<std::vector<Group>> m_scratch;  // the entity being read
     std::vector<Group> m_spare;
     Group m_cur;
+    GroupCursor::Mark m_curMark;  // where m_cur's code line stands (or a comment before it)
     bool m_has = false;
     int m_lastLine = 0;
     bool m_headerEnded = false;  // the HEADER section's ENDSEC was the last group read
@@ -403,25 +480,31 @@ public:
                 advisory(r, "a record of the table " + win::ToUtf8(r.type()) + " is passed over");
                 continue;
             }
-            if (kind->recordClass == AcDbBlockTableRecord::desc()) {
-                if (m_blockRecords.emplace(Fold(r.text(2)), r).second) m_blockRecordOrder.push_back(r);
-                continue;
-            }
             m_pending.push_back({kind, r, AcDbObjectId::kNull});
             m_pendingByName[kind].emplace(Fold(r.text(2)), m_pending.size() - 1);
             if (unsigned long long h = HandleOf(r)) m_pendingByHandle.emplace(h, m_pending.size() - 1);
         }
-        for (const BlockDef& b : parsed.blocks) {
-            m_blocks.push_back({&b, AcDbObjectId::kNull});
-            m_blockByName.emplace(Fold(b.begin.text(2)), m_blocks.size() - 1);
-            for (const EntityRecord& e : b.entities) Parser::NoteOwnBlock(e, m_ownBlocks);
+        for (const BlockRecordHead& r : parsed.blockRecords) {
+            NamedBlock& named = m_namedBlocks[Fold(r.name)];
+            if (!named.record) {
+                named.record = &r;
+                m_blockRecordOrder.push_back(&r);
+            }
+        }
+        for (size_t k = 0; k < parsed.blocks.size(); ++k) {
+            NamedBlock& named = m_namedBlocks[Fold(parsed.blocks[k].name)];
+            if (!named.def) {
+                named.def = &parsed.blocks[k];
+                named.index = k;
+            }
         }
         m_ownBlocks.insert(parsed.ownBlockNames.begin(), parsed.ownBlockNames.end());
+        m_ownBlocks.insert(parsed.ownBlockNamesInBlocks.begin(), parsed.ownBlockNamesInBlocks.end());
         // Nearly every record of the file takes its handle.
-        size_t records = parsed.entityRecords + parsed.tableRecords.size() + parsed.objects.size();
-        for (const BlockDef& b : parsed.blocks) records += 1 + b.entities.size();
+        size_t records =
+            parsed.entityRecords + parsed.tableRecords.size() + parsed.blockRecords.size() + parsed.objects.size();
+        for (const BlockDef& b : parsed.blocks) records += 1 + b.records;
         m_adopted.reserve(records);
-        m_usedHandles.reserve(records);
     }
 
     void ReadAsDrawing() {
@@ -449,9 +532,14 @@ public:
             }
             Instantiate(k);
         }
-        for (const Record& record : m_blockRecordOrder) Block(record.text(2), record);
-        for (const BlockDef& b : m_parsed.blocks) Block(b.begin.text(2), b.begin);
-        Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
+        for (const BlockRecordHead* record : m_blockRecordOrder) Block(record->name);
+        for (const BlockDef& b : m_parsed.blocks) Block(b.name);
+        // The blocks' entities before the ENTITIES section's, as the file
+        // holds them (their handles come in order); the spaces' own after,
+        // as they always came.
+        FillBlocks(false);
+        bool blocksRead = std::all_of(m_toFill.begin(), m_toFill.end(), [](const NamedBlock* pb) { return pb->def->records == 0; });
+        Parser::ReadEntities(m_parsed, blocksRead, [&](const EntityRecord& e) {
             Entity(InPaperSpace(e.record) ? m_db->paperSpaceId() : m_db->modelSpaceId(), e);
         });
         FillBlocks();
@@ -484,10 +572,10 @@ public:
         }
         record->close();
         // The model space of the file: its block's entities (rarely any) and the ENTITIES section's.
-        auto space = m_blockByName.find(L"*model_space");
-        if (space != m_blockByName.end())
-            for (const EntityRecord& e : m_blocks[space->second].def->entities) Entity(blockId, e);
-        Parser::ReadEntities(m_parsed, [&](const EntityRecord& e) {
+        auto space = m_namedBlocks.find(L"*model_space");
+        if (space != m_namedBlocks.end() && space->second.def)
+            Parser::ReadBlockEntities(m_parsed, *space->second.def, [&](const EntityRecord& e) { Entity(blockId, e); });
+        Parser::ReadEntities(m_parsed, false, [&](const EntityRecord& e) {
             if (!InPaperSpace(e.record)) Entity(blockId, e);
         });
         FillBlocks();
@@ -543,19 +631,21 @@ public:
     }
 
     AcDbObjectId block(const std::wstring& name, const Record& user) override {
-        AcDbObjectId id = Block(name, user);
+        AcDbObjectId id = Block(name);
         if (id.isNull()) advisory(user, "no block definition is named '" + win::ToUtf8(name) + "'; the reference is passed over");
         return id;
     }
 
-    void adopt(AcDbObject* object, const Record& from) override {
+    void adopt(AcDbObject* object, const Record& from) override { adopt(object, HandleOf(from)); }
+
+    // The same for a record whose handle is `h` (0: none).
+    void adopt(AcDbObject* object, unsigned long long h) {
         AcDbObjectId id = object->objectId();
         if (!m_pendingOwn.empty())
             if (auto own = m_pendingOwn.find(object); own != m_pendingOwn.end()) {
                 m_kept.own[id] = std::move(own->second);
                 m_pendingOwn.erase(own);
             }
-        unsigned long long h = HandleOf(from);
         if (m_mode == Mode::Block) {
             if (h) m_adopted.push_back({h, id});
             return;
@@ -624,8 +714,13 @@ private:
         AcDbObjectId id;
         bool done = false, busy = false;
     };
-    struct PendingBlock {
-        const BlockDef* def;
+    // What the file has of a block by its name: its BLOCK (the first of
+    // the name) and its BLOCK_RECORD, either of which may be missing; and
+    // once built from the BLOCK, the block made.
+    struct NamedBlock {
+        const BlockDef* def = nullptr;
+        size_t index = 0;  // of def among the file's blocks
+        const BlockRecordHead* record = nullptr;
         AcDbObjectId id;
         bool done = false;
     };
@@ -636,13 +731,12 @@ private:
     // record that names the layout, else the block the layout names.
     std::map<unsigned long long, AcDbObjectId> LayoutBlocks() {
         std::map<unsigned long long, AcDbObjectId> out;
-        for (const Record& record : m_blockRecordOrder) {
-            unsigned long long layout = AcDbHandle(record.text(340).c_str()).value();
-            std::wstring folded = Fold(record.text(2));
+        for (const BlockRecordHead* record : m_blockRecordOrder) {
+            std::wstring folded = Fold(record->name);
             AcDbObjectId block = folded == L"*model_space"   ? m_db->modelSpaceId()
                                  : folded == L"*paper_space" ? m_db->paperSpaceId()
-                                                             : FindRecord(m_db->blockTableId(), record.text(2));
-            if (layout && !block.isNull()) out.emplace(layout, block);
+                                                             : FindRecord(m_db->blockTableId(), record->name);
+            if (record->layout && !block.isNull()) out.emplace(record->layout, block);
         }
         for (const Record& o : m_parsed.objects) {
             unsigned long long h = HandleOf(o);
@@ -657,15 +751,12 @@ private:
     // Other applications' extended data of a record read as `id`, for the writer.
     void KeepExtendedData(AcDbObjectId id, const Record& r, const wchar_t* ownApp = nullptr) {
         if (m_mode != Mode::Drawing || id.isNull()) return;
-        KeptGroups data = ExtendedDataOf(r, ownApp);
-        if (!data.empty()) m_kept.extended[id] = std::move(data);
+        KeepExtendedData(id, ExtendedDataOf(r, ownApp));
+    }
+    void KeepExtendedData(AcDbObjectId id, KeptGroups data) {
+        if (m_mode == Mode::Drawing && !id.isNull() && !data.empty()) m_kept.extended[id] = std::move(data);
     }
 
-    static unsigned long long HandleOf(const Record& r) {
-        const Group* g = r.find(5);
-        if (!g) g = r.find(105);
-        return g ? AcDbHandle(g->text.c_str()).value() : 0;
-    }
 
     AcGePoint3d HeaderPoint(const wchar_t* name) const {
         const auto& h = m_parsed.header;
@@ -765,14 +856,13 @@ private:
     }
 
     // A block definition by name, made from the file's BLOCK when first needed.
-    AcDbObjectId Block(const std::wstring& name, const Record& user) {
+    AcDbObjectId Block(const std::wstring& name) {
         std::wstring folded = Fold(name);
         if (m_ownBlocks.count(folded)) return AcDbObjectId::kNull;
-        auto def = m_blockByName.find(folded);
-        PendingBlock* pb = def == m_blockByName.end() ? nullptr : &m_blocks[def->second];
+        auto named = m_namedBlocks.find(folded);
+        NamedBlock* pb = named != m_namedBlocks.end() && named->second.def ? &named->second : nullptr;
         if (pb && pb->done) return pb->id;
-        auto br = m_blockRecords.find(folded);
-        const Record* blockRecord = br == m_blockRecords.end() ? nullptr : &br->second;
+        const BlockRecordHead* blockRecord = named != m_namedBlocks.end() ? named->second.record : nullptr;
         bool layout = IsLayoutName(folded);
         AcDbObjectId id;
         if (m_mode == Mode::Block) {
@@ -792,9 +882,9 @@ private:
             } else {
                 AcDbBlockTableRecord* record = nullptr;
                 if (acdbOpenObject(record, id, AcDb::kForWrite) == Acad::eOk) {
-                    if (pb) record->setOrigin(pb->def->begin.point(10));
-                    adopt(record, blockRecord ? *blockRecord : Record());
-                    if (blockRecord) KeepExtendedData(id, *blockRecord);
+                    if (pb) record->setOrigin(pb->def->origin);
+                    adopt(record, blockRecord ? blockRecord->handle : 0);
+                    if (blockRecord) KeepExtendedData(id, blockRecord->extended);
                     record->close();
                 }
             }
@@ -809,31 +899,39 @@ private:
         return id;
     }
 
-    // The entities of the blocks made so far, and of those their references make.
-    void FillBlocks() {
-        for (size_t k = 0; k < m_toFill.size(); ++k)
-            for (const EntityRecord& e : m_toFill[k]->def->entities) Entity(m_toFill[k]->id, e);
-        m_toFill.clear();
+    // The entities of the blocks made so far, and of those their references
+    // make; without `spaces`, the model and paper spaces' are left for later.
+    void FillBlocks(bool spaces = true) {
+        std::vector<NamedBlock*> left;
+        for (size_t k = 0; k < m_toFill.size(); ++k) {
+            AcDbObjectId id = m_toFill[k]->id;
+            if (!spaces && (id == m_db->modelSpaceId() || id == m_db->paperSpaceId())) {
+                left.push_back(m_toFill[k]);
+                continue;
+            }
+            Parser::ReadBlockEntities(m_parsed, *m_toFill[k]->def, [&](const EntityRecord& e) { Entity(id, e); });
+        }
+        m_toFill = std::move(left);
     }
 
-    AcDbObjectId NewBlock(const std::wstring& name, const PendingBlock* pb, const Record* blockRecord) {
+    AcDbObjectId NewBlock(const std::wstring& name, const NamedBlock* pb, const BlockRecordHead* blockRecord) {
         auto* record = new AcDbBlockTableRecord();
         AcDbObjectId id;
         Acad::ErrorStatus es = arxsim::SetNameAsRead(record, name);
         if (es == Acad::eOk && pb) {
-            record->setOrigin(pb->def->begin.point(10));
-            if (pb->def->begin.has(4)) record->setComments(pb->def->begin.text(4).c_str());
+            record->setOrigin(pb->def->origin);
+            if (pb->def->hasComments) record->setComments(m_parsed.blockComments.at(pb->index).c_str());
         }
         if (es == Acad::eOk) es = AddRecord(m_db->blockTableId(), record, id);
         if (es != Acad::eOk) {
             delete record;
-            advisory(pb ? pb->def->begin : blockRecord ? *blockRecord : Record(),
-                     "the block '" + win::ToUtf8(name) + "' is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
+            Note("read-note", pb ? pb->def->line : blockRecord ? blockRecord->line : 0,
+                 "the block '" + win::ToUtf8(name) + "' is passed over: " + win::ToUtf8(acadErrorStatusText(es)));
             return AcDbObjectId::kNull;
         }
         if (m_mode == Mode::Drawing) m_claimed.insert(id);
-        adopt(record, blockRecord ? *blockRecord : Record());
-        if (blockRecord) KeepExtendedData(id, *blockRecord);
+        adopt(record, blockRecord ? blockRecord->handle : 0);
+        if (blockRecord) KeepExtendedData(id, blockRecord->extended);
         record->close();
         return id;
     }
@@ -931,12 +1029,10 @@ private:
     std::vector<Pending> m_pending;
     std::map<const TableKind*, std::map<std::wstring, size_t>> m_pendingByName;
     std::map<unsigned long long, size_t> m_pendingByHandle;
-    std::map<std::wstring, Record> m_blockRecords;
-    std::vector<Record> m_blockRecordOrder;
-    std::vector<PendingBlock> m_blocks;
-    std::map<std::wstring, size_t> m_blockByName;
+    std::map<std::wstring, NamedBlock> m_namedBlocks;  // by folded name
+    std::vector<const BlockRecordHead*> m_blockRecordOrder;
     std::set<std::wstring> m_ownBlocks;
-    std::vector<PendingBlock*> m_toFill;
+    std::vector<NamedBlock*> m_toFill;
     std::map<std::wstring, int> m_anonymousNumber;
     std::vector<std::pair<unsigned long long, AcDbObjectId>> m_adopted;  // in the order read
     std::map<unsigned long long, AcDbObjectId> m_handles;  // the first m_indexed of them by handle
@@ -949,25 +1045,19 @@ private:
     std::map<const AcDbObject*, Kept> m_pendingOwn;  // kept with objects not yet in the drawing
 };
 
-// The names of the blocks an entity record refers to as its definition.
-const Group* BlockNameOf(const EntityRecord& e) {
-    return e.record.type() == L"INSERT" ? e.record.find(2) : nullptr;
-}
-
 // Block definitions that refer to themselves through their references,
 // directly or through others, cannot be built: such a file is refused with
 // the blocks of the circle named. The walk keeps its own stack, so a long
 // chain of nested blocks costs no C++ stack.
 void CheckBlockReferences(const Parsed& p) {
     std::map<std::wstring, size_t> byName;
-    for (size_t k = 0; k < p.blocks.size(); ++k) byName.emplace(win::FoldCase(p.blocks[k].begin.text(2)), k);
+    for (size_t k = 0; k < p.blocks.size(); ++k) byName.emplace(win::FoldCase(p.blocks[k].name), k);
     std::vector<std::vector<size_t>> uses(p.blocks.size());
     for (size_t k = 0; k < p.blocks.size(); ++k)
-        for (const EntityRecord& e : p.blocks[k].entities)
-            if (const Group* name = BlockNameOf(e)) {
-                auto it = byName.find(win::FoldCase(name->text));
-                if (it != byName.end()) uses[k].push_back(it->second);
-            }
+        for (const std::wstring& name : p.blocks[k].uses) {
+            auto it = byName.find(name);
+            if (it != byName.end()) uses[k].push_back(it->second);
+        }
     constexpr unsigned char kNew = 0, kOnPath = 1, kDone = 2;
     std::vector<unsigned char> state(p.blocks.size(), kNew);
     for (size_t root = 0; root < p.blocks.size(); ++root) {
@@ -989,9 +1079,9 @@ void CheckBlockReferences(const Parsed& p) {
                 std::string circle;
                 size_t from = 0;
                 while (path[from].first != used) ++from;
-                for (size_t k = from; k < path.size(); ++k) circle += win::ToUtf8(p.blocks[path[k].first].begin.text(2)) + " -> ";
-                circle += win::ToUtf8(p.blocks[used].begin.text(2));
-                throw FileError(p.blocks[used].begin.line(),
+                for (size_t k = from; k < path.size(); ++k) circle += win::ToUtf8(p.blocks[path[k].first].name) + " -> ";
+                circle += win::ToUtf8(p.blocks[used].name);
+                throw FileError(p.blocks[used].line,
                                 "the block definitions refer to themselves in a circle (" + circle + ")");
             }
         }
