@@ -1,6 +1,10 @@
 // Drawing files: what a drawing holds comes back from its file exactly,
 // foreign files read by their content and encoding, damaged files refused
 // without touching the drawing, and a drawing inserted as a block.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -566,6 +570,36 @@ TEST_F(DxfTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(m_db->saveAs(m_folder.Path(L"no such folder\\two.dxf").c_str()), Acad::eFilerError);
     EXPECT_EQ(Transcript().find("two.dxf"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Linux()), {}), 1);
+}
+
+// A save killed before it renamed its file over the drawing leaves
+// NAME.saving<PID> behind: the next save of that drawing removes those of
+// processes that are gone, and leaves a running process's one alone, as it
+// does other drawings' files.
+TEST_F(DxfTest, ASaveRemovesTheFilesOfKilledSavesOfItsDrawing) {
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string deadName = "part.dxf.saving" + std::to_string(dead);
+    const std::string liveName = "part.dxf.saving" + std::to_string(live);
+    const std::string otherName = "other.dxf.saving" + std::to_string(dead);
+    for (const std::string& name : {deadName, liveName, otherName}) m_folder.WriteBytes(name, "half a drawing");
+
+    arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    EXPECT_EQ(m_db->saveAs(m_folder.Path(L"part.dxf").c_str()), Acad::eOk);
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Linux() + "/" + deadName));
+    EXPECT_EQ(m_folder.ReadBytes(liveName), "half a drawing");
+    EXPECT_EQ(m_folder.ReadBytes(otherName), "half a drawing");
+    EXPECT_NE(m_folder.ReadBytes("part.dxf").find("LINE"), std::string::npos);
 }
 
 TEST_F(DxfTest, ADrawingOpensAsADocument) {

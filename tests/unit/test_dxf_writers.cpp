@@ -1,6 +1,7 @@
 // Drawing files as other programs write them: the groups every entity has
 // wherever the writer put them, records named as the file names them, and
 // what a save of such a file writes the same on every save.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "arx/arx.h"
 #include "arx/dbkept.h"
 #include "arx/drawingsim.h"
+#include "arx/entitysim.h"
 #include "arx/symtabsim.h"
 #include "dxf/dxf.h"
 
@@ -278,9 +280,10 @@ TEST_F(DxfWritersTest, NamesFromAFileAreKeptAsSpelled) {
 
 // What a save writes of a file's angles, texts and dictionaries is written
 // the same by the next save: an angle a hair below zero, an escape split
-// between two chunks of an MTEXT (decoded on the first read), the root
-// dictionary and its group and layout dictionaries with their handles and
-// other applications' extended data.
+// between two chunks of an MTEXT (decoded on the first read), a pattern line
+// at an angle in degrees no radians give back exactly, the root dictionary
+// and its group and layout dictionaries with their handles and other
+// applications' extended data.
 TEST_F(DxfWritersTest, ASecondSaveWritesWhatTheFirstDid) {
     arxsim::InternalAccess internal;  // entities are looked at without opens
     const Groups entities = {
@@ -292,9 +295,17 @@ TEST_F(DxfWritersTest, ASecondSaveWritesWhatTheFirstDid) {
         {41, "1"}, {77, "0"}, {78, "1"}, {53, "45"}, {43, "0"}, {44, "0"}, {45, "-0.1"}, {46, "0.1"}, {79, "0"},
         {98, "0"},
         {0, "MTEXT"}, {5, "32"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}, {10, "0"}, {20, "0"},
-        {40, "2"}, {3, "R = 5\\U+21"}, {1, "26 k\xE2\x84\xA6"}};
+        {40, "2"}, {3, "R = 5\\U+21"}, {1, "26 k\xE2\x84\xA6"},
+        // A pattern line at an angle whose radians no other degree value gives.
+        {0, "HATCH"}, {5, "33"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"},
+        {2, "USER"}, {70, "0"}, {71, "0"}, {91, "1"}, {92, "2"}, {72, "0"}, {73, "1"}, {93, "3"}, {10, "0"},
+        {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}, {97, "0"}, {75, "0"}, {76, "0"}, {52, "0"},
+        {41, "1"}, {77, "0"}, {78, "1"}, {53, "228.0128"}, {43, "0"}, {44, "0"}, {45, "-0.1"}, {46, "0.1"},
+        {79, "0"}, {98, "0"}};
     Saves saved = SaveTwice(File({}, entities, "AC1021"));
     EXPECT_EQ(saved.second, saved.first);
+    EXPECT_NE(saved.first.find(" 53\n228.0128\n"), std::string::npos);
+    EXPECT_EQ(saved.first.find("RADIANS"), std::string::npos) << saved.first;
     EXPECT_NE(saved.first.find(" 50\n0.0\n"), std::string::npos);
     EXPECT_NE(saved.first.find("R = 5\xE2\x84\xA6 k\xE2\x84\xA6"), std::string::npos) << saved.first;
 }
@@ -322,4 +333,128 @@ TEST_F(DxfWritersTest, TheRootAndGroupDictionariesKeepHandlesAndExtendedData) {
     EXPECT_NE(saved.first.find("  3\nACAD_GROUP\n350\nC\n"), std::string::npos);
     EXPECT_LT(saved.first.find("1001\nMYAPP\n1000\nroot data\n", root), groups);
     EXPECT_NE(saved.first.find("1001\nMYAPP\n1000\ngroups\n", groups), std::string::npos);
+}
+
+namespace {
+
+// An R2018 block of one attribute definition, referenced once with its
+// attribute: both of several lines (an embedded text).
+Groups AttributesOfSeveralLines() {
+    auto embedded = [](const char* x, const char* text) {
+        return Groups{{101, "Embedded Object"}, {10, x}, {20, "10"}, {30, "0"}, {40, "2.5"}, {41, "40"}, {46, "0"},
+                      {71, "1"}, {72, "5"}, {1, text}};
+    };
+    Groups def = Groups{{0, "ATTDEF"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbText"}, {10, "0"},
+                        {20, "10"}, {30, "0"}, {40, "2.5"}, {1, "DEFLINE1"}, {100, "AcDbAttributeDefinition"},
+                        {280, "0"}, {3, "NOTE?"}, {2, "NOTE"}, {70, "0"}, {74, "0"}, {71, "4"}, {72, "0"},
+                        {11, "0"}, {21, "10"}, {31, "0"}} +
+                 embedded("0", "DEFLINE1\\PDEFLINE2");
+    Groups att = Groups{{0, "ATTRIB"}, {5, "42"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbText"}, {10, "5"},
+                        {20, "10"}, {30, "0"}, {40, "2.5"}, {1, "ATTLINE1"}, {100, "AcDbAttribute"}, {280, "0"},
+                        {2, "NOTE"}, {70, "0"}, {74, "0"}, {71, "2"}, {72, "0"}, {11, "5"}, {21, "10"}, {31, "0"}} +
+                 embedded("5", "ATTLINE1\\PATTLINE2\\PATTLINE3");
+    Groups blocks = Groups{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {5, "3F"}, {100, "AcDbEntity"}, {8, "0"},
+                           {100, "AcDbBlockBegin"}, {2, "NOTED"}, {70, "2"}, {10, "0"}, {20, "0"}, {30, "0"}} +
+                    def + Groups{{0, "ENDBLK"}, {5, "41"}, {100, "AcDbEntity"}, {8, "0"}, {0, "ENDSEC"}};
+    return blocks + Groups{{0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {5, "43"}, {100, "AcDbEntity"},
+                           {8, "0"}, {100, "AcDbBlockReference"}, {66, "1"}, {2, "NOTED"}, {10, "5"}, {20, "0"},
+                           {30, "0"}} +
+           att + Groups{{0, "SEQEND"}, {5, "44"}, {100, "AcDbEntity"}, {8, "0"}, {0, "ENDSEC"}};
+}
+
+std::string FileOfSections(const Groups& sections) {
+    return Dxf(Groups{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1032"}, {0, "ENDSEC"}} + sections +
+               Groups{{0, "EOF"}});
+}
+
+}  // namespace
+
+// Attributes and definitions of several lines keep their lines: read as a
+// multiline text the attribute holds (which a new reference's attribute
+// takes from the definition, moved with it), written back with what else
+// their subclass held, the same on the next save.
+TEST_F(DxfWritersTest, AttributesOfSeveralLinesKeepTheirLines) {
+    arxsim::InternalAccess internal;  // entities are looked at without opens
+    const std::string file = FileOfSections(AttributesOfSeveralLines());
+    Saves saved = SaveTwice(file);
+    EXPECT_EQ(saved.second, saved.first);
+    for (const char* kept : {"DEFLINE1\\PDEFLINE2", "ATTLINE1\\PATTLINE2\\PATTLINE3", " 71\n4\n", " 71\n2\n",
+                             " 46\n0\n", " 72\n5\n", "  3\nNOTE?\n"})
+        EXPECT_NE(saved.first.find(kept), std::string::npos) << kept;
+
+    AcDbDatabase* db = Read(file);
+    ASSERT_TRUE(db);
+    AcDbBlockReference* ref = nullptr;
+    for (AcDbEntity* e : Entities(db->modelSpaceId()))
+        if (auto* r = AcDbBlockReference::cast(e)) ref = r;
+    ASSERT_TRUE(ref);
+    ASSERT_EQ(arxsim::EntityAccess::AttributeIds(ref).length(), 1);
+    auto* att = arxsim::Peek<AcDbAttribute>(arxsim::EntityAccess::AttributeIds(ref)[0]);
+    ASSERT_TRUE(att && att->isMTextAttribute());
+    EXPECT_EQ(att->textString(), AcString(L"ATTLINE1"));
+    std::unique_ptr<AcDbMText> lines(att->getMTextAttribute());
+    EXPECT_EQ(lines->contents(), AcString(L"ATTLINE1\\PATTLINE2\\PATTLINE3"));
+    EXPECT_EQ(lines->location(), AcGePoint3d(5, 10, 0));
+
+    // A new reference 100 to the right takes the definition's lines, moved.
+    AcDbAttributeDefinition* def = nullptr;
+    for (AcDbEntity* e : Entities(ref->blockTableRecord()))
+        if (auto* d = AcDbAttributeDefinition::cast(e)) def = d;
+    ASSERT_TRUE(def && def->isMTextAttributeDefinition());
+    AcDbAttribute fresh;
+    ASSERT_EQ(fresh.setAttributeFromBlock(def, AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0))), Acad::eOk);
+    ASSERT_TRUE(arxsim::EntityAccess::MTextOf(&fresh));
+    EXPECT_EQ(arxsim::EntityAccess::MTextOf(&fresh)->location(), AcGePoint3d(100, 10, 0));
+    EXPECT_EQ(arxsim::EntityAccess::MTextOf(&fresh)->contents(), AcString(L"DEFLINE1\\PDEFLINE2"));
+    // A value set from outside is what the lines show.
+    fresh.setTextString(L"ONE LINE");
+    EXPECT_EQ(arxsim::EntityAccess::MTextOf(&fresh)->contents(), AcString(L"ONE LINE"));
+    delete db;
+}
+
+// A gradient fill keeps its kind, colours, angle, shift, tint and
+// single-colour flag, and the hatch's seed points stay with it; a plain
+// hatch that carries the gradient's groups switched off keeps them too.
+TEST_F(DxfWritersTest, GradientFillsAreKeptWhole) {
+    arxsim::InternalAccess internal;  // entities are looked at without opens
+    auto hatch = [](const char* handle, const Groups& gradient) {
+        return Groups{{0, "HATCH"}, {5, handle}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbHatch"}, {10, "0"},
+                      {20, "0"}, {30, "0"}, {2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}, {92, "2"}, {72, "0"},
+                      {73, "1"}, {93, "3"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"},
+                      {97, "0"}, {75, "0"}, {76, "1"}, {47, "0.05"}, {98, "1"}, {10, "1"}, {20, "1"}} +
+               gradient;
+    };
+    const Groups gradient = {{450, "1"}, {451, "0"}, {460, "0.5235987755982988"}, {461, "0.5"}, {452, "1"},
+                             {462, "0.25"}, {453, "2"}, {463, "0"}, {63, "5"}, {421, "16711680"}, {463, "1"},
+                             {421, "255"}, {470, "CYLINDER"}};
+    const Groups off = {{450, "0"}, {451, "0"}, {460, "0"}, {461, "0"}, {452, "0"}, {462, "0"}, {453, "0"},
+                        {470, "LINEAR"}};
+    const std::string file = File({}, hatch("30", gradient) + hatch("31", off), "AC1021");
+    Saves saved = SaveTwice(file);
+    EXPECT_EQ(saved.second, saved.first);
+    for (const char* piece : {" 47\n0.05\n 98\n1\n 10\n1\n 20\n1\n450\n1\n451\n0\n460\n0.5235987755982988\n",
+                              "461\n0.5\n452\n1\n462\n0.25\n453\n2\n463\n0.0\n 63\n5\n421\n16711680\n",
+                              "463\n1.0\n421\n255\n470\nCYLINDER\n", "450\n0\n", "453\n0\n470\nLINEAR\n"})
+        EXPECT_NE(saved.first.find(piece), std::string::npos) << piece;
+
+    AcDbDatabase* db = Read(file);
+    ASSERT_TRUE(db);
+    std::vector<AcDbEntity*> hatches = Entities(db->modelSpaceId());
+    ASSERT_EQ(hatches.size(), 2u);
+    auto* filled = AcDbHatch::cast(hatches[0]);
+    ASSERT_TRUE(filled && filled->isGradient());
+    EXPECT_EQ(std::wstring(filled->gradientName()), L"CYLINDER");
+    EXPECT_DOUBLE_EQ(filled->gradientAngle(), 0.5235987755982988);
+    EXPECT_DOUBLE_EQ(filled->gradientShift(), 0.5);
+    EXPECT_TRUE(filled->getGradientOneColorMode());
+    EXPECT_DOUBLE_EQ(filled->getShadeTintValue(), 0.25);
+    std::vector<AcCmColor> colors;
+    std::vector<double> values;
+    filled->getGradientColors(colors, values);
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_EQ(values, (std::vector<double>{0, 1}));
+    EXPECT_EQ(colors[0].red(), 255);
+    EXPECT_EQ(colors[1].blue(), 255);
+    EXPECT_FALSE(AcDbHatch::cast(hatches[1])->isGradient());
+    delete db;
 }

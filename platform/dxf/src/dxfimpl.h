@@ -129,6 +129,14 @@ inline bool InPaperSpace(const Record& record) {
     return g && g->integer == 1;
 }
 
+// A multiline text's own groups (location, height, width, attachment,
+// contents, style, normal, direction, line spacing): an MTEXT's, and those of
+// the text an attribute of several lines embeds. `drawingDirection` writes
+// the MTEXT's group 72. Read from `d` with the normal given; `user` is the
+// record named in advisories.
+void WriteMTextData(const AcDbMText& mtext, Writer& w, bool drawingDirection);
+void ReadMTextData(AcDbMText* mtext, const Record& d, const AcGeVector3d& normal, const Record& user, ReadContext& c);
+
 // Attributes, the followers of a block reference: written with their
 // common groups; read with them.
 void WriteAttribute(const AcDbAttribute& attribute, Writer& w);

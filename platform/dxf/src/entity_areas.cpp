@@ -16,14 +16,14 @@ namespace {
 // Texts longer than a group holds go in 250-character pieces (3), the rest in 1.
 constexpr size_t kTextPiece = 250;
 
-void WriteMText(const AcDbEntity& e, Writer& w) {
-    auto& mtext = static_cast<const AcDbMText&>(e);
-    w.subclass("AcDbMText");
+}  // namespace
+
+void WriteMTextData(const AcDbMText& mtext, Writer& w, bool drawingDirection) {
     w.point(10, mtext.location());
     w.real(40, mtext.textHeight());
     w.real(41, mtext.width());
     w.integer(71, mtext.attachment());
-    w.integer(72, 1);
+    if (drawingDirection) w.integer(72, 1);
     std::wstring text = mtext.contents().GetString();
     size_t at = 0;
     for (; text.size() - at > kTextPiece; at += kTextPiece) w.text(3, text.substr(at, kTextPiece));
@@ -34,6 +34,40 @@ void WriteMText(const AcDbEntity& e, Writer& w) {
     if (dir.isZeroLength()) dir = mtext.direction();
     w.point(11, AcGePoint3d(dir.x, dir.y, dir.z));
     if (mtext.lineSpacingFactor() != 1.0) w.real(44, mtext.lineSpacingFactor());
+}
+
+void ReadMTextData(AcDbMText* mtext, const Record& d, const AcGeVector3d& n, const Record& user, ReadContext& c) {
+    mtext->setNormal(n);
+    mtext->setLocation(d.point(10));
+    if (d.real(40) > 0) mtext->setTextHeight(d.real(40));
+    if (d.real(41) > 0) mtext->setWidth(d.real(41));
+    long long attachment = d.integer(71, 1);
+    mtext->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment >= 1 && attachment <= 9 ? attachment : 1));
+    // The chunks (3) and the last part (1) make one text.
+    std::vector<const Group*> chunks;
+    for (const Group& g : d)
+        if (g.code == 3) chunks.push_back(&g);
+    if (const Group* last = d.find(1)) chunks.push_back(last);
+    mtext->setContents(c.joinedText(chunks).c_str());
+    if (d.has(7)) mtext->setTextStyle(c.textStyle(d.text(7), user));
+    if (d.has(44)) mtext->setLineSpacingFactor(d.real(44));
+    // The x axis of the text in world coordinates. Files leave it out where
+    // it is the world's X turned by the angle of group 50 (a note mirrored
+    // to -Z without one runs along +X).
+    if (d.has(11)) {
+        arxsim::EntityAccess::SetFileDirection(mtext, d.point(11).asVector());
+    } else {
+        mtext->setRotation(d.angle(50));  // in a plane the world's X stands across
+        arxsim::EntityAccess::SetFileDirection(mtext, AcGeVector3d(std::cos(d.angle(50)), std::sin(d.angle(50)), 0));
+    }
+}
+
+namespace {
+
+void WriteMText(const AcDbEntity& e, Writer& w) {
+    auto& mtext = static_cast<const AcDbMText&>(e);
+    w.subclass("AcDbMText");
+    WriteMTextData(mtext, w, true);
     if (const auto* embedded = w.kept(mtext))
         for (const auto& [code, value] : *embedded) w.verbatim(code, value);
 }
@@ -53,30 +87,7 @@ AcDbEntity* ReadMText(const Record& r, const std::vector<Record>&, ReadContext& 
         for (const Group* g = embedded; g != all.end(); ++g) kept.push_back(Kept(*g));
         c.keep(mtext, std::move(kept));
     }
-    AcGeVector3d n = r.normal();
-    mtext->setNormal(n);
-    mtext->setLocation(d.point(10));
-    if (d.real(40) > 0) mtext->setTextHeight(d.real(40));
-    if (d.real(41) > 0) mtext->setWidth(d.real(41));
-    long long attachment = d.integer(71, 1);
-    mtext->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment >= 1 && attachment <= 9 ? attachment : 1));
-    // The chunks (3) and the last part (1) make one text.
-    std::vector<const Group*> chunks;
-    for (const Group& g : d)
-        if (g.code == 3) chunks.push_back(&g);
-    if (const Group* last = d.find(1)) chunks.push_back(last);
-    mtext->setContents(c.joinedText(chunks).c_str());
-    if (d.has(7)) mtext->setTextStyle(c.textStyle(d.text(7), r));
-    if (d.has(44)) mtext->setLineSpacingFactor(d.real(44));
-    // The x axis of the text in world coordinates. Files leave it out where
-    // it is the world's X turned by the angle of group 50 (a note mirrored
-    // to -Z without one runs along +X).
-    if (d.has(11)) {
-        arxsim::EntityAccess::SetFileDirection(mtext, d.point(11).asVector());
-    } else {
-        mtext->setRotation(d.angle(50));  // in a plane the world's X stands across
-        arxsim::EntityAccess::SetFileDirection(mtext, AcGeVector3d(std::cos(d.angle(50)), std::sin(d.angle(50)), 0));
-    }
+    ReadMTextData(mtext, d, r.normal(), r, c);
     return mtext;
 }
 
@@ -147,7 +158,11 @@ void WritePatternLines(const AcDbHatch& hatch, Writer& w) {
     std::vector<arxsim::HatchPatternLine> lines = arxsim::EntityAccess::PatternLines(&hatch);
     w.integer(78, static_cast<long long>(lines.size()));
     for (const arxsim::HatchPatternLine& line : lines) {
-        w.angle(53, line.angle);
+        // In degrees alone: the lines repeat the code, so no radians ride
+        // along in extended data, and a turned hatch's angle settles on its
+        // nearest degrees at the first save.
+        bool exact = false;
+        w.real(53, DegreesFor(line.angle, exact));
         w.real(43, line.base.x);
         w.real(44, line.base.y);
         w.real(45, line.offset.x);
@@ -200,7 +215,28 @@ void WriteHatch(const AcDbEntity& e, Writer& w) {
         w.integer(77, 0);
         WritePatternLines(hatch, w);
     }
-    w.integer(98, 0);
+    bool seeds = false;
+    if (const auto* kept = w.kept(hatch))
+        for (const auto& [code, value] : *kept) {
+            w.verbatim(code, value);
+            seeds = seeds || code == 98;
+        }
+    if (!seeds) w.integer(98, 0);
+    if (const arxsim::HatchGradient* g = arxsim::EntityAccess::Gradient(&hatch)) {
+        w.integer(450, g->on ? 1 : 0);
+        w.integer(451, g->reserved);
+        w.real(460, g->angle);
+        w.real(461, g->shift);
+        w.integer(452, g->oneColor ? 1 : 0);
+        w.real(462, g->tint);
+        w.integer(453, static_cast<long long>(g->colors.size()));
+        for (const arxsim::HatchGradient::Color& color : g->colors) {
+            w.real(463, color.value);
+            if (color.indexGiven) w.integer(63, color.color.colorIndex());
+            if (long long rgb = TrueColorGroup(color.color); rgb >= 0) w.integer(421, rgb);
+        }
+        if (g->named) w.text(470, g->name);
+    }
 }
 
 // Walks a hatch's groups in file order.
@@ -479,7 +515,7 @@ std::vector<arxsim::HatchPatternLine> ReadPatternLines(const Record& d) {
         const Group* angle = in.take(53);
         if (!angle) break;
         arxsim::HatchPatternLine line;
-        line.angle = angle->real * PI / 180;
+        line.angle = RadiansOf(angle->real);
         line.base.x = in.real(43);
         line.base.y = in.real(44);
         line.offset.x = in.real(45);
@@ -493,6 +529,62 @@ std::vector<arxsim::HatchPatternLine> ReadPatternLines(const Record& d) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+// What follows the pattern: the pixel size (47) and the seed points (98
+// and their 10/20) are kept as read; the gradient's groups (from 450 on)
+// give the hatch's gradient.
+void ReadHatchTail(AcDbHatch* hatch, const Record& d, ReadContext& c) {
+    ReadContext::Kept kept;
+    if (const Group* pixel = d.find(47)) kept.push_back(Kept(*pixel));
+    // The seeds' count is the last 98 (boundaries count their sources with 97).
+    size_t seeds = d.size();
+    for (size_t i = d.size(); i-- > 0;)
+        if (d[i].code == 98) {
+            seeds = i;
+            break;
+        }
+    if (seeds < d.size()) {
+        kept.push_back(Kept(d[seeds]));
+        long long count = std::max(0LL, d[seeds].integer);
+        for (size_t i = seeds + 1; i < d.size() && (d[i].code == 10 || d[i].code == 20) &&
+                                   static_cast<long long>(i - seeds) <= 2 * count;
+             ++i)
+            kept.push_back(Kept(d[i]));
+    }
+    if (!kept.empty()) c.keep(hatch, std::move(kept));
+
+    size_t at = 0;
+    while (at < d.size() && d[at].code != 450) ++at;
+    if (at == d.size()) return;
+    arxsim::HatchGradient g;
+    for (; at < d.size(); ++at) {
+        const Group& x = d[at];
+        switch (x.code) {
+        case 450: g.on = x.integer == 1; break;
+        case 451: g.reserved = x.integer; break;
+        case 452: g.oneColor = x.integer != 0; break;
+        case 460: g.angle = x.real; break;
+        case 461: g.shift = x.real; break;
+        case 462: g.tint = x.real; break;
+        case 463: g.colors.push_back({AcCmColor(), x.real, false}); break;
+        case 63:
+            if (!g.colors.empty()) {
+                g.colors.back().color.setColorIndex(static_cast<Adesk::UInt16>(std::clamp<long long>(x.integer, 0, 256)));
+                g.colors.back().indexGiven = true;
+            }
+            break;
+        case 421:
+            if (!g.colors.empty()) g.colors.back().color = TrueColor(g.colors.back().color, x.integer);
+            break;
+        case 470:
+            g.name = x.text;
+            g.named = true;
+            break;
+        default: break;
+        }
+    }
+    arxsim::EntityAccess::SetGradient(hatch, g);
 }
 
 Record HatchData(const Record& r) {
@@ -516,6 +608,7 @@ AcDbEntity* ReadHatch(const Record& r, const std::vector<Record>&, ReadContext& 
     std::vector<std::vector<std::wstring>> sourceHandles;
     arxsim::EntityAccess::SetSolidFill(hatch, d.integer(70, hatch->isSolidFill() ? 1 : 0) == 1);
     if (!hatch->isSolidFill()) arxsim::EntityAccess::SetPatternLines(hatch, ReadPatternLines(d));
+    ReadHatchTail(hatch, d, c);
     for (Boundary& b : ReadBoundaries(r, d)) {
         if (b.loop.vertices.size() < 2 && b.loop.edges.empty()) {
             c.advisory(r, "a hatch boundary without vertices or edges is passed over");

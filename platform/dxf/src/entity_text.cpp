@@ -1,5 +1,9 @@
 // Texts, attribute definitions and attributes: one text part, two ways of
 // adding the attribute data.
+#include <set>
+
+#include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "dxfimpl.h"
 
 namespace dxf {
@@ -57,18 +61,92 @@ int AttributeFlags(const Attribute& a) {
     return (a.isInvisible() ? 1 : 0) | (a.isConstant() ? 2 : 0) | (a.isVerifiable() ? 4 : 0) | (a.isPreset() ? 8 : 0);
 }
 
+// An attribute kind's subclass holds, beside the groups the drawing models,
+// groups it keeps as read (a version, a field length, a lock flag, the flag of
+// several lines, 71) and, for an attribute of several lines, an embedded
+// text ("101 Embedded Object") that gives its lines; what that text's groups
+// hold beyond a multiline text's is kept too, after a 101 group of its own.
+constexpr const wchar_t* kEmbeddedObject = L"Embedded Object";
+
+bool ModelledInEmbeddedText(const Group& g, bool hasDirection) {
+    switch (g.code) {
+    case 10: case 20: case 30: case 40: case 41: case 71: case 1: case 3: case 7:
+    case 210: case 220: case 230: case 11: case 21: case 31: case 44: return true;
+    case 50: return !hasDirection;
+    default: return false;
+    }
+}
+
+void SetLines(AcDbAttribute* a, const AcDbMText* lines) { a->setMTextAttribute(lines); }
+void SetLines(AcDbAttributeDefinition* d, const AcDbMText* lines) { d->setMTextAttributeDefinition(lines); }
+
+// `modelled`: the codes of the subclass the kind reads, each its first group
+// (the subclass's marker too, written by the kind).
+template <class Attribute>
+void ReadAttributeLines(Attribute* a, const Record& own, std::initializer_list<int> modelled, const Record& r,
+                        ReadContext& c) {
+    ReadContext::Kept kept;
+    std::set<int> taken;
+    const Group* embedded = nullptr;
+    for (const Group& g : own) {
+        if (g.code == 101) {
+            embedded = &g;
+            break;
+        }
+        bool isModelled = g.code == 100 || std::find(modelled.begin(), modelled.end(), g.code) != modelled.end();
+        if (!isModelled || !taken.insert(g.code).second) kept.push_back(Kept(g));
+    }
+    if (embedded) {
+        Record text(std::vector<Group>(embedded + 1, own.end()));
+        auto* lines = new AcDbMText();
+        ReadMTextData(lines, text, r.normal(), r, c);
+        SetLines(a, lines);
+        delete lines;
+        kept.push_back(Kept(*embedded));
+        for (const Group& g : text)
+            if (!ModelledInEmbeddedText(g, text.has(11))) kept.push_back(Kept(g));
+    }
+    if (!kept.empty()) c.keep(a, std::move(kept));
+}
+
+// The groups ReadAttributeLines kept, and the lines: the alignment point a
+// file repeats there is the attribute's own as it stands now; the lines'
+// text comes from the attribute; the flag of several lines (`linesFlag`: 2
+// for attributes, 4 for definitions) is written where no kept one is, and
+// dropped with the lines.
+void WriteAttributeLines(const AcDbText& a, const AcDbMText* lines, int linesFlag, Writer& w) {
+    const KeptGroups* kept = w.kept(a);
+    size_t i = 0;
+    bool flagged = false;
+    for (; kept && i < kept->size() && (*kept)[i].first != 101; ++i) {
+        const auto& [code, value] = (*kept)[i];
+        if (code == 71) {
+            if (!lines) continue;
+            flagged = true;
+        }
+        if (code == 11) w.ocsPoint(11, a.alignmentPoint(), a.normal());
+        else if (code != 21 && code != 31) w.verbatim(code, value);
+    }
+    if (!lines) return;
+    if (!flagged) w.integer(71, linesFlag);
+    w.text(101, kEmbeddedObject);
+    WriteMTextData(*lines, w, false);
+    for (++i; kept && i < kept->size(); ++i) w.verbatim((*kept)[i].first, (*kept)[i].second);
+}
+
 // The attribute kinds' own groups: tag and flags from the subclass `marker`.
 template <class Attribute>
 Record ReadAttributeData(Attribute* a, const Record& r, const wchar_t* marker) {
     Record own = r.subclass(marker);
-    if (!own.size()) own = r.withoutExtendedData();
+    bool marked = own.size() != 0;
+    if (!marked) own = r.withoutExtendedData();
     a->setTag(own.text(2).c_str());
     long long flags = own.integer(70);
     a->setInvisible((flags & 1) != 0);
     a->setConstant((flags & 2) != 0);
     a->setVerifiable((flags & 4) != 0);
     a->setPreset((flags & 8) != 0);
-    return own;
+    return marked ? own : Record();
 }
 
 // ---- text -------------------------------------------------------------------------------
@@ -96,12 +174,15 @@ void WriteAttributeDefinition(const AcDbEntity& e, Writer& w) {
     w.text(2, d.tag().GetString());
     w.integer(70, AttributeFlags(d));
     if (d.verticalMode() != AcDb::kTextBase) w.integer(74, d.verticalMode());
+    WriteAttributeLines(d, arxsim::EntityAccess::MTextOf(&d), 4, w);
 }
 
 AcDbEntity* ReadAttributeDefinition(const Record& r, const std::vector<Record>&, ReadContext& c) {
     auto* d = new AcDbAttributeDefinition();
     ReadTextData(d, r, 74, c);
-    d->setPrompt(ReadAttributeData(d, r, L"AcDbAttributeDefinition").text(3).c_str());
+    Record own = ReadAttributeData(d, r, L"AcDbAttributeDefinition");
+    d->setPrompt((own.size() ? own : r.withoutExtendedData()).text(3).c_str());
+    ReadAttributeLines(d, own, {3, 2, 70, 74}, r, c);
     return d;
 }
 
@@ -116,12 +197,13 @@ void WriteAttribute(const AcDbAttribute& a, Writer& w) {
     w.text(2, a.tag().GetString());
     w.integer(70, AttributeFlags(a));
     if (a.verticalMode() != AcDb::kTextBase) w.integer(74, a.verticalMode());
+    WriteAttributeLines(a, arxsim::EntityAccess::MTextOf(&a), 2, w);
 }
 
 AcDbAttribute* ReadAttribute(const Record& r, ReadContext& c) {
     auto* a = new AcDbAttribute();
     ReadTextData(a, r, 74, c);
-    ReadAttributeData(a, r, L"AcDbAttribute");
+    ReadAttributeLines(a, ReadAttributeData(a, r, L"AcDbAttribute"), {2, 70, 74}, r, c);
     ReadEntityProperties(a, r, c);
     return a;
 }

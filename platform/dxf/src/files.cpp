@@ -1,6 +1,8 @@
 // Drawing files on disk, and the hooks that make AcDbDatabase::readDwgFile,
 // saveAs and insert use this module.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -165,6 +167,36 @@ Acad::ErrorStatus RefuseCreate(int error, const std::string& linuxPath) {
 
 const std::string& LastWriteError() { return g_writeError; }
 
+namespace {
+
+// A save writes `NAME.saving<PID>` and renames it over NAME once whole. A
+// save that was killed leaves its file behind: the next save of NAME
+// removes those whose process is gone. Another process's running save, and
+// this process's own, are left alone.
+std::string SavingName(const std::string& linuxPath, pid_t pid) { return linuxPath + ".saving" + std::to_string(pid); }
+
+void RemoveLeftSaves(const std::string& linuxPath) {
+    std::filesystem::path path(linuxPath);
+    std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+    std::string prefix = path.filename().string() + ".saving";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.front() == '0' ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
 // The new file replaces the old one only once it is written whole, so a
 // failed save leaves the earlier drawing file as it was. A read-only file is
 // not replaced (the stand-in honours the attribute, as Windows does) and a
@@ -179,7 +211,8 @@ Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPat
     if (exists && !S_ISREG(target.st_mode)) return RefuseWrite(Acad::eFilerError, "it is a device, not a file");
     if (exists && !win::CheckWritable(linuxPath))
         return RefuseWrite(Acad::eFileAccessErr, "access denied: the file is read-only");
-    std::string temporary = linuxPath + ".saving" + std::to_string(getpid());
+    RemoveLeftSaves(linuxPath);
+    std::string temporary = SavingName(linuxPath, getpid());
     int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return RefuseCreate(errno, linuxPath);
     off_t size = 0;

@@ -1,7 +1,11 @@
 // Entity kinds: curves (line, circle, arc, lightweight polyline), texts with
 // attribute definitions and attributes, and block references.
 #pragma once
+#include <memory>
+
 #include "arx/dbsymtb.h"
+
+class AcDbMText;
 
 // ---- curves ---------------------------------------------------------------------
 
@@ -321,7 +325,13 @@ private:
     AcDb::TextVertMode m_vmode = AcDb::kTextBase;
     bool m_mirrorX = false, m_mirrorY = false;
     AcGeVector3d m_normal{0, 0, 1};
+    // The lines of an attribute or definition of several lines (null for a
+    // single-line one and for texts): a multiline text that follows the
+    // text's transforms and takes its text string as contents. Shared
+    // between copies, replaced whole on change.
+    std::shared_ptr<const AcDbMText> m_mtext;
     friend class AcDbAttribute;
+    friend class AcDbAttributeDefinition;
 };
 
 // Width of a text under the text metric model: the sum of the characters'
@@ -350,6 +360,13 @@ public:
     Acad::ErrorStatus setVerifiable(bool v);
     bool isPreset() const;
     Acad::ErrorStatus setPreset(bool v);
+    // A definition of several lines: its lines as a multiline text (the
+    // string stays the first line, as files hold it). get gives a copy the
+    // caller deletes (null for a single-line definition); set takes a copy
+    // (null makes the definition single-line).
+    bool isMTextAttributeDefinition() const;
+    AcDbMText* getMTextAttributeDefinition() const;
+    Acad::ErrorStatus setMTextAttributeDefinition(const AcDbMText* mtext);
     AcDbObject* clone() const override { return new AcDbAttributeDefinition(*this); }
 
 protected:
@@ -375,10 +392,16 @@ public:
     Acad::ErrorStatus setVerifiable(bool v);
     bool isPreset() const;
     Acad::ErrorStatus setPreset(bool v);
-    // Copies style, modes, invisible flag, the default text and the tag, and
-    // places the copy by the block transform: points transformed, height
-    // scaled, width factor by x-scale / y-scale, rotation turned. Layer and
-    // colour are not copied.
+    // An attribute of several lines: its lines as a multiline text, as for
+    // definitions (a plot draws every line of it, see
+    // arxsim::EntityAccess::MTextOf).
+    bool isMTextAttribute() const;
+    AcDbMText* getMTextAttribute() const;
+    Acad::ErrorStatus setMTextAttribute(const AcDbMText* mtext);
+    // Copies style, modes, invisible flag, the default text, the tag and the
+    // lines of a definition of several lines, and places the copy by the
+    // block transform: points transformed, height scaled, width factor by
+    // x-scale / y-scale, rotation turned. Layer and colour are not copied.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
                                             const AcGeMatrix3d& blockTransform);
     AcDbObject* clone() const override { return new AcDbAttribute(*this); }

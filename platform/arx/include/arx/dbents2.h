@@ -5,6 +5,7 @@
 namespace arxsim {
 struct HatchLoop;
 struct HatchPatternLine;
+struct HatchGradient;
 }  // namespace arxsim
 
 // A multiline text. Lines are separated by "\P" (or a line feed); nothing
@@ -164,6 +165,25 @@ public:
     HatchStyle hatchStyle() const;
     Acad::ErrorStatus setHatchStyle(HatchStyle style);
 
+    // A gradient fill (object type kGradientObject) fills the loops with
+    // its colours blended, instead of the pattern: the gradient's name gives
+    // the blend (LINEAR, CYLINDER, INVCYLINDER, SPHERICAL, INVSPHERICAL,
+    // HEMISPHERICAL, INVHEMISPHERICAL, CURVED, INVCURVED), the angle (radians)
+    // turns it in the hatch's plane, the shift (0 centred, up to 1) moves its
+    // middle off the centre; a single-colour one blends its one colour with
+    // the tint (0 dark to 1 light). Drawing files give these (plots draw them
+    // from here); a hatch without them is a pattern.
+    enum HatchObjectType { kHatchObject = 0, kGradientObject = 1 };
+    HatchObjectType hatchObjectType() const;
+    bool isGradient() const { return hatchObjectType() == kGradientObject; }
+    const ACHAR* gradientName() const;
+    double gradientAngle() const;
+    double gradientShift() const;
+    bool getGradientOneColorMode() const;
+    double getShadeTintValue() const;
+    // The colours and where each stands along the blend (0 to 1), in order.
+    Acad::ErrorStatus getGradientColors(std::vector<AcCmColor>& colors, std::vector<double>& values) const;
+
     // Every id must name a curve of a drawing: closed curves give a loop
     // each, open ones must chain into closed loops; else eInvalidInput and
     // nothing is added.
@@ -204,4 +224,6 @@ private:
     // The lines a drawing file gave; a later change of pattern, scale or
     // angle goes back to the definition by name.
     std::vector<arxsim::HatchPatternLine> m_patternLines;
+    // Null when no file gave one; replaced whole on change.
+    std::shared_ptr<const arxsim::HatchGradient> m_gradient;
 };

@@ -2,6 +2,8 @@
 // as picks, selections and plots see it, the checks and defaults of an
 // append, and what drawing files and plots read without an open.
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "arx/dbcurves2.h"
@@ -74,6 +76,26 @@ struct HatchPatternLine {
     std::vector<double> dashes;
 };
 
+// A hatch's gradient as drawing files give it (groups 450 to 470): files
+// write these groups for plain hatches too (`on` false), and they come back
+// as read.
+struct HatchGradient {
+    bool on = false;                // 450: filled with the gradient
+    long long reserved = 0;         // 451
+    double angle = 0;               // 460, radians
+    double shift = 0;               // 461
+    bool oneColor = false;          // 452
+    double tint = 0;                // 462
+    struct Color {
+        AcCmColor color;
+        double value = 0;           // 463
+        bool indexGiven = false;    // the file gave its index (63) beside its true colour (421)
+    };
+    std::vector<Color> colors;      // 453 of them
+    std::wstring name;              // 470; empty when the file gave none
+    bool named = false;
+};
+
 struct EntityAccess {
     // The entity's geometry in world coordinates (the extents box unless its
     // kind draws more).
@@ -118,6 +140,13 @@ struct EntityAccess {
     static AcGeVector3d FileDirection(const AcDbMText* text) { return text->m_fileDirection; }
     // The contents with their codes, without the copy contents() makes.
     static const std::wstring& Contents(const AcDbMText* text) { return text->m_contents; }
+    // The lines of an attribute or attribute definition of several lines,
+    // without the copy getMTextAttribute makes: a multiline text in world
+    // coordinates that has followed the attribute's moves, turns and scales
+    // (location, height, width, attachment, direction, style and contents
+    // with their "\P" breaks), to be drawn in place of the single-line text;
+    // null for a single-line one and for other texts.
+    static const AcDbMText* MTextOf(const AcDbText* text) { return text->m_mtext.get(); }
     static void SetFileDirection(AcDbMText* text, const AcGeVector3d& direction) {
         text->setFileDirection(direction);
     }
@@ -159,6 +188,12 @@ struct EntityAccess {
     // angle goes back to the definition by name.
     static void SetPatternLines(AcDbHatch* hatch, std::vector<HatchPatternLine> lines) {
         hatch->m_patternLines = std::move(lines);
+    }
+
+    // Null when the hatch has no gradient groups.
+    static const HatchGradient* Gradient(const AcDbHatch* hatch) { return hatch->m_gradient.get(); }
+    static void SetGradient(AcDbHatch* hatch, const HatchGradient& gradient) {
+        hatch->m_gradient = std::make_shared<const HatchGradient>(gradient);
     }
 
     // Corner `index` (0..3) in the plane's coordinates, as a drawing file holds it.

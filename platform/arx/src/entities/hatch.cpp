@@ -94,6 +94,42 @@ Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle style) {
     return Acad::eOk;
 }
 
+AcDbHatch::HatchObjectType AcDbHatch::hatchObjectType() const {
+    assertReadEnabled();
+    return m_gradient && m_gradient->on ? kGradientObject : kHatchObject;
+}
+const ACHAR* AcDbHatch::gradientName() const {
+    assertReadEnabled();
+    return m_gradient && m_gradient->named ? m_gradient->name.c_str() : L"LINEAR";
+}
+double AcDbHatch::gradientAngle() const {
+    assertReadEnabled();
+    return m_gradient ? m_gradient->angle : 0.0;
+}
+double AcDbHatch::gradientShift() const {
+    assertReadEnabled();
+    return m_gradient ? m_gradient->shift : 0.0;
+}
+bool AcDbHatch::getGradientOneColorMode() const {
+    assertReadEnabled();
+    return m_gradient && m_gradient->oneColor;
+}
+double AcDbHatch::getShadeTintValue() const {
+    assertReadEnabled();
+    return m_gradient ? m_gradient->tint : 0.0;
+}
+Acad::ErrorStatus AcDbHatch::getGradientColors(std::vector<AcCmColor>& colors, std::vector<double>& values) const {
+    assertReadEnabled();
+    colors.clear();
+    values.clear();
+    if (m_gradient)
+        for (const HatchGradient::Color& c : m_gradient->colors) {
+            colors.push_back(c.color);
+            values.push_back(c.value);
+        }
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& ids) {
     QEV_CHECK_WRITE();
     std::vector<const AcDbCurve*> curves;
@@ -245,6 +281,13 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
         line.offset = map(line.offset);
         line.angle = std::atan2(along.y, along.x);
         for (double& d : line.dashes) d *= stretch;
+    }
+    // A gradient turns with the plane (its angle kept where the axes stay).
+    if (m_gradient && (ax != AcGeVector2d(1, 0) || ay != AcGeVector2d(0, 1))) {
+        auto gradient = std::make_shared<HatchGradient>(*m_gradient);
+        AcGeVector2d along = map(AcGeVector2d(std::cos(gradient->angle), std::sin(gradient->angle)));
+        gradient->angle = std::atan2(along.y, along.x);
+        m_gradient = std::move(gradient);
     }
     m_loops = std::move(loops);
     m_normal = normal;

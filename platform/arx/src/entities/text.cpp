@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cwchar>
 
+#include "arx/dbents2.h"
+#include "arx/entitysim.h"
 #include "arx/mtextformat.h"
 #include "arx/outline.h"
 #include "dbimpl.h"
@@ -138,6 +140,11 @@ void AcDbText::transformText(const AcGeMatrix3d& given) {
     if (m_rotation < 0) m_rotation += 2 * PI;
     if (mirrored) m_mirrorX = !m_mirrorX;
     place();
+    if (m_mtext) {
+        // Lines that cannot follow (a transform flattening them) stay as they were.
+        std::shared_ptr<AcDbMText> lines(static_cast<AcDbMText*>(m_mtext->clone()));
+        if (lines->transformBy(given) == Acad::eOk) m_mtext = std::move(lines);
+    }
 }
 
 AcString AcDbText::textString() const {
@@ -148,6 +155,12 @@ Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text) {
     QEV_CHECK_WRITE();
     m_text = text ? text : L"";
     place();
+    if (m_mtext) {
+        // The lines show the value set: a text set from outside replaces them.
+        std::shared_ptr<AcDbMText> lines(static_cast<AcDbMText*>(m_mtext->clone()));
+        lines->setContents(m_text.c_str());
+        m_mtext = std::move(lines);
+    }
     return Acad::eOk;
 }
 AcGePoint3d AcDbText::position() const {
@@ -298,12 +311,14 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
+    if (m_mtext) return m_mtext->getGeomExtents(extents);
     AcGePoint3d box[4];
     return BoxExtents(boxCorners(box), box, extents);
 }
 
 void AcDbText::getOutline(Outline& outline) const {
     assertReadEnabled();
+    if (m_mtext) return EntityAccess::GetOutline(m_mtext.get(), outline);
     AcGePoint3d box[4];
     BoxOutline(boxCorners(box), box, outline);
 }
@@ -353,6 +368,44 @@ QEV_FLAG(AcDbAttribute, isConstant, setConstant, m_constant)
 QEV_FLAG(AcDbAttribute, isVerifiable, setVerifiable, m_verifiable)
 QEV_FLAG(AcDbAttribute, isPreset, setPreset, m_preset)
 
+// ---- attributes and definitions of several lines --------------------------------------------------
+
+namespace {
+AcDbMText* LinesCopy(const std::shared_ptr<const AcDbMText>& lines) {
+    return lines ? static_cast<AcDbMText*>(lines->clone()) : nullptr;
+}
+std::shared_ptr<const AcDbMText> LinesOf(const AcDbMText* mtext) {
+    return std::shared_ptr<const AcDbMText>(mtext ? static_cast<AcDbMText*>(mtext->clone()) : nullptr);
+}
+}  // namespace
+
+bool AcDbAttributeDefinition::isMTextAttributeDefinition() const {
+    assertReadEnabled();
+    return m_mtext != nullptr;
+}
+AcDbMText* AcDbAttributeDefinition::getMTextAttributeDefinition() const {
+    assertReadEnabled();
+    return LinesCopy(m_mtext);
+}
+Acad::ErrorStatus AcDbAttributeDefinition::setMTextAttributeDefinition(const AcDbMText* mtext) {
+    QEV_CHECK_WRITE();
+    m_mtext = LinesOf(mtext);
+    return Acad::eOk;
+}
+bool AcDbAttribute::isMTextAttribute() const {
+    assertReadEnabled();
+    return m_mtext != nullptr;
+}
+AcDbMText* AcDbAttribute::getMTextAttribute() const {
+    assertReadEnabled();
+    return LinesCopy(m_mtext);
+}
+Acad::ErrorStatus AcDbAttribute::setMTextAttribute(const AcDbMText* mtext) {
+    QEV_CHECK_WRITE();
+    m_mtext = LinesOf(mtext);
+    return Acad::eOk;
+}
+
 // ---- attributes -------------------------------------------------------------------------------
 
 AcString AcDbAttribute::tag() const {
@@ -392,6 +445,7 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     m_mirrorX = src.m_mirrorX;
     m_mirrorY = src.m_mirrorY;
     m_normal = src.m_normal;
+    m_mtext = src.m_mtext;
     transformText(blockTransform);
     return Acad::eOk;
 }
