@@ -970,9 +970,9 @@ TEST(VariantTest, ConversionsFollowTheUsualRules) {
     EXPECT_EQ(_bstr_t(_variant_t(300)).Str(), L"300");
     EXPECT_EQ(_bstr_t(_variant_t(1.5)).Str(), L"1.5");
     EXPECT_EQ(static_cast<short>(_variant_t(2.6)), 3);
-    EXPECT_THROW(static_cast<long>(_variant_t(L"abc")), _com_error);
-    EXPECT_THROW(static_cast<long>(_variant_t::Null()), _com_error);
-    EXPECT_THROW(static_cast<short>(_variant_t(70000)), _com_error);
+    EXPECT_THROW((void)static_cast<long>(_variant_t(L"abc")), _com_error);
+    EXPECT_THROW((void)static_cast<long>(_variant_t::Null()), _com_error);
+    EXPECT_THROW((void)static_cast<short>(_variant_t(70000)), _com_error);
     {
         _variant_t a(L"text");
         _variant_t b = a;
