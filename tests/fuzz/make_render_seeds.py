@@ -3,8 +3,9 @@
 
 make_render_seeds.py FOLDER: the drawings of the render-budget tests as
 small DXF files (each under the 8 KiB fuzz.sh keeps of a seed), their
-header's extents the window the tests print (the arrays of arrays, whose failed page takes a
-sanitized build past the fuzzer's 10 s, left out): forty blocks each inserting the one before twice, circles of radius 1e18,
+header's extents the window the tests print (the arrays of arrays and the forty blocks each
+inserting the one before twice, whose failed pages take a sanitized build past the fuzzer's 10 s,
+left out): circles of radius 1e18,
 1e30 and 1e308 round a frame, a pattern of lines 1e308 apart, texts far
 taller than the window, a note of stacks nested deep, and a page dense with
 dashed lines. tests/fuzz/seeds/render holds what it writes.
@@ -85,12 +86,8 @@ def linetype(name, dashes):
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    doubling = block("N0", line(0, 0, 1, 1))
-    for i in range(1, 40):
-        doubling += block(f"N{i}", insert(f"N{i - 1}") + insert(f"N{i - 1}", 0.5))
     nest = "".join("{\\S" for _ in range(1500)) + "}" * 1500
     files = {
-        "doubling-nest.dxf": dxf(insert("N39"), doubling, ((0, 0), (30, 30))),
         "circle-1e18.dxf": dxf(square(0, 0, 290) + circle(145, 145, 1e18)),
         "circle-1e30.dxf": dxf(square(0, 0, 290) + circle(145, 145, 1e30)),
         "circle-1e308.dxf": dxf(square(0, 0, 290) + circle(145, 145, 1e308)),
