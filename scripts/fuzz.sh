@@ -12,7 +12,8 @@ seconds=${1:-30}
 ./scripts/build.sh --target fuzz_targets build-fuzz -DQEV_SANITIZE=ON -DQEV_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 bin=build-fuzz/bin
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The render harness draws with fonts, whose caches live as long as the process.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 
 # Seeds: the repository's own files of each kind, and tests/fuzz/seeds. Inputs
 # stay under 8 KiB (larger seeds are cut), which keeps runs quick.
