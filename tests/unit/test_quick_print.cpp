@@ -15,6 +15,7 @@
 #include "GeomSelect.h"
 #include "PdfWords.h"
 #include "PlugInFiles.h"
+#include "SampleDrawing.h"
 #include "TableFixture.h"
 #include "TestRun.h"
 #include "ado/adosim.h"
@@ -335,15 +336,7 @@ TEST_F(QuickPrintTest, AFrameThatCannotBeDrawnWholeIsNamedWithTheReason) {
     ThreeFrames();
     KeepPrinter();
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbObjectId below = arxsim::AddBlock(db, L"N0");
-    arxsim::AddToBlock(below, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
-    for (int i = 1; i < 40; ++i) {
-        AcDbObjectId block = arxsim::AddBlock(db, (L"N" + std::to_wstring(i)).c_str());
-        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
-        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0.5, 0, 0), below));
-        below = block;
-    }
-    arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(400, 100, 0), below));  // in the A4 landscape frame
+    arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(400, 100, 0), DoublingBlocks(db, 40)));  // in the A4 landscape frame
     Script(L"click #105 打印选择的图框");
     EXPECT_EQ(Run(), IDOK);
     const auto& log = arxsim::PlotLog();

@@ -12,6 +12,7 @@
 
 #include "DrawingFixture.h"
 #include "PngImage.h"
+#include "SampleDrawing.h"
 #include "TestRun.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
@@ -80,15 +81,7 @@ TEST_F(RenderBudget, DrawingsMadeToBreakAPrintPrintWholeOrFail) {
          {100000, 100000, 0}, true},
         {"forty blocks, each inserting the one before twice",
          [](AcDbDatabase* db) {
-             AcDbObjectId below = arxsim::AddBlock(db, L"N0");
-             arxsim::AddToBlock(below, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
-             for (int i = 1; i < 40; ++i) {
-                 AcDbObjectId block = arxsim::AddBlock(db, (L"N" + std::to_wstring(i)).c_str());
-                 arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
-                 arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0.5, 0, 0), below));
-                 below = block;
-             }
-             arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
+             arxsim::AddToModelSpace(db, new AcDbBlockReference(AcGePoint3d(0, 0, 0), DoublingBlocks(db, 40)));
          },
          {30, 30, 0}, true},
         {"a circle of radius 1e18 round a frame", frameAndCircle(1e18), {290, 290, 0}, false},

@@ -37,3 +37,15 @@ AcDbObjectId AddLinetype(AcDbDatabase* db, const std::wstring& name, const std::
     table->close();
     return id;
 }
+
+AcDbObjectId DoublingBlocks(AcDbDatabase* db, int depth) {
+    AcDbObjectId below = arxsim::AddBlock(db, L"N0");
+    arxsim::AddToBlock(below, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    for (int i = 1; i < depth; ++i) {
+        AcDbObjectId block = arxsim::AddBlock(db, (L"N" + std::to_wstring(i)).c_str());
+        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0, 0, 0), below));
+        arxsim::AddToBlock(block, new AcDbBlockReference(AcGePoint3d(0.5, 0, 0), below));
+        below = block;
+    }
+    return below;
+}
