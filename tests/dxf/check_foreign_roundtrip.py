@@ -196,11 +196,23 @@ def make_bad_handles(path):
 
 # ---- the comparison -----------------------------------------------------------------------------
 
+def kind_of(e):
+    """The entity's type as the host reads it: a plain 2D POLYLINE (not 3D,
+    not a mesh, not fitted to a curve or a spline, without other
+    applications' data on its vertices) is a lightweight one, as the host
+    converts an older drawing's polylines when it opens it."""
+    kind = e.dxftype()
+    if kind == "POLYLINE" and e.get_mode() == "AcDb2dPolyline" and not e.dxf.flags & 6 and \
+            not any(v.dxf.flags & 25 or v.xdata for v in e.vertices):
+        return "LWPOLYLINE"
+    return kind
+
+
 def contents(doc):
     """Per layout and block: how many entities of each kind."""
     out = {}
     for layout in doc.layouts:
-        out[f"layout {layout.name}"] = collections.Counter(e.dxftype() for e in layout)
+        out[f"layout {layout.name}"] = collections.Counter(kind_of(e) for e in layout)
     for block in doc.blocks:
         if block.name.lower().startswith(("*model_space", "*paper_space")):
             continue
@@ -209,7 +221,7 @@ def contents(doc):
         if block.name.upper().startswith("*D"):
             out[f"block {block.name}"] = collections.Counter()
             continue
-        out[f"block {block.name}"] = collections.Counter(e.dxftype() for e in block)
+        out[f"block {block.name}"] = collections.Counter(kind_of(e) for e in block)
     return out
 
 
@@ -256,7 +268,7 @@ def audit_codes(doc):
 
 
 def layout_contents(doc):
-    return {layout.name: collections.Counter(e.dxftype() for e in layout) for layout in doc.layouts}
+    return {layout.name: collections.Counter(kind_of(e) for e in layout) for layout in doc.layouts}
 
 
 def named_blocks(doc):
@@ -292,7 +304,7 @@ def looks(doc):
     for space in list(doc.layouts) + [b for b in doc.blocks if not b.is_any_layout]:
         for e in space:
             if e.dxf.handle:
-                found[e.dxf.handle] = (e.dxftype(), e.dxf.get("color", 256), e.dxf.get("linetype", "BYLAYER").upper())
+                found[e.dxf.handle] = (kind_of(e), e.dxf.get("color", 256), e.dxf.get("linetype", "BYLAYER").upper())
     return found
 
 

@@ -17,6 +17,9 @@ original and the saved file and compares them:
   * texts with caret-encoded control characters, a dimension's stacked
     override text, a LEADER's link to its MTEXT, and table records named in
     capitals (STANDARD, CONTINUOUS);
+  * POLYLINEs fitted to a spline (2D and 3D) or a curve, and one with
+    another application's data on its vertices: flags, vertices and data;
+    a plain 2D one saved as the lightweight polyline the host reads;
   * a file whose header variables go on after the HEADER section's end
     opens, with one line in the transcript, and keeps them.
 
@@ -360,6 +363,71 @@ def check_texts(original, saved):
         check(set(na) <= set(nb), f"{original.name}: {table} {na} became {nb}")
 
 
+# ---- polylines -------------------------------------------------------------------------------------
+
+def make_polylines(path):
+    """POLYLINEs fitted to a spline (2D and 3D, the control frame beside the
+    fitted vertices) and to a curve (added vertices, tangents, arcs), one
+    with another application's data on its vertices, and a plain 2D one
+    with widths and arcs (which the host opens as a lightweight one)."""
+    doc = ezdxf.new("R2000")
+    doc.appids.new("SHOP")
+    msp = doc.modelspace()
+    spline = msp.add_polyline2d([], dxfattribs={"layer": "0", "color": 3})
+    spline.dxf.flags = 4
+    spline.dxf.smooth_type = 6
+    spline.append_vertices([(0, 0), (10, 10), (20, 0), (30, 10)], dxfattribs={"flags": 16})
+    spline.append_vertices([(0, 0), (7.5, 5.25), (15, 5), (22.5, 4.75), (30, 10)], dxfattribs={"flags": 8})
+    curve = msp.add_polyline2d([], dxfattribs={"default_start_width": 0.5, "default_end_width": 0.5})
+    curve.dxf.flags = 2 | 1
+    quarter = math.tan(math.pi / 8)
+    curve.append_vertex((110, 0), dxfattribs={"bulge": quarter, "flags": 2, "tangent": 90})
+    curve.append_vertex((100, 10), dxfattribs={"bulge": quarter, "flags": 1, "start_width": 1, "end_width": 2})
+    curve.append_vertex((90, 0), dxfattribs={"bulge": quarter, "flags": 2, "tangent": 270})
+    curve.append_vertex((100, -10), dxfattribs={"bulge": quarter, "flags": 1})
+    space = msp.add_polyline3d([], dxfattribs={"flags": 8 | 4})
+    space.dxf.smooth_type = 5
+    space.append_vertices([(0, 50, 0), (10, 60, 5), (20, 50, 10)], dxfattribs={"flags": 32 | 16})
+    space.append_vertices([(0, 50, 0), (10, 57.5, 5), (20, 50, 10)], dxfattribs={"flags": 32 | 8})
+    marked = msp.add_polyline2d([(200, 0), (210, 0), (210, 10)], close=True)
+    marked.vertices[1].set_xdata("SHOP", [(1000, "corner B"), (1070, 2)])
+    msp.add_polyline2d([(300, 0, 0.5, 1, 0.25), (310, 0, 0, 0, 0), (310, 10, 0, 0, 0)], format="xyseb",
+                       close=True, dxfattribs={"layer": "Outline", "color": 1})
+    doc.saveas(path)
+
+
+def vertices_of(polyline):
+    return [(tuple(v.dxf.location), v.dxf.flags, v.dxf.get("bulge", 0), v.dxf.get("start_width", 0),
+             v.dxf.get("end_width", 0), v.dxf.get("tangent", 0) if v.dxf.flags & 2 else None,
+             v.get_xdata("SHOP") if v.has_xdata("SHOP") else None) for v in polyline.vertices]
+
+
+def check_polylines(original, saved):
+    a, b = ezdxf.readfile(str(original)).modelspace(), ezdxf.readfile(str(saved)).modelspace()
+    kept, plain = list(a.query("POLYLINE"))[:-1], list(a.query("POLYLINE"))[-1]
+    back = list(b.query("POLYLINE"))
+    if not check(len(back) == len(kept), f"{original.name}: {len(kept)} POLYLINEs kept became {len(back)}"):
+        return
+    for k, (x, y) in enumerate(zip(kept, back)):
+        for key in ("flags", "smooth_type", "default_start_width", "default_end_width", "color"):
+            check(x.dxf.get(key) == y.dxf.get(key),
+                  f"{original.name}: POLYLINE {k}: {key} {x.dxf.get(key)} became {y.dxf.get(key)}")
+        check(x.get_mode() == y.get_mode(), f"{original.name}: POLYLINE {k}: {x.get_mode()} became {y.get_mode()}")
+        va, vb = vertices_of(x), vertices_of(y)
+        check(close([v[:6] for v in va], [v[:6] for v in vb]) and [v[6] for v in va] == [v[6] for v in vb],
+              f"{original.name}: POLYLINE {k}: vertices\n  {va}\nbecame\n  {vb}")
+    lw = list(b.query("LWPOLYLINE"))
+    if check(len(lw) == 1, f"{original.name}: the plain 2D POLYLINE is no single LWPOLYLINE: {len(lw)}"):
+        y = lw[0]
+        check(close([tuple(v.dxf.location)[:2] + (v.dxf.get("start_width", 0), v.dxf.get("end_width", 0),
+                                                   v.dxf.get("bulge", 0)) for v in plain.vertices],
+                    list(y.get_points("xyseb"))),
+              f"{original.name}: the plain POLYLINE's vertices became {list(y.get_points('xyseb'))}")
+        check(y.closed and y.dxf.layer == "Outline" and y.dxf.color == 1 and y.dxf.handle == plain.dxf.handle,
+              f"{original.name}: the plain POLYLINE became closed {y.closed}, layer {y.dxf.layer}, colour "
+              f"{y.dxf.color}, handle {y.dxf.handle} (was {plain.dxf.handle})")
+
+
 # ---- header variables after the header -----------------------------------------------------------
 
 def make_header_outside(path):
@@ -393,7 +461,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qevkept-") as tmp:
         tmp = Path(tmp)
         cases = [("settings.dxf", make_settings, check_settings), ("mtext-2018.dxf", make_mtext_2018, check_mtext),
-                 ("hatches.dxf", make_hatches, check_hatches), ("texts.dxf", make_texts, check_texts)]
+                 ("hatches.dxf", make_hatches, check_hatches), ("texts.dxf", make_texts, check_texts),
+                 ("polylines.dxf", make_polylines, check_polylines)]
         for name, make, judge in cases:
             original = tmp / name
             make(original)

@@ -473,7 +473,7 @@ TEST_F(DxfTest, UnknownEntitiesAreKeptAndUnknownSectionsPassedOver) {
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->typeName(), L"WIPEOUT");
         EXPECT_EQ(kept->handle().value(), 0x2Au);
-        EXPECT_EQ(arxsim::Peek<AcDb2dPolyline>(ids[1])->numVerts(), 1);  // its vertex came with it
+        EXPECT_EQ(arxsim::Peek<AcDbPolyline>(ids[1])->numVerts(), 1u);  // its vertex came with it
         auto* line = arxsim::Peek<AcDbLine>(ids[2]);
         EXPECT_EQ(line->endPoint(), AcGePoint3d(3, 4, 0));
         EXPECT_EQ(std::wstring(line->layer().GetString()), L"NEW LAYER");  // made as other programs do

@@ -54,7 +54,10 @@ private:
 std::string Describe(const AcDbEntity* e, const std::vector<AcDbObjectId>& order) {
     std::ostringstream s;
     Describer d(s);
-    s << win::ToUtf8(e->isA()->name());
+    // A plain 2D polyline reads back as the lightweight one the host makes of it.
+    auto* plain2d = AcDb2dPolyline::cast(e);
+    if (plain2d && arxsim::EntityAccess::FileForm(plain2d)) plain2d = nullptr;
+    s << (plain2d ? std::string("AcDbPolyline") : win::ToUtf8(e->isA()->name()));
     d << Name(e->layerId()) << e->colorIndex() << Name(e->linetypeId());
     if (auto* line = AcDbLine::cast(e)) d << line->startPoint() << line->endPoint();
     if (auto* circle = AcDbCircle::cast(e)) d << circle->center() << circle->normal() << circle->radius();
@@ -92,9 +95,14 @@ std::string Describe(const AcDbEntity* e, const std::vector<AcDbObjectId>& order
             d << p;
         }
     }
-    if (auto* p2 = AcDb2dPolyline::cast(e)) {
-        d << p2->isClosed() << p2->elevation() << p2->normal();
-        for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(p2)) d << p;
+    if (plain2d) {
+        d << plain2d->isClosed() << plain2d->elevation();
+        for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(plain2d))
+            d << v.point << v.bulge << v.startWidth << v.endWidth;
+    } else if (auto* p2 = AcDb2dPolyline::cast(e)) {
+        d << p2->isClosed() << p2->elevation() << p2->normal() << p2->polyType();
+        for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(p2))
+            d << v.point << v.bulge << v.startWidth << v.endWidth;
     }
     if (auto* region = AcDbRegion::cast(e)) {
         double area = 0;
@@ -253,7 +261,8 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
         entities.push_back(arxsim::Peek<AcDbEntity>(id));
     std::vector<std::string> kinds;
     for (AcDbEntity* e : entities) kinds.push_back(win::ToUtf8(e->isA()->name()));
-    EXPECT_EQ(kinds, (std::vector<std::string>{"AcDbHatch", "AcDbHatch", "AcDbPolyline", "AcDb2dPolyline",
+    // The heavy 2D polyline is read as the host opens it: a lightweight one.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"AcDbHatch", "AcDbHatch", "AcDbPolyline", "AcDbPolyline",
                                                "AcDb3dPolyline", "AcDbSpline", "AcDbSpline", "AcDbEllipse",
                                                "AcDbMText", "AcDbRay", "AcDbXline", "AcDbLeader"}));
     ASSERT_EQ(entities.size(), 12u);
@@ -273,7 +282,7 @@ TEST_F(EntityFileTest, KindsAsOtherProgramsWriteThem) {
     double bulge = 0;
     AcDbPolyline::cast(entities[2])->getBulgeAt(1, bulge);
     EXPECT_EQ(bulge, 1.0);
-    EXPECT_TRUE(AcDb2dPolyline::cast(entities[3])->isClosed());
+    EXPECT_TRUE(AcDbPolyline::cast(entities[3])->isClosed());
     EXPECT_EQ(AcDb3dPolyline::cast(entities[4])->numVerts(), 3);
     EXPECT_EQ(AcDbSpline::cast(entities[5])->numFitPoints(), 4);
     // Given by control points: held by them, as given.

@@ -63,9 +63,10 @@ void WritePolyline(const AcDbEntity& e, Writer& w) {
     bool isConstant = pline.getConstantWidth(constant) == Acad::eOk;
     w.subclass("AcDbPolyline");
     w.integer(90, static_cast<long long>(vertices.size()));
-    w.integer(70, pline.isClosed() ? 1 : 0);
+    w.integer(70, (pline.isClosed() ? 1 : 0) | (pline.hasPlinegen() ? 128 : 0));
     if (isConstant) w.real(43, constant);
     if (pline.elevation() != 0) w.real(38, pline.elevation());
+    if (pline.thickness() != 0) w.real(39, pline.thickness());
     for (const AcDbPolyline::Vertex& v : vertices) {
         w.point2d(10, v.point);
         if (!isConstant) {
@@ -82,8 +83,10 @@ AcDbEntity* ReadPolyline(const Record& r, const std::vector<Record>&, ReadContex
     Record data = r.subclass(L"AcDbPolyline");
     if (!data.size()) data = r.withoutExtendedData();
     pline->setClosed((data.integer(70) & 1) != 0);
+    pline->setPlinegen((data.integer(70) & 128) != 0);
     if (data.has(43) && data.real(43) >= 0) pline->setConstantWidth(data.real(43));
     pline->setElevation(data.real(38));
+    pline->setThickness(data.real(39));
     pline->setNormal(r.normal());
     struct V {
         double x = 0, y = 0, bulge = 0, sw = -1, ew = -1;

@@ -192,7 +192,11 @@ AcDbEntity* ReadSpline(const Record& r, const std::vector<Record>& followers, Re
 
 // ---- polylines with vertices --------------------------------------------------------------------
 
-void WriteVertex(Writer& w, const AcDbEntity& owner, const char* kind, const AcGePoint3d& p, int flags) {
+using FileVertex = arxsim::PolylineFileForm::Vertex;
+
+// A VERTEX of `owner`: widths written where they differ from the polyline's
+// (`widths`, start and end), the bulge and tangent where there are any.
+void WriteVertex(Writer& w, const AcDbEntity& owner, const char* kind, const FileVertex& v, const double widths[2]) {
     w.text(0, "VERTEX");
     w.handle(5, w.newHandle());
     w.handle(330, owner.objectId());
@@ -201,81 +205,131 @@ void WriteVertex(Writer& w, const AcDbEntity& owner, const char* kind, const AcG
     w.text(8, layer.empty() ? L"0" : layer);
     w.subclass("AcDbVertex");
     w.subclass(kind);
-    w.point(10, p);
-    w.integer(70, flags);
+    w.point(10, v.point);
+    if (v.startWidth != widths[0]) w.real(40, v.startWidth);
+    if (v.endWidth != widths[1]) w.real(41, v.endWidth);
+    if (v.bulge != 0) w.real(42, v.bulge);
+    w.integer(70, v.flags);
+    if ((v.flags & 2) || v.tangent != 0) w.angle(50, v.tangent);
+    for (const auto& [code, value] : v.extended) w.verbatim(code, value);
 }
 
 void Write3dPolyline(const AcDbEntity& e, Writer& w) {
     auto& pline = static_cast<const AcDb3dPolyline&>(e);
+    const arxsim::PolylineFileForm* form = arxsim::EntityAccess::FileForm(&pline);
     w.subclass("AcDb3dPolyline");
     w.integer(66, 1);
     w.point(10, AcGePoint3d::kOrigin);
-    w.integer(70, 8 | (pline.isClosed() ? 1 : 0));
-    for (int i = 0; i < pline.numVerts(); ++i) {
-        AcGePoint3d p;
-        pline.getVertexAt(i, p);
-        WriteVertex(w, pline, "AcDb3dPolylineVertex", p, 32);
+    w.integer(70, (form ? form->flags : 8) | (pline.isClosed() ? 1 : 0));
+    if (form && form->smoothType != 0) w.integer(75, form->smoothType);
+    static const double noWidths[2] = {0, 0};
+    if (form) {
+        for (const FileVertex& v : form->vertices) WriteVertex(w, pline, "AcDb3dPolylineVertex", v, noWidths);
+    } else {
+        for (int i = 0; i < pline.numVerts(); ++i) {
+            FileVertex v;
+            pline.getVertexAt(i, v.point);
+            v.flags = 32;
+            WriteVertex(w, pline, "AcDb3dPolylineVertex", v, noWidths);
+        }
     }
     w.endSequence(pline);
 }
 
+// A 2D polyline read with its vertices as given is written back from them;
+// any other is written through the vertices it is drawn along.
 void Write2dPolyline(const AcDbEntity& e, Writer& w) {
     auto& pline = static_cast<const AcDb2dPolyline&>(e);
+    const arxsim::PolylineFileForm* form = arxsim::EntityAccess::FileForm(&pline);
+    const double widths[2] = {pline.defaultStartWidth(), pline.defaultEndWidth()};
     w.subclass("AcDb2dPolyline");
     w.integer(66, 1);
     w.point(10, AcGePoint3d(0, 0, pline.elevation()));
-    w.integer(70, pline.isClosed() ? 1 : 0);
-    if (pline.defaultStartWidth() != 0) w.real(40, pline.defaultStartWidth());
-    if (pline.defaultEndWidth() != 0) w.real(41, pline.defaultEndWidth());
+    if (form && form->thickness != 0) w.real(39, form->thickness);
+    w.integer(70, (form ? form->flags : 0) | (pline.isClosed() ? 1 : 0));
+    if (widths[0] != 0) w.real(40, widths[0]);
+    if (widths[1] != 0) w.real(41, widths[1]);
+    if (form && form->smoothType != 0) w.integer(75, form->smoothType);
     w.normal(pline.normal());
-    for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(&pline)) WriteVertex(w, pline, "AcDb2dVertex", AcGePoint3d(p.x, p.y, 0), 0);
+    if (form) {
+        for (const FileVertex& v : form->vertices) WriteVertex(w, pline, "AcDb2dVertex", v, widths);
+    } else {
+        for (const AcDbPolyline::Vertex& d : arxsim::EntityAccess::Vertices(&pline)) {
+            FileVertex v;
+            v.point = AcGePoint3d(d.point.x, d.point.y, 0);
+            v.bulge = d.bulge;
+            v.startWidth = d.startWidth;
+            v.endWidth = d.endWidth;
+            WriteVertex(w, pline, "AcDb2dVertex", v, widths);
+        }
+    }
     w.endSequence(pline);
 }
 
-// One reader for both: a 3D polyline by its flag, a 2D one otherwise. A 2D
-// polyline with arcs or vertex widths becomes a lightweight polyline, which
-// keeps them.
-AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>& followers, ReadContext& c) {
-    long long flags = r.withoutExtendedData().integer(70);
+// One reader for both: a 3D polyline by its flag, a 2D one otherwise;
+// meshes are kept as read. As the host opens a drawing, a 2D polyline
+// becomes a lightweight one (its bulges, widths, closed flag, elevation,
+// normal, thickness and linetype generation kept) unless it is more than its
+// vertices: one fitted to a curve or a spline (flags 2 and 4, vertex flags
+// 1, 8 and 16) or with other applications' data on its vertices keeps its
+// vertices as given, and so does a 3D one.
+AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>& followers, ReadContext&) {
+    Record head = r.withoutExtendedData();
+    long long flags = head.integer(70);
     if (flags & (16 | 64)) return KeepEntity(r, followers, "polygon and polyface meshes (POLYLINE)");
     bool closed = (flags & 1) != 0;
-    struct V {
-        AcGePoint3d p;
-        double bulge, startWidth, endWidth;
-    };
-    std::vector<V> vertices;
+    arxsim::PolylineFileForm form;
+    form.flags = static_cast<int>(flags & ~1LL);
+    form.smoothType = static_cast<int>(head.integer(75));
+    form.thickness = head.real(39);
     // A vertex without widths of its own takes the polyline's.
-    Record head = r.withoutExtendedData();
-    double startWidth = head.real(40), endWidth = head.real(41);
+    double startWidth = std::max(0.0, head.real(40)), endWidth = std::max(0.0, head.real(41));
+    bool asGiven = (flags & (2 | 4)) != 0;
     for (const Record& f : followers) {
         if (f.type() != L"VERTEX") continue;
-        if (f.integer(70) & 16) continue;  // control points of a fitted frame
-        vertices.push_back({f.point(10), f.real(42), f.real(40, startWidth), f.real(41, endWidth)});
+        FileVertex v;
+        v.point = f.point(10);
+        v.bulge = f.real(42);
+        v.startWidth = std::max(0.0, f.real(40, startWidth));
+        v.endWidth = std::max(0.0, f.real(41, endWidth));
+        v.flags = static_cast<int>(f.integer(70));
+        v.tangent = f.angle(50);
+        v.extended = ExtendedDataOf(f, nullptr);
+        if ((v.flags & (1 | 8 | 16)) || !v.extended.empty()) asGiven = true;
+        form.vertices.push_back(std::move(v));
     }
     if (flags & 8) {
+        if (asGiven) {
+            auto* pline = new AcDb3dPolyline();
+            arxsim::EntityAccess::SetFileForm(pline, std::move(form), closed);
+            return pline;
+        }
         AcGePoint3dArray points;
-        for (const V& v : vertices) points.append(v.p);
+        for (const FileVertex& v : form.vertices) points.append(v.point);
         return new AcDb3dPolyline(AcDb::k3dSimplePoly, points, closed);
     }
     AcGeVector3d n = r.normal();
     double elevation = r.point(10).z;
-    bool keepsMore = std::any_of(vertices.begin(), vertices.end(), [&](const V& v) {
-        return v.bulge != 0 || v.startWidth != startWidth || v.endWidth != endWidth;
-    });
-    if (keepsMore) {
-        auto* pline = new AcDbPolyline();
-        for (const V& v : vertices)
-            pline->addVertexAt(pline->numVerts(), AcGePoint2d(v.p.x, v.p.y), v.bulge, std::max(0.0, v.startWidth),
-                               std::max(0.0, v.endWidth));
-        pline->setClosed(closed);
-        pline->setElevation(elevation);
+    if (asGiven) {
+        for (FileVertex& v : form.vertices) v.point.z = 0;
+        auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, AcGePoint3dArray(), elevation, closed, startWidth, endWidth);
         pline->setNormal(n);
+        arxsim::EntityAccess::SetFileForm(pline, std::move(form), closed);
         return pline;
     }
-    AcGePoint3dArray points;
-    for (const V& v : vertices) points.append(AcGePoint3d(v.p.x, v.p.y, elevation));
-    auto* pline = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, elevation, closed, startWidth, endWidth);
+    auto* pline = new AcDbPolyline();
+    const std::vector<FileVertex>& v = form.vertices;
+    bool constant = std::all_of(v.begin(), v.end(), [&](const FileVertex& x) {
+        return x.startWidth == v.front().startWidth && x.endWidth == v.front().startWidth;
+    });
+    if (constant && !v.empty()) pline->setConstantWidth(v.front().startWidth);
+    for (const FileVertex& x : v)
+        pline->addVertexAt(pline->numVerts(), AcGePoint2d(x.point.x, x.point.y), x.bulge, x.startWidth, x.endWidth);
+    pline->setClosed(closed);
+    pline->setElevation(elevation);
     pline->setNormal(n);
+    pline->setThickness(form.thickness);
+    pline->setPlinegen((flags & 128) != 0);
     return pline;
 }
 

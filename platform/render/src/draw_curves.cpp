@@ -149,32 +149,34 @@ void DrawArc(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
         DrawOutline(page, e, toWorld);
 }
 
-void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
-    const auto& pl = static_cast<const AcDbPolyline&>(e);
-    const Vertices& vertices = arxsim::EntityAccess::Vertices(&pl);
+// A polyline of bulged vertices in the plane of `normal` at `elevation`:
+// a band where it has widths, else its line.
+void DrawVertices(Page& page, const AcDbEntity& e, const Vertices& vertices, bool closed, double elevation,
+                  const AcGeVector3d& normal, const AcGeMatrix3d& toWorld) {
     bool hasWidth = std::any_of(vertices.begin(), vertices.end(),
                                 [](const AcDbPolyline::Vertex& v) { return v.startWidth > 0 || v.endWidth > 0; });
-    if (hasWidth && vertices.size() > 1 && pl.normal().isParallelTo(AcGeVector3d::kZAxis) && pl.normal().z > 0)
-        return DrawWide(page, vertices, pl.isClosed(), pl.elevation(), toWorld);
-    if (!pl.isOnlyLines() || !pl.normal().isParallelTo(AcGeVector3d::kZAxis) || pl.normal().z < 0)
-        return DrawOutline(page, e, toWorld);
+    bool upright = normal.isParallelTo(AcGeVector3d::kZAxis) && normal.z > 0;
+    if (hasWidth && vertices.size() > 1 && upright) return DrawWide(page, vertices, closed, elevation, toWorld);
+    bool onlyLines = true;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (vertices[i].bulge != 0 && (closed || i + 1 < vertices.size())) onlyLines = false;
+    if (!onlyLines || !upright) return DrawOutline(page, e, toWorld);
     std::vector<AcGePoint3d> points;
-    points.reserve(arxsim::EntityAccess::Vertices(&pl).size());
-    for (const AcDbPolyline::Vertex& v : arxsim::EntityAccess::Vertices(&pl)) points.emplace_back(v.point.x, v.point.y, pl.elevation());
-    page.polyline(points, toWorld, pl.isClosed());
+    points.reserve(vertices.size());
+    for (const AcDbPolyline::Vertex& v : vertices) points.emplace_back(v.point.x, v.point.y, elevation);
+    page.polyline(points, toWorld, closed);
 }
 
-// A simple 2D polyline with widths fills its band, each segment tapering
-// from the start width to the end width.
+void DrawPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
+    const auto& pl = static_cast<const AcDbPolyline&>(e);
+    DrawVertices(page, e, arxsim::EntityAccess::Vertices(&pl), pl.isClosed(), pl.elevation(), pl.normal(), toWorld);
+}
+
+// A 2D polyline is drawn through its vertices as a lightweight one is
+// (a spline-fit one's control frame is not drawn).
 void Draw2dPolyline(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& pl = static_cast<const AcDb2dPolyline&>(e);
-    double w0 = pl.defaultStartWidth(), w1 = pl.defaultEndWidth();
-    if (!(w0 > 0 || w1 > 0) || pl.polyType() != AcDb::k2dSimplePoly || arxsim::EntityAccess::Vertices(&pl).size() < 2 ||
-        !pl.normal().isParallelTo(AcGeVector3d::kZAxis) || pl.normal().z < 0)
-        return DrawOutline(page, e, toWorld);
-    Vertices vertices;
-    for (const AcGePoint2d& p : arxsim::EntityAccess::Vertices(&pl)) vertices.push_back({p, 0, w0, w1});
-    DrawWide(page, vertices, pl.isClosed(), pl.elevation(), toWorld);
+    DrawVertices(page, e, arxsim::EntityAccess::Vertices(&pl), pl.isClosed(), pl.elevation(), pl.normal(), toWorld);
 }
 
 }  // namespace

@@ -13,12 +13,14 @@ enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly =
 
 namespace arxsim {
 struct SplineFileForm;
+struct PolylineFileForm;
 }  // namespace arxsim
 
 // The curve members of the kinds whose geometry is a chain of straight
-// segments through points (2D and 3D polylines, leaders, the sampled
-// spline). The parameter runs from 0 to the number of segments divided by
-// the kind's samples per parameter (1, a spline's kSamplesPerSpan).
+// segments through points (3D polylines, leaders, the sampled spline), and
+// of the 2D polyline (bulged segments). The parameter runs from 0 to the
+// number of segments divided by the kind's samples per parameter (1, a
+// spline's kSamplesPerSpan).
 #define QEV_PATH_CURVE_MEMBERS                                                                 \
     bool isClosed() const override;                                                            \
     Acad::ErrorStatus getStartParam(double& param) const override;                             \
@@ -158,15 +160,19 @@ private:
     std::shared_ptr<const arxsim::SplineFileForm> m_form;
 };
 
-// A polyline of straight segments in the plane of its normal at its elevation
-// (the heavy 2D polyline; vertices are kept with it).
+// A polyline in the plane of its normal at its elevation (the heavy 2D
+// polyline; vertices are kept with it): straight segments and arcs by the
+// vertices' bulges, as a lightweight polyline. One a drawing file gave with
+// a spline's control frame or curve fitting keeps its vertices as given
+// beside the ones it is drawn through; the parameter is drawn vertex index
+// + fraction.
 class AcDb2dPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDb2dPolyline);
 
 public:
     QEV_PATH_CURVE_MEMBERS
     AcDb2dPolyline() = default;
-    // The vertices' x and y; z is the elevation.
+    // The vertices' x and y; z is the elevation. Each vertex takes the default widths.
     AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& vertices, double elevation = 0,
                    bool closed = false, double defaultStartWidth = 0, double defaultEndWidth = 0);
     AcDb::Poly2dType polyType() const;
@@ -192,18 +198,26 @@ protected:
 
 private:
     friend struct arxsim::EntityAccess;
-    bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
-    // The plane coordinates of the vertices.
-    std::vector<AcGePoint2d> m_vertices;
+    // The vertices' form as a file gave it; the vertices drawn, closed flag
+    // and type follow from it.
+    void setFileForm(arxsim::PolylineFileForm form, bool closed);
+    // What a change of the vertices leaves of the form: nothing.
+    void dropFileForm();
+    // The vertices drawn: plane coordinates, bulges and widths.
+    std::vector<AcDbPolyline::Vertex> m_vertices;
     AcDb::Poly2dType m_type = AcDb::k2dSimplePoly;
     double m_elevation = 0, m_startWidth = 0, m_endWidth = 0;
     AcGeVector3d m_normal{0, 0, 1};
     bool m_closed = false;
+    // Never changed in place, so a copy may share it.
+    std::shared_ptr<const arxsim::PolylineFileForm> m_form;
 };
 
-// A polyline of straight segments through points in space.
+// A polyline of straight segments through points in space. One a drawing
+// file gave with a spline's control frame keeps its vertices as given
+// beside the ones it is drawn through.
 class AcDb3dPolyline : public AcDbCurve {
     ACRX_DECLARE_MEMBERS(AcDb3dPolyline);
 
@@ -227,12 +241,16 @@ protected:
     AcDb3dPolyline(const AcDb3dPolyline&) = default;
 
 private:
+    friend struct arxsim::EntityAccess;
     bool pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const override;
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
+    void setFileForm(arxsim::PolylineFileForm form, bool closed);
+    void dropFileForm();
     std::vector<AcGePoint3d> m_vertices;
     AcDb::Poly3dType m_type = AcDb::k3dSimplePoly;
     bool m_closed = false;
+    std::shared_ptr<const arxsim::PolylineFileForm> m_form;
 };
 
 // A leader: a path of vertices, the first one carrying the arrow head, drawn

@@ -214,6 +214,12 @@ public:
     void setElevation(double elevation);
     AcGeVector3d normal() const;
     void setNormal(const AcGeVector3d& n);
+    // The height it is extruded to along its normal (drawing files keep it).
+    double thickness() const;
+    Acad::ErrorStatus setThickness(double thickness);
+    // Whether its linetype runs on through the vertices.
+    bool hasPlinegen() const;
+    void setPlinegen(bool plinegen);
     bool isOnlyLines() const;
 
     bool isClosed() const override;
@@ -248,8 +254,8 @@ private:
     void getOutline(arxsim::Outline& outline) const override;
     const char* whyDegenerate() const override;
     std::vector<Vertex> m_vertices;
-    bool m_closed = false;
-    double m_elevation = 0, m_constantWidth = 0;
+    bool m_closed = false, m_plinegen = false;
+    double m_elevation = 0, m_constantWidth = 0, m_thickness = 0;
     AcGeVector3d m_normal{0, 0, 1};
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arx/dbcurves2.h"
@@ -25,6 +26,27 @@ struct SplineFileForm {
     std::vector<double> weights;  // none: every weight 1
     double knotTolerance = 0, controlTolerance = 0;
     AcGeVector3d normal;  // zero when the file gave none
+};
+
+// A 2D or 3D polyline's vertices as a drawing file gave them, where they
+// are more than the path it is drawn along: a spline-fit one's control frame
+// (vertex flag 16) beside the vertices fitting made (8), a curve-fit one's
+// added vertices (1) and tangents (2), other applications' extended data of
+// vertices. The polyline is written back from it; its path is the vertices
+// without flag 16. A 2D polyline's points and tangents are in its plane
+// (z 0), a 3D one's points in the world.
+struct PolylineFileForm {
+    int flags = 0;         // the POLYLINE's group 70 but for its closed bit
+    int smoothType = 0;    // group 75: 5 quadratic, 6 cubic, 8 Bezier (0: none)
+    double thickness = 0;  // group 39 of a 2D one
+    struct Vertex {
+        AcGePoint3d point;
+        double bulge = 0, startWidth = 0, endWidth = 0;  // 2D; widths as they apply
+        double tangent = 0;                              // radians, with flag 2
+        int flags = 0;                                   // group 70
+        std::vector<std::pair<int, std::wstring>> extended;  // as read, 1001 groups included
+    };
+    std::vector<Vertex> vertices;
 };
 
 // One edge of a hatch's boundary as drawing files give it, in the hatch's
@@ -110,9 +132,23 @@ struct EntityAccess {
     static void KindDefaults(AcDbEntity* entity, AcDbDatabase* db, bool onlyUnset) { entity->kindDefaults(db, onlyUnset); }
 
     static const std::vector<AcDbPolyline::Vertex>& Vertices(const AcDbPolyline* polyline) { return polyline->m_vertices; }
-    // In the plane's coordinates.
-    static const std::vector<AcGePoint2d>& Vertices(const AcDb2dPolyline* polyline) { return polyline->m_vertices; }
-    // The points of a curve of straight segments (splines sampled, 2D and 3D
+    // The vertices drawn, in the plane's coordinates.
+    static const std::vector<AcDbPolyline::Vertex>& Vertices(const AcDb2dPolyline* polyline) {
+        return polyline->m_vertices;
+    }
+    // The vertices as a file gave them (null: the vertices drawn are all,
+    // written as plain vertices).
+    static const PolylineFileForm* FileForm(const AcDb2dPolyline* polyline) { return polyline->m_form.get(); }
+    static const PolylineFileForm* FileForm(const AcDb3dPolyline* polyline) { return polyline->m_form.get(); }
+    // Sets the vertices drawn (those without flag 16), the type and the
+    // closed flag from the form as well.
+    static void SetFileForm(AcDb2dPolyline* polyline, PolylineFileForm form, bool closed) {
+        polyline->setFileForm(std::move(form), closed);
+    }
+    static void SetFileForm(AcDb3dPolyline* polyline, PolylineFileForm form, bool closed) {
+        polyline->setFileForm(std::move(form), closed);
+    }
+    // The points of a curve of straight segments (splines sampled, 3D
     // polylines, leaders) in world coordinates, no open check, and whether it
     // closes; false for the other kinds of curve.
     static bool PathPoints(const AcDbCurve* curve, std::vector<AcGePoint3d>& points, bool& closed) {

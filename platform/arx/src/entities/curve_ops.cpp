@@ -241,6 +241,8 @@ Acad::ErrorStatus AcDbPolyline::getOffsetCurves(double d, AcDbVoidPtrArray& curv
     pline->m_elevation = m_elevation;
     pline->m_normal = m_normal;
     pline->m_constantWidth = m_constantWidth;
+    pline->m_thickness = m_thickness;
+    pline->m_plinegen = m_plinegen;
     for (size_t i = 0; i < n; ++i) {
         const Moved& m = moved[i];
         double bulge = 0;
@@ -268,6 +270,8 @@ Acad::ErrorStatus AcDbPolyline::getSplitCurves(const AcGeDoubleArray& params, Ac
         piece->m_elevation = m_elevation;
         piece->m_normal = m_normal;
         piece->m_constantWidth = m_constantWidth;
+        piece->m_thickness = m_thickness;
+        piece->m_plinegen = m_plinegen;
         // Walk the segments from a to b (past the end of a closed one, round again).
         double p = a;
         while (p < b - kParamTol) {

@@ -565,6 +565,22 @@ AcGeVector3d AcDbPolyline::normal() const {
 void AcDbPolyline::setNormal(const AcGeVector3d& n) {
     if (assertWriteEnabled() == Acad::eOk && !n.isZeroLength()) m_normal = n.normal();
 }
+double AcDbPolyline::thickness() const {
+    assertReadEnabled();
+    return m_thickness;
+}
+Acad::ErrorStatus AcDbPolyline::setThickness(double thickness) {
+    QEV_CHECK_WRITE();
+    m_thickness = thickness;
+    return Acad::eOk;
+}
+bool AcDbPolyline::hasPlinegen() const {
+    assertReadEnabled();
+    return m_plinegen;
+}
+void AcDbPolyline::setPlinegen(bool plinegen) {
+    if (assertWriteEnabled() == Acad::eOk) m_plinegen = plinegen;
+}
 bool AcDbPolyline::isOnlyLines() const {
     assertReadEnabled();
     for (size_t i = 0; i < m_vertices.size(); ++i)
@@ -579,126 +595,54 @@ Acad::ErrorStatus AcDbPolyline::getStartParam(double& param) const {
 }
 Acad::ErrorStatus AcDbPolyline::getEndParam(double& param) const {
     assertReadEnabled();
-    if (m_vertices.empty()) return Acad::eDegenerateGeometry;
-    param = static_cast<double>(Segments(m_vertices, m_closed).size());
-    return Acad::eOk;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.endParam(param);
 }
 Acad::ErrorStatus AcDbPolyline::getStartPoint(AcGePoint3d& point) const {
     assertReadEnabled();
-    if (m_vertices.empty()) return Acad::eDegenerateGeometry;
-    return getPointAt(0, point);
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.startPoint(point);
 }
 Acad::ErrorStatus AcDbPolyline::getEndPoint(AcGePoint3d& point) const {
     assertReadEnabled();
-    if (m_vertices.empty()) return Acad::eDegenerateGeometry;
-    return getPointAt(m_closed ? 0u : static_cast<unsigned>(m_vertices.size() - 1), point);
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.endPoint(point);
 }
 Acad::ErrorStatus AcDbPolyline::getPointAtParam(double param, AcGePoint3d& point) const {
     assertReadEnabled();
-    std::vector<Segment> segs = Segments(m_vertices, m_closed);
-    double end = static_cast<double>(segs.size());
-    if (m_vertices.empty() || param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
-    if (segs.empty()) return getPointAt(0, point);
-    size_t i = std::min(static_cast<size_t>(std::max(0.0, std::floor(param))), segs.size() - 1);
-    point = Plane(m_normal, m_elevation).toWorld(segs[i].at(std::clamp(param - i, 0.0, 1.0)));
-    return Acad::eOk;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.pointAtParam(param, point);
 }
 Acad::ErrorStatus AcDbPolyline::getParamAtPoint(const AcGePoint3d& point, double& param) const {
     assertReadEnabled();
-    Plane plane(m_normal, m_elevation);
-    std::vector<Segment> segs = Segments(m_vertices, m_closed);
-    if (segs.empty()) return Acad::eInvalidInput;
-    AcGePoint2d p = plane.toPlane(point);
-    if (std::fabs(plane.heightOf(point) - m_elevation) > kOnCurve) return Acad::eInvalidInput;
-    for (size_t i = 0; i < segs.size(); ++i) {
-        double f = segs[i].closest(p);
-        if (segs[i].at(f).distanceTo(p) <= kOnCurve) {
-            param = static_cast<double>(i) + f;
-            return Acad::eOk;
-        }
-    }
-    return Acad::eInvalidInput;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.paramAtPoint(point, param);
 }
 Acad::ErrorStatus AcDbPolyline::getDistAtParam(double param, double& dist) const {
     assertReadEnabled();
-    std::vector<Segment> segs = Segments(m_vertices, m_closed);
-    if (param < -kOnCurve || param > static_cast<double>(segs.size()) + kOnCurve) return Acad::eInvalidInput;
-    dist = 0;
-    for (size_t i = 0; i < segs.size(); ++i) {
-        double f = std::clamp(param - static_cast<double>(i), 0.0, 1.0);
-        dist += segs[i].length() * f;
-        if (param < static_cast<double>(i + 1)) break;
-    }
-    return Acad::eOk;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.distAtParam(param, dist);
 }
 Acad::ErrorStatus AcDbPolyline::getParamAtDist(double dist, double& param) const {
     assertReadEnabled();
-    std::vector<Segment> segs = Segments(m_vertices, m_closed);
-    if (dist < -kOnCurve) return Acad::eInvalidInput;
-    double left = std::max(0.0, dist);
-    for (size_t i = 0; i < segs.size(); ++i) {
-        double l = segs[i].length();
-        if (left <= l) {
-            param = static_cast<double>(i) + (l > 0 ? left / l : 0);
-            return Acad::eOk;
-        }
-        left -= l;
-    }
-    if (left <= kOnCurve) {
-        param = static_cast<double>(segs.size());
-        return Acad::eOk;
-    }
-    return Acad::eInvalidInput;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.paramAtDist(dist, param);
 }
 Acad::ErrorStatus AcDbPolyline::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool) const {
     assertReadEnabled();
-    if (m_vertices.empty()) return Acad::eDegenerateGeometry;
-    Plane plane(m_normal, m_elevation);
-    AcGePoint2d p = plane.toPlane(point);
-    std::vector<Segment> segs = Segments(m_vertices, m_closed);
-    AcGePoint2d best = m_vertices[0].point;
-    for (const Segment& s : segs) {
-        AcGePoint2d c = s.at(s.closest(p));
-        if (c.distanceTo(p) < best.distanceTo(p)) best = c;
-    }
-    closest = plane.toWorld(best);
-    return Acad::eOk;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.closestPoint(point, closest);
 }
 Acad::ErrorStatus AcDbPolyline::getArea(double& area) const {
     assertReadEnabled();
-    area = std::fabs(SignedLoopArea(m_vertices, m_closed));
+    area = BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.area();
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
     if (Acad::ErrorStatus es = TransformPlanar(m_vertices, m_normal, m_elevation, m); es != Acad::eOk) return es;
     m_constantWidth *= m.scale();
+    m_thickness *= m.scale();
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    extents = AcDbExtents();
-    if (m_vertices.empty()) return Acad::eInvalidExtents;
-    Plane plane(m_normal, m_elevation);
-    std::vector<AcGePoint2d> pts;
-    for (const Vertex& v : m_vertices) pts.push_back(v.point);
-    for (const Segment& s : Segments(m_vertices, m_closed)) s.addExtents(pts);
-    AddPoints(extents, plane, pts);
-    return Acad::eOk;
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.extents(extents);
 }
 void AcDbPolyline::getOutline(Outline& outline) const {
     assertReadEnabled();
-    Plane plane(m_normal, m_elevation);
-    std::vector<AcGePoint3d> path;
-    if (!m_vertices.empty()) path.push_back(plane.toWorld(m_vertices[0].point));
-    for (const Segment& s : Segments(m_vertices, m_closed)) {
-        if (!s.isArc()) {
-            path.push_back(plane.toWorld(s.p1));
-            continue;
-        }
-        int n = std::max(1, static_cast<int>(std::ceil(std::fabs(s.sweep) / (PI / 360))));
-        for (int i = 1; i <= n; ++i) path.push_back(plane.toWorld(s.at(static_cast<double>(i) / n)));
-    }
-    if (!path.empty()) outline.addPath(std::move(path));
+    BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.outline(outline);
 }
 const char* AcDbPolyline::whyDegenerate() const { return m_vertices.size() >= 2 ? "" : "a polyline of fewer than two vertices"; }

@@ -62,6 +62,100 @@ Acad::ErrorStatus TransformPlanar(std::vector<AcDbPolyline::Vertex>& v, AcGeVect
     return Acad::eOk;
 }
 
+// ---- bulged paths -----------------------------------------------------------------
+
+Acad::ErrorStatus BulgedCurve::endParam(double& param) const {
+    if (v.empty()) return Acad::eDegenerateGeometry;
+    param = static_cast<double>(Segments(v, closed).size());
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::startPoint(AcGePoint3d& point) const {
+    if (v.empty()) return Acad::eDegenerateGeometry;
+    point = plane.toWorld(v.front().point);
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::endPoint(AcGePoint3d& point) const {
+    if (v.empty()) return Acad::eDegenerateGeometry;
+    point = plane.toWorld(closed ? v.front().point : v.back().point);
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::pointAtParam(double param, AcGePoint3d& point) const {
+    std::vector<Segment> segs = Segments(v, closed);
+    double end = static_cast<double>(segs.size());
+    if (v.empty() || param < -kOnCurve || param > end + kOnCurve) return Acad::eInvalidInput;
+    if (segs.empty()) return startPoint(point);
+    size_t i = std::min(static_cast<size_t>(std::max(0.0, std::floor(param))), segs.size() - 1);
+    point = plane.toWorld(segs[i].at(std::clamp(param - static_cast<double>(i), 0.0, 1.0)));
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::paramAtPoint(const AcGePoint3d& point, double& param) const {
+    std::vector<Segment> segs = Segments(v, closed);
+    if (segs.empty()) return Acad::eInvalidInput;
+    AcGePoint2d p = plane.toPlane(point);
+    if (std::fabs(plane.heightOf(point) - plane.elevation) > kOnCurve) return Acad::eInvalidInput;
+    for (size_t i = 0; i < segs.size(); ++i) {
+        double f = segs[i].closest(p);
+        if (segs[i].at(f).distanceTo(p) <= kOnCurve) {
+            param = static_cast<double>(i) + f;
+            return Acad::eOk;
+        }
+    }
+    return Acad::eInvalidInput;
+}
+Acad::ErrorStatus BulgedCurve::distAtParam(double param, double& dist) const {
+    std::vector<Segment> segs = Segments(v, closed);
+    if (param < -kOnCurve || param > static_cast<double>(segs.size()) + kOnCurve) return Acad::eInvalidInput;
+    dist = 0;
+    for (size_t i = 0; i < segs.size(); ++i) {
+        double f = std::clamp(param - static_cast<double>(i), 0.0, 1.0);
+        dist += segs[i].length() * f;
+        if (param < static_cast<double>(i + 1)) break;
+    }
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::paramAtDist(double dist, double& param) const {
+    std::vector<Segment> segs = Segments(v, closed);
+    if (dist < -kOnCurve) return Acad::eInvalidInput;
+    double left = std::max(0.0, dist);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        double l = segs[i].length();
+        if (left <= l) {
+            param = static_cast<double>(i) + (l > 0 ? left / l : 0);
+            return Acad::eOk;
+        }
+        left -= l;
+    }
+    if (left <= kOnCurve) {
+        param = static_cast<double>(segs.size());
+        return Acad::eOk;
+    }
+    return Acad::eInvalidInput;
+}
+Acad::ErrorStatus BulgedCurve::closestPoint(const AcGePoint3d& point, AcGePoint3d& closest) const {
+    if (v.empty()) return Acad::eDegenerateGeometry;
+    AcGePoint2d p = plane.toPlane(point);
+    AcGePoint2d best = v[0].point;
+    for (const Segment& s : Segments(v, closed)) {
+        AcGePoint2d c = s.at(s.closest(p));
+        if (c.distanceTo(p) < best.distanceTo(p)) best = c;
+    }
+    closest = plane.toWorld(best);
+    return Acad::eOk;
+}
+Acad::ErrorStatus BulgedCurve::extents(AcDbExtents& extents) const {
+    extents = AcDbExtents();
+    if (v.empty()) return Acad::eInvalidExtents;
+    std::vector<AcGePoint2d> pts;
+    for (const AcDbPolyline::Vertex& x : v) pts.push_back(x.point);
+    for (const Segment& s : Segments(v, closed)) s.addExtents(pts);
+    AddPoints(extents, plane, pts);
+    return Acad::eOk;
+}
+void BulgedCurve::outline(Outline& outline) const {
+    std::vector<AcGePoint3d> path = LoopPoints(v, closed, plane);
+    if (!path.empty()) outline.addPath(std::move(path));
+}
+
 // ---- straight paths ---------------------------------------------------------------
 
 AcGePoint3d Path3d::at(double param) const {
@@ -197,6 +291,15 @@ bool PathOf(const AcDbCurve* curve, const Plane& plane, Vertices& out, bool& clo
             pline->getBulgeAt(i, bulge);
             out.push_back(At(plane.toPlane(p), flip ? -bulge : bulge));
         }
+        if (!closed) out.back().bulge = 0;
+        return true;
+    }
+    if (auto* p2 = AcDb2dPolyline::cast(curve)) {
+        const Vertices& drawn = EntityAccess::Vertices(p2);
+        if (drawn.size() < 2) return false;
+        Plane own(p2->normal(), p2->elevation());
+        bool flip = Against(p2->normal(), plane);
+        for (const AcDbPolyline::Vertex& v : drawn) out.push_back(At(plane.toPlane(own.toWorld(v.point)), flip ? -v.bulge : v.bulge));
         if (!closed) out.back().bulge = 0;
         return true;
     }

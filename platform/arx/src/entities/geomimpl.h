@@ -128,6 +128,28 @@ double SignedLoopArea(const std::vector<AcDbPolyline::Vertex>& v, bool closed = 
 // The world points of a bulged vertex list, arcs in half-degree chords.
 std::vector<AcGePoint3d> LoopPoints(const std::vector<AcDbPolyline::Vertex>& v, bool closed, const Plane& plane);
 
+// A bulged vertex list in a plane as a curve (the lightweight and the 2D
+// polyline): the parameter is vertex index + fraction; a closed one runs
+// on from its last vertex to its first.
+struct BulgedCurve {
+    const std::vector<AcDbPolyline::Vertex>& v;
+    bool closed;
+    Plane plane;
+    Acad::ErrorStatus endParam(double& param) const;
+    Acad::ErrorStatus startPoint(AcGePoint3d& point) const;
+    Acad::ErrorStatus endPoint(AcGePoint3d& point) const;
+    Acad::ErrorStatus pointAtParam(double param, AcGePoint3d& point) const;
+    Acad::ErrorStatus paramAtPoint(const AcGePoint3d& point, double& param) const;
+    Acad::ErrorStatus distAtParam(double param, double& dist) const;
+    Acad::ErrorStatus paramAtDist(double dist, double& param) const;
+    Acad::ErrorStatus closestPoint(const AcGePoint3d& point, AcGePoint3d& closest) const;
+    // Closed by its chord when open.
+    double area() const { return std::fabs(SignedLoopArea(v, closed)); }
+    Acad::ErrorStatus extents(AcDbExtents& extents) const;
+    // Arcs in half-degree chords.
+    void outline(Outline& outline) const;
+};
+
 // Moves bulged vertices of the plane (normal, elevation) through a matrix
 // into the plane of the transformed normal: bulges turn on a mirror, widths
 // scale. Non-uniform scales are refused unless every segment is straight.

@@ -1,5 +1,6 @@
-// Curves of straight segments through points: 2D and 3D polylines and
-// leaders, with the path geometry they share with splines.
+// Curves through vertices: 2D polylines (bulged, as lightweight ones), 3D
+// polylines and leaders, with the path geometry of straight segments the
+// last two share with splines.
 #include "arx/dbcurves2.h"
 #include "arx/entitysim.h"
 #include "dbimpl.h"
@@ -135,7 +136,6 @@ Acad::ErrorStatus PathExtents(const Path3d& path, AcDbExtents& extents) {
     }
 
 QEV_DEFINE_PATH_CURVE(AcDbSpline, AcDbSpline::kSamplesPerSpan)
-QEV_DEFINE_PATH_CURVE(AcDb2dPolyline, 1)
 QEV_DEFINE_PATH_CURVE(AcDb3dPolyline, 1)
 QEV_DEFINE_PATH_CURVE(AcDbLeader, 1)
 #undef QEV_DEFINE_PATH_CURVE
@@ -145,7 +145,6 @@ QEV_DEFINE_PATH_CURVE(AcDbLeader, 1)
     const char* CLASS::whyDegenerate() const {                                         \
         return PathOf(this).pts.size() >= 2 ? "" : "a curve of fewer than two points"; \
     }
-QEV_DEFINE_PATH_DEGENERATE(AcDb2dPolyline)
 QEV_DEFINE_PATH_DEGENERATE(AcDb3dPolyline)
 QEV_DEFINE_PATH_DEGENERATE(AcDbLeader)
 #undef QEV_DEFINE_PATH_DEGENERATE
@@ -156,7 +155,25 @@ AcDb2dPolyline::AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& ve
                                bool closed, double defaultStartWidth, double defaultEndWidth)
     : m_type(type), m_elevation(elevation), m_startWidth(defaultStartWidth), m_endWidth(defaultEndWidth),
       m_closed(closed) {
-    for (int i = 0; i < vertices.length(); ++i) m_vertices.push_back(vertices[i].convert2d());
+    for (int i = 0; i < vertices.length(); ++i)
+        m_vertices.push_back({vertices[i].convert2d(), 0, defaultStartWidth, defaultEndWidth});
+}
+
+void AcDb2dPolyline::setFileForm(PolylineFileForm form, bool closed) {
+    m_vertices.clear();
+    for (const PolylineFileForm::Vertex& v : form.vertices)
+        if (!(v.flags & 16)) m_vertices.push_back({v.point.convert2d(), v.bulge, v.startWidth, v.endWidth});
+    m_closed = closed;
+    m_type = form.flags & 2   ? AcDb::k2dFitCurvePoly
+             : !(form.flags & 4) ? AcDb::k2dSimplePoly
+             : form.smoothType == 5 ? AcDb::k2dQuadSplinePoly
+                                    : AcDb::k2dCubicSplinePoly;
+    m_form = std::make_shared<const PolylineFileForm>(std::move(form));
+}
+void AcDb2dPolyline::dropFileForm() {
+    if (!m_form) return;
+    m_form.reset();
+    m_type = AcDb::k2dSimplePoly;
 }
 
 AcDb::Poly2dType AcDb2dPolyline::polyType() const {
@@ -165,12 +182,14 @@ AcDb::Poly2dType AcDb2dPolyline::polyType() const {
 }
 Acad::ErrorStatus AcDb2dPolyline::setPolyType(AcDb::Poly2dType type) {
     QEV_CHECK_WRITE();
+    if (type != m_type) dropFileForm();
     m_type = type;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb2dPolyline::appendVertex(const AcGePoint3d& point) {
     QEV_CHECK_WRITE();
-    m_vertices.push_back(point.convert2d());
+    dropFileForm();
+    m_vertices.push_back({point.convert2d(), 0, m_startWidth, m_endWidth});
     return Acad::eOk;
 }
 int AcDb2dPolyline::numVerts() const {
@@ -180,7 +199,7 @@ int AcDb2dPolyline::numVerts() const {
 Acad::ErrorStatus AcDb2dPolyline::getVertexAt(int index, AcGePoint3d& point) const {
     assertReadEnabled();
     if (index < 0 || index >= numVerts()) return Acad::eInvalidIndex;
-    point = Plane(m_normal, m_elevation).toWorld(m_vertices[static_cast<size_t>(index)]);
+    point = Plane(m_normal, m_elevation).toWorld(m_vertices[static_cast<size_t>(index)].point);
     return Acad::eOk;
 }
 double AcDb2dPolyline::elevation() const {
@@ -210,32 +229,117 @@ double AcDb2dPolyline::defaultEndWidth() const {
     assertReadEnabled();
     return m_endWidth;
 }
+// A fitted one closed or opened would need fitting anew: it keeps the
+// vertices it is drawn through.
 Acad::ErrorStatus AcDb2dPolyline::makeClosed() {
     QEV_CHECK_WRITE();
+    if (!m_closed) dropFileForm();
     m_closed = true;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb2dPolyline::makeOpen() {
     QEV_CHECK_WRITE();
+    if (m_closed) dropFileForm();
     m_closed = false;
     return Acad::eOk;
 }
+
+bool AcDb2dPolyline::isClosed() const {
+    assertReadEnabled();
+    return m_closed;
+}
+Acad::ErrorStatus AcDb2dPolyline::getStartParam(double& param) const {
+    assertReadEnabled();
+    param = 0;
+    return m_vertices.empty() ? Acad::eDegenerateGeometry : Acad::eOk;
+}
+Acad::ErrorStatus AcDb2dPolyline::getEndParam(double& param) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.endParam(param);
+}
+Acad::ErrorStatus AcDb2dPolyline::getStartPoint(AcGePoint3d& point) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.startPoint(point);
+}
+Acad::ErrorStatus AcDb2dPolyline::getEndPoint(AcGePoint3d& point) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.endPoint(point);
+}
+Acad::ErrorStatus AcDb2dPolyline::getPointAtParam(double param, AcGePoint3d& point) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.pointAtParam(param, point);
+}
+Acad::ErrorStatus AcDb2dPolyline::getParamAtPoint(const AcGePoint3d& point, double& param) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.paramAtPoint(point, param);
+}
+Acad::ErrorStatus AcDb2dPolyline::getDistAtParam(double param, double& dist) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.distAtParam(param, dist);
+}
+Acad::ErrorStatus AcDb2dPolyline::getParamAtDist(double dist, double& param) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.paramAtDist(dist, param);
+}
+Acad::ErrorStatus AcDb2dPolyline::getClosestPointTo(const AcGePoint3d& point, AcGePoint3d& closest, bool) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.closestPoint(point, closest);
+}
+Acad::ErrorStatus AcDb2dPolyline::getArea(double& area) const {
+    assertReadEnabled();
+    area = BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.area();
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDb2dPolyline::getGeomExtents(AcDbExtents& extents) const {
+    assertReadEnabled();
+    return BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.extents(extents);
+}
+void AcDb2dPolyline::getOutline(Outline& outline) const {
+    assertReadEnabled();
+    BulgedCurve{m_vertices, m_closed, Plane(m_normal, m_elevation)}.outline(outline);
+}
+const char* AcDb2dPolyline::whyDegenerate() const {
+    return m_vertices.size() >= 2 ? "" : "a curve of fewer than two points";
+}
+
+// The vertices as given move with the ones drawn, through one plane
+// transform; their tangents turn as directions of the plane.
 Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
-    std::vector<AcDbPolyline::Vertex> v(m_vertices.size());
-    for (size_t i = 0; i < v.size(); ++i) v[i].point = m_vertices[i];
-    if (Acad::ErrorStatus es = TransformPlanar(v, m_normal, m_elevation, m); es != Acad::eOk) return es;
-    for (size_t i = 0; i < v.size(); ++i) m_vertices[i] = v[i].point;
+    std::vector<AcDbPolyline::Vertex> v = m_vertices;
+    std::vector<AcGeVector3d> tangents;
+    Plane from(m_normal, m_elevation);
+    if (m_form)
+        for (const PolylineFileForm::Vertex& f : m_form->vertices) {
+            v.push_back({f.point.convert2d(), f.bulge, f.startWidth, f.endWidth});
+            tangents.push_back(from.x * std::cos(f.tangent) + from.y * std::sin(f.tangent));
+        }
+    AcGeVector3d normal = m_normal;
+    double elevation = m_elevation;
+    if (Acad::ErrorStatus es = TransformPlanar(v, normal, elevation, m); es != Acad::eOk) return es;
+    size_t drawn = m_vertices.size();
+    m_vertices.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(drawn));
+    if (m_form) {
+        auto form = std::make_shared<PolylineFileForm>(*m_form);
+        Plane to(normal, elevation);
+        for (size_t i = 0; i < form->vertices.size(); ++i) {
+            PolylineFileForm::Vertex& f = form->vertices[i];
+            const AcDbPolyline::Vertex& moved = v[drawn + i];
+            f.point = AcGePoint3d(moved.point.x, moved.point.y, 0);
+            f.bulge = moved.bulge;
+            f.startWidth = moved.startWidth;
+            f.endWidth = moved.endWidth;
+            AcGeVector3d d = m * tangents[i];
+            if (!d.isZeroLength()) f.tangent = Norm2Pi(std::atan2(d.dotProduct(to.y), d.dotProduct(to.x)));
+        }
+        form->thickness *= m.scale();
+        m_form = std::move(form);
+    }
+    m_normal = normal;
+    m_elevation = elevation;
     m_startWidth *= m.scale();
     m_endWidth *= m.scale();
     return Acad::eOk;
-}
-bool AcDb2dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
-    Plane plane(m_normal, m_elevation);
-    points.clear();
-    for (const AcGePoint2d& p : m_vertices) points.push_back(plane.toWorld(p));
-    closed = m_closed;
-    return true;
 }
 
 // ---- 3D polyline ---------------------------------------------------------------------------
@@ -245,17 +349,35 @@ AcDb3dPolyline::AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& ve
     for (int i = 0; i < vertices.length(); ++i) m_vertices.push_back(vertices[i]);
 }
 
+void AcDb3dPolyline::setFileForm(PolylineFileForm form, bool closed) {
+    m_vertices.clear();
+    for (const PolylineFileForm::Vertex& v : form.vertices)
+        if (!(v.flags & 16)) m_vertices.push_back(v.point);
+    m_closed = closed;
+    m_type = !(form.flags & 4)      ? AcDb::k3dSimplePoly
+             : form.smoothType == 5 ? AcDb::k3dQuadSplinePoly
+                                    : AcDb::k3dCubicSplinePoly;
+    m_form = std::make_shared<const PolylineFileForm>(std::move(form));
+}
+void AcDb3dPolyline::dropFileForm() {
+    if (!m_form) return;
+    m_form.reset();
+    m_type = AcDb::k3dSimplePoly;
+}
+
 AcDb::Poly3dType AcDb3dPolyline::polyType() const {
     assertReadEnabled();
     return m_type;
 }
 Acad::ErrorStatus AcDb3dPolyline::setPolyType(AcDb::Poly3dType type) {
     QEV_CHECK_WRITE();
+    if (type != m_type) dropFileForm();
     m_type = type;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb3dPolyline::appendVertex(const AcGePoint3d& point) {
     QEV_CHECK_WRITE();
+    dropFileForm();
     m_vertices.push_back(point);
     return Acad::eOk;
 }
@@ -272,22 +394,30 @@ Acad::ErrorStatus AcDb3dPolyline::getVertexAt(int index, AcGePoint3d& point) con
 Acad::ErrorStatus AcDb3dPolyline::setVertexAt(int index, const AcGePoint3d& point) {
     QEV_CHECK_WRITE();
     if (index < 0 || index >= static_cast<int>(m_vertices.size())) return Acad::eInvalidIndex;
+    dropFileForm();
     m_vertices[static_cast<size_t>(index)] = point;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb3dPolyline::makeClosed() {
     QEV_CHECK_WRITE();
+    if (!m_closed) dropFileForm();
     m_closed = true;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb3dPolyline::makeOpen() {
     QEV_CHECK_WRITE();
+    if (m_closed) dropFileForm();
     m_closed = false;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& m) {
     QEV_CHECK_WRITE();
     for (AcGePoint3d& p : m_vertices) p = m * p;
+    if (m_form) {
+        auto form = std::make_shared<PolylineFileForm>(*m_form);
+        for (PolylineFileForm::Vertex& v : form->vertices) v.point = m * v.point;
+        m_form = std::move(form);
+    }
     return Acad::eOk;
 }
 bool AcDb3dPolyline::pathPoints(std::vector<AcGePoint3d>& points, bool& closed) const {
