@@ -23,9 +23,12 @@
 
 namespace {
 
-// Plots model space over (0,0)-(w,h) at `k` pixels a unit; thin lines.
+// Plots model space over (0,0)-(w,h) at `k` pixels a unit; thin lines. A
+// path ending ".pdf" plots a PDF page of `k` millimetres a unit and gives
+// the page read back as a PNG image of a pixel a millimetre.
 std::string Plot(AcDbDatabase* db, const std::string& path, double w, double h, double k, bool colour = false) {
-    render::Sheet sheet{false, w * k, h * k};
+    const bool pdf = path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0;
+    render::Sheet sheet{pdf, w * k, h * k};
     render::Placement at;
     at.windowMin = AcGePoint3d(0, 0, 0);
     at.windowMax = AcGePoint3d(w, h, 0);
@@ -35,7 +38,10 @@ std::string Plot(AcDbDatabase* db, const std::string& path, double w, double h, 
     look.lineweights = false;
     std::string error;
     EXPECT_TRUE(render::RenderDrawing(db, sheet, at, look, path, error)) << error;
-    return path;
+    if (!pdf) return path;
+    const std::string stem = path.substr(0, path.size() - 4);
+    Output("pdftoppm -r 25.4 -png -singlefile '" + path + "' '" + stem + "'");
+    return stem + ".png";
 }
 
 // Ink, or none, in a 3 x 3 pixel box at a drawing point of a plot over
@@ -752,6 +758,89 @@ TEST_F(RenderInk, AComplexLinetypeDrawsItsTexts) {
                                {"a dash of the third repeat", 43, 25, true}};
     ExpectInk(png, probes, 50, 8);
     for (double repeat : {0.0, 19.0, 38.0}) EXPECT_GT(DarkIn(png, repeat + 12, 24, repeat + 15.6, 26, 50, 8), 30) << "the text after " << repeat;
+}
+
+// An attribute of several lines shows every line, laid out as the
+// multiline text it holds: "FIRST", "SECOND" and "THIRD" 5 high from
+// (10, 40) down, on a picture and on a page.
+TEST_F(RenderInk, AnAttributeOfSeveralLinesShowsEveryLine) {
+    AcDbDatabase* db = ReadEzdxf(
+        "b = doc.blocks.new('NOTE')\n"
+        "b.add_attdef('T', (0, 0), dxfattribs={'height': 5})\n"
+        "ref = msp.add_blockref('NOTE', (0, 0))\n"
+        "a = ref.add_attrib('T', 'FIRST', (10, 35), dxfattribs={'height': 5})\n"
+        "lines = ezdxf.entities.MText.new(dxfattribs={'char_height': 5, 'insert': (10, 40)})\n"
+        "lines.text = 'FIRST\\\\PSECOND\\\\PTHIRD'\n"
+        "a.embed_mtext(lines)\n"
+        "doc.dxfversion = 'R2018'\n");
+    for (const char* file : {"lines.png", "lines.pdf"}) {
+        SCOPED_TRACE(file);
+        PngImage png(Plot(db, File(file), 60, 50, 4));
+        ASSERT_TRUE(png.ok());
+        const struct {
+            const char* what;
+            double y0, y1;
+        } lines[] = {{"the first line", 35, 40}, {"the second line", 26.7, 31.7}, {"the third line", 18.3, 23.3}};
+        for (const auto& l : lines) EXPECT_GT(DarkIn(png, 10, l.y0, 35, l.y1, 50, 4), 40) << l.what;
+    }
+}
+
+// A gradient fill draws in its colours: red to blue from left to right
+// (LINEAR), red at the edges with blue in the middle (CYLINDER), and one
+// colour towards white by its tint; on a picture and on a page.
+TEST_F(RenderInk, GradientFillsDrawInTheirColours) {
+    AcDbDatabase* db = ReadEzdxf(
+        "for y, name in ((10, 'LINEAR'), (40, 'CYLINDER')):\n"
+        "    h = msp.add_hatch()\n"
+        "    h.set_gradient((255, 0, 0), (0, 0, 255), name=name)\n"
+        "    h.paths.add_polyline_path([(10, y), (110, y), (110, y + 20), (10, y + 20)])\n"
+        "h = msp.add_hatch()\n"
+        "h.set_gradient((0, 0, 255), (0, 0, 0), name='LINEAR', one_color=1, tint=1.0)\n"
+        "h.paths.add_polyline_path([(10, 70), (110, 70), (110, 90), (10, 90)])\n");
+    // Reddish, bluish or white at each probe.
+    enum Shade { kRed, kBlue, kWhite };
+    const struct {
+        const char* what;
+        double x, y;
+        Shade shade;
+    } probes[] = {{"LINEAR, left", 13, 20, kRed},          {"LINEAR, right", 107, 20, kBlue},
+                  {"CYLINDER, left", 13, 50, kRed},        {"CYLINDER, middle", 60, 50, kBlue},
+                  {"CYLINDER, right", 107, 50, kRed},      {"one colour, left", 13, 80, kBlue},
+                  {"one colour, its tint at the right", 107, 80, kWhite}};
+    for (const char* file : {"gradient.png", "gradient.pdf"}) {
+        SCOPED_TRACE(file);
+        PngImage png(Plot(db, File(file), 120, 100, 4, true));
+        ASSERT_TRUE(png.ok());
+        for (const auto& p : probes) {
+            uint32_t c = png.rgb(static_cast<int>(p.x * 4), static_cast<int>((100 - p.y) * 4));
+            int r = static_cast<int>(c >> 16), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+            bool right = p.shade == kRed    ? r > 200 && g < 60 && b < 60
+                         : p.shade == kBlue ? b > 200 && r < 60 && g < 60
+                                            : r > 220 && g > 220 && b > 220;
+            EXPECT_TRUE(right) << p.what << ": " << r << " " << g << " " << b;
+        }
+    }
+}
+
+// A complex linetype's shapes come from shape files, which plots do not
+// read: its texts are drawn and its shapes named in the job with their
+// count, one a repeat of the pattern (five along this line).
+TEST_F(RenderInk, AComplexLinetypesShapesAreNamedAsNotDrawn) {
+    AcDbDatabase* db = ReadEzdxf(
+        "doc.linetypes.new('MARKS', dxfattribs={'description': 'Marks', 'length': 0.95,\n"
+        "    'pattern': 'A,.5,-.2,[132,ltypeshp.shx,S=.1,X=-0.1],-.25'})\n"
+        "msp.add_line((0, 25), (95, 25), dxfattribs={'linetype': 'MARKS', 'ltscale': 20})\n");
+    for (const char* file : {"marks.png", "marks.pdf"}) {
+        SCOPED_TRACE(file);
+        render::Sheet sheet{std::string(file).ends_with(".pdf"), 400, 200};
+        render::Placement at;
+        at.windowMin = AcGePoint3d(0, 0, 0);
+        at.windowMax = AcGePoint3d(100, 50, 0);
+        at.scale = 4;
+        std::string error, notDrawn;
+        ASSERT_TRUE(render::RenderDrawing(db, sheet, at, render::Look(), File(file), error, &notDrawn)) << error;
+        EXPECT_EQ(notDrawn, "5 linetype shapes");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "arx/outline.h"
 #include "render/render.h"
 #include "arx/entitysim.h"
+#include "palette.h"
+#include "win/unicode.h"
 
 namespace render {
 namespace {
@@ -173,6 +175,76 @@ void KeepByIslandStyle(std::vector<std::vector<AcGePoint3d>>& loops, AcDbHatch::
     loops = std::move(kept);
 }
 
+// A gradient's colour as 0xRRGGBB on the page (ByLayer and ByBlock
+// resolved as the hatch's own colour would be).
+int RgbOf(Page& page, const AcDbEntity& e, const AcCmColor& color) {
+    Page::Pen pen = page.penOf(e, color);
+    if (pen.rgb >= 0) return pen.rgb;
+    double r = 0, g = 0, b = 0;
+    PaletteColor(std::abs(pen.color), r, g, b);
+    return static_cast<int>(std::lround(r * 255)) << 16 | static_cast<int>(std::lround(g * 255)) << 8 |
+           static_cast<int>(std::lround(b * 255));
+}
+
+// A gradient fill: its two colours (or its one with its tint: towards
+// white above 0.5, towards black below) blended by its name across the
+// loops, turned by its angle; its shift moves the blend's middle off the
+// loops' centre. LINEAR runs from the first colour to the second,
+// CYLINDER from the first to the second in the middle and back,
+// SPHERICAL out from the first in the middle, HEMISPHERICAL so from the
+// bottom edge's middle, CURVED as a cylinder's half across; the INV forms
+// swap the colours.
+void DrawGradient(Page& page, const AcDbHatch& hatch, const std::vector<std::vector<AcGePoint3d>>& loops,
+                  const AcGeMatrix3d& toWorld) {
+    std::vector<AcCmColor> colors;
+    std::vector<double> values;
+    if (hatch.getGradientColors(colors, values) != Acad::eOk || colors.empty()) return page.fill(loops, toWorld);
+    int first = RgbOf(page, hatch, colors[0]), second = first;
+    if (colors.size() > 1 && !hatch.getGradientOneColorMode()) {
+        second = RgbOf(page, hatch, colors[1]);
+    } else {
+        double tint = std::clamp(hatch.getShadeTintValue(), 0.0, 1.0), towards = tint >= 0.5 ? 255 : 0;
+        double k = std::fabs(tint - 0.5) * 2;
+        auto mix = [&](int shift) {
+            double c = first >> shift & 0xFF;
+            return static_cast<int>(std::lround(c + (towards - c) * k)) << shift;
+        };
+        second = mix(16) | mix(8) | mix(0);
+    }
+    std::wstring name = win::FoldCase(hatch.gradientName() && *hatch.gradientName() ? hatch.gradientName() : L"LINEAR");
+    if (name.rfind(L"inv", 0) == 0) name = name.substr(3), std::swap(first, second);
+    // The loops' middle and their reach along the blend's direction and across it.
+    double angle = hatch.gradientAngle();
+    AcGeVector3d along(std::cos(angle), std::sin(angle), 0), across(-along.y, along.x, 0);
+    double lo = HUGE_VAL, hi = -HUGE_VAL, low = HUGE_VAL, high = -HUGE_VAL;
+    AcGePoint3d origin = loops[0].empty() ? AcGePoint3d() : loops[0][0];
+    for (const auto& loop : loops)
+        for (const AcGePoint3d& p : loop) {
+            double a = (p - origin).dotProduct(along), c = (p - origin).dotProduct(across);
+            lo = std::min(lo, a), hi = std::max(hi, a), low = std::min(low, c), high = std::max(high, c);
+        }
+    if (!(hi >= lo) || !(high >= low) || !std::isfinite(hi - lo) || !std::isfinite(high - low)) return;
+    double half = (hi - lo) / 2, halfAcross = (high - low) / 2;
+    AcGePoint3d middle = origin + along * (lo + half) + across * (low + halfAcross) + along * (half * hatch.gradientShift());
+    Page::Blend blend;
+    if (name == L"cylinder") {
+        blend.from = middle - along * half, blend.to = middle + along * half;
+        blend.stops = {{0, first}, {0.5, second}, {1, first}};
+    } else if (name == L"curved") {
+        blend.from = middle - across * halfAcross, blend.to = middle + across * halfAcross;
+        blend.stops = {{0, second}, {1, first}};
+    } else if (name == L"spherical" || name == L"hemispherical") {
+        blend.radial = true;
+        blend.from = name == L"hemispherical" ? middle - across * halfAcross : middle;
+        blend.to = blend.from + along * std::hypot(half, halfAcross) * (name == L"hemispherical" ? 2 : 1);
+        blend.stops = {{0, first}, {1, second}};
+    } else {  // LINEAR, and a name no file should give
+        blend.from = middle - along * half, blend.to = middle + along * half;
+        blend.stops = {{0, first}, {1, second}};
+    }
+    page.fill(loops, toWorld, true, &blend);
+}
+
 // "SOLID" fills its loops; a pattern draws its lines inside them (a
 // pattern of unknown lines shows its loops' outlines); both by the hatch's
 // island style.
@@ -182,6 +254,11 @@ void DrawHatch(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     arxsim::EntityAccess::GetOutline(&e, outline);
     KeepByIslandStyle(outline.faces, hatch.hatchStyle());
     KeepByIslandStyle(outline.paths, hatch.hatchStyle());
+    if (hatch.isGradient()) {
+        const auto& loops = outline.faces.empty() ? outline.paths : outline.faces;
+        if (!loops.empty()) DrawGradient(page, hatch, loops, toWorld);
+        return;
+    }
     if (!outline.faces.empty()) page.fill(outline.faces, toWorld);
     std::vector<arxsim::HatchPatternLine> lines;
     if (!outline.paths.empty() && hatch.normal().isParallelTo(AcGeVector3d::kZAxis) && hatch.normal().z > 0)

@@ -13,6 +13,18 @@
 namespace render {
 namespace {
 
+MTextPlace PlaceOf(const AcDbMText& mtext) {
+    MTextPlace place;
+    place.height = mtext.textHeight();
+    place.width = mtext.width();
+    place.spacing = mtext.lineSpacingFactor();
+    place.attachment = static_cast<int>(mtext.attachment());
+    place.location = mtext.location();
+    place.direction = mtext.direction();
+    place.normal = mtext.normal();
+    return place;
+}
+
 void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& text = static_cast<const AcDbText&>(e);
     if (auto* attribute = AcDbAttribute::cast(&e); attribute && attribute->isInvisible()) return;
@@ -26,6 +38,9 @@ void DrawText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
         if (arxsim::EntityAccess::Box(tagged.get(), box)) page.text(tagged->textString().kwszPtr(), box, toWorld);
         return;
     }
+    // One of several lines shows every line, as the multiline text it holds lays them out.
+    if (const AcDbMText* lines = arxsim::EntityAccess::MTextOf(&text))
+        return DrawMTextContents(page, arxsim::EntityAccess::Contents(lines), PlaceOf(*lines), page.penOf(e), toWorld);
     AcGePoint3d box[4];
     if (!arxsim::EntityAccess::Box(&text, box)) return;
     std::wstring shown = text.textString().kwszPtr();
@@ -85,15 +100,7 @@ void DrawMTextLine(Page& page, const arxsim::MTextLine& line, const AcGePoint3d&
 // whose box its glyphs fill.
 void DrawMText(Page& page, const AcDbEntity& e, const AcGeMatrix3d& toWorld) {
     const auto& mtext = static_cast<const AcDbMText&>(e);
-    MTextPlace place;
-    place.height = mtext.textHeight();
-    place.width = mtext.width();
-    place.spacing = mtext.lineSpacingFactor();
-    place.attachment = static_cast<int>(mtext.attachment());
-    place.location = mtext.location();
-    place.direction = mtext.direction();
-    place.normal = mtext.normal();
-    DrawMTextContents(page, arxsim::EntityAccess::Contents(&mtext), place, page.penOf(e), toWorld);
+    DrawMTextContents(page, arxsim::EntityAccess::Contents(&mtext), PlaceOf(mtext), page.penOf(e), toWorld);
 }
 
 }  // namespace
