@@ -335,7 +335,7 @@ TEST_F(DxfPolylineTest, AFittedPolylineMovesWithItsFrame) {
     EXPECT_NEAR(Length(pline), 10 * PI, 1e-9);
     AcGePoint3d p;
     pline->getPointAtParam(0.5, p);
-    EXPECT_TRUE(p.isEqualTo(AcGePoint3d(10 * std::sqrt(0.5), 10 * std::sqrt(0.5), 0), AcGeTol(1e-9))) << p.x << "," << p.y;
+    EXPECT_TRUE(p.isEqualTo(AcGePoint3d(10 * std::sqrt(0.5), 10 * std::sqrt(0.5), 0), AcGeTol{1e-9})) << p.x << "," << p.y;
     ASSERT_EQ(pline->appendVertex(AcGePoint3d(0, -10, 0)), Acad::eOk);
     EXPECT_EQ(arxsim::EntityAccess::FileForm(pline), nullptr);
     EXPECT_EQ(pline->polyType(), AcDb::k2dSimplePoly);
