@@ -159,9 +159,11 @@ AcDbEntity* ReadDimension(const Record& record, const std::vector<Record>&, Read
 void WriteDimensionBlock(const AcDbEntity& e, Writer& w, AcDbHandle owner) {
     auto& dim = static_cast<const AcDbDimension&>(e);
     arxsim::DimensionPicture pic = arxsim::DimensionAccess::Picture(&dim);
+    // A part whose numbers overflow (a style's scale and sizes near the
+    // largest number, each finite) is left out; the save says so.
     auto put = [&](AcDbEntity&& part) {
         part.setColorIndex(0);  // by block: the dimension's colour
-        w.madeEntity(part, owner);
+        w.writeOrLeaveOut("parts of dimension pictures whose size is no number", [&] { w.madeEntity(part, owner); });
     };
     for (const auto& line : pic.lines) put(AcDbLine(line.from, line.to));
     for (const auto& arc : pic.arcs) put(AcDbArc(arc.center, pic.normal, arc.radius, arc.startAngle, arc.endAngle));

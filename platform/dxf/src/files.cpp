@@ -168,6 +168,11 @@ Acad::ErrorStatus RefuseCreate(int error, const std::string& linuxPath) {
 const std::string& LastWriteError() { return g_writeError; }
 
 namespace {
+std::vector<std::string> g_writeLeftOut;
+}
+const std::vector<std::string>& LastWriteLeftOut() { return g_writeLeftOut; }
+
+namespace {
 
 // A save writes `NAME.saving<PID>` and renames it over NAME once whole. A
 // save that was killed leaves its file behind: the next save of NAME
@@ -204,6 +209,7 @@ void RemoveLeftSaves(const std::string& linuxPath) {
 // written; the drawing is never held whole in memory.
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath) {
     g_writeError.clear();
+    g_writeLeftOut.clear();
     struct stat target {};
     bool exists = stat(linuxPath.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) return RefuseWrite(Acad::eFilerError, "it is a folder");
@@ -238,6 +244,7 @@ Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPat
         std::remove(temporary.c_str());
         return RefuseCreate(failed ? failed : ec.value(), linuxPath);
     }
+    g_writeLeftOut = w.leftOut();
     return Acad::eOk;
 }
 
@@ -265,7 +272,11 @@ Acad::ErrorStatus WriteHook(AcDbDatabase* db, const std::wstring& windowsPath) {
                                                                            : "the drive or folder does not exist");
     }
     Acad::ErrorStatus es = WriteDrawingFile(db, linux);
-    if (es == Acad::eOk) sim::Transcript::Get().Write(L"\n[drawing saved: " + windowsPath + L"]");
+    if (es == Acad::eOk) {
+        sim::Transcript::Get().Write(L"\n[drawing saved: " + windowsPath + L"]");
+        for (const std::string& what : LastWriteLeftOut())
+            sim::Transcript::Get().Write(L"\n[drawing saved: " + windowsPath + L"] left out: " + win::FromUtf8(what));
+    }
     return es;
 }
 

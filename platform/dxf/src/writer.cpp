@@ -240,6 +240,23 @@ std::string Writer::capture(const std::function<void()>& body) {
 
 void Writer::append(std::string_view written) { m_target->append(written); }
 
+bool Writer::writeOrLeaveOut(const std::string& what, const std::function<void()>& body) {
+    if (!m_unwritable.empty()) {  // the save fails already: nothing is left out for it
+        body();
+        return true;
+    }
+    unsigned long long nextHandle = m_nextHandle;
+    std::string part = capture(body);
+    if (m_unwritable.empty()) {
+        append(part);
+        return true;
+    }
+    m_unwritable.clear();
+    m_nextHandle = nextHandle;
+    if (std::find(m_leftOut.begin(), m_leftOut.end(), what) == m_leftOut.end()) m_leftOut.push_back(what);
+    return false;
+}
+
 std::string Writer::finish() {
     flushExtendedData();
     if (!m_sink) return std::move(m_out);

@@ -2,6 +2,7 @@
 // extents and what they show.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include <algorithm>
@@ -323,7 +324,8 @@ DimensionPicture AcDbDimension::picture() const {
     draw(pic);
     double scale = variable(kDimscale);
     if (scale <= 0) scale = 1;
-    pic.textHeight = variable(kDimtxt) * scale;
+    // A height past the range of numbers (two sizes near the largest) is the largest.
+    pic.textHeight = std::min(variable(kDimtxt) * scale, std::numeric_limits<double>::max());
     // A length: times the length factor, to the style's decimals, its zeros
     // suppressed, inside the style's prefix and suffix; angles in degrees.
     std::wstring value;

@@ -1,7 +1,9 @@
 // Texts, attribute definitions and attributes, with the text metric model
 // that gives them their extents.
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <limits>
 
 #include "arx/dbents2.h"
 #include "arx/entitysim.h"
@@ -77,6 +79,20 @@ void AcDbText::place() {
     double c = std::cos(m_rotation), s = std::sin(m_rotation);
     AcGeVector3d offset = x * (c * dx - s * dy) + y * (s * dx + c * dy);
     m_position = m_alignment - offset;
+    if (std::isfinite(m_position.x) && std::isfinite(m_position.y) && std::isfinite(m_position.z)) return;
+    // A height and width factor each finite whose width is past the range of
+    // numbers: worked out again in a wider range and brought back to the
+    // largest number, so the text still places at a number.
+    using Wide = long double;
+    Wide wide = static_cast<Wide>(acdbTextWidth(m_text.c_str(), 1.0, 1.0)) * m_height * m_widthFactor;
+    Wide wx = dx == 0 ? 0 : (dx < 0 ? -wide : wide) / (m_hmode == AcDb::kTextRight ? 1 : 2);
+    Wide wy = dy;
+    Wide along = c * wx - s * wy, across = s * wx + c * wy;
+    constexpr Wide kMost = std::numeric_limits<double>::max();
+    auto at = [&](double alignment, double xi, double yi) {
+        return static_cast<double>(std::clamp(alignment - (xi * along + yi * across), -kMost, kMost));
+    };
+    m_position.set(at(m_alignment.x, x.x, y.x), at(m_alignment.y, x.y, y.y), at(m_alignment.z, x.z, y.z));
 }
 
 bool AcDbText::boxCorners(AcGePoint3d corners[4]) const {

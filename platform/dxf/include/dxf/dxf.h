@@ -273,6 +273,13 @@ public:
     // The first real that was no number, in words ("" when none): it is
     // written as 0, and a file holding it is not saved.
     const std::string& unwritable() const { return m_unwritable; }
+    // Writes what `body` writes unless a number of it is none (a part derived
+    // from finite values that overflow: a dimension's picture under a scale
+    // near the largest number); then nothing of it is written, no handle is
+    // taken, and `what` is noted once for the transcript. Whether it was written.
+    bool writeOrLeaveOut(const std::string& what, const std::function<void()>& body);
+    // What this save left out, in words, once each.
+    const std::vector<std::string>& leftOut() const { return m_leftOut; }
     // Ends the output: what is buffered goes to the sink; without a sink,
     // all that was written is returned.
     std::string finish();
@@ -310,6 +317,7 @@ private:
     const AcRxClass* m_lastKind = nullptr;
     unsigned long long m_lastHandle = 0;
     std::string m_unwritable;
+    std::vector<std::string> m_leftOut;
     std::vector<OwnBlock> m_ownBlocks;
     std::map<AcDbObjectId, size_t> m_ownBlockOf;
     std::map<AcDbObjectId, std::wstring> m_keptBlockOf;
@@ -420,6 +428,8 @@ Acad::ErrorStatus ReadDrawingFile(AcDbDatabase* db, const std::string& linuxPath
 Acad::ErrorStatus WriteDrawingFile(AcDbDatabase* db, const std::string& linuxPath);
 // Why the last save failed, in words ("" after one that worked).
 const std::string& LastWriteError();
+// What the last save that worked left out (Writer::leftOut).
+const std::vector<std::string>& LastWriteLeftOut();
 // Copies of the source's model-space entities as a new block definition
 // (AcDbDatabase::insert).
 Acad::ErrorStatus InsertAsBlock(AcDbDatabase* target, AcDbObjectId& blockId, const std::wstring& name,
