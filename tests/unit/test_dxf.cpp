@@ -602,6 +602,34 @@ TEST_F(DxfTest, ASaveRemovesTheFilesOfKilledSavesOfItsDrawing) {
     EXPECT_NE(m_folder.ReadBytes("part.dxf").find("LINE"), std::string::npos);
 }
 
+// A dimension style whose scale and text height are each finite but whose
+// product is not, and a text placed by its alignment point a width past the
+// range of numbers away: the drawing saves with the dimension's picture
+// parts that are no number left out, says so, and its file opens again.
+TEST_F(DxfTest, WhatOverflowsFiniteValuesIsLeftOutOrTheLargestNumber) {
+    AcDbDimStyleTableRecord* style = nullptr;
+    ASSERT_EQ(acdbOpenObject(style, m_db->dimstyle(), AcDb::kForWrite), Acad::eOk);
+    style->setDimscale(1e308);
+    style->setDimtxt(1e308);
+    style->close();
+    arxsim::AddToModelSpace(
+        m_db, new AcDbRotatedDimension(0, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(0, 5, 0)));
+    auto* text = new AcDbText(AcGePoint3d(0, 0, 0), L"wide", AcDbObjectId::kNull, 1e308);
+    text->setWidthFactor(1e308);
+    text->setHorizontalMode(AcDb::kTextRight);
+    text->setAlignmentPoint(AcGePoint3d(1e308, 0, 0));
+    text->adjustAlignment(m_db);
+    arxsim::AddToModelSpace(m_db, text);
+    ASSERT_EQ(m_db->saveAs(m_folder.Path(L"huge.dxf").c_str()), Acad::eOk) << dxf::LastWriteError();
+    EXPECT_NE(Transcript().find("] left out: parts of dimension pictures whose size is no number"), std::string::npos)
+        << Transcript();
+    auto* again = new AcDbDatabase(false, true);
+    ASSERT_EQ(dxf::ReadDrawingFile(again, m_folder.Linux() + "/huge.dxf"), Acad::eOk) << dxf::LastReadError();
+    std::string saved = m_folder.ReadBytes("huge.dxf");
+    EXPECT_NE(saved.find("\n 10\n-1.7976931348623157e+308\n"), std::string::npos);
+    delete again;
+}
+
 TEST_F(DxfTest, ADrawingOpensAsADocument) {
     arxsim::AddToModelSpace(m_db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
     ASSERT_EQ(m_db->saveAs(m_folder.Path(L"frame.dwg").c_str()), Acad::eOk);
