@@ -230,7 +230,13 @@ struct KeptReadData {
     std::map<AcDbObjectId, KeptGroups> extended;
     std::map<OcsKey, AcGePoint3d> ocs;
     std::map<AcDbObjectId, KeptGroups> own;  // ReadContext::keep
+    // Other applications' extended data of the records a save writes anew
+    // beside an object: a block's BLOCK and ENDBLK (by its record), the
+    // SEQEND closing an entity's followers (by the entity).
+    std::map<AcDbObjectId, KeptGroups> blockBegin, blockEnd, sequenceEnd;
 };
+// What KeptReadData kept of that record beside `of` (null for none).
+const KeptGroups* KeptExtendedDataBeside(AcDbDatabase* db, WrittenAnew record, AcDbObjectId of);
 // `layoutBlocks` gives the block of each layout of the file by the layout's handle.
 void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const std::vector<Record>& objects,
                      KeptReadData read, const std::map<unsigned long long, AcDbObjectId>& layoutBlocks,

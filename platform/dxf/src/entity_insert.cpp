@@ -76,6 +76,7 @@ void AddAttributes(AcDbEntity* e, const std::vector<Record>& followers, ReadCont
             continue;
         }
         c.adopt(a, f);
+        c.keepExtendedData(a, f);
         a->close();
     }
 }

@@ -161,6 +161,16 @@ const std::map<AcDbObjectId, KeptGroups>* KeptExtendedData(AcDbDatabase* db) {
     return data && !data->read.extended.empty() ? &data->read.extended : nullptr;
 }
 
+const KeptGroups* KeptExtendedDataBeside(AcDbDatabase* db, WrittenAnew record, AcDbObjectId of) {
+    KeptFileData* data = DataOf(db);
+    if (!data) return nullptr;
+    const std::map<AcDbObjectId, KeptGroups>& kept = record == WrittenAnew::BlockBegin ? data->read.blockBegin
+                                                     : record == WrittenAnew::BlockEnd ? data->read.blockEnd
+                                                                                       : data->read.sequenceEnd;
+    auto it = kept.find(of);
+    return it == kept.end() ? nullptr : &it->second;
+}
+
 const std::map<OcsKey, AcGePoint3d>* KeptOcsPoints(AcDbDatabase* db) {
     KeptFileData* data = DataOf(db);
     return data && !data->read.ocs.empty() ? &data->read.ocs : nullptr;
@@ -314,7 +324,8 @@ void KeepFileObjects(AcDbDatabase* db, const std::vector<Record>& classes, const
     for (const KeptObject& o : data->objects)
         if (!o.layoutBlock.isNull()) data->layoutOfBlock.emplace(o.layoutBlock, o.handle);
     if (!data->objects.empty() || !data->classes.empty() || !data->read.extended.empty() || !data->read.ocs.empty() ||
-        !data->read.own.empty() || !data->root.handle.isNull() || !data->groups.handle.isNull())
+        !data->read.own.empty() || !data->read.blockBegin.empty() || !data->read.blockEnd.empty() ||
+        !data->read.sequenceEnd.empty() || !data->root.handle.isNull() || !data->groups.handle.isNull())
         arxsim::DrawingFileData(db) = data;
 }
 

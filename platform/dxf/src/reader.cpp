@@ -26,6 +26,7 @@ std::string g_lastError;
 struct EntityRecord {
     Record record;
     std::vector<Record> followers;
+    KeptGroups sequenceEnd;  // other applications' extended data of the SEQEND after them
 };
 // The handle a record gives itself (5, or 105 for dimension styles); 0 when none.
 unsigned long long HandleOf(const Record& r) {
@@ -53,6 +54,7 @@ struct BlockDef {
     bool hasComments = false;  // Parsed::blockComments holds them
     GroupCursor::Mark entities;  // after its head
     size_t records = 0;          // its entities and their followers
+    KeptGroups beginExtended, endExtended;  // other applications' extended data of BLOCK and ENDBLK
     // The blocks its references name (folded), for the check of circles.
     std::vector<std::wstring> uses;
 };
@@ -344,12 +346,14 @@ private:
             b.line = head.line();
             b.origin = head.point(10);
             b.hasComments = head.has(4);
+            b.beginExtended = ExtendedDataOf(head, nullptr);
             if (b.hasComments) p.blockComments[p.blocks.size()] = head.text(4);
             // Its entities are only checked: the block is built when first
             // needed, from the file.
             b.entities = m_curMark;
             b.records = CheckEntities(L"the block " + b.name, b.line, L"ENDBLK", p.ownBlockNamesInBlocks, &b.uses);
-            SkipRecord();  // ENDBLK
+            ClearScratch();
+            b.endExtended = ExtendedDataOf(TakeRecord(m_scratch), nullptr);
             p.blocks.push_back(std::move(b));
         }
     }
@@ -388,6 +392,7 @@ private:
                 throw FileError(m_cur.line, "group " + std::to_string(m_cur.code) + " stands where an entity belongs");
             ClearScratch();
             e.followers.clear();
+            e.sequenceEnd.clear();
             if (At(L"SEQEND")) {  // the end of followers nobody read
                 SkipRecord();
                 continue;
@@ -420,7 +425,8 @@ private:
                     else SkipRecord();
                     ++records;
                 }
-                SkipRecord();  // SEQEND
+                if (entity) e.sequenceEnd = ExtendedDataOf(TakeRecord(m_scratch), nullptr);
+                else SkipRecord();
             }
             if (!held) continue;
             if (kind && kind->check) kind->check(e.record);
@@ -753,8 +759,12 @@ private:
         if (m_mode != Mode::Drawing || id.isNull()) return;
         KeepExtendedData(id, ExtendedDataOf(r, ownApp));
     }
-    void KeepExtendedData(AcDbObjectId id, KeptGroups data) {
-        if (m_mode == Mode::Drawing && !id.isNull() && !data.empty()) m_kept.extended[id] = std::move(data);
+    void KeepExtendedData(AcDbObjectId id, KeptGroups data) { KeepExtendedDataBeside(m_kept.extended, id, data); }
+    void KeepExtendedDataBeside(std::map<AcDbObjectId, KeptGroups>& kept, AcDbObjectId id, const KeptGroups& data) {
+        if (m_mode == Mode::Drawing && !id.isNull() && !data.empty()) kept[id] = data;
+    }
+    void keepExtendedData(const AcDbObject* object, const Record& from) override {
+        KeepExtendedData(object->objectId(), from);
     }
 
 
@@ -892,6 +902,8 @@ private:
         if (pb) {
             pb->id = id;
             pb->done = true;
+            KeepExtendedDataBeside(m_kept.blockBegin, id, pb->def->beginExtended);
+            KeepExtendedDataBeside(m_kept.blockEnd, id, pb->def->endExtended);
             // Its entities come later, from a list rather than from here, so
             // nested blocks never nest calls.
             if (!id.isNull()) m_toFill.push_back(pb);
@@ -973,6 +985,7 @@ private:
         }
         adopt(e, r);
         if (kind) KeepExtendedData(id, r, kind->ownApp);
+        KeepExtendedDataBeside(m_kept.sequenceEnd, id, er.sequenceEnd);
         std::vector<std::wstring> reactors;
         bool inReactors = false;
         for (const Group& g : r) {

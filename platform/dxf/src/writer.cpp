@@ -351,6 +351,12 @@ void Writer::endSequence(const AcDbEntity& owner) {
     subclass("AcDbEntity");
     std::wstring layer = NameOf(owner.layerId());
     text(8, layer.empty() ? L"0" : layer);
+    keptExtendedDataBeside(WrittenAnew::SequenceEnd, owner.objectId());
+}
+
+void Writer::keptExtendedDataBeside(WrittenAnew record, AcDbObjectId of) {
+    if (const KeptGroups* kept = KeptExtendedDataBeside(m_db, record, of))
+        for (const auto& [code, value] : *kept) verbatim(code, value);
 }
 
 // ---- the file -----------------------------------------------------------------------------------
@@ -475,8 +481,10 @@ void WriteBlock(Writer& w, const AcDbBlockTableRecord& block, BlockEntities& ent
     w.text(3, arxsim::SymbolTableAccess::Name(&block));
     w.text(1, "");
     if (const ACHAR* comments = block.comments(); comments && *comments) w.text(4, comments);
+    w.keptExtendedDataBeside(WrittenAnew::BlockBegin, block.objectId());
     if (!layout) WriteEntities(w, EntitiesOf(entities, block));
     start("ENDBLK", "AcDbBlockEnd");
+    w.keptExtendedDataBeside(WrittenAnew::BlockEnd, block.objectId());
 }
 
 // An entity's own anonymous block, made from the entity.

@@ -146,6 +146,9 @@ public:
     // A resident object read from a record of the file: keeps the record's
     // handle (when the drawing keeps handles) and makes the handle known.
     virtual void adopt(AcDbObject* object, const Record& from) = 0;
+    // Other applications' extended data of a record read as a resident
+    // follower (an attribute), kept for the writer to put back.
+    virtual void keepExtendedData(const AcDbObject* object, const Record& from) = 0;
     // A point of an entity's object coordinate system (its normal as the
     // file gives it) in world coordinates. Writer::ocsPoint gives the file's
     // numbers back, which the way back by arithmetic may miss in the last digit.
@@ -180,6 +183,9 @@ public:
 void ReadEntityProperties(AcDbEntity* entity, const Record& record, ReadContext& context);
 
 // ---- writing ---------------------------------------------------------------------------
+
+// Records a save writes anew beside an object (Writer::keptExtendedDataBeside).
+enum class WrittenAnew { BlockBegin, BlockEnd, SequenceEnd };
 
 class Writer {
 public:
@@ -220,6 +226,9 @@ public:
     // Other applications' extended data the file gave `object`, here (for a
     // record not begun with beginObject: a table's head).
     void keptExtendedData(const AcDbObject& object);
+    // The same of a record written anew beside `of` (a block's BLOCK, its
+    // ENDBLK, an entity's SEQEND), put out at once.
+    void keptExtendedDataBeside(WrittenAnew record, AcDbObjectId of);
     // An entity's start: beginObject, then 100 AcDbEntity, paper space,
     // layer, linetype, colour, lineweight, linetype scale, visibility.
     void beginEntity(const wchar_t* type, const AcDbEntity& entity);
