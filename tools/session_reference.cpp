@@ -121,7 +121,7 @@ struct Recorder {
     std::vector<Pending> pendingMenus, pendingFileDialogs, pendingBoxes;
 };
 
-Recorder& R() {
+Recorder& Recorded() {
     static Recorder r;
     return r;
 }
@@ -164,7 +164,7 @@ std::string ControlName(const Dialog& dialog, UINT id) {
 }
 
 void OnAction(const sim::Step& step) {
-    Recorder& r = R();
+    Recorder& r = Recorded();
     if (r.stopped) return;
     r.actionDialog = 0;
     if (step.verb == "command") {
@@ -188,7 +188,7 @@ void OnAction(const sim::Step& step) {
 }
 
 void OnQuestion(const std::string& asker, const std::vector<std::string>& verbs) {
-    Recorder& r = R();
+    Recorder& r = Recorded();
     bool menu = asker == "popup menu", fileDialog = asker == "file dialog";
     bool box = !verbs.empty() && verbs[0] == "msgbox";
     size_t menuIndex = menu ? r.menusAsked++ : 0, fileIndex = fileDialog ? r.fileDialogsAsked++ : 0;
@@ -218,7 +218,7 @@ void OnQuestion(const std::string& asker, const std::vector<std::string>& verbs)
 }
 
 void OnDialog(UINT id, bool modal) {
-    Recorder& r = R();
+    Recorder& r = Recorded();
     if (r.stopped || !r.commands.count(r.command)) return;
     DialogSeen& d = r.dialogs[id];
     if (d.command.empty()) {
@@ -276,11 +276,11 @@ bool RunExample(const fs::path& script, bool refused, const fs::path& root, cons
     // As qevhost, the run ends at the first refused step: the rest of the
     // script is dropped and what the stand-in does on is not recorded.
     settings.endAtMisuse = [] {
-        R().stopped = true;
+        Recorded().stopped = true;
         sim::Script::Get().Clear();
     };
     sim::Run run(settings);
-    Recorder& r = R();
+    Recorder& r = Recorded();
     r.stopped = false;
     r.command.clear();
     r.when.clear();
@@ -372,7 +372,7 @@ std::string Opener(const DialogSeen& d) {
 }
 
 std::string Reference() {
-    Recorder& r = R();
+    Recorder& r = Recorded();
     std::ostringstream out;
     out << "## Commands\n\n"
            "What each command of the plug-in asks, in order, as the sessions of `examples/` and `tests/e2e/` meet\n"

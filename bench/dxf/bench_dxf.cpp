@@ -19,7 +19,7 @@
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dxf/dxf.h"
 #include "sim/run.h"
 

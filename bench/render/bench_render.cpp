@@ -35,7 +35,7 @@
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "host/Platform.h"

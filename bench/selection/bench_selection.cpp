@@ -17,7 +17,7 @@
 #include "arx/session.h"
 #include "sim/run.h"
 #include "timing.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

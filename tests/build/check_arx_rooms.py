@@ -27,7 +27,7 @@ AFX_WITHOUT_WINDOWS = {PLATFORM / "afx" / "include" / "afx" / name for name in (
 
 
 def include_dirs():
-    return sorted(PLATFORM.glob("*/include")) + sorted(PLATFORM.glob("*/sim")) + [SRC / room for room in ROOMS]
+    return sorted(PLATFORM.glob("*/include")) + sorted(PLATFORM.glob("*/inner")) + sorted(PLATFORM.glob("*/sim")) + [SRC / room for room in ROOMS]
 
 
 def reached(compiler, dirs, path):

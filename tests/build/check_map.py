@@ -41,7 +41,7 @@ def quoted_paths(text):
     for word in re.findall(r"`([^`\s]+)`", text):
         if "/" not in word or any(c in word for c in "<>*{}$()=\"'") or word.startswith(("-", "#")):
             continue
-        if word.startswith(("arx/", "sim/", "ado/", "afx/", "win/", "excel/", "host/", "vcl/")) and word.endswith(".h"):
+        if word.startswith(("arx/", "arxinner/", "sim/", "ado/", "afx/", "win/", "excel/", "host/", "vcl/")) and word.endswith(".h"):
             continue  # an include spelling, relative to a module's include folder
         yield word.split(":")[0].rstrip("/")
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The plug-in cannot include the stand-in's test and host controls, nor
-what the stand-in's modules share beyond the API (sim/ holds both).
+"""The plug-in cannot include the stand-in's test and host controls (sim/),
+nor a module's inner interface for the stand-in's other modules (inner/).
 
 Compiles one-line sources with the include folders the plug-in's objects get
 from the build: each control header must be missing, while a header of the
@@ -18,11 +18,13 @@ PLATFORM = Path(__file__).resolve().parent.parent.parent / "platform"
 
 
 def control_headers():
-    """Every header of the stand-in's controls, as a program includes it: each
-    module's sim/ folder and the host's own API, found in the tree so that a
-    new control header is fenced off without being listed here."""
+    """Every header of the stand-in's controls and inner interfaces, as a
+    program includes it: each module's sim/ and inner/ folder and the host's
+    own API, found in the tree so that a new header there is fenced off
+    without being listed here."""
     found = []
-    for folder in sorted(PLATFORM.glob("*/sim")) + [PLATFORM / "host" / "include"]:
+    folders = sorted(PLATFORM.glob("*/sim")) + sorted(PLATFORM.glob("*/inner")) + [PLATFORM / "host" / "include"]
+    for folder in folders:
         found += sorted(str(h.relative_to(folder)) for h in folder.rglob("*.h"))
     return found
 

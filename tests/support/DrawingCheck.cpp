@@ -8,8 +8,8 @@
 #include "arx/drawingsim.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "SharedTexts.h"
 #include "TableBlocks.h"
 #include "arx/drawingsim.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 const TableKind kProcTable{L"DIAPROC", L"QEV_PROC", L"LB", L"创建工艺流程图块失败!", kTableProc};
 const TableKind kProcNoTimeTable{L"DIAPROCNOTIME", L"QEV_PROCNOTIME", L"LB", L"创建工艺流程图块失败!", kTableProc};

@@ -9,7 +9,7 @@
 #include "arx/editorsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
-#include "arx/symtabsim.h"
+#include "arxinner/entity.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

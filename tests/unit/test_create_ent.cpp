@@ -8,7 +8,7 @@
 #include "TestRun.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

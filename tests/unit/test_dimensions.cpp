@@ -10,12 +10,12 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
-#include "arx/dimensionsim.h"
+#include "arxinner/dimension.h"
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

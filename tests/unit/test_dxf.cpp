@@ -15,12 +15,12 @@
 #include "DrawingCheck.h"
 #include "TestRun.h"
 #include "arx/arx.h"
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

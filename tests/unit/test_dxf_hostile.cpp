@@ -16,7 +16,7 @@
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "render/snapshot.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

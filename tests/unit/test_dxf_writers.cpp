@@ -7,10 +7,10 @@
 
 #include "TestRun.h"
 #include "arx/arx.h"
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
-#include "arx/symtabsim.h"
+#include "arxinner/entity.h"
+#include "arxinner/symtab.h"
 #include "dxf/dxf.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "arx/session.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 namespace {
 

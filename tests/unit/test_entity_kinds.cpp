@@ -7,7 +7,7 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "arx/drawingsim.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "TestRun.h"
 #include "arx/arx.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

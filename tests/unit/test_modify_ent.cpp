@@ -12,11 +12,11 @@
 #include "ModifyEnt.h"
 #include "TestRun.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
 #include "dxf/dxf.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
 #include "arx/plotsim.h"

@@ -12,14 +12,14 @@
 #include "PngImage.h"
 #include "TestRun.h"
 #include "arx/dbdim.h"
-#include "arx/dimensionsim.h"
+#include "arxinner/dimension.h"
 #include "arx/dbents2.h"
 #include "arx/dbsymtb.h"
 #include "arx/drawingsim.h"
-#include "arx/mtextformat.h"
+#include "arxinner/mtextformat.h"
 #include "dxf/dxf.h"
 #include "render/render.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "TestRun.h"
 #include "arx/dbents2.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
 #include "render/render.h"
 

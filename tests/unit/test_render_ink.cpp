@@ -15,9 +15,9 @@
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
 #include "arx/drawingsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "arx/session.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 #include "render/render.h"
 #include "win/unicode.h"
 

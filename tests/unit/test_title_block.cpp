@@ -11,7 +11,7 @@
 #include "TitleBlock.h"
 #include "arx/drawingsim.h"
 #include "arx/editorsim.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace {
 

@@ -22,19 +22,19 @@ struct GdiState {
     std::map<HGDIOBJ, std::unique_ptr<CFont>> temporaries;
 };
 
-GdiState& G() {
+GdiState& GdiObjects() {
     static GdiState* state = new GdiState();
     return *state;
 }
 
 void FinishFonts() {
     size_t left = 0;
-    for (auto& [h, f] : G().fonts)
+    for (auto& [h, f] : GdiObjects().fonts)
         if (!f.deleted) ++left;
     if (left) sim::Misuse("afx", "font-left", std::to_string(left) + " font(s) never deleted");
     for (HWND top : afx::wnd::TopLevelWindows())
         for (HWND h : afx::wnd::Descendants(top))
-            if (afx::wnd::Window* w = afx::wnd::Find(h); w && w->font && G().fonts.count(w->font) && G().fonts[w->font].deleted) {
+            if (afx::wnd::Window* w = afx::wnd::Find(h); w && w->font && GdiObjects().fonts.count(w->font) && GdiObjects().fonts[w->font].deleted) {
                 sim::Misuse("afx", "font-deleted-in-use", "a window still uses a deleted font at the end of the run");
                 return;
             }
@@ -42,7 +42,7 @@ void FinishFonts() {
 
 HFONT NewFont(const LOGFONTW& log) {
     HFONT h = reinterpret_cast<HFONT>(sim::NewHandleValue());
-    G().fonts[h] = Font{log, false, false};
+    GdiObjects().fonts[h] = Font{log, false, false};
     return h;
 }
 
@@ -52,8 +52,8 @@ namespace afx {
 
 LONG FontHeight(HFONT font) {
     if (!font) return 13;  // the default control font
-    auto it = G().fonts.find(font);
-    if (it == G().fonts.end()) return 13;
+    auto it = GdiObjects().fonts.find(font);
+    if (it == GdiObjects().fonts.end()) return 13;
     if (it->second.deleted && !it->second.reportedInUse) {
         it->second.reportedInUse = true;
         sim::Misuse("afx", "font-deleted-in-use", "a window uses a font that was deleted");
@@ -88,8 +88,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 HFONT CreateFontIndirect(const LOGFONTW* font) { return font ? NewFont(*font) : nullptr; }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    auto it = G().fonts.find(static_cast<HFONT>(object));
-    if (it == G().fonts.end() || it->second.deleted) return FALSE;
+    auto it = GdiObjects().fonts.find(static_cast<HFONT>(object));
+    if (it == GdiObjects().fonts.end() || it->second.deleted) return FALSE;
     it->second.deleted = true;
     return TRUE;
 }
@@ -145,15 +145,15 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, LPCWSTR face) {
 }
 
 int CFont::GetLogFont(LOGFONT* font) const {
-    auto it = G().fonts.find(static_cast<HFONT>(m_hObject));
-    if (!font || it == G().fonts.end()) return 0;
+    auto it = GdiObjects().fonts.find(static_cast<HFONT>(m_hObject));
+    if (!font || it == GdiObjects().fonts.end()) return 0;
     *font = it->second.log;
     return sizeof(LOGFONT);
 }
 
 CFont* CFont::FromHandle(HFONT font) {
     if (!font) return nullptr;
-    auto& temps = G().temporaries;
+    auto& temps = GdiObjects().temporaries;
     auto it = temps.find(font);
     if (it != temps.end()) return it->second.get();
     auto t = std::make_unique<CFont>();
@@ -168,8 +168,8 @@ CFont* CFont::FromHandle(HFONT font) {
 void StartGdi() {
     sim::RegisterModuleHooks({"afx-gdi",
                               [] {
-                                  for (auto& [h, t] : G().temporaries) t->m_hObject = nullptr;
-                                  G() = GdiState();
+                                  for (auto& [h, t] : GdiObjects().temporaries) t->m_hObject = nullptr;
+                                  GdiObjects() = GdiState();
                               },
                               FinishFonts});
 }

@@ -31,36 +31,36 @@ struct MenuState {
     std::vector<afx::PopupRecord> popups;
 };
 
-MenuState& M() {
+MenuState& Menus() {
     static MenuState* state = new MenuState();
     return *state;
 }
 
 void ResetMenus() {
-    for (auto& [h, t] : M().temporaries) t->m_hMenu = nullptr;
-    M() = MenuState();
+    for (auto& [h, t] : Menus().temporaries) t->m_hMenu = nullptr;
+    Menus() = MenuState();
 }
 
 void FinishMenus() {
     // Submenus go with their parents; only roots count.
     std::map<HMENU, bool> isSub;
-    for (auto& [h, m] : M().menus)
+    for (auto& [h, m] : Menus().menus)
         for (const MenuItem& i : m.items)
             if (i.sub) isSub[i.sub] = true;
     size_t left = 0;
-    for (auto& [h, m] : M().menus)
+    for (auto& [h, m] : Menus().menus)
         if (!isSub.count(h)) ++left;
     if (left) sim::Misuse("afx", "menu-left", std::to_string(left) + " menu(s) never destroyed");
 }
 
 Menu* FindMenu(HMENU h) {
-    auto it = M().menus.find(h);
-    return it == M().menus.end() ? nullptr : &it->second;
+    auto it = Menus().menus.find(h);
+    return it == Menus().menus.end() ? nullptr : &it->second;
 }
 
 HMENU NewMenu() {
     HMENU h = reinterpret_cast<HMENU>(sim::NewHandleValue());
-    M().menus[h] = Menu{};
+    Menus().menus[h] = Menu{};
     return h;
 }
 
@@ -140,7 +140,7 @@ void Describe(HMENU h, const std::wstring& indent, std::vector<std::wstring>& li
 }  // namespace
 
 namespace afx {
-const std::vector<PopupRecord>& PopupMenus() { return M().popups; }
+const std::vector<PopupRecord>& PopupMenus() { return Menus().popups; }
 }  // namespace afx
 
 // ---- Win32 --------------------------------------------------------------------------------------
@@ -159,7 +159,7 @@ BOOL DestroyMenu(HMENU menu) {
     std::vector<HMENU> subs;
     for (const MenuItem& i : m->items)
         if (i.sub) subs.push_back(i.sub);
-    M().menus.erase(menu);
+    Menus().menus.erase(menu);
     for (HMENU s : subs) DestroyMenu(s);
     return TRUE;
 }
@@ -283,7 +283,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
     }
     record.answer = answer;
-    M().popups.push_back(record);
+    Menus().popups.push_back(record);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(answer);
     if (answer && owner) PostMessage(owner, WM_COMMAND, MAKEWPARAM(answer, 0), 0);
     return TRUE;
@@ -336,7 +336,7 @@ HMENU CMenu::Detach() {
 
 CMenu* CMenu::FromHandle(HMENU menu) {
     if (!FindMenu(menu)) return nullptr;
-    auto& temps = M().temporaries;
+    auto& temps = Menus().temporaries;
     auto it = temps.find(menu);
     if (it != temps.end()) return it->second.get();
     auto t = std::make_unique<CMenu>();

@@ -29,7 +29,7 @@ struct QueueState {
     DispatchHooks hooks;
 };
 
-QueueState& Q() {
+QueueState& MessageQueue() {
     static QueueState* state = new QueueState();
     return *state;
 }
@@ -41,7 +41,7 @@ bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
 }
 
 void Retrieved(const MSG& m) {
-    QueueState& q = Q();
+    QueueState& q = MessageQueue();
     q.last = m;
     if (m.message == WM_KEYDOWN) q.keysDown.insert(static_cast<int>(m.wParam));
     if (m.message == WM_KEYUP) q.keysDown.erase(static_cast<int>(m.wParam));
@@ -50,7 +50,7 @@ void Retrieved(const MSG& m) {
 // The earliest due message that matches; messages for dead windows are
 // dropped on the way.
 bool TakeDue(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
-    QueueState& q = Q();
+    QueueState& q = MessageQueue();
     unsigned long long now = win::ClockNow();
     for (auto it = q.queue.begin(); it != q.queue.end();) {
         if (it->due > now) break;
@@ -76,7 +76,7 @@ bool TakeDue(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
 // Due time of the next matching message still in the future, 0 when none.
 unsigned long long NextDue(HWND filter, UINT min, UINT max) {
     unsigned long long now = win::ClockNow();
-    for (const Queued& e : Q().queue)
+    for (const Queued& e : MessageQueue().queue)
         if (e.due > now && Matches(e.msg, filter, min, max)) return e.due;
     return 0;
 }
@@ -93,7 +93,7 @@ unsigned long long NextEvent(HWND filter, UINT min, UINT max) {
 }  // namespace
 
 void Enqueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam, unsigned long long delayMs) {
-    QueueState& q = Q();
+    QueueState& q = MessageQueue();
     Queued e;
     e.msg = MSG{h, message, wParam, lParam, 0, q.cursor};
     e.due = win::ClockNow() + delayMs;
@@ -104,7 +104,7 @@ void Enqueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam, unsigned long l
     q.queue.insert(at, e);
 }
 
-void SetCursor(POINT screen) { Q().cursor = screen; }
+void SetCursor(POINT screen) { MessageQueue().cursor = screen; }
 
 WaitResult WaitForMessage(MSG* out, HWND filter, UINT min, UINT max) {
     for (;;) {
@@ -152,7 +152,7 @@ void ProcessMessage(MSG& msg) {
 
 bool TakeDueMessage(MSG* out) { return TakeDue(out, nullptr, 0, 0, true); }
 
-DispatchHooks& Hooks() { return Q().hooks; }
+DispatchHooks& Hooks() { return MessageQueue().hooks; }
 
 }  // namespace afx::wnd
 
@@ -275,19 +275,19 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 DWORD GetMessagePos() {
-    const MSG& m = afx::wnd::Q().last;
+    const MSG& m = afx::wnd::MessageQueue().last;
     return static_cast<DWORD>(MAKELONG(static_cast<short>(m.pt.x), static_cast<short>(m.pt.y)));
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(afx::wnd::Q().last.time); }
+LONG GetMessageTime() { return static_cast<LONG>(afx::wnd::MessageQueue().last.time); }
 
 BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    *point = afx::wnd::Q().cursor;
+    *point = afx::wnd::MessageQueue().cursor;
     return TRUE;
 }
 
-short GetKeyState(int key) { return afx::wnd::Q().keysDown.count(key) ? static_cast<short>(0x8000) : 0; }
+short GetKeyState(int key) { return afx::wnd::MessageQueue().keysDown.count(key) ? static_cast<short>(0x8000) : 0; }
 short GetAsyncKeyState(int key) { return GetKeyState(key); }
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
@@ -295,9 +295,9 @@ namespace afx::wnd {
 void StartQueue() {
     sim::RegisterModuleHooks({"afx-queue",
                               [] {
-                                  DispatchHooks hooks = Q().hooks;
-                                  Q() = QueueState();
-                                  Q().hooks = hooks;
+                                  DispatchHooks hooks = MessageQueue().hooks;
+                                  MessageQueue() = QueueState();
+                                  MessageQueue().hooks = hooks;
                               },
                               nullptr});
 }

@@ -16,14 +16,14 @@ struct Registry {
     std::vector<std::pair<HINSTANCE, const ResourceTable*>> modules;  // registration order
 };
 
-Registry& R() {
+Registry& ResourceTables() {
     static Registry registry;
     return registry;
 }
 
 const ResourceTable* TableOf(HINSTANCE module) {
-    if (!module) return R().host;
-    for (auto& [m, t] : R().modules)
+    if (!module) return ResourceTables().host;
+    for (auto& [m, t] : ResourceTables().modules)
         if (m == module) return t;
     return nullptr;
 }
@@ -35,8 +35,8 @@ const T* Lookup(HINSTANCE preferred, const char* what, UINT id, Get get) {
     if (const ResourceTable* t = TableOf(preferred))
         if (const T* found = get(*t)) return found;
     std::vector<const ResourceTable*> rest;
-    if (R().host && preferred) rest.push_back(R().host);
-    for (auto& [m, t] : R().modules)
+    if (ResourceTables().host && preferred) rest.push_back(ResourceTables().host);
+    for (auto& [m, t] : ResourceTables().modules)
         if (m != preferred) rest.push_back(t);
     for (const ResourceTable* t : rest)
         if (const T* found = get(*t)) {
@@ -52,23 +52,23 @@ const T* Lookup(HINSTANCE preferred, const char* what, UINT id, Get get) {
 
 void RegisterResources(HINSTANCE module, const ResourceTable* table) {
     if (!module) {
-        R().host = table;
+        ResourceTables().host = table;
         return;
     }
-    for (auto& entry : R().modules)
+    for (auto& entry : ResourceTables().modules)
         if (entry.first == module) {
             entry.second = table;
             return;
         }
-    R().modules.push_back({module, table});
+    ResourceTables().modules.push_back({module, table});
 }
 
 void UnregisterResources(HINSTANCE module) {
     if (!module) {
-        R().host = nullptr;
+        ResourceTables().host = nullptr;
         return;
     }
-    std::erase_if(R().modules, [module](auto& e) { return e.first == module; });
+    std::erase_if(ResourceTables().modules, [module](auto& e) { return e.first == module; });
 }
 
 const ResourceTable* RegisteredResources(HINSTANCE module) { return module ? TableOf(module) : nullptr; }
@@ -106,6 +106,6 @@ int DialogUnitsToPixelsY(int dlu) { return MulDiv(dlu, 13, 8); }
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 namespace afx {
 void StartResources() {
-    sim::RegisterModuleHooks({"afx-resources", [] { R() = Registry(); }, nullptr});
+    sim::RegisterModuleHooks({"afx-resources", [] { ResourceTables() = Registry(); }, nullptr});
 }
 }  // namespace afx

@@ -41,7 +41,7 @@ struct UserState {
     int groupDelay = -1;                               // GroupNext for the next pushed step
 };
 
-UserState& U() {
+UserState& UserInput() {
     static UserState* state = new UserState();
     return *state;
 }
@@ -244,8 +244,8 @@ HWND FocusWithin(const sim::Step& step, HWND named) {
 }
 
 const std::wstring* Keep(const std::wstring& text) {
-    U().texts.push_back(std::make_unique<std::wstring>(text));
-    return U().texts.back().get();
+    UserInput().texts.push_back(std::make_unique<std::wstring>(text));
+    return UserInput().texts.back().get();
 }
 
 bool KeyCode(std::wstring name, int& vk, bool& shift) {
@@ -373,8 +373,8 @@ void ChooseItem(const sim::Step& step, HWND h, Args& args, unsigned long long de
         return;
     if (Find(h)->kind == Kind::Combo) {
         // The entry is looked for once the list is open, in what it holds then.
-        U().chooses.push_back(std::make_unique<wnd::ChooseRequest>(wnd::ChooseRequest{item, Where(step)}));
-        wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, 0, reinterpret_cast<LPARAM>(U().chooses.back().get()), delay);
+        UserInput().chooses.push_back(std::make_unique<wnd::ChooseRequest>(wnd::ChooseRequest{item, Where(step)}));
+        wnd::Enqueue(h, wnd::WM_QEV_USER_CHOOSE, 0, reinterpret_cast<LPARAM>(UserInput().chooses.back().get()), delay);
         return;
     }
     const std::vector<std::wstring>& items = Find(h)->listBox->items;
@@ -596,8 +596,8 @@ std::wstring Quote(const std::wstring& text) {
 }
 
 void Push(const std::wstring& line) {
-    int delay = U().groupDelay;
-    U().groupDelay = -1;
+    int delay = UserInput().groupDelay;
+    UserInput().groupDelay = -1;
     if (delay >= 0)
         sim::Script::Get().PushLine(L"also +" + std::to_wstring(delay) + L" " + line);
     else
@@ -617,7 +617,7 @@ void KeepFocusOrGoToDrawing() {
     Window* d = Find(top);
     if (d && d->dialog && d->Visible() && !wnd::ModalFrameOf(top)) {
         LRESULT answer = wnd::Send(top, 0x7101, 0, 0);
-        U().keepFocus.push_back({top, answer});
+        UserInput().keepFocus.push_back({top, answer});
         if (answer == TRUE) return;
     }
     if (view && wnd::Focusable(view)) wnd::MoveFocus(view);
@@ -680,7 +680,7 @@ void TakeInput() {
 
 namespace afx::user {
 
-const std::vector<KeepFocusRecord>& KeepFocusAnswers() { return U().keepFocus; }
+const std::vector<KeepFocusRecord>& KeepFocusAnswers() { return UserInput().keepFocus; }
 
 std::wstring Ref(HWND window) { return L"@" + std::to_wstring(reinterpret_cast<uintptr_t>(window)); }
 
@@ -723,7 +723,7 @@ void MessageBoxAnswer(int answer) {
     const wchar_t* word = answer == IDOK ? L"ok" : answer == IDCANCEL ? L"cancel" : answer == IDYES ? L"yes" : L"no";
     sim::Script::Get().PushLine(std::wstring(L"msgbox ") + word);
 }
-void GroupNext(unsigned delayMs) { U().groupDelay = static_cast<int>(delayMs); }
+void GroupNext(unsigned delayMs) { UserInput().groupDelay = static_cast<int>(delayMs); }
 
 }  // namespace afx::user
 
@@ -733,6 +733,6 @@ void StartUser() {
     for (const char* v : kInputVerbs)
         sim::RegisterVerb({v, std::string(v) == "focus-drawing" ? sim::ArgShape::None : sim::ArgShape::Text, false, {}});
     sim::RegisterVerb({"menu", sim::ArgShape::Text, false, {}});
-    sim::RegisterModuleHooks({"afx-user", [] { U() = UserState(); }, nullptr});
+    sim::RegisterModuleHooks({"afx-user", [] { UserInput() = UserState(); }, nullptr});
 }
 }  // namespace afx::user

@@ -26,7 +26,7 @@ struct State {
     std::vector<ModalFrame> modal;
 };
 
-State& S() {
+State& WindowTable() {
     static State* state = new State();  // outlives every module's static objects
     return *state;
 }
@@ -40,7 +40,7 @@ std::vector<HWND>& BoxDialogs() {
 std::wstring Lower(const std::wstring& s) { return win::FoldCase(s); }
 
 void ResetWindows() {
-    State& s = S();
+    State& s = WindowTable();
     for (auto& [h, w] : s.windows)
         if (w->object) w->object->m_hWnd = nullptr;
     for (auto& [h, t] : s.temporaries) t->m_hWnd = nullptr;
@@ -55,7 +55,7 @@ void ResetWindows() {
 }
 
 void FinishWindows() {
-    State& s = S();
+    State& s = WindowTable();
     size_t left = 0;
     std::string names;
     for (HWND h : s.order) {
@@ -71,7 +71,7 @@ void FinishWindows() {
 // afterwards: to the same window when it can still take it, otherwise to
 // the dialog that held it.
 HWND BoxTakesFocus() {
-    HWND old = S().focus;
+    HWND old = WindowTable().focus;
     BoxDialogs().push_back(TopLevelOf(old));
     if (old) MoveFocus(nullptr);
     return old;
@@ -90,15 +90,15 @@ void BoxGivesFocusBack(HWND old) {
 
 Window* Find(HWND h) {
     if (!h) return nullptr;
-    auto& windows = S().windows;
+    auto& windows = WindowTable().windows;
     auto it = windows.find(h);
     return it == windows.end() ? nullptr : it->second.get();
 }
 
-std::vector<ModalFrame>& ModalStack() { return S().modal; }
+std::vector<ModalFrame>& ModalStack() { return WindowTable().modal; }
 
 ModalFrame* ModalFrameOf(HWND dialog) {
-    for (ModalFrame& f : S().modal)
+    for (ModalFrame& f : WindowTable().modal)
         if (f.dialog == dialog) return &f;
     return nullptr;
 }
@@ -143,8 +143,8 @@ HWND NewWindow(const std::wstring& className, const std::wstring& text, DWORD st
     case Kind::Dialog: w->dialog = std::make_unique<DialogData>(); break;
     default: break;
     }
-    S().windows[h] = std::move(w);
-    S().order.push_back(h);
+    WindowTable().windows[h] = std::move(w);
+    WindowTable().order.push_back(h);
     return h;
 }
 
@@ -190,7 +190,7 @@ void DetachObject(HWND h) {
 
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> out;
-    for (HWND h : S().order)
+    for (HWND h : WindowTable().order)
         if (Window* w = Find(h); w && !w->IsChild()) out.push_back(h);
     return out;
 }
@@ -273,7 +273,7 @@ LRESULT WrongClass(HWND h, UINT message, LRESULT result) {
 
 // ---- focus -------------------------------------------------------------------------------
 
-HWND Focus() { return S().focus; }
+HWND Focus() { return WindowTable().focus; }
 
 bool Focusable(HWND h) {
     Window* w = Find(h);
@@ -291,7 +291,7 @@ void RememberDialogFocus(HWND focus) {
 }
 
 HWND MoveFocus(HWND to) {
-    State& s = S();
+    State& s = WindowTable();
     HWND old = s.focus;
     if (to == old) return old;
     unsigned long long serial = ++s.focusSerial;
@@ -343,8 +343,8 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
 void ActivateDialog(HWND top) {
     Window* w = Find(top);
     if (!w) return;
-    S().active = top;
-    if (IsInside(S().focus, top)) return;
+    WindowTable().active = top;
+    if (IsInside(WindowTable().focus, top)) return;
     HWND target = nullptr;
     if (w->dialog) {
         HWND remembered = w->dialog->focusControl;
@@ -373,7 +373,7 @@ BOOL Show(HWND h, int command) {
             w->style |= WS_VISIBLE;
         else
             w->style &= ~WS_VISIBLE;
-        if (!show && !w->IsChild() && IsInside(S().focus, h)) {
+        if (!show && !w->IsChild() && IsInside(WindowTable().focus, h)) {
             HWND owner = w->owner;
             MoveFocus(Focusable(owner) ? owner : nullptr);
         }
@@ -388,7 +388,7 @@ BOOL Destroy(HWND h) {
     if (!w || w->destroying) return FALSE;
     // The focus leaves first, so a focused control sees its kill-focus while
     // everything still exists.
-    if (IsInside(S().focus, h)) MoveFocus(nullptr);
+    if (IsInside(WindowTable().focus, h)) MoveFocus(nullptr);
     w = Find(h);
     if (!w || w->destroying) return TRUE;
     std::vector<HWND> all = Descendants(h);
@@ -404,7 +404,7 @@ BOOL Destroy(HWND h) {
         CWnd* object = r->object;
         if (Window* p = Find(r->parent)) std::erase(p->children, x);
         if (r->menu) ::DestroyMenu(r->menu);
-        State& s = S();
+        State& s = WindowTable();
         if (s.focus == x) s.focus = nullptr;
         if (s.active == x) s.active = nullptr;
         if (ModalFrame* f = ModalFrameOf(x)) f->ended = true;
@@ -479,7 +479,7 @@ std::wstring TextOf(HWND h) {
 CWnd* TemporaryWrapper(HWND h) {
     Window* w = Find(h);
     if (!w) return nullptr;
-    State& s = S();
+    State& s = WindowTable();
     auto it = s.temporaries.find(h);
     if (it != s.temporaries.end()) return it->second.get();
     std::unique_ptr<CWnd> t;
@@ -507,15 +507,15 @@ CWnd* TemporaryWrapper(HWND h) {
 
 namespace afx {
 
-size_t LiveWindowCount() { return wnd::S().windows.size(); }
+size_t LiveWindowCount() { return wnd::WindowTable().windows.size(); }
 
 void SetMainWindow(HWND frame, HWND view) {
-    wnd::S().mainFrame = frame;
-    wnd::S().view = view;
+    wnd::WindowTable().mainFrame = frame;
+    wnd::WindowTable().view = view;
 }
 
-HWND MainWindow() { return wnd::Find(wnd::S().mainFrame) ? wnd::S().mainFrame : nullptr; }
-HWND DrawingView() { return wnd::Find(wnd::S().view) ? wnd::S().view : nullptr; }
+HWND MainWindow() { return wnd::Find(wnd::WindowTable().mainFrame) ? wnd::WindowTable().mainFrame : nullptr; }
+HWND DrawingView() { return wnd::Find(wnd::WindowTable().view) ? wnd::WindowTable().view : nullptr; }
 
 }  // namespace afx
 
@@ -696,7 +696,7 @@ HWND GetFocus() { return afx::wnd::Focus(); }
 HWND GetActiveWindow() {
     HWND f = afx::wnd::Focus();
     if (f) return afx::wnd::TopLevelOf(f);
-    HWND a = afx::wnd::S().active;
+    HWND a = afx::wnd::WindowTable().active;
     return Find(a) ? a : nullptr;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "arx/dbkept.h"
-#include "arx/drawingsim.h"
+#include "arxinner/kept.h"
+#include "arxinner/drawing.h"
 #include "dxf/dxf.h"
 
 namespace win {

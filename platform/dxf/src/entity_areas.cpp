@@ -3,8 +3,8 @@
 
 #include "arx/dbcurves2.h"
 #include "arx/dbents2.h"
-#include "arx/entitysim.h"
-#include "arx/outline.h"
+#include "arxinner/entity.h"
+#include "arxinner/outline.h"
 #include "dxfimpl.h"
 
 namespace dxf {

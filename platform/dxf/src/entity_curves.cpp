@@ -1,6 +1,6 @@
-// Lines, circles, arcs and lightweight polylines.
+// Lines, rays, construction lines, circles, arcs and lightweight polylines.
 #include "dxfimpl.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 namespace dxf {
 
@@ -106,6 +106,25 @@ AcDbEntity* ReadPolyline(const Record& r, const std::vector<Record>&, ReadContex
     return pline;
 }
 
+// ---- rays and construction lines ---------------------------------------------------------------------
+
+template <class Kind>
+void WriteUnbounded(const AcDbEntity& e, Writer& w, const char* subclass) {
+    auto& line = static_cast<const Kind&>(e);
+    w.subclass(subclass);
+    w.point(10, line.basePoint());
+    w.vector(11, line.unitDir());
+}
+
+template <class Kind>
+AcDbEntity* ReadUnbounded(const Record& r, ReadContext& c) {
+    auto* line = new Kind();
+    line->setBasePoint(r.point(10));
+    if (line->setUnitDir(r.point(11, AcGePoint3d(1, 0, 0)).asVector()) != Acad::eOk)
+        c.advisory(r, "a line without direction runs along the x axis");
+    return line;
+}
+
 }  // namespace
 
 }  // namespace dxf
@@ -114,6 +133,16 @@ AcDbEntity* ReadPolyline(const Record& r, const std::vector<Record>&, ReadContex
 namespace dxf {
 void StartEntityCurves() {
     RegisterEntityKind({.dxfName = L"LINE", .cls = AcDbLine::desc(), .read = ReadLine, .write = WriteLine});
+    RegisterEntityKind({.dxfName = L"RAY",
+                        .cls = AcDbRay::desc(),
+                        .read = [](const Record& r, const std::vector<Record>&,
+                                   ReadContext& c) { return ReadUnbounded<AcDbRay>(r, c); },
+                        .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbRay>(e, w, "AcDbRay"); }});
+    RegisterEntityKind({.dxfName = L"XLINE",
+                        .cls = AcDbXline::desc(),
+                        .read = [](const Record& r, const std::vector<Record>&,
+                                   ReadContext& c) { return ReadUnbounded<AcDbXline>(r, c); },
+                        .write = [](const AcDbEntity& e, Writer& w) { WriteUnbounded<AcDbXline>(e, w, "AcDbXline"); }});
     RegisterEntityKind({.dxfName = L"CIRCLE", .cls = AcDbCircle::desc(), .read = ReadCircle, .write = WriteCircle});
     RegisterEntityKind({.dxfName = L"ARC", .cls = AcDbArc::desc(), .read = ReadArc, .write = WriteArc});
     RegisterEntityKind(

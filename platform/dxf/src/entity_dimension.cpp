@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "arx/dbdim.h"
-#include "arx/dimensionsim.h"
+#include "arxinner/dimension.h"
 #include "arx/dbents.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"

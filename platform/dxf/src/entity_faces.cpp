@@ -1,7 +1,7 @@
 // Points, 3D faces, solids and traces.
 #include "arx/dbfaces.h"
 #include "dxfimpl.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 namespace dxf {
 

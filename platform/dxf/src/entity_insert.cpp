@@ -1,7 +1,7 @@
 // Block references with their attributes.
 #include "dxfimpl.h"
 #include "win/unicode.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 namespace dxf {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "arx/dbents2.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dxfimpl.h"
 
 namespace dxf {

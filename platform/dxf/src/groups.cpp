@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "dxfimpl.h"
 #include "win/unicode.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "arx/drawingsim.h"
+#include "arxinner/drawing.h"
 #include "dxfimpl.h"
 
 namespace dxf {

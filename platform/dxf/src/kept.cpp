@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 #include "dxfimpl.h"
 #include "win/unicode.h"
 

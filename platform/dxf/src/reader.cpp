@@ -13,7 +13,7 @@
 #include "dxfimpl.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace dxf {
 

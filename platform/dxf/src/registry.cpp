@@ -14,21 +14,21 @@ struct Registry {
     std::vector<RecordData> recordData;
     std::vector<HeaderVariable> header;
 };
-Registry& R() {
+Registry& Registered() {
     static Registry* registry = new Registry();  // filled by the module's start-up (start.cpp)
     return *registry;
 }
 }  // namespace
 
 void RegisterEntityKind(const EntityKind& kind) {
-    auto& list = R().entities;
+    auto& list = Registered().entities;
     auto same = [&](const EntityKind& k) { return k.dxfName == kind.dxfName && k.cls == kind.cls; };
     list.erase(std::remove_if(list.begin(), list.end(), same), list.end());
     list.push_back(kind);
 }
 
 void RegisterTableKind(const TableKind& kind) {
-    auto& list = R().tables;
+    auto& list = Registered().tables;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const TableKind& k) { return k.dxfName == kind.dxfName; }),
                list.end());
     list.push_back(kind);
@@ -37,11 +37,11 @@ void RegisterTableKind(const TableKind& kind) {
 void RegisterRecordData(const std::wstring& table,
                         std::function<void(AcDbSymbolTableRecord*, const Record&, ReadContext&)> read,
                         std::function<void(const AcDbSymbolTableRecord&, Writer&)> write) {
-    R().recordData.push_back({table, std::move(read), std::move(write)});
+    Registered().recordData.push_back({table, std::move(read), std::move(write)});
 }
 
 void RegisterHeaderVariable(const HeaderVariable& variable) {
-    auto& list = R().header;
+    auto& list = Registered().header;
     for (HeaderVariable& v : list)
         if (v.name == variable.name) {
             v = variable;
@@ -50,34 +50,34 @@ void RegisterHeaderVariable(const HeaderVariable& variable) {
     list.push_back(variable);
 }
 
-const std::vector<EntityKind>& EntityKinds() { return R().entities; }
+const std::vector<EntityKind>& EntityKinds() { return Registered().entities; }
 
 const EntityKind* EntityKindOf(const std::wstring& dxfName) {
-    for (const EntityKind& k : R().entities)
+    for (const EntityKind& k : Registered().entities)
         if (k.dxfName == dxfName && k.read) return &k;
     return nullptr;
 }
 
 const EntityKind* EntityKindFor(const AcRxClass* cls) {
-    for (const EntityKind& k : R().entities)
+    for (const EntityKind& k : Registered().entities)
         if (k.cls == cls && k.write) return &k;
     return nullptr;
 }
 
 std::vector<const TableKind*> TableKinds() {
     std::vector<const TableKind*> out;
-    for (const TableKind& k : R().tables) out.push_back(&k);
+    for (const TableKind& k : Registered().tables) out.push_back(&k);
     std::stable_sort(out.begin(), out.end(), [](const TableKind* a, const TableKind* b) { return a->order < b->order; });
     return out;
 }
 
 const TableKind* TableKindOf(const std::wstring& dxfName) {
-    for (const TableKind& k : R().tables)
+    for (const TableKind& k : Registered().tables)
         if (k.dxfName == dxfName) return &k;
     return nullptr;
 }
 
-const std::vector<RecordData>& RecordDataOf() { return R().recordData; }
-const std::vector<HeaderVariable>& HeaderVariables() { return R().header; }
+const std::vector<RecordData>& RecordDataOf() { return Registered().recordData; }
+const std::vector<HeaderVariable>& HeaderVariables() { return Registered().header; }
 
 }  // namespace dxf

@@ -3,10 +3,11 @@
 namespace dxf {
 void StartEntityAreas();
 void StartEntityCurves();
-void StartEntityCurves2();
 void StartEntityDimension();
+void StartEntityEllipsesSplines();
 void StartEntityFaces();
 void StartEntityInsert();
+void StartEntityPolylines();
 void StartEntityText();
 void StartFiles();
 void StartHeader();
@@ -19,10 +20,11 @@ namespace dxf {
 void StartModule() {
     StartEntityAreas();
     StartEntityCurves();
-    StartEntityCurves2();
     StartEntityDimension();
+    StartEntityEllipsesSplines();
     StartEntityFaces();
     StartEntityInsert();
+    StartEntityPolylines();
     StartEntityText();
     StartFiles();
     StartHeader();

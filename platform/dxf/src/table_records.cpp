@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "arx/editorsim.h"
+#include "arxinner/drawing.h"
 #include "dxfimpl.h"
 #include "win/unicode.h"
 

@@ -11,7 +11,7 @@
 #include "dxfimpl.h"
 #include "sim/diag.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace dxf {
 
@@ -117,6 +117,8 @@ void Writer::point(int code, const AcGePoint3d& p) {
     real(code + 10, p.y);
     real(code + 20, p.z);
 }
+
+void Writer::vector(int code, const AcGeVector3d& v) { point(code, AcGePoint3d(v.x, v.y, v.z)); }
 
 void Writer::point2d(int code, const AcGePoint2d& p) {
     real(code, p.x);

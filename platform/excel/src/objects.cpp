@@ -50,7 +50,7 @@ struct State {
     std::map<unsigned long long, IDispatch*> live;
 };
 
-State& S() {
+State& Automation() {
     static State state;
     return state;
 }
@@ -101,8 +101,8 @@ bool Unavailable() { return !sim::InjectedFailure(kUnavailablePoint).empty(); }
 }
 
 IDispatch* FindDispatch(unsigned long long identity) {
-    auto it = S().live.find(identity);
-    return it == S().live.end() ? nullptr : it->second;
+    auto it = Automation().live.find(identity);
+    return it == Automation().live.end() ? nullptr : it->second;
 }
 
 const char* MemberName(DISPID id) {
@@ -118,7 +118,7 @@ void LogCall(const IDispatch* object, DISPID member, WORD flags, std::vector<_va
              const IDispatch::Result& result) {
     auto setting = sim::Settings().values.find(excelsim::kAutomationLogSetting);
     if (setting != sim::Settings().values.end() && setting->second == "off") return;
-    CallLog& log = S().calls;
+    CallLog& log = Automation().calls;
     auto logged = [&log](const _variant_t& v) {
         LoggedValue l;
         if (v.vt == VT_BSTR) {
@@ -150,7 +150,7 @@ std::string Describe(const CallLog& log, const LoggedValue& v) {
 }
 
 const std::vector<excelsim::LogEntry>& DescribedLog() {
-    State& s = S();
+    State& s = Automation();
     const CallLog& calls = s.calls;
     for (const CallRecord& c : calls.calls) {
         excelsim::LogEntry e;
@@ -208,7 +208,7 @@ struct Application {
             }
             // The application is going: its cells move to the record.
             for (const auto& sheet : book->sheets) open.sheets.emplace_back(win::ToUtf8(sheet->name), std::move(sheet->cells));
-            S().open.push_back(std::move(open));
+            Automation().open.push_back(std::move(open));
         }
     }
 };
@@ -219,8 +219,8 @@ using AppPtr = std::shared_ptr<Application>;
 
 class Object : public IDispatch {
 public:
-    explicit Object(AppPtr app) : m_app(std::move(app)) { S().live[Identity()] = this; }
-    ~Object() override { S().live.erase(Identity()); }
+    explicit Object(AppPtr app) : m_app(std::move(app)) { Automation().live[Identity()] = this; }
+    ~Object() override { Automation().live.erase(Identity()); }
 
 protected:
     [[noreturn]] static void NoMember() { ThrowDispatch(L"Member not found.", DISP_E_MEMBERNOTFOUND); }
@@ -610,7 +610,7 @@ IDispatch* StartApplication() {
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartObjects() {
-    sim::RegisterModuleHooks({"excel", [] { S() = State(); }, nullptr});
+    sim::RegisterModuleHooks({"excel", [] { Automation() = State(); }, nullptr});
 }
 
 }  // namespace excel
@@ -618,5 +618,5 @@ void StartObjects() {
 namespace excelsim {
 void SetUnavailable(bool unavailable) { sim::InjectFailure(excel::kUnavailablePoint, unavailable ? "1" : ""); }
 const std::vector<LogEntry>& AutomationLog() { return excel::DescribedLog(); }
-const std::vector<OpenWorkbook>& OpenWorkbooks() { return excel::S().open; }
+const std::vector<OpenWorkbook>& OpenWorkbooks() { return excel::Automation().open; }
 }  // namespace excelsim

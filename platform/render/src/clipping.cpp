@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 
 namespace render {
 

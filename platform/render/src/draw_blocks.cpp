@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "arx/dbents2.h"
-#include "arx/drawingsim.h"
-#include "arx/outline.h"
+#include "arxinner/drawing.h"
+#include "arxinner/outline.h"
 #include "render/render.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "palette.h"
 #include "win/unicode.h"
 

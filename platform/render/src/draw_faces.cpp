@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "arx/dbfaces.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "render/render.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 namespace render {
 namespace {

@@ -1,15 +1,15 @@
-// Kinds the drawing keeps as a file gave them (arx/dbkept.h), drawn from
+// Kinds the drawing keeps as a file gave them (arxinner/kept.h), drawn from
 // their groups: wipeouts, multileaders, tables and arc-length dimensions.
 // Any other kept kind is counted as not drawn, so the job names it.
 #include <cmath>
 #include <cwchar>
 #include <memory>
 
-#include "arx/dbkept.h"
-#include "arx/drawingsim.h"
-#include "arx/entitysim.h"
-#include "arx/outline.h"
-#include "arx/symtabsim.h"
+#include "arxinner/kept.h"
+#include "arxinner/drawing.h"
+#include "arxinner/entity.h"
+#include "arxinner/outline.h"
+#include "arxinner/symtab.h"
 #include "render/render.h"
 #include "shared_drawing.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "arx/dbents2.h"
-#include "arx/entitysim.h"
-#include "arx/mtextformat.h"
+#include "arxinner/entity.h"
+#include "arxinner/mtextformat.h"
 #include "render/render.h"
 #include "shared_drawing.h"
 

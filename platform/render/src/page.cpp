@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "arx/dbkept.h"
-#include "arx/drawingsim.h"
-#include "arx/mtextformat.h"
-#include "arx/outline.h"
+#include "arxinner/drawing.h"
+#include "arxinner/kept.h"
+#include "arxinner/mtextformat.h"
+#include "arxinner/outline.h"
 #include "dashes.h"
 #include "clipping.h"
 #include "hairlines.h"
@@ -30,8 +30,8 @@
 #include "render/render.h"
 #include "win/unicode.h"
 #include "win/windows.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 namespace render {
 

@@ -1,6 +1,6 @@
 // PLOT jobs drawn: the raster device writes a PNG of its pixel paper, a
 // printer a PDF page of its paper in the spool folder.
-#include "arx/plotsim.h"
+#include "arxinner/plot.h"
 #include "render/render.h"
 
 namespace render {

@@ -3,8 +3,7 @@
 
 #include <optional>
 
-#include "arx/drawingsim.h"
-#include "arx/editorsim.h"
+#include "arxinner/drawing.h"
 #include "render/render.h"
 
 namespace render {

@@ -124,11 +124,11 @@ std::vector<CHARRANGE> RichEditState::Links() const {
 class RichEditLines : public TStrings {
 public:
     explicit RichEditLines(TRichEdit* edit) : m_edit(edit) {}
-    RichEditState& S() const { return *m_edit->m_state; }
+    RichEditState& Edit() const { return *m_edit->m_state; }
     // Start positions of the lines.
     std::vector<LONG> Starts() const {
         std::vector<LONG> starts;
-        const std::wstring& t = S().text;
+        const std::wstring& t = Edit().text;
         if (t.empty()) return starts;
         starts.push_back(0);
         for (size_t i = 0; i < t.size(); ++i)
@@ -140,20 +140,20 @@ public:
         std::vector<LONG> starts = Starts();
         if (index < 0 || index >= static_cast<int>(starts.size())) throw Exception(L"List index out of bounds");
         size_t b = static_cast<size_t>(starts[static_cast<size_t>(index)]);
-        size_t e = S().text.find(L'\n', b);
-        return S().text.substr(b, e == std::wstring::npos ? std::wstring::npos : e - b);
+        size_t e = Edit().text.find(L'\n', b);
+        return Edit().text.substr(b, e == std::wstring::npos ? std::wstring::npos : e - b);
     }
     void Put(int index, const String& text) override {
         std::vector<LONG> starts = Starts();
         if (index < 0 || index >= static_cast<int>(starts.size())) throw Exception(L"List index out of bounds");
         LONG b = starts[static_cast<size_t>(index)];
         LONG e = b + static_cast<LONG>(Get(index).size());
-        S().Replace(b, e, text);
+        Edit().Replace(b, e, text);
     }
     void Insert(int index, const String& text) override {
         std::vector<LONG> starts = Starts();
         if (index < 0 || index > static_cast<int>(starts.size())) throw Exception(L"List index out of bounds");
-        RichEditState& s = S();
+        RichEditState& s = Edit();
         LONG at = index < static_cast<int>(starts.size()) ? starts[static_cast<size_t>(index)] : static_cast<LONG>(s.text.size());
         if (at == static_cast<LONG>(s.text.size()) && !s.text.empty() && s.text.back() != L'\n') {
             s.Replace(at, at, L"\n");
@@ -166,13 +166,13 @@ public:
         if (index < 0 || index >= static_cast<int>(starts.size())) throw Exception(L"List index out of bounds");
         LONG b = starts[static_cast<size_t>(index)];
         LONG e = b + static_cast<LONG>(Get(index).size());
-        if (e < static_cast<LONG>(S().text.size())) ++e;
-        S().Replace(b, e, L"");
+        if (e < static_cast<LONG>(Edit().text.size())) ++e;
+        Edit().Replace(b, e, L"");
     }
     void Clear() override {
-        S().text.clear();
-        S().formats.clear();
-        S().selStart = S().selEnd = 0;
+        Edit().text.clear();
+        Edit().formats.clear();
+        Edit().selStart = Edit().selEnd = 0;
     }
 
 private:

@@ -17,15 +17,15 @@ struct LibraryState {
     std::vector<win::ShellRecord> shell;
 };
 
-LibraryState& L() {
+LibraryState& Libraries() {
     static LibraryState* state = new LibraryState();
     return *state;
 }
 
 void ResetLibraries() {
     // The code stays mapped (the programs never unload it); the run forgets it.
-    for (auto& [module, handle] : L().loaded) win::UnregisterModule(module);
-    L() = LibraryState();
+    for (auto& [module, handle] : Libraries().loaded) win::UnregisterModule(module);
+    Libraries() = LibraryState();
 }
 
 std::wstring Ansi(LPCSTR text) { return text ? win::FromCodePage(text, sim::Settings().ansiCodePage) : std::wstring(); }
@@ -35,7 +35,7 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 }  // namespace
 
 namespace win {
-const std::vector<ShellRecord>& ShellExecutes() { return L().shell; }
+const std::vector<ShellRecord>& ShellExecutes() { return Libraries().shell; }
 }  // namespace win
 
 HMODULE GetModuleHandleA(LPCSTR name) {
@@ -55,7 +55,7 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD) {
         sim::Advisory("win", "library-bare-name", "library loaded by bare name: " + win::ToUtf8(wide));
         wide = FolderOf(win::ModulePath(nullptr)) + wide;
     }
-    if (HMODULE known = GetModuleHandleW(wide.c_str()); known && L().loaded.count(known)) return known;
+    if (HMODULE known = GetModuleHandleW(wide.c_str()); known && Libraries().loaded.count(known)) return known;
     std::string path;
     struct stat st;
     if (!win::ResolveFileName(wide.c_str(), path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -68,14 +68,14 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD) {
         return nullptr;
     }
     HMODULE module = win::RegisterModule(win::ToWindowsPath(path));
-    L().loaded[module] = handle;
+    Libraries().loaded[module] = handle;
     SetLastError(ERROR_SUCCESS);
     return module;
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-    auto it = L().loaded.find(module);
-    void* symbol = it != L().loaded.end() && name ? dlsym(it->second, name) : nullptr;
+    auto it = Libraries().loaded.find(module);
+    void* symbol = it != Libraries().loaded.end() && name ? dlsym(it->second, name) : nullptr;
     if (!symbol) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
@@ -84,13 +84,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    auto it = L().loaded.find(module);
-    if (it == L().loaded.end()) {
+    auto it = Libraries().loaded.find(module);
+    if (it == Libraries().loaded.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     win::UnregisterModule(module);
-    L().loaded.erase(it);
+    Libraries().loaded.erase(it);
     return TRUE;
 }
 
@@ -99,7 +99,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int)
     std::wstring how = verb ? verb : L"open";
     bool web = target.rfind(L"http://", 0) == 0 || target.rfind(L"https://", 0) == 0;
     if (!web) sim::Advisory("win", "shell-non-web", "ShellExecute of a target that is no web address: " + win::ToUtf8(target));
-    L().shell.push_back({how, target});
+    Libraries().shell.push_back({how, target});
     sim::Transcript::Get().Write(L"\n[shell " + how + L": " + target + L"]\n");
     return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(42));
 }

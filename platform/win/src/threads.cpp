@@ -36,7 +36,7 @@ struct Scheduler {
     std::vector<std::unique_ptr<Worker>> workers;
 };
 
-Scheduler& S() {
+Scheduler& Threads() {
     static Scheduler* scheduler = new Scheduler();
     return *scheduler;
 }
@@ -45,14 +45,14 @@ thread_local Worker* t_self = nullptr;
 
 // Main thread, lock held: lets the worker run until it sleeps or ends.
 void HandOver(std::unique_lock<std::mutex>& lock, Worker* w) {
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     s.running = w->id;
     s.turn.notify_all();
     s.turn.wait(lock, [&] { return s.running == 0; });
 }
 
 void Body(Worker* w) {
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     {
         std::unique_lock<std::mutex> lock(s.mutex);
         s.turn.wait(lock, [&] { return s.running == w->id; });
@@ -69,7 +69,7 @@ void Body(Worker* w) {
 
 Worker* NextDueWorker(unsigned long long now) {
     Worker* best = nullptr;
-    for (auto& w : S().workers)
+    for (auto& w : Threads().workers)
         if (w->state == Worker::State::Sleeping && w->wake <= now && (!best || w->wake < best->wake)) best = w.get();
     return best;
 }
@@ -77,7 +77,7 @@ Worker* NextDueWorker(unsigned long long now) {
 // End of a run: time runs on until every worker has ended; a worker that
 // never ends is reported and left detached.
 void FinishWorkers() {
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     unsigned long long wake = 0;
     for (int guard = 0; guard < 100000 && win::NextWorkerWake(wake); ++guard)
         win::AdvanceClock(wake > win::ClockNow() ? wake - win::ClockNow() : 0);
@@ -93,7 +93,7 @@ void FinishWorkers() {
 }
 
 void ResetWorkers() {
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     for (auto& w : s.workers) {
         if (!w->thread.joinable()) continue;
         if (w->state == Worker::State::Done)
@@ -109,7 +109,7 @@ void ResetWorkers() {
 }
 
 Worker* FindWorker(HANDLE h) {
-    for (auto& w : S().workers)
+    for (auto& w : Threads().workers)
         if (w->handle == h) return w.get();
     return nullptr;
 }
@@ -122,7 +122,7 @@ bool OnWorkerThread() { return t_self != nullptr; }
 
 bool NextWorkerWake(unsigned long long& wake) {
     bool any = false;
-    for (auto& w : S().workers)
+    for (auto& w : Threads().workers)
         if (w->state == Worker::State::Sleeping && (!any || w->wake < wake)) {
             wake = w->wake;
             any = true;
@@ -132,14 +132,14 @@ bool NextWorkerWake(unsigned long long& wake) {
 
 void RunDueWorkers() {
     if (t_self) return;
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     std::unique_lock<std::mutex> lock(s.mutex);
     while (Worker* w = NextDueWorker(ClockNow())) HandOver(lock, w);
 }
 
 void WorkerSleep(DWORD milliseconds) {
     Worker* w = t_self;
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     std::unique_lock<std::mutex> lock(s.mutex);
     w->wake = ClockNow() + milliseconds;
     w->state = Worker::State::Sleeping;
@@ -156,7 +156,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE routine, LPVOID argume
         sim::Misuse("win", "thread-from-worker", "a worker thread started another thread");
         return nullptr;
     }
-    Scheduler& s = S();
+    Scheduler& s = Threads();
     auto w = std::make_unique<Worker>();
     w->handle = reinterpret_cast<HANDLE>(sim::NewHandleValue());
     w->id = ++s.nextId;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "arx/acedads.h"
+#include "arxinner/drawing.h"
 
 namespace arxsim {
 
@@ -29,9 +30,5 @@ struct FileNavRecord {
     int result = 0;
 };
 const std::vector<FileNavRecord>& FileNavDialogs();
-
-// The screen the view is shown on, in pixels.
-constexpr double kScreenWidth = 1600;
-constexpr double kScreenHeight = 900;
 
 }  // namespace arxsim

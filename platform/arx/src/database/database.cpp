@@ -8,7 +8,7 @@
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/run.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 using namespace arxsim;
 

@@ -3,7 +3,7 @@
 #include "arx/dbdim.h"
 #include "arx/dbents2.h"
 #include "dbimpl.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 
 using namespace arxsim;
 

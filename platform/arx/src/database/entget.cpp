@@ -2,7 +2,7 @@
 // open (the caller may hold the entity open for read, as the dimension
 // measurements do).
 #include "arx/acedads.h"
-#include "arx/dimensionsim.h"
+#include "arxinner/dimension.h"
 #include "arx/drawingsim.h"
 #include "dbimpl.h"
 

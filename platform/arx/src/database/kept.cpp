@@ -1,5 +1,5 @@
 // Entities kept as a drawing file gave them.
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 
 #include <cmath>
 #include <cwchar>

@@ -7,8 +7,8 @@
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/failures.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 using namespace arxsim;
 

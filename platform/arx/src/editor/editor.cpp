@@ -10,17 +10,17 @@
 #include <unordered_set>
 
 #include "arx/aced.h"
-#include "arx/dbkept.h"
+#include "arxinner/kept.h"
 #include "arx/editorsim.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "arx/session.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/script.h"
 #include "win/unicode.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 namespace arxsim {
 

@@ -17,13 +17,13 @@ struct MainWindow {
     CWnd view;
 };
 
-MainWindow& W() {
+MainWindow& HostWindows() {
     static MainWindow* windows = new MainWindow();  // outlives every module's static objects
     return *windows;
 }
 
 CMDIFrameWnd& Frame() {
-    MainWindow& w = W();
+    MainWindow& w = HostWindows();
     if (!w.frame.m_hWnd) {
         w.frame.CreateBare(nullptr, L"AutoCAD");
         w.view.CreateBare(&w.frame, L"Drawing");
@@ -50,7 +50,7 @@ HINSTANCE EnterCommand() {
 void LeaveCommand(HINSTANCE previous) { AfxSetResourceHandle(previous); }
 
 bool PluginWindowsLeft() {
-    size_t hostWindows = (W().frame.m_hWnd ? 1 : 0) + (W().view.m_hWnd ? 1 : 0);
+    size_t hostWindows = (HostWindows().frame.m_hWnd ? 1 : 0) + (HostWindows().view.m_hWnd ? 1 : 0);
     return afx::LiveWindowCount() > hostWindows;
 }
 

@@ -47,19 +47,19 @@ struct State {
     WindowSystemHooks windowSystem;
 };
 
-State& S() {
+State& Session() {
     static State* state = new State();  // outlives every module's static objects
     return *state;
 }
 
 void FreeDocument(AcApDocument* doc) {
-    if (S().databaseHooks.destroy) S().databaseHooks.destroy(doc);
+    if (Session().databaseHooks.destroy) Session().databaseHooks.destroy(doc);
     for (auto& [name, value] : doc->m_lispSymbols) ReleaseHeldResbufs(value);
     doc->m_lispSymbols.clear();
 }
 
 void ResetState() {
-    State& s = S();
+    State& s = Session();
     for (auto& doc : s.documents) FreeDocument(doc.get());
     s.documents.clear();
     s.current = nullptr;
@@ -77,7 +77,7 @@ void ResetState() {
 }
 
 void FinishChecks() {
-    State& s = S();
+    State& s = Session();
     if (!s.docReactors.empty() || !s.eventReactors.empty())
         sim::Misuse("arx", "reactor-left", "reactors still registered at the end of the run");
 }
@@ -109,24 +109,24 @@ App* RegisterApp(const std::wstring& path, AcrxEntryPointFn entry, HMODULE modul
     app->entry = entry;
     app->module = module;
     app->apiVersion = apiVersion;
-    S().apps.push_back(std::move(app));
-    return S().apps.back().get();
+    Session().apps.push_back(std::move(app));
+    return Session().apps.back().get();
 }
 
 std::vector<App*> Apps() {
     std::vector<App*> out;
-    for (auto& a : S().apps) out.push_back(a.get());
+    for (auto& a : Session().apps) out.push_back(a.get());
     return out;
 }
 
-App* CurrentApp() { return S().dispatching.empty() ? nullptr : S().dispatching.back(); }
+App* CurrentApp() { return Session().dispatching.empty() ? nullptr : Session().dispatching.back(); }
 
 AcRx::AppRetCode SendAppMessage(App* app, AcRx::AppMsgCode code) {
     if (!app || !app->entry) return AcRx::kRetError;
     ContextScope context(Context::Document);
-    S().dispatching.push_back(app);
+    Session().dispatching.push_back(app);
     AcRx::AppRetCode r = app->entry(code, app);
-    S().dispatching.pop_back();
+    Session().dispatching.pop_back();
     return r;
 }
 
@@ -134,12 +134,12 @@ AcRx::AppRetCode LoadApp(App* app) {
     AcRx::AppRetCode r = SendAppMessage(app, AcRx::kInitAppMsg);
     app->loaded = true;
     // Every drawing already open learns the application's LISP functions.
-    AcApDocument* was = S().current;
-    for (auto& doc : S().documents) {
-        S().current = doc.get();
+    AcApDocument* was = Session().current;
+    for (auto& doc : Session().documents) {
+        Session().current = doc.get();
         SendAppMessage(app, AcRx::kLoadDwgMsg);
     }
-    S().current = was;
+    Session().current = was;
     return r;
 }
 
@@ -148,41 +148,41 @@ bool UnloadApp(App* app) {
         sim::Advisory("arx", "app-locked", "the application was not unlocked and stays loaded");
         return false;
     }
-    AcApDocument* was = S().current;
-    for (auto& doc : S().documents) {
-        S().current = doc.get();
+    AcApDocument* was = Session().current;
+    for (auto& doc : Session().documents) {
+        Session().current = doc.get();
         SendAppMessage(app, AcRx::kUnloadDwgMsg);
     }
-    S().current = was;
+    Session().current = was;
     SendAppMessage(app, AcRx::kUnloadAppMsg);
     app->loaded = false;
     // Nothing of the application may outlive it.
-    for (const AcEdCommand* c : S().commands.commandsOfGroup(nullptr))
+    for (const AcEdCommand* c : Session().commands.commandsOfGroup(nullptr))
         if (c->resourceInstance == app->module && app->module)
             sim::Misuse("arx", "command-left", "command " + win::ToUtf8(c->globalName) + " still registered after unload");
-    for (auto& doc : S().documents)
+    for (auto& doc : Session().documents)
         for (auto& [name, fn] : doc->m_lispFunctions)
             if (fn.app == app)
                 sim::Misuse("arx", "lisp-left", "LISP function " + win::ToUtf8(name) + " still defined after unload");
-    if (S().windowSystem.pluginWindowsLeft && S().windowSystem.pluginWindowsLeft())
+    if (Session().windowSystem.pluginWindowsLeft && Session().windowSystem.pluginWindowsLeft())
         sim::Misuse("arx", "window-left", "plug-in windows still alive after unload");
-    if (!S().docReactors.empty() || !S().eventReactors.empty())
+    if (!Session().docReactors.empty() || !Session().eventReactors.empty())
         sim::Misuse("arx", "reactor-left", "reactors still registered at unload");
     return true;
 }
 
 void ForgetApp(App* app) {
-    auto& apps = S().apps;
+    auto& apps = Session().apps;
     apps.erase(std::remove_if(apps.begin(), apps.end(), [app](auto& a) { return a.get() == app; }), apps.end());
 }
 
 // ---- documents -------------------------------------------------------------------
 
-void SetDatabaseHooks(const DatabaseHooks& hooks) { S().databaseHooks = hooks; }
+void SetDatabaseHooks(const DatabaseHooks& hooks) { Session().databaseHooks = hooks; }
 
 AcApDocument* NewDocument(const std::wstring& windowsPath, AcDbDatabase* database) {
     auto doc = std::make_unique<AcApDocument>();
-    doc->m_serial = ++S().documentCounter;
+    doc->m_serial = ++Session().documentCounter;
     doc->m_fileName = windowsPath;
     if (windowsPath.empty()) {
         doc->m_title = L"Drawing" + std::to_wstring(doc->m_serial) + L".dwg";
@@ -191,12 +191,12 @@ AcApDocument* NewDocument(const std::wstring& windowsPath, AcDbDatabase* databas
         doc->m_title = slash == std::wstring::npos ? windowsPath : windowsPath.substr(slash + 1);
     }
     AcApDocument* raw = doc.get();
-    S().documents.push_back(std::move(doc));
+    Session().documents.push_back(std::move(doc));
     if (database)
         raw->m_database = database;
-    else if (S().databaseHooks.create)
-        raw->m_database = S().databaseHooks.create(raw);
-    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentCreated(raw);
+    else if (Session().databaseHooks.create)
+        raw->m_database = Session().databaseHooks.create(raw);
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(Session().docReactors)) r->documentCreated(raw);
     ActivateDocument(raw);
     for (App* app : Apps())
         if (app->loaded) SendAppMessage(app, AcRx::kLoadDwgMsg);
@@ -215,84 +215,84 @@ AcApDocument* OpenDocument(const std::wstring& windowsPath, Acad::ErrorStatus* s
 }
 
 void ActivateDocument(AcApDocument* doc) {
-    if (!IsLiveDocument(doc) || S().current == doc) return;
-    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentToBeActivated(doc);
-    S().current = doc;
-    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentActivated(doc);
+    if (!IsLiveDocument(doc) || Session().current == doc) return;
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(Session().docReactors)) r->documentToBeActivated(doc);
+    Session().current = doc;
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(Session().docReactors)) r->documentActivated(doc);
 }
 
 void CloseDocument(AcApDocument* doc) {
     if (!IsLiveDocument(doc)) return;
-    AcApDocument* was = S().current;
-    S().current = doc;
+    AcApDocument* was = Session().current;
+    Session().current = doc;
     for (App* app : Apps())
         if (app->loaded) SendAppMessage(app, AcRx::kUnloadDwgMsg);
-    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(S().docReactors)) r->documentToBeDestroyed(doc);
+    for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(Session().docReactors)) r->documentToBeDestroyed(doc);
     FreeDocument(doc);
-    auto& docs = S().documents;
+    auto& docs = Session().documents;
     docs.erase(std::remove_if(docs.begin(), docs.end(), [doc](auto& d) { return d.get() == doc; }), docs.end());
-    S().current = (was != doc) ? was : (docs.empty() ? nullptr : docs.back().get());
+    Session().current = (was != doc) ? was : (docs.empty() ? nullptr : docs.back().get());
 }
 
 std::vector<AcApDocument*> Documents() {
     std::vector<AcApDocument*> out;
-    for (auto& d : S().documents) out.push_back(d.get());
+    for (auto& d : Session().documents) out.push_back(d.get());
     return out;
 }
 
 bool IsLiveDocument(const AcApDocument* doc) {
-    for (auto& d : S().documents)
+    for (auto& d : Session().documents)
         if (d.get() == doc) return true;
     return false;
 }
 
 // ---- dispatch checks ----------------------------------------------------------------
 
-Context CurrentContext() { return S().contexts.empty() ? Context::None : S().contexts.back(); }
-ContextScope::ContextScope(Context context) { S().contexts.push_back(context); }
+Context CurrentContext() { return Session().contexts.empty() ? Context::None : Session().contexts.back(); }
+ContextScope::ContextScope(Context context) { Session().contexts.push_back(context); }
 ContextScope::~ContextScope() {
-    if (!S().contexts.empty()) S().contexts.pop_back();
+    if (!Session().contexts.empty()) Session().contexts.pop_back();
 }
 
 void BeginDispatch() {
     sim::BeginDispatchChecks();
-    S().dispatchLocks.clear();
-    for (auto& d : S().documents) S().dispatchLocks.push_back({d.get(), d->m_lockCount});
-    if (S().windowSystem.beginDispatch) S().windowSystem.beginDispatch();
+    Session().dispatchLocks.clear();
+    for (auto& d : Session().documents) Session().dispatchLocks.push_back({d.get(), d->m_lockCount});
+    if (Session().windowSystem.beginDispatch) Session().windowSystem.beginDispatch();
 }
 
 void EndDispatch(const std::string& what) {
-    if (S().windowSystem.endingDispatch) S().windowSystem.endingDispatch();
+    if (Session().windowSystem.endingDispatch) Session().windowSystem.endingDispatch();
     sim::EndDispatchChecks(what);
-    for (auto& [doc, count] : S().dispatchLocks)
+    for (auto& [doc, count] : Session().dispatchLocks)
         if (IsLiveDocument(doc) && doc->m_lockCount != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
                                                       std::to_string(doc->m_lockCount) + " (was " +
                                                       std::to_string(count) + ")");
             doc->m_lockCount = count;
         }
-    if (S().windowSystem.endedDispatch) S().windowSystem.endedDispatch(what);
+    if (Session().windowSystem.endedDispatch) Session().windowSystem.endedDispatch(what);
 }
 
-void SetWindowSystemHooks(const WindowSystemHooks& hooks) { S().windowSystem = hooks; }
+void SetWindowSystemHooks(const WindowSystemHooks& hooks) { Session().windowSystem = hooks; }
 
 void BeginApplicationDispatch() {
-    S().contexts.push_back(Context::Application);
+    Session().contexts.push_back(Context::Application);
     BeginDispatch();
 }
 
 void EndApplicationDispatch(const std::string& what) {
     EndDispatch(what);
-    if (!S().contexts.empty()) S().contexts.pop_back();
+    if (!Session().contexts.empty()) Session().contexts.pop_back();
 }
 
 // ---- commands -------------------------------------------------------------------------
 
-bool InCommand() { return S().commandDepth > 0; }
+bool InCommand() { return Session().commandDepth > 0; }
 
 CommandResult RunCommand(const std::wstring& name) {
     sim::Transcript::Get().Write(L"\nCommand: " + name);
-    AcEdCommand* cmd = S().commands.lookupCmd(name.c_str());
+    AcEdCommand* cmd = Session().commands.lookupCmd(name.c_str());
     TypedCommand builtin = cmd ? nullptr : FindTypedCommand(name);
     if (!cmd && !builtin) {
         sim::Transcript::Get().Write(L"\nUnknown command \"" + Upper(name) + L"\".  Press F1 for help.");
@@ -302,18 +302,18 @@ CommandResult RunCommand(const std::wstring& name) {
         sim::Advisory("arx", "command-refused", "non-transparent command started inside another");
         return CommandResult::Refused;
     }
-    AcApDocument* doc = S().current;
+    AcApDocument* doc = Session().current;
     AcRxFunctionPtr fn = cmd ? cmd->function : builtin;
-    HINSTANCE saved = S().windowSystem.enterCommand ? S().windowSystem.enterCommand() : nullptr;
+    HINSTANCE saved = Session().windowSystem.enterCommand ? Session().windowSystem.enterCommand() : nullptr;
     if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
-    ++S().commandDepth;
+    ++Session().commandDepth;
     {
         ContextScope context(Context::Document);
         if (fn) fn();
     }
-    --S().commandDepth;
+    --Session().commandDepth;
     if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
-    if (S().commandDepth > 0 && S().windowSystem.leaveCommand) S().windowSystem.leaveCommand(saved);
+    if (Session().commandDepth > 0 && Session().windowSystem.leaveCommand) Session().windowSystem.leaveCommand(saved);
     return CommandResult::Ran;
 }
 
@@ -323,7 +323,7 @@ bool IsLispDefined(AcApDocument* doc, const std::wstring& name) {
     return IsLiveDocument(doc) && doc->m_lispFunctions.count(win::FoldCase(name)) > 0;
 }
 
-void SetForceLispMessagePath(bool force) { S().forceLispMessage = force; }
+void SetForceLispMessagePath(bool force) { Session().forceLispMessage = force; }
 
 int CallLisp(AcApDocument* doc, const std::wstring& name) {
     if (!IsLiveDocument(doc)) return RTERROR;
@@ -333,36 +333,36 @@ int CallLisp(AcApDocument* doc, const std::wstring& name) {
     for (App* a : Apps())
         if (a == it->second.app) app = a;
     if (!app) return RTERROR;
-    AcApDocument* was = S().current;
-    S().current = doc;
+    AcApDocument* was = Session().current;
+    Session().current = doc;
     int code = it->second.functionCode;
     ContextScope context(Context::Document);
-    S().lispCalls.push_back({code, nullptr});
+    Session().lispCalls.push_back({code, nullptr});
     int result = RSRSLT;
     int (*direct)() = (code >= 0 && static_cast<size_t>(code) < app->registeredFunctions.size())
                           ? app->registeredFunctions[code]
                           : nullptr;
-    if (direct && !S().forceLispMessage) {
-        S().dispatching.push_back(app);
+    if (direct && !Session().forceLispMessage) {
+        Session().dispatching.push_back(app);
         result = direct();
-        S().dispatching.pop_back();
+        Session().dispatching.pop_back();
     } else {
         SendAppMessage(app, AcRx::kInvkSubrMsg);
     }
-    S().lispCalls.pop_back();
-    if (IsLiveDocument(was)) S().current = was;
+    Session().lispCalls.pop_back();
+    if (IsLiveDocument(was)) Session().current = was;
     return result;
 }
 
-size_t DocManagerReactorCount() { return S().docReactors.size(); }
-size_t EventReactorCount() { return S().eventReactors.size(); }
+size_t DocManagerReactorCount() { return Session().docReactors.size(); }
+size_t EventReactorCount() { return Session().eventReactors.size(); }
 
 // Accessors for the global API below.
-AcEdCommandStack& CommandStack() { return S().commands; }
-AcApDocument* CurrentDocument() { return S().current; }
-std::vector<AcApDocManagerReactor*>& DocReactors() { return S().docReactors; }
-std::vector<AcRxEventReactor*>& EventReactors() { return S().eventReactors; }
-LispCall* CurrentLispCall() { return S().lispCalls.empty() ? nullptr : &S().lispCalls.back(); }
+AcEdCommandStack& CommandStack() { return Session().commands; }
+AcApDocument* CurrentDocument() { return Session().current; }
+std::vector<AcApDocManagerReactor*>& DocReactors() { return Session().docReactors; }
+std::vector<AcRxEventReactor*>& EventReactors() { return Session().eventReactors; }
+LispCall* CurrentLispCall() { return Session().lispCalls.empty() ? nullptr : &Session().lispCalls.back(); }
 resbuf* CopyList(const resbuf* rb) { return CopyResbufList(rb); }
 
 }  // namespace arxsim

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "dbimpl.h"
-#include "arx/symtabsim.h"
-#include "arx/entitysim.h"
+#include "arxinner/symtab.h"
+#include "arxinner/entity.h"
 
 using namespace arxsim;
 

@@ -13,7 +13,7 @@
 
 #include "arx/dbcurves2.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

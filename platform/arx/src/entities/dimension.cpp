@@ -9,10 +9,10 @@
 
 #include "arx/dbdim.h"
 #include "arx/dbsymtb.h"
-#include "arx/dimensionsim.h"
-#include "arx/mtextformat.h"
+#include "arxinner/dimension.h"
+#include "arxinner/mtextformat.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

@@ -3,7 +3,7 @@
 
 #include "arx/dbcurves2.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

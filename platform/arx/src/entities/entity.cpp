@@ -1,6 +1,6 @@
 // Properties every entity has: layer, colour, linetype, lineweight,
 // visibility; database defaults; transformed copies.
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "dbimpl.h"
 
 using namespace arxsim;

@@ -1,6 +1,6 @@
 // Points, 3D faces, solids and traces.
 #include "arx/dbfaces.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 #include "dbimpl.h"
 
 using namespace arxsim;

@@ -1,8 +1,8 @@
 // Hatches: a pattern over the loops taken from boundary curves.
 #include "arx/dbents2.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

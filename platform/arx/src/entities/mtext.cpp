@@ -1,8 +1,8 @@
 // Multiline texts with their box under the text metric model.
 #include "arx/dbents2.h"
-#include "arx/mtextformat.h"
+#include "arxinner/mtextformat.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

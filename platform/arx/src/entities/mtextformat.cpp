@@ -1,13 +1,13 @@
 // A multiline text's inline codes: parsed into runs and paragraphs, and
 // lines wrapped at a width, and laid out in columns.
-#include "arx/mtextformat.h"
+#include "arxinner/mtextformat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
 
-#include "geomimpl.h"
+#include "planegeometry.h"
 #include "win/unicode.h"
 
 namespace arxsim {

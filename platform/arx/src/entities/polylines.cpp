@@ -2,9 +2,9 @@
 // polylines and leaders, with the path geometry of straight segments the
 // last two share with splines.
 #include "arx/dbcurves2.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

@@ -2,7 +2,7 @@
 // no finite extents.
 #include "arx/dbcurves2.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

@@ -1,7 +1,7 @@
 // Regions: planar areas made from closed curves and closing chains of curves.
 #include "arx/dbents2.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

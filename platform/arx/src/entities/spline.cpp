@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "arx/dbcurves2.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 using namespace arxsim;
 

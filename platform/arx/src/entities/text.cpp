@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "arx/dbents2.h"
-#include "arx/entitysim.h"
-#include "arx/mtextformat.h"
-#include "arx/outline.h"
+#include "arxinner/entity.h"
+#include "arxinner/mtextformat.h"
+#include "arxinner/outline.h"
 #include "dbimpl.h"
-#include "geomimpl.h"
+#include "planegeometry.h"
 #include "win/unicode.h"
 
 using namespace arxsim;

@@ -1,4 +1,4 @@
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "win/files.h"
 #include "win/unicode.h"
 #include "win/windows.h"
-#include "arx/symtabsim.h"
+#include "arxinner/symtab.h"
 
 namespace arxsim {
 
@@ -40,7 +40,7 @@ struct PlotState {
     PlotRenderer renderer;
 };
 
-PlotState& P() {
+PlotState& Plotting() {
     static PlotState* state = new PlotState();
     return *state;
 }
@@ -255,13 +255,13 @@ bool PlaceOutput(PlotJob& job) {
 int Finish(PlotJob& job, int result) {
     job.done = job.status.empty();
     if (job.done) job.status = "done";
-    P().log.push_back(job);
+    Plotting().log.push_back(job);
     if (!job.done && job.status != "declined")
         sim::Advisory("arx", "plot-failed", "PLOT job " + std::to_string(job.sequence) + " failed: " + job.status);
     sim::Transcript::Get().Write(L"\n[plot " + std::to_wstring(job.sequence) + L": " + job.device +
                                  (job.outputFile.empty() ? L"" : L" -> " + job.outputFile) + L"] " +
                                  win::FromUtf8(job.status));
-    if (P().sink) P().sink(job);
+    if (Plotting().sink) Plotting().sink(job);
     return result;
 }
 
@@ -269,7 +269,7 @@ int Finish(PlotJob& job, int result) {
 
 int RunPlot(AnswerWalk& walk) {
     PlotJob job;
-    job.sequence = static_cast<int>(P().log.size()) + 1;
+    job.sequence = static_cast<int>(Plotting().log.size()) + 1;
     AcApDocument* doc = acDocManager->curDocument();
     job.document = doc->m_fileName.empty() ? doc->m_title : doc->m_fileName;
     auto misfit = [&] {
@@ -310,22 +310,22 @@ int RunPlot(AnswerWalk& walk) {
     if (!WindowHoldsEntity(db, job.windowMin, job.windowMax))
         sim::Advisory("arx", "plot-window-empty", "PLOT job " + std::to_string(job.sequence) + ": the window holds no entity");
     std::string error;
-    if (!P().renderer) {
+    if (!Plotting().renderer) {
         job.status = "no renderer is installed";
         return Finish(job, RTERROR);
     }
-    if (!P().renderer(job, db, error)) {
+    if (!Plotting().renderer(job, db, error)) {
         job.status = error.empty() ? "the plot could not be drawn" : error;
         return Finish(job, RTERROR);
     }
     return Finish(job, RTNORM);
 }
 
-const std::vector<PlotJob>& PlotLog() { return P().log; }
+const std::vector<PlotJob>& PlotLog() { return Plotting().log; }
 
-void SetPlotLogSink(std::function<void(const PlotJob&)> sink) { P().sink = std::move(sink); }
+void SetPlotLogSink(std::function<void(const PlotJob&)> sink) { Plotting().sink = std::move(sink); }
 
-void SetPlotRenderer(PlotRenderer renderer) { P().renderer = std::move(renderer); }
+void SetPlotRenderer(PlotRenderer renderer) { Plotting().renderer = std::move(renderer); }
 
 std::string FormatPlotJob(const PlotJob& j) {
     std::ostringstream o;
@@ -349,9 +349,9 @@ std::string FormatPlotJob(const PlotJob& j) {
 
 // Start-up: what this file adds to the stand-in (called from the module's StartModule).
 void StartPlot() {
-    sim::RegisterModuleHooks({"arx-plot", [] { P().log.clear(); }, nullptr});
+    sim::RegisterModuleHooks({"arx-plot", [] { Plotting().log.clear(); }, nullptr});
 }
 
-bool PlotRendererInstalled() { return static_cast<bool>(P().renderer); }
+bool PlotRendererInstalled() { return static_cast<bool>(Plotting().renderer); }
 
 }  // namespace arxsim

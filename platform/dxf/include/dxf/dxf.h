@@ -204,6 +204,8 @@ public:
     // x at `code`, y at code + 10, z at code + 20.
     void point(int code, const AcGePoint3d& p);
     void point2d(int code, const AcGePoint2d& p);
+    // A direction's components, as a point's.
+    void vector(int code, const AcGeVector3d& v);
     // A world point in the object coordinate system of `normal` (the
     // entity's unit normal), as the file it was read from gave it.
     void ocsPoint(int code, const AcGePoint3d& world, const AcGeVector3d& normal);

@@ -1,10 +1,10 @@
 // Plane geometry shared by the curve kinds, regions and hatches.
-#include "geomimpl.h"
+#include "planegeometry.h"
 
 #include <limits>
 
 #include "arx/dbcurves2.h"
-#include "arx/entitysim.h"
+#include "arxinner/entity.h"
 #include "dbimpl.h"
 
 namespace arxsim {

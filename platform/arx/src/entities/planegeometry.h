@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arx/dbents.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 
 namespace arxsim {
 

@@ -10,7 +10,7 @@
 #include "arx/dbcurves2.h"
 #include "arx/dbents2.h"
 #include "arx/dbfaces.h"
-#include "arx/outline.h"
+#include "arxinner/outline.h"
 
 namespace arxsim {
 
