@@ -24,7 +24,7 @@ protected:
     void ExpectClean() {
         EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
         EXPECT_EQ(arxsim::LiveSelectionSetCount(), m_sets);
-        EXPECT_EQ(m_doc->m_lockCount, 0);
+        EXPECT_EQ(arxsim::DocumentLockCount(m_doc), 0);
     }
     short CmdEcho() {
         resbuf rb;
@@ -44,7 +44,7 @@ TEST_F(GuardTest, SelectPicksAFrameAndRefusesOtherEntities) {
         Script(L"pick 55,50");
         ASSERT_EQ(frame.Select(AcDb::kForRead, prompt), 0);
         EXPECT_EQ(frame->objectId(), m_frame);
-        EXPECT_EQ(m_doc->m_lockCount, 0);  // the lock of Open ended with it
+        EXPECT_EQ(arxsim::DocumentLockCount(m_doc), 0);  // the lock of Open ended with it
 
         // Escape: the message, -1, and the frame held so far is closed.
         Script(L"cancel");
@@ -252,12 +252,12 @@ TEST_F(GuardTest, ZoomExtentsShowsTheDrawingAndLeavesAnEmptyOneAlone) {
 TEST_F(GuardTest, DocLocksNestAndBalance) {
     {
         CDocLock outer;
-        EXPECT_EQ(m_doc->m_lockCount, 1);
+        EXPECT_EQ(arxsim::DocumentLockCount(m_doc), 1);
         {
             CDocLock inner;
-            EXPECT_EQ(m_doc->m_lockCount, 2);
+            EXPECT_EQ(arxsim::DocumentLockCount(m_doc), 2);
         }
-        EXPECT_EQ(m_doc->m_lockCount, 1);
+        EXPECT_EQ(arxsim::DocumentLockCount(m_doc), 1);
     }
     ExpectClean();
 }

@@ -109,7 +109,7 @@ TEST_F(FrameCommandTest, FramePickAcceptsOnlyTheFrameBlocks) {
     EXPECT_NE(runs[5].find("\n图框中不包含图块!"), std::string::npos);
     EXPECT_EQ(runs[5].find("Ostrel"), std::string::npos);
     EXPECT_EQ(arxsim::OpenObjectCount(), 0u);
-    EXPECT_EQ(acDocManager->curDocument()->m_lockCount, 0);
+    EXPECT_EQ(arxsim::DocumentLockCount(acDocManager->curDocument()), 0);
 }
 
 TEST_F(FrameCommandTest, IsFrameBlockNamesTheWrongBlock) {

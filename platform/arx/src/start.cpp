@@ -2,7 +2,6 @@
 // the order of the file names.
 #include "dbimpl.h"
 
-void StartDatabase();
 void StartFilenav();
 void StartResbuf();
 void StartSysvars();
@@ -21,7 +20,6 @@ namespace arxsim {
 
 void StartModule() {
     StartBuiltin();
-    StartDatabase();
     StartDbobject();
     StartEditor();
     StartFilenav();

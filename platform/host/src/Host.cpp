@@ -167,8 +167,7 @@ bool Host::Dispatch(const sim::Step& step, std::string& error) {
         AcDbDatabase* db = doc ? doc->database() : nullptr;
         Acad::ErrorStatus es = db ? db->saveAs(path.c_str()) : Acad::eNoDatabase;
         if (es == Acad::eOk) {
-            doc->m_fileName = path;
-            doc->m_title = path.substr(path.find_last_of(L'\\') + 1);
+            arxsim::SetDocumentFile(doc, path);
         } else {
             std::wstring why = acadErrorStatusText(es);
             if (!dxf::LastWriteError().empty()) why += L": " + win::FromUtf8(dxf::LastWriteError());

@@ -7,6 +7,9 @@
 
 class AcDbDatabase;
 class AcApDocument;
+namespace arxsim {
+struct DocumentAccess;
+}  // namespace arxsim
 
 namespace AcAp {
 enum DocLockMode {
@@ -35,7 +38,9 @@ public:
     const ACHAR* docTitle() const { return m_title.c_str(); }
     AcAp::DocLockMode lockMode() const { return m_lockCount > 0 ? AcAp::kWrite : AcAp::kNotLocked; }
 
-    // Stand-in state, reached by the stand-in's own modules.
+private:
+    // The editor's own state of a document (src/editor/documentaccess.h).
+    friend struct arxsim::DocumentAccess;
     int m_lockCount = 0;
     std::wstring m_fileName;  // Windows path, "" for a new drawing
     std::wstring m_title;

@@ -34,14 +34,8 @@ std::vector<App*> Apps();
 App* CurrentApp();  // the application being dispatched, or null
 
 // Documents ------------------------------------------------------------------
-// The drawing database module installs how a document gets its database.
-struct DatabaseHooks {
-    std::function<AcDbDatabase*(AcApDocument*)> create;
-    std::function<void(AcApDocument*)> destroy;
-};
-void SetDatabaseHooks(const DatabaseHooks& hooks);
 // A new document; it takes `database` when given (a drawing read from its
-// file), else the database hook makes a default drawing.
+// file), else a default drawing.
 AcApDocument* NewDocument(const std::wstring& windowsPath = L"", AcDbDatabase* database = nullptr);
 // Reads a drawing file and opens it as a new, current document. On failure
 // nothing changes: no document, the current one stays current; `status`
@@ -51,6 +45,10 @@ void CloseDocument(AcApDocument* doc);
 void ActivateDocument(AcApDocument* doc);
 std::vector<AcApDocument*> Documents();
 bool IsLiveDocument(const AcApDocument* doc);
+// How many locks a document holds now.
+int DocumentLockCount(AcApDocument* doc);
+// The document's drawing was saved as a file: it takes the file's path and name.
+void SetDocumentFile(AcApDocument* doc, const std::wstring& windowsPath);
 
 // Commands ----------------------------------------------------------------------
 enum class CommandResult { Ran, Unknown, Refused };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arx/editorsim.h"
-#include "arx/session.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/run.h"
@@ -111,8 +109,6 @@ void SetObjectHandle(AcDbObject* object, AcDbHandle handle) {
     AcDbDatabase::Impl& d = *object->database()->impl();
     if (handle.value() >= d.handseed) d.handseed = handle.value() + 1;
 }
-
-AcDbDatabase* DatabaseOf(AcApDocument* doc) { return doc ? doc->m_database : nullptr; }
 
 Ucs GetUcs(const AcDbDatabase* db) { return db ? db->impl()->ucs : Ucs(); }
 void SetUcs(AcDbDatabase* db, const Ucs& ucs) {
@@ -470,7 +466,7 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name,
 AcDbDatabase* AcDbHostApplicationServices::workingDatabase() const {
     DbState& s = Db();
     if (s.working && s.databases.count(s.working)) return s.working;
-    return acdbCurDwg();
+    return CurrentDrawing();
 }
 
 void AcDbHostApplicationServices::setWorkingDatabase(AcDbDatabase* db) { Db().working = db; }
@@ -480,11 +476,3 @@ AcDbHostApplicationServices* acdbHostApplicationServices() {
     return &services;
 }
 
-// Start-up: what this file adds to the stand-in (called from the module's StartModule).
-void StartDatabase() {
-    SetDatabaseHooks({[](AcApDocument*) { return new AcDbDatabase(true, false); },
-                      [](AcApDocument* doc) {
-                          delete doc->m_database;
-                          doc->m_database = nullptr;
-                      }});
-}

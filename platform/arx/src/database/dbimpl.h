@@ -7,8 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "arx/acdocman.h"
+#include "arx/dbdb.h"
 #include "arx/drawingsim.h"
+
+class AcApDocument;
 
 struct AcDbDatabase::Impl {
     bool noDocument = false;
@@ -140,8 +142,10 @@ bool WriteAllowed(AcDbDatabase* db, const char* what);
 // The same with the text of the report made only when it is reported: opens
 // for write are many.
 bool WriteAllowed(AcDbDatabase* db, const std::function<std::string()>& what);
-// The document a database belongs to, or null.
+// The document a database belongs to, or null, and the drawing of the
+// current document (documents.h: the editor answers).
 AcApDocument* DocumentOf(const AcDbDatabase* db);
+AcDbDatabase* CurrentDrawing();
 
 // A live record of a table by name (case ignored), or null; and a record's
 // stored name ("" for none). Neither needs an open.

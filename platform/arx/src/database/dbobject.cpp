@@ -7,8 +7,8 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "arx/session.h"
 #include "dbimpl.h"
+#include "documents.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "sim/script.h"
@@ -72,12 +72,24 @@ bool InInternalAccess() { return Db().internalDepth > 0; }
 
 std::string ClassName(const AcRxObject* obj) { return obj ? win::ToUtf8(obj->isA()->name()) : "(null)"; }
 
-AcApDocument* DocumentOf(const AcDbDatabase* db) { return db ? acDocManager->document(db) : nullptr; }
+namespace {
+DocumentQueries& Documents() {
+    static DocumentQueries queries;
+    return queries;
+}
+}  // namespace
+
+void SetDocumentQueries(const DocumentQueries& queries) { Documents() = queries; }
+
+AcDbDatabase* CurrentDrawing() { return Documents().currentDrawing ? Documents().currentDrawing() : nullptr; }
+
+AcApDocument* DocumentOf(const AcDbDatabase* db) {
+    return db && Documents().documentOf ? Documents().documentOf(db) : nullptr;
+}
 
 bool WriteAllowed(AcDbDatabase* db, const std::function<std::string()>& what) {
-    if (CurrentContext() != Context::Application) return true;
     AcApDocument* doc = DocumentOf(db);
-    if (!doc || doc->m_lockCount > 0) return true;
+    if (!doc || !Documents().writeLacksLock || !Documents().writeLacksLock(doc)) return true;
     sim::Misuse("arx", "lock-violation", what() + " in a drawing that is not locked, from application context");
     return false;
 }
@@ -523,7 +535,7 @@ Acad::ErrorStatus AcDbObject::openOfClass(AcDbObject*& object, AcDbObjectId id, 
     if (ObjectAccess::Erased(obj) && !openErased) return Acad::eWasErased;
     if (cls && !obj->isKindOf(cls)) return Acad::eNotThatKindOfClass;
     AcApDocument* doc = DocumentOf(e->db);
-    if (doc && doc != acDocManager->curDocument())
+    if (doc && Documents().current && doc != Documents().current())
         sim::Advisory("arx", "other-document", "opening " + ClassName(obj) + " of a drawing that is not current");
     Acad::ErrorStatus es = ObjectAccess::Open(obj, mode);
     if (es == Acad::eOk) object = obj;
@@ -569,6 +581,6 @@ int acdbNameEqual(const ads_name a, const ads_name b) { return a && b && a[0] ==
 namespace arxsim {
 void StartDbobject() {
     sim::RegisterModuleHooks({"arx-db", ResetState, FinishChecks});
-    RegisterDispatchCheck({BeginChecks, EndChecks});
+    sim::RegisterDispatchCheck({BeginChecks, EndChecks});
 }
 }  // namespace arxsim

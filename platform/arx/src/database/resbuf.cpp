@@ -9,7 +9,6 @@
 #include "sim/run.h"
 
 #include "arx/resbufsim.h"
-#include "arx/session.h"
 
 namespace {
 long g_liveResbufs = 0;
@@ -175,7 +174,7 @@ void StartResbuf() {
                                                   std::to_string(Strings().size()) + " text(s) never freed");
                               }});
     // Whatever a dispatch allocates it releases before it ends.
-    arxsim::RegisterDispatchCheck({[] {
+    sim::RegisterDispatchCheck({[] {
                                        g_resbufsAtStart = g_liveResbufs;
                                        g_stringsAtStart = Strings().size();
                                    },

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arx/aced.h"
+#include "arx/resbuf.h"
 #include "dbimpl.h"
 #include "sim/diag.h"
 #include "sim/failures.h"

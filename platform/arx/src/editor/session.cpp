@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "builtin.h"
+#include "documentaccess.h"
+#include "documents.h"
 #include "arx/dbmain.h"
 #include "arx/resbufsim.h"
 #include "sim/diag.h"
@@ -42,7 +44,6 @@ struct State {
     int commandDepth = 0;
     unsigned long long documentCounter = 0;
     std::vector<std::pair<AcApDocument*, int>> dispatchLocks;
-    DatabaseHooks databaseHooks;
     std::vector<Context> contexts;
     WindowSystemHooks windowSystem;
 };
@@ -53,9 +54,10 @@ State& Session() {
 }
 
 void FreeDocument(AcApDocument* doc) {
-    if (Session().databaseHooks.destroy) Session().databaseHooks.destroy(doc);
-    for (auto& [name, value] : doc->m_lispSymbols) ReleaseHeldResbufs(value);
-    doc->m_lispSymbols.clear();
+    delete DocumentAccess::Database(doc);
+    DocumentAccess::Database(doc) = nullptr;
+    for (auto& [name, value] : DocumentAccess::LispSymbols(doc)) ReleaseHeldResbufs(value);
+    DocumentAccess::LispSymbols(doc).clear();
 }
 
 void ResetState() {
@@ -161,7 +163,7 @@ bool UnloadApp(App* app) {
         if (c->resourceInstance == app->module && app->module)
             sim::Misuse("arx", "command-left", "command " + win::ToUtf8(c->globalName) + " still registered after unload");
     for (auto& doc : Session().documents)
-        for (auto& [name, fn] : doc->m_lispFunctions)
+        for (auto& [name, fn] : DocumentAccess::LispFunctions(doc.get()))
             if (fn.app == app)
                 sim::Misuse("arx", "lisp-left", "LISP function " + win::ToUtf8(name) + " still defined after unload");
     if (Session().windowSystem.pluginWindowsLeft && Session().windowSystem.pluginWindowsLeft())
@@ -178,24 +180,21 @@ void ForgetApp(App* app) {
 
 // ---- documents -------------------------------------------------------------------
 
-void SetDatabaseHooks(const DatabaseHooks& hooks) { Session().databaseHooks = hooks; }
+AcDbDatabase* DatabaseOf(AcApDocument* doc) { return doc ? DocumentAccess::Database(doc) : nullptr; }
 
 AcApDocument* NewDocument(const std::wstring& windowsPath, AcDbDatabase* database) {
     auto doc = std::make_unique<AcApDocument>();
-    doc->m_serial = ++Session().documentCounter;
-    doc->m_fileName = windowsPath;
+    DocumentAccess::Serial(doc.get()) = ++Session().documentCounter;
+    DocumentAccess::FileName(doc.get()) = windowsPath;
     if (windowsPath.empty()) {
-        doc->m_title = L"Drawing" + std::to_wstring(doc->m_serial) + L".dwg";
+        DocumentAccess::Title(doc.get()) = L"Drawing" + std::to_wstring(DocumentAccess::Serial(doc.get())) + L".dwg";
     } else {
         size_t slash = windowsPath.find_last_of(L"\\/");
-        doc->m_title = slash == std::wstring::npos ? windowsPath : windowsPath.substr(slash + 1);
+        DocumentAccess::Title(doc.get()) = slash == std::wstring::npos ? windowsPath : windowsPath.substr(slash + 1);
     }
     AcApDocument* raw = doc.get();
     Session().documents.push_back(std::move(doc));
-    if (database)
-        raw->m_database = database;
-    else if (Session().databaseHooks.create)
-        raw->m_database = Session().databaseHooks.create(raw);
+    DocumentAccess::Database(raw) = database ? database : new AcDbDatabase(true, false);
     for (AcApDocManagerReactor* r : std::vector<AcApDocManagerReactor*>(Session().docReactors)) r->documentCreated(raw);
     ActivateDocument(raw);
     for (App* app : Apps())
@@ -240,6 +239,13 @@ std::vector<AcApDocument*> Documents() {
     return out;
 }
 
+int DocumentLockCount(AcApDocument* doc) { return DocumentAccess::LockCount(doc); }
+
+void SetDocumentFile(AcApDocument* doc, const std::wstring& windowsPath) {
+    DocumentAccess::FileName(doc) = windowsPath;
+    DocumentAccess::Title(doc) = windowsPath.substr(windowsPath.find_last_of(L'\\') + 1);
+}
+
 bool IsLiveDocument(const AcApDocument* doc) {
     for (auto& d : Session().documents)
         if (d.get() == doc) return true;
@@ -257,7 +263,7 @@ ContextScope::~ContextScope() {
 void BeginDispatch() {
     sim::BeginDispatchChecks();
     Session().dispatchLocks.clear();
-    for (auto& d : Session().documents) Session().dispatchLocks.push_back({d.get(), d->m_lockCount});
+    for (auto& d : Session().documents) Session().dispatchLocks.push_back({d.get(), DocumentAccess::LockCount(d.get())});
     if (Session().windowSystem.beginDispatch) Session().windowSystem.beginDispatch();
 }
 
@@ -265,11 +271,11 @@ void EndDispatch(const std::string& what) {
     if (Session().windowSystem.endingDispatch) Session().windowSystem.endingDispatch();
     sim::EndDispatchChecks(what);
     for (auto& [doc, count] : Session().dispatchLocks)
-        if (IsLiveDocument(doc) && doc->m_lockCount != count) {
+        if (IsLiveDocument(doc) && DocumentAccess::LockCount(doc) != count) {
             sim::Misuse("arx", "lock-unbalanced", what + " left a document lock count of " +
-                                                      std::to_string(doc->m_lockCount) + " (was " +
+                                                      std::to_string(DocumentAccess::LockCount(doc)) + " (was " +
                                                       std::to_string(count) + ")");
-            doc->m_lockCount = count;
+            DocumentAccess::LockCount(doc) = count;
         }
     if (Session().windowSystem.endedDispatch) Session().windowSystem.endedDispatch(what);
 }
@@ -305,14 +311,14 @@ CommandResult RunCommand(const std::wstring& name) {
     AcApDocument* doc = Session().current;
     AcRxFunctionPtr fn = cmd ? cmd->function : builtin;
     HINSTANCE saved = Session().windowSystem.enterCommand ? Session().windowSystem.enterCommand() : nullptr;
-    if (doc) ++doc->m_lockCount;  // the host write-locks the drawing for the handler
+    if (doc) ++DocumentAccess::LockCount(doc);  // the host write-locks the drawing for the handler
     ++Session().commandDepth;
     {
         ContextScope context(Context::Document);
         if (fn) fn();
     }
     --Session().commandDepth;
-    if (doc && IsLiveDocument(doc)) --doc->m_lockCount;
+    if (doc && IsLiveDocument(doc)) --DocumentAccess::LockCount(doc);
     if (Session().commandDepth > 0 && Session().windowSystem.leaveCommand) Session().windowSystem.leaveCommand(saved);
     return CommandResult::Ran;
 }
@@ -320,15 +326,15 @@ CommandResult RunCommand(const std::wstring& name) {
 // ---- LISP -------------------------------------------------------------------------------
 
 bool IsLispDefined(AcApDocument* doc, const std::wstring& name) {
-    return IsLiveDocument(doc) && doc->m_lispFunctions.count(win::FoldCase(name)) > 0;
+    return IsLiveDocument(doc) && DocumentAccess::LispFunctions(doc).count(win::FoldCase(name)) > 0;
 }
 
 void SetForceLispMessagePath(bool force) { Session().forceLispMessage = force; }
 
 int CallLisp(AcApDocument* doc, const std::wstring& name) {
     if (!IsLiveDocument(doc)) return RTERROR;
-    auto it = doc->m_lispFunctions.find(win::FoldCase(name));
-    if (it == doc->m_lispFunctions.end()) return RTERROR;
+    auto it = DocumentAccess::LispFunctions(doc).find(win::FoldCase(name));
+    if (it == DocumentAccess::LispFunctions(doc).end()) return RTERROR;
     App* app = nullptr;
     for (App* a : Apps())
         if (a == it->second.app) app = a;
@@ -456,16 +462,16 @@ std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* g
 int acedDefun(const ACHAR* name, int functionCode) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name || !*name) return RTERROR;
-    doc->m_lispFunctions[win::FoldCase(name)] = {functionCode, CurrentApp()};
+    DocumentAccess::LispFunctions(doc)[win::FoldCase(name)] = {functionCode, CurrentApp()};
     return RTNORM;
 }
 
 int acedUndef(const ACHAR* name, int functionCode) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    auto it = doc->m_lispFunctions.find(win::FoldCase(name));
-    if (it == doc->m_lispFunctions.end() || it->second.functionCode != functionCode) return RTERROR;
-    doc->m_lispFunctions.erase(it);
+    auto it = DocumentAccess::LispFunctions(doc).find(win::FoldCase(name));
+    if (it == DocumentAccess::LispFunctions(doc).end() || it->second.functionCode != functionCode) return RTERROR;
+    DocumentAccess::LispFunctions(doc).erase(it);
     return RTNORM;
 }
 
@@ -493,15 +499,15 @@ int acedGetSym(const ACHAR* name, resbuf** value) {
     *value = nullptr;
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    auto it = doc->m_lispSymbols.find(win::FoldCase(name));
-    if (it != doc->m_lispSymbols.end()) *value = CopyList(it->second);
+    auto it = DocumentAccess::LispSymbols(doc).find(win::FoldCase(name));
+    if (it != DocumentAccess::LispSymbols(doc).end()) *value = CopyList(it->second);
     return RTNORM;
 }
 
 int acedPutSym(const ACHAR* name, resbuf* value) {
     AcApDocument* doc = CurrentDocument();
     if (!doc || !name) return RTERROR;
-    resbuf*& slot = doc->m_lispSymbols[win::FoldCase(name)];
+    resbuf*& slot = DocumentAccess::LispSymbols(doc)[win::FoldCase(name)];
     ReleaseHeldResbufs(slot);
     slot = CopyList(value);
     HoldResbufs(slot);
@@ -529,7 +535,7 @@ AcApDocument* AcApDocManager::curDocument() const { return CurrentDocument(); }
 AcApDocument* AcApDocManager::mdiActiveDocument() const { return CurrentDocument(); }
 AcApDocument* AcApDocManager::document(const AcDbDatabase* database) const {
     for (AcApDocument* d : Documents())
-        if (d->m_database == database && database) return d;
+        if (DocumentAccess::Database(d) == database && database) return d;
     return nullptr;
 }
 int AcApDocManager::documentCount() const { return static_cast<int>(Documents().size()); }
@@ -537,17 +543,17 @@ AcApDocumentIterator* AcApDocManager::newAcApDocumentIterator() const { return n
 
 Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode, const ACHAR*, const ACHAR*, bool) {
     if (!IsLiveDocument(doc)) return Acad::eInvalidInput;
-    ++doc->m_lockCount;
+    ++DocumentAccess::LockCount(doc);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcApDocManager::unlockDocument(AcApDocument* doc) {
     if (!IsLiveDocument(doc)) return Acad::eInvalidInput;
-    if (doc->m_lockCount <= 0) {
+    if (DocumentAccess::LockCount(doc) <= 0) {
         sim::Misuse("arx", "unlock-without-lock", "unlockDocument of a document that is not locked");
         return Acad::eNotApplicable;
     }
-    --doc->m_lockCount;
+    --DocumentAccess::LockCount(doc);
     return Acad::eOk;
 }
 
@@ -560,7 +566,7 @@ void AcApDocManager::removeReactor(AcApDocManagerReactor* reactor) { std::erase(
 
 AcDbDatabase* acdbCurDwg() {
     AcApDocument* doc = CurrentDocument();
-    return doc ? doc->m_database : nullptr;
+    return doc ? DocumentAccess::Database(doc) : nullptr;
 }
 
 AcRxEvent* acrxEventPtr() {
@@ -579,5 +585,12 @@ void AcRxEvent::removeReactor(AcRxEventReactor* reactor) { std::erase(EventReact
 namespace arxsim {
 void StartSession() {
     sim::RegisterModuleHooks({"arx", ResetState, FinishChecks});
+    // What the drawing database asks about documents, answered here.
+    SetDocumentQueries({.documentOf = [](const AcDbDatabase* db) { return acDocManager->document(db); },
+                        .current = [] { return Session().current; },
+                        .currentDrawing = [] { return DatabaseOf(Session().current); },
+                        .writeLacksLock = [](AcApDocument* doc) {
+                            return CurrentContext() == Context::Application && DocumentAccess::LockCount(doc) <= 0;
+                        }});
 }
 }  // namespace arxsim

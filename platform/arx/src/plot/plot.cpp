@@ -271,7 +271,7 @@ int RunPlot(AnswerWalk& walk) {
     PlotJob job;
     job.sequence = static_cast<int>(Plotting().log.size()) + 1;
     AcApDocument* doc = acDocManager->curDocument();
-    job.document = doc->m_fileName.empty() ? doc->m_title : doc->m_fileName;
+    job.document = *doc->fileName() ? doc->fileName() : doc->docTitle();
     auto misfit = [&] {
         job.status = walk.reason();
         return Finish(job, RTERROR);

@@ -6,6 +6,7 @@
 #include "arx/editorsim.h"
 #include "arx/session.h"
 #include "dbimpl.h"
+#include "documentaccess.h"
 #include "sim/diag.h"
 #include "sim/run.h"
 #include "win/unicode.h"
@@ -145,7 +146,7 @@ const std::map<std::wstring, Variable>& Variables() {
         {L"DWGNAME",
          {[](AcDbDatabase* db, resbuf* rb) {
               AcApDocument* doc = DocumentOf(db);
-              SetText(rb, doc ? doc->m_title : L"");
+              SetText(rb, doc ? DocumentAccess::Title(doc) : L"");
               return true;
           },
           nullptr}},
@@ -153,9 +154,9 @@ const std::map<std::wstring, Variable>& Variables() {
          {[](AcDbDatabase* db, resbuf* rb) {
               AcApDocument* doc = DocumentOf(db);
               std::wstring prefix;
-              if (doc && !doc->m_fileName.empty()) {
-                  size_t slash = doc->m_fileName.find_last_of(L"\\/");
-                  prefix = slash == std::wstring::npos ? L"" : doc->m_fileName.substr(0, slash + 1);
+              if (doc && !DocumentAccess::FileName(doc).empty()) {
+                  size_t slash = DocumentAccess::FileName(doc).find_last_of(L"\\/");
+                  prefix = slash == std::wstring::npos ? L"" : DocumentAccess::FileName(doc).substr(0, slash + 1);
               } else {
                   wchar_t cwd[MAX_PATH] = {0};
                   GetCurrentDirectoryW(MAX_PATH, cwd);
