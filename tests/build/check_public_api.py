@@ -123,6 +123,8 @@ def main():
         faults.append("%s no longer exposes %s (%s): check_public_api.py --write" % (h, name, kind))
     for f in faults:
         print(f)
+    if entries - listed:
+        print("(a name the API itself has, added on purpose: check_public_api.py --write, and review the list's difference)")
     if not faults:
         print("the %d public headers expose the %d names of the API and no more" % (len(list(PUBLIC.glob("*.h"))), len(entries)))
     return 1 if faults else 0
