@@ -8,10 +8,25 @@
 #include <functional>
 #include <vector>
 
+#include <time.h>
+
 inline double Seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time (user and system, every thread of the process) a
+// run takes: on a shared machine, what the work costs whatever else runs.
+inline double ProcessorSeconds(const std::function<void()>& work) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    double start = now();
+    work();
+    return now() - start;
 }
 
 inline double Median(std::vector<double> v) {

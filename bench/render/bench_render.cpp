@@ -1,7 +1,7 @@
 // bench_render [ENTITIES]: the cost of drawing drawings against the cost of
-// reading their DXF files, both measured here on the same drawing: the
-// medians of kRuns runs each, taken in turns so that a busy moment of the
-// machine weighs on both alike. The drawings: a shop drawing's mix of
+// reading their DXF files, both measured here on the same drawing in
+// processor time (the machine is shared): the medians of kRuns runs each,
+// taken in turns. The drawings: a shop drawing's mix of
 // ENTITIES entities, 10,000 multiline texts with their codes, 1,000
 // pattern hatches and 20,000 dashed lines and arcs. Each is drawn whole to a
 // PNG and to a PDF page, the same bytes on every run (a page's creation date
@@ -12,7 +12,8 @@
 // references doubling forty deep, circles of enormous radius, a pattern of
 // enormous offset, huge texts, stacks nested 22,000 deep): each printed to a
 // PDF page and a PNG in a process of its own, its time and peak memory, and
-// whether it came out whole or failed.
+// whether it came out whole or failed. Every target prints a "target met"
+// or "target not met" line.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -312,15 +313,20 @@ void OnFirstProcessor() {
 // after `limit` seconds; what it printed, or empty when it failed. `busy`:
 // held to the first processor, which another process keeps busy meanwhile.
 std::string InChild(const std::vector<std::string>& args, unsigned limit, bool busy = false) {
-    int ends[2];
-    if (pipe(ends) != 0) return "";
     std::fflush(stdout);
+    // The spinner starts before the pipe: holding its write end, it would
+    // keep the reading below from ever seeing the end.
     pid_t spinner = -1;
     if (busy && (spinner = fork()) == 0) {
         OnFirstProcessor();
         // A volatile counter: the loop is not folded away.
         volatile unsigned long long spun = 0;
         for (;;) spun = spun + 1;
+    }
+    int ends[2];
+    if (pipe(ends) != 0) {
+        if (spinner > 0) kill(spinner, SIGKILL), waitpid(spinner, nullptr, 0);
+        return "";
     }
     pid_t child = fork();
     if (child == 0) {
@@ -383,13 +389,18 @@ int PrintHostile(const std::string& dir, size_t n) {
     sim::Transcript::Get().Clear();
     std::string pdfError, pngError;
     bool pdfWhole = true, pngWhole = true;
-    double pdf = Seconds([&] { pdfWhole = Render(db, true, h.lo, h.hi, dir + "/" + h.name + ".pdf", pdfError); });
-    double png = Seconds([&] { pngWhole = Render(db, false, h.lo, h.hi, dir + "/" + h.name + ".png", pngError); });
+    double pdfWall = 0, pngWall = 0;
+    double pdf = ProcessorSeconds([&] {
+        pdfWall = Seconds([&] { pdfWhole = Render(db, true, h.lo, h.hi, dir + "/" + h.name + ".pdf", pdfError); });
+    });
+    double png = ProcessorSeconds([&] {
+        pngWall = Seconds([&] { pngWhole = Render(db, false, h.lo, h.hi, dir + "/" + h.name + ".png", pngError); });
+    });
     // Both whole, or both failed for the same reason (the budget is the
     // same for a page and a picture).
     if (pdfWhole != pngWhole) return 1;
     std::string said = pdfWhole ? "whole" : "failed: " + pngError.substr(pngError.find(": ") + 2);
-    std::printf("%.3f %.3f %ld %s\n", pdf, png, PeakKb(), said.c_str());
+    std::printf("%.3f %.3f %.3f %.3f %ld %s\n", pdf, png, pdfWall, pngWall, PeakKb(), said.c_str());
     return 0;
 }
 
@@ -431,42 +442,51 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_render: cannot write the drawing: %ls\n", acadErrorStatusText(es));
                 return 1;
             }
-            std::vector<double> reads, draws, ratios, pages;
+            // Processor time (every thread's): the machine is shared, so a
+            // busy moment elsewhere does not weigh on the figures.
+            std::vector<double> reads, draws, pages, ratios, pageRatios;
             // Every run's picture and page: each drawn whole, the same bytes every time.
             std::vector<std::string> pictures, pdfs;
             std::string pdf = dir + "/case" + std::to_string(c) + ".pdf";
             for (int i = 0; i < kRuns; ++i) {
-                reads.push_back(Seconds([&] { delete Read(file); }));
-                draws.push_back(Seconds([&] {
+                reads.push_back(ProcessorSeconds([&] { delete Read(file); }));
+                draws.push_back(ProcessorSeconds([&] {
                     if (!Render(db, false, {0, 0, 0}, {kWidth, kHeight, 0}, png)) std::abort();
                 }));
+                pages.push_back(ProcessorSeconds([&] {
+                    if (!Render(db, true, {0, 0, 0}, {kWidth, kHeight, 0}, pdf)) std::abort();
+                }));
                 ratios.push_back(draws.back() / reads.back());
+                pageRatios.push_back(pages.back() / reads.back());
                 pictures.push_back(Digest(png));
-                if (i < 3) {
-                    pages.push_back(Seconds([&] {
-                        if (!Render(db, true, {0, 0, 0}, {kWidth, kHeight, 0}, pdf)) std::abort();
-                    }));
-                    pdfs.push_back(Digest(pdf));
-                }
+                pdfs.push_back(Digest(pdf));
             }
-            std::printf("render/%s, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 PNG %.1f ms, "
-                        "A3 PDF page %.1f ms\n",
+            std::printf("render/%s, processor time, medians of %d runs: read DXF %.1f ms (%.1f MB), render 1600x1200 "
+                        "PNG %.1f ms, A3 PDF page %.1f ms\n",
                         k.name.c_str(), kRuns, Median(reads) * 1000,
                         std::filesystem::file_size(dir + "/case" + std::to_string(c) + ".dxf") / 1e6,
                         Median(draws) * 1000, Median(pages) * 1000);
-            targets.Check(Median(ratios) <= 2.0, "%s: render / read %.2f (median of the runs' ratios), target <= 2.00",
+            targets.Check(Median(ratios) <= 2.0, "%s: PNG render / read %.2f (median of the runs' ratios), target <= 2.00",
                           k.name.c_str(), Median(ratios));
+            targets.Check(Median(pageRatios) <= 2.0,
+                          "%s: PDF page render / read %.2f (median of the runs' ratios), target <= 2.00", k.name.c_str(),
+                          Median(pageRatios));
             // The same again in a process held to a processor another keeps busy.
             std::string path = dir + "/case" + std::to_string(c) + ".dxf";
             std::string busyPicture = InChild({"--digest", dir, path, "0"}, 600, true);
             std::string busyPage = InChild({"--digest", dir, path, "1"}, 600, true);
-            bool same = std::all_of(pictures.begin(), pictures.end(), [&](const std::string& d) { return d == pictures[0]; }) &&
-                        std::all_of(pdfs.begin(), pdfs.end(), [&](const std::string& d) { return d == pdfs[0]; }) &&
-                        busyPicture == pictures[0] + "\n" && busyPage == pdfs[0] + "\n";
-            targets.Check(same && !pictures[0].empty() && !pdfs[0].empty(),
-                          "%s: whole, and the same PNG (%s) and PDF page (%s) on %d and %d runs and on a busy "
-                          "processor, target: the same", k.name.c_str(), pictures[0].c_str(), pdfs[0].c_str(), kRuns,
-                          static_cast<int>(pdfs.size()));
+            auto allSame = [](const std::vector<std::string>& digests) {
+                return !digests[0].empty() &&
+                       std::all_of(digests.begin(), digests.end(), [&](const std::string& d) { return d == digests[0]; });
+            };
+            targets.Check(allSame(pictures) && busyPicture == pictures[0] + "\n",
+                          "%s: whole, the same PNG (%s) on %d runs and on a busy processor (%s), target: the same",
+                          k.name.c_str(), pictures[0].c_str(), kRuns,
+                          busyPicture.empty() ? "failed" : busyPicture.substr(0, busyPicture.size() - 1).c_str());
+            targets.Check(allSame(pdfs) && busyPage == pdfs[0] + "\n",
+                          "%s: whole, the same PDF page (%s) on %d runs and on a busy processor (%s), target: the same",
+                          k.name.c_str(), pdfs[0].c_str(), kRuns,
+                          busyPage.empty() ? "failed" : busyPage.substr(0, busyPage.size() - 1).c_str());
         }
         if (k.memory) {
             std::string path = dir + "/case" + std::to_string(c) + ".dxf";
@@ -486,17 +506,18 @@ int main(int argc, char** argv) {
     for (size_t n = 0; n < HostileDrawings().size(); ++n) {
         const char* name = HostileDrawings()[n].name;
         std::string out = InChild({"--hostile", dir, std::to_string(n)}, 60);
-        double pdf = -1, png = -1;
+        double pdf = -1, png = -1, pdfWall = -1, pngWall = -1;
         long peak = -1;
         char said[512] = "";
-        bool ran = !out.empty() && std::sscanf(out.c_str(), "%lf %lf %ld %511[^\n]", &pdf, &png, &peak, said) >= 3;
+        bool ran = !out.empty() &&
+                   std::sscanf(out.c_str(), "%lf %lf %lf %lf %ld %511[^\n]", &pdf, &png, &pdfWall, &pngWall, &peak, said) >= 5;
         if (ran)
-            std::printf("render/hostile %s: PDF page %.2f s, PNG %.2f s, peak %.0f MB%s%s\n", name, pdf, png,
-                        peak / 1024.0, *said ? "; " : "", said);
+            std::printf("render/hostile %s: PDF page %.2f s (%.2f s wall), PNG %.2f s (%.2f s wall), peak %.0f MB%s%s\n",
+                        name, pdf, pdfWall, png, pngWall, peak / 1024.0, *said ? "; " : "", said);
         if (ran)
             targets.Check(std::max(pdf, png) <= 5 && peak / 1024.0 <= 300,
-                          "hostile %s: %.2f s, %.0f MB, target <= 5 s and <= 300 MB a print, whole or failed", name,
-                          std::max(pdf, png), peak / 1024.0);
+                          "hostile %s: %.2f s of processor time, %.0f MB, target <= 5 s and <= 300 MB a print, whole or "
+                          "failed", name, std::max(pdf, png), peak / 1024.0);
         else
             targets.Check(false, "hostile %s: the page and the picture disagreed, or did not finish within a minute",
                           name);

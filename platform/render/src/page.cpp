@@ -115,6 +115,9 @@ struct Page::Impl {
     int inBlocks = 0;         // how deep the block contents being drawn are
     double penR = 0, penG = 0, penB = 0, penWidth = 1;
     bool pathOpen = false;
+    // Where the path's last piece ended, when nothing was added after it.
+    bool pathEnds = false;
+    double pathEndX = 0, pathEndY = 0;
     double pathR = 0, pathG = 0, pathB = 0, pathWidth = 1;
     std::map<unsigned long long, LayerLook> layers;
     PangoLayout* layout = nullptr;
@@ -193,7 +196,7 @@ struct Page::Impl {
         cairo_set_source_rgb(cr, pathR, pathG, pathB);
         cairo_set_line_width(cr, pathWidth);
         cairo_stroke(cr);
-        pathOpen = false;
+        pathOpen = pathEnds = false;
     }
     // Starts or continues the batched path with the current pen.
     void openPath() {
@@ -437,8 +440,11 @@ struct Page::Impl {
             }
             // Cairo is given nothing it cannot reach.
             if (x0 == x1 && y0 == y1 ? !InBox(x0, y0, safe) : !ClipToBox(x0, y0, x1, y1, safe)) return;
-            cairo_move_to(cr, x0, y0);
+            // A piece going on from where the last one ended continues its
+            // line: a page writes each point once.
+            if (!pathEnds || pathEndX != x0 || pathEndY != y0) cairo_move_to(cr, x0, y0);
             cairo_line_to(cr, x1, y1);
+            pathEnds = true, pathEndX = x1, pathEndY = y1;
         };
         if (n == 1) return piece(xy[0], xy[1], xy[0], xy[1]);
         DashWalker walk(dashes);
@@ -705,6 +711,7 @@ void Page::segment(const AcGePoint3d& from, const AcGePoint3d& to, const AcGeMat
     p.openPath();
     cairo_move_to(p.cr, x0, y0);
     cairo_line_to(p.cr, x1, y1);
+    p.pathEnds = false;
 }
 
 bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
@@ -756,6 +763,7 @@ bool Page::arc(const AcGePoint3d& center, const AcGeVector3d& normal, double rad
         p.openPath();
         cairo_new_sub_path(p.cr);
         cairo_arc_negative(p.cr, cx, cy, r, -a0, -(a0 + sweep));
+        p.pathEnds = false;
         return true;
     }
     // Past the window's size, or dashed: points along what shows, the
