@@ -5,7 +5,11 @@
 // bench_dxf make-kind KIND N FILE: N entities of one kind of the sheet.
 // bench_dxf kinds: the sheet's kinds, one a line.
 // bench_dxf load-save IN OUT: reads IN and saves it as OUT; prints
-//   "seconds peak-KiB cpu-seconds" of this process.
+//   "seconds peak-KiB cpu-seconds kept-bytes" of this process, kept-bytes
+//   being what the allocator holds for the process once IN is read (the
+//   drawing as it stays in memory, to the byte, where the peak resident size
+//   moves by whole pages).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -180,13 +184,15 @@ int LoadSave(const std::string& in, const std::string& out) {
         std::fprintf(stderr, "cannot read %s: %s\n", in.c_str(), dxf::LastReadError().c_str());
         return 1;
     }
+    struct mallinfo2 heap = mallinfo2();
+    size_t kept = heap.uordblks + heap.hblkhd;
     if (dxf::WriteDrawingFile(db, out) != Acad::eOk) return 1;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    std::printf("%.4f %ld %.4f\n", seconds, usage.ru_maxrss, cpu);
+    std::printf("%.4f %ld %.4f %zu\n", seconds, usage.ru_maxrss, cpu, kept);
     std::fflush(stdout);
     std::_Exit(0);  // what the process frees on its way out is no part of the figure
 }

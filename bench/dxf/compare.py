@@ -12,8 +12,10 @@ figure: on a machine shared with other work it is far steadier than wall
 time, which is shown beside it; memory is the peak resident size.
 
 Each kind of the sheet alone is read and saved at SIZE/5 and SIZE entities:
-the difference of the peaks per entity, against the difference of the files
-per entity (the DXF text of one entity, a dimension's block included).
+the bytes the drawing keeps per entity (the difference of what the allocator
+holds once each is read, to the byte, where peaks of the resident size move
+by whole and huge pages), against the difference of the files per entity
+(the DXF text of one entity, a dimension's block included).
 
 The plain drawing of `bench_dxf make` (lines, circles, arcs, polylines,
 texts, references) is shown beside at SIZE, without targets.
@@ -45,9 +47,9 @@ reference = Path(__file__).with_name("ezdxf_load_save.py")
 
 
 def run(command):
-    """(wall seconds, peak KiB, cpu seconds) of one run."""
+    """(wall seconds, peak KiB, cpu seconds[, bytes kept once read]) of one run."""
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
-    return float(out[0]), int(out[1]), float(out[2])
+    return (float(out[0]), int(out[1]), float(out[2])) + tuple(int(v) for v in out[3:4])
 
 
 def summary(samples):
@@ -105,16 +107,16 @@ with tempfile.TemporaryDirectory(prefix="qevbench-") as tmp:
 
     small = size // 5
     kinds = subprocess.run([ours, "kinds"], check=True, capture_output=True, text=True).stdout.splitlines()
-    print(f"bytes per entity, one kind at a time ({small} and {size} entities, difference of peaks):")
+    print(f"bytes a drawing keeps per entity, one kind at a time ({small} and {size} entities, difference of "
+          f"the allocator's bytes once read):")
     for kind in kinds:
-        peaks, sizes = [], []
+        kept, sizes = [], []
         for n in (small, size):
             drawing = Path(tmp) / "kind.dxf"
             subprocess.run([ours, "make-kind", kind, str(n), drawing], check=True)
-            # Memory is steady from run to run: the least of two leaves out a stray page or two.
-            peaks.append(min(load_save(drawing, tmp)[1] for _ in range(2)) * 1024)
+            kept.append(load_save(drawing, tmp)[3])
             sizes.append(drawing.stat().st_size)
-        memory = (peaks[1] - peaks[0]) / (size - small)
+        memory = (kept[1] - kept[0]) / (size - small)
         text = (sizes[1] - sizes[0]) / (size - small)
         print(f"  {kind:18s} {memory:7.0f} bytes, text {text:6.0f} bytes: {memory / text:.2f} times")
         targets.check(memory / text <= KIND_RATIO, f"{kind} per entity: {memory / text:.2f} times its text, "
