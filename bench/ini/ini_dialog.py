@@ -10,7 +10,9 @@ machine falls on both; processor time to the microsecond is the figure
 of the medians and of the least times, as a busy machine only ever adds to a
 time.
 
-The session's peak memory is shown too, the highest of its runs.
+The session's peak memory is shown too, the median of its runs' peaks: a
+stray run can stand apart by tens of MiB (65 MiB against a usual 25 for the
+shipped settings on a busy machine), and must not decide the ratio.
 
 Targets: the session with TITLES titles <= 2x the one with 11 in processor
 time, <= 1.5x in peak memory."""
@@ -62,7 +64,7 @@ def main():
         ratios[name] = b[0] / a[0]
         print(f"  {name:7s}: 11 titles {a[0]:6.3f} ({a[1]:6.3f})   {titles} titles {b[0]:6.3f} ({b[1]:6.3f})"
               f"   ratio {ratios[name]:.2f}")
-    peaks = max(r[3] for r in shipped), max(r[3] for r in many)
+    peaks = statistics.median(r[3] for r in shipped), statistics.median(r[3] for r in many)
     print(f"  peak memory: 11 titles {peaks[0] / 1024:.1f} MiB   {titles} titles {peaks[1] / 1024:.1f} MiB"
           f"   ratio {peaks[1] / peaks[0]:.2f}")
     targets = qevbench.Targets()
