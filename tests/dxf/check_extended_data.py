@@ -10,7 +10,7 @@ block reference, the vertices and end of a polyline's sequence, a block's
 BLOCK and ENDBLK, every table record and every object (dictionaries,
 layouts, styles, extension records...). A file of the R13 form, written
 here, holds dictionaries beyond the root and group ones with data of the
-ACAD application. Each goes through qevhost (open, save, and open and save
+ACAD application; a plain 2D polyline has data on its sequence's end alone. Each goes through qevhost (open, save, and open and save
 again); ezdxf reads the saved file and finds the same data on each record,
 and the second save is the first byte for byte.
 """
@@ -91,7 +91,17 @@ def dictionaries_r13(path):
     path.write_text("".join(f"{c:3d}\n{v}\n" for c, v in groups), encoding="utf-8")
 
 
-CASES = [every_kind("R12"), every_kind("R2000"), every_kind("R2013"), dictionaries_r13]
+def polyline_end(path):
+    """A plain 2D polyline (read as a lightweight one) whose sequence end alone carries data."""
+    doc = ezdxf.new("R2000")
+    doc.appids.new(APP)
+    polyline = doc.modelspace().add_polyline2d([(0, 0), (5, 0), (5, 5)])
+    polyline.seqend.set_xdata(APP, [(1000, "the end"), (1070, 7)])
+    polyline.set_xdata(APP, [(1000, "the polyline")])
+    doc.saveas(path)
+
+
+CASES = [every_kind("R12"), every_kind("R2000"), every_kind("R2013"), dictionaries_r13, polyline_end]
 
 
 def extended_data(doc):
@@ -119,7 +129,7 @@ def main():
             if saved is None:
                 continue
             before, after = extended_data(ezdxf.readfile(original)), extended_data(ezdxf.readfile(saved))
-            check(len(before) > 3, f"{make.__name__}: the drawing made holds {len(before)} records with data")
+            check(len(before) > 1, f"{make.__name__}: the drawing made holds {len(before)} records with data")
             for key, apps in before.items():
                 check(after.get(key) == apps, f"{make.__name__}: the {key[0]} {key[1]!r} holds {after.get(key)} "
                                               f"after the save, not {apps}")

@@ -91,9 +91,9 @@ void Write2dPolyline(const AcDbEntity& e, Writer& w) {
 // becomes a lightweight one (its bulges, widths, closed flag, elevation,
 // normal, thickness and linetype generation kept) unless it is more than its
 // vertices: one fitted to a curve or a spline (flags 2 and 4, vertex flags
-// 1, 8 and 16) or with other applications' data on its vertices keeps its
-// vertices as given, and so does a 3D one.
-AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>& followers, ReadContext&) {
+// 1, 8 and 16) or with other applications' data on its vertices or their
+// end keeps its vertices as given, and so does a 3D one.
+AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>& followers, ReadContext& c) {
     Record head = r.withoutExtendedData();
     long long flags = head.integer(70);
     if (flags & (16 | 64)) return KeepEntity(r, followers, "polygon and polyface meshes (POLYLINE)");
@@ -104,7 +104,7 @@ AcDbEntity* ReadPolylineWithVertices(const Record& r, const std::vector<Record>&
     form.thickness = head.real(39);
     // A vertex without widths of its own takes the polyline's.
     double startWidth = std::max(0.0, head.real(40)), endWidth = std::max(0.0, head.real(41));
-    bool asGiven = (flags & (2 | 4)) != 0;
+    bool asGiven = (flags & (2 | 4)) != 0 || !c.sequenceEndData().empty();
     for (const Record& f : followers) {
         if (f.type() != L"VERTEX") continue;
         FileVertex v;

@@ -763,6 +763,10 @@ private:
     void KeepExtendedDataBeside(std::map<AcDbObjectId, KeptGroups>& kept, AcDbObjectId id, const KeptGroups& data) {
         if (m_mode == Mode::Drawing && !id.isNull() && !data.empty()) kept[id] = data;
     }
+    const KeptGroups& sequenceEndData() const override {
+        static const KeptGroups none;
+        return m_entity ? m_entity->sequenceEnd : none;
+    }
     void keepExtendedData(const AcDbObject* object, const Record& from) override {
         KeepExtendedData(object->objectId(), from);
     }
@@ -964,7 +968,9 @@ private:
         const EntityKind* kind = EntityKindOf(r.type());
         AcDbEntity* e = nullptr;
         if (kind) {
+            m_entity = &er;
             e = kind->read(r, er.followers, *this);
+            m_entity = nullptr;
             if (!e) return;
         } else {
             e = KeepEntity(r, er.followers);
@@ -1055,7 +1061,8 @@ private:
     std::set<AcDbObjectId> m_claimed;
     std::vector<std::function<void()>> m_later;
     KeptReadData m_kept;
-    std::map<const AcDbObject*, Kept> m_pendingOwn;  // kept with objects not yet in the drawing
+    std::map<const AcDbObject*, Kept> m_pendingOwn;
+    const EntityRecord* m_entity = nullptr;  // being read by its kind  // kept with objects not yet in the drawing
 };
 
 // Block definitions that refer to themselves through their references,

@@ -149,6 +149,9 @@ public:
     // Other applications' extended data of a record read as a resident
     // follower (an attribute), kept for the writer to put back.
     virtual void keepExtendedData(const AcDbObject* object, const Record& from) = 0;
+    // Other applications' extended data of the SEQEND closing the followers
+    // of the entity being read (empty when none): kept beside it.
+    virtual const std::vector<std::pair<int, std::wstring>>& sequenceEndData() const = 0;
     // A point of an entity's object coordinate system (its normal as the
     // file gives it) in world coordinates. Writer::ocsPoint gives the file's
     // numbers back, which the way back by arithmetic may miss in the last digit.
