@@ -8,7 +8,7 @@ number (a dimension style's scale, text height, arrow and extension sizes;
 the header's scales and sizes; texts placed by an alignment point; block
 references scaled and arrayed; circles, arcs, polylines reaching the end of
 the range) open in qevhost, take a frame (the insertion dialog against a copy
-of the sample database), save, and the saved file opens again in qevhost and
+of the sample database; one over a window near the largest number), save, and the saved file opens again in qevhost and
 in ezdxf, with the values the user gave still there. A save that leaves out a
 part derived from those values (a line of a dimension's picture whose end is
 past the range of numbers) says so in the transcript; the others say nothing
@@ -88,7 +88,13 @@ def curves(doc, msp):
     msp.add_line((-BIG, -BIG), (BIG, BIG))
 
 
-# (maker, whether the save leaves a part out, what the saved file must still hold)
+def frame_window(doc, msp):
+    msp.add_circle((5e306, 2e306), 1e306)
+
+
+# The window the frame is placed in: its corners.
+WINDOW = ((0, 0), (594, 210))
+# (maker, whether the save leaves a part out, what the saved file must still hold[, the frame's window])
 CASES = [
     (dimension_style, True, lambda doc: doc.dimstyles.get("Standard").dxf.dimscale == BIG
      and doc.dimstyles.get("Standard").dxf.dimtxt == BIG),
@@ -98,18 +104,20 @@ CASES = [
     (references, False, lambda doc: BIG in {r.dxf.xscale for r in doc.modelspace().query("INSERT")}),
     (arrays, False, lambda doc: BIG in {r.dxf.column_spacing for r in doc.modelspace().query("INSERT")}),
     (curves, False, lambda doc: BIG in {c.dxf.radius for c in doc.modelspace().query("CIRCLE")}),
+    # A frame scaled to a window near the largest number: its texts' sizes are worked out past 1e154.
+    (frame_window, False, lambda doc: len(doc.modelspace().query("CIRCLE")) == 1, ((0, 0), (1e307, 5e306))),
 ]
 
 FIELDS = ((115, "P-9"), (116, "支架"), (117, "SPCC"), (118, "1.5"))
 
 
-def session(drawing, first, again):
+def session(drawing, first, again, window):
     fill = "".join(f"click #102 {i}\nsettext #102 {i} \"{text}\"\n" for i, text in FIELDS)
     return (f"open {drawing}\ncommand qev_InsertFrame\n{fill}tick #102 158\ntick #102 130\nclick #102 插入\n"
-            f"point 0,0\npoint 594,210\nsave {first}\nopen {first}\nsave {again}\n")
+            f"point {window[0][0]},{window[0][1]}\npoint {window[1][0]},{window[1][1]}\nsave {first}\nopen {first}\nsave {again}\n")
 
 
-def run_case(host, module, build, make, leaves_out, holds, tmp):
+def run_case(host, module, build, make, leaves_out, holds, window, tmp):
     name = make.__name__
     doc = ezdxf.new("R2010", setup=True)
     make(doc, doc.modelspace())
@@ -118,7 +126,7 @@ def run_case(host, module, build, make, leaves_out, holds, tmp):
     server = qevrun.copy_sample_server(build, tmp)
     (tmp / "out").mkdir()
     script = tmp / "session.script"
-    script.write_text(session(drawing, first, again), encoding="utf-8")
+    script.write_text(session(drawing, first, again, window), encoding="utf-8")
     command = qevrun.host_command(host, module, tmp, "--server", f"ShopServer={server}", "--drive",
                                   f"F={tmp / 'out'}", script)
     done = subprocess.run(command, capture_output=True, cwd=tmp, timeout=300)
@@ -143,9 +151,9 @@ def run_case(host, module, build, make, leaves_out, holds, tmp):
 
 def main():
     host, module, build = sys.argv[1:4]
-    for make, leaves_out, holds in CASES:
+    for make, leaves_out, holds, *window in CASES:
         with tempfile.TemporaryDirectory(prefix="qevhuge-") as tmp:
-            run_case(host, module, build, make, leaves_out, holds, Path(tmp))
+            run_case(host, module, build, make, leaves_out, holds, window[0] if window else WINDOW, Path(tmp))
     return report()
 
 

@@ -81,7 +81,12 @@ public:
     AcGeVector3d() = default;
     AcGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
     static const AcGeVector3d kIdentity, kXAxis, kYAxis, kZAxis;
-    double length() const { return std::sqrt(x * x + y * y + z * z); }
+    // The squares of components past 1e154 overflow: such a vector is
+    // measured again without them, so a finite one never has no length.
+    double length() const {
+        double l = std::sqrt(x * x + y * y + z * z);
+        return std::isinf(l) ? std::hypot(x, y, z) : l;
+    }
     double lengthSqrd() const { return x * x + y * y + z * z; }
     double dotProduct(const AcGeVector3d& v) const { return x * v.x + y * v.y + z * v.z; }
     AcGeVector3d crossProduct(const AcGeVector3d& v) const {
