@@ -1,6 +1,7 @@
 #include "DiaInsertFrame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "ArxUtility.h"
@@ -304,7 +305,10 @@ CString CDiaInsertFrame::GetDimStyleName(double scale, const CString& baseName) 
         }
     } else {
         // 1.1 x 10 is 11.000000000000002 in binary: a hair below the next tenth still counts as it.
-        name.Format(L"%sX%d", baseName.GetString(), static_cast<int>(std::ceil(scale * 10 - 1e-9)));
+        // A frame over a window near the largest number has a scale past any int: the name
+        // takes the largest one rather than an undefined conversion.
+        const double tenths = std::min(std::ceil(scale * 10 - 1e-9), static_cast<double>(INT_MAX));
+        name.Format(L"%sX%d", baseName.GetString(), static_cast<int>(tenths));
     }
     return name;
 }
