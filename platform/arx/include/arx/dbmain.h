@@ -253,21 +253,23 @@ private:
     // Opens an object that must be of class `cls` (or derived from it).
     static Acad::ErrorStatus openOfClass(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
                                          const AcRxClass* cls);
+    // A drawing holds objects by the hundred thousand: the members are
+    // packed, and what few objects have (persistent reactors) is kept apart.
     AcDbDatabase* m_db = nullptr;
     unsigned long long m_serial = 0;
     AcDbObjectId m_owner;
     AcDbHandle m_handle;
-    int m_readers = 0;
-    bool m_writer = false;
-    bool m_erased = false;
-    bool m_new = false;
-    bool m_dbDestroying = false;
+    std::unique_ptr<AcDbObjectIdArray> m_reactors;  // null while there are none
     // The object's place in the stand-in's list of loose objects while it is
     // in no drawing, in its list of open objects while it is open (-1: none),
     // and the script line of the open that started the current one.
     int m_slot = -1;
     int m_openLine = 0;
-    AcDbObjectIdArray m_reactors;
+    unsigned short m_readers = 0;  // at most 256
+    bool m_writer : 1 = false;
+    bool m_erased : 1 = false;
+    bool m_new : 1 = false;
+    bool m_dbDestroying : 1 = false;
 };
 
 // ---- entities --------------------------------------------------------------------------
@@ -333,13 +335,15 @@ private:
     virtual Acad::ErrorStatus checkAppend(AcDbDatabase* db, AcDbObjectId owner) const { return Acad::eOk; }
     // Kind-specific defaults (the text style of texts); onlyUnset at append.
     virtual void kindDefaults(AcDbDatabase* db, bool onlyUnset) {}
+    // The small members first: they fill what the object's members leave
+    // of its last eight bytes.
+    short m_lineweight = AcDb::kLnWtByLayer;
+    bool m_invisible : 1 = false;
+    bool m_layerSet : 1 = false, m_colorSet : 1 = false, m_linetypeSet : 1 = false;
     AcDbObjectId m_layer;
     AcDbObjectId m_linetype;
     AcCmColor m_color;
     double m_ltscale = 1.0;
-    AcDb::LineWeight m_lineweight = AcDb::kLnWtByLayer;
-    AcDb::Visibility m_visibility = AcDb::kVisible;
-    bool m_layerSet = false, m_colorSet = false, m_linetypeSet = false;
 };
 
 // Walks owned objects (the attributes of a block reference). The caller deletes it.

@@ -464,18 +464,20 @@ bool AcDbObject::isNewObject() const { return !m_db || m_new; }
 
 Acad::ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
     QEV_CHECK_WRITE();
-    if (!m_reactors.contains(reactor)) m_reactors.append(reactor);
+    if (!m_reactors) m_reactors = std::make_unique<AcDbObjectIdArray>();
+    if (!m_reactors->contains(reactor)) m_reactors->append(reactor);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
     QEV_CHECK_WRITE();
-    return m_reactors.remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
+    return m_reactors && m_reactors->remove(reactor) ? Acad::eOk : Acad::eKeyNotFound;
 }
 
 const AcDbObjectIdArray& AcDbObject::getPersistentReactors() const {
     assertReadEnabled();
-    return m_reactors;
+    static const AcDbObjectIdArray kNone;
+    return m_reactors ? *m_reactors : kNone;
 }
 
 AcDbObject* AcDbObject::clone() const { return nullptr; }

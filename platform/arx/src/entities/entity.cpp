@@ -115,23 +115,23 @@ Acad::ErrorStatus AcDbEntity::setLinetypeScale(double scale, bool) {
 
 AcDb::LineWeight AcDbEntity::lineWeight() const {
     assertReadEnabled();
-    return m_lineweight;
+    return static_cast<AcDb::LineWeight>(m_lineweight);
 }
 
 Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight weight, bool) {
     QEV_CHECK_WRITE();
-    m_lineweight = weight;
+    m_lineweight = static_cast<short>(weight);
     return Acad::eOk;
 }
 
 AcDb::Visibility AcDbEntity::visibility() const {
     assertReadEnabled();
-    return m_visibility;
+    return m_invisible ? AcDb::kInvisible : AcDb::kVisible;
 }
 
 Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility v, bool) {
     QEV_CHECK_WRITE();
-    m_visibility = v;
+    m_invisible = v != AcDb::kVisible;
     return Acad::eOk;
 }
 
@@ -147,7 +147,7 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool) {
     m_linetypeSet = other->m_linetypeSet;
     m_ltscale = other->m_ltscale;
     m_lineweight = other->m_lineweight;
-    m_visibility = other->m_visibility;
+    m_invisible = other->m_invisible;
     return Acad::eOk;
 }
 
