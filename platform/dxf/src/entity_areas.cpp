@@ -544,7 +544,9 @@ void ReadHatchTail(AcDbHatch* hatch, const Record& d, ReadContext& c) {
             seeds = i;
             break;
         }
-    if (seeds < d.size()) {
+    // No seeds, written as the writer writes them, need no keeping: most
+    // hatches have none, and a drawing holds hatches by the thousand.
+    if (seeds < d.size() && d[seeds].raw != "0") {
         kept.push_back(Kept(d[seeds]));
         long long count = std::max(0LL, d[seeds].integer);
         for (size_t i = seeds + 1; i < d.size() && (d[i].code == 10 || d[i].code == 20) &&
