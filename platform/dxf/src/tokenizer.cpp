@@ -147,6 +147,18 @@ bool AsciiWord(const char* s) {
     return (word & 0x8080808080808080ull) == 0;
 }
 
+// Whether 64 bytes from `s` are all ASCII: eight words at once, which a
+// compiler turns into wide loads.
+bool AsciiBlock(const char* s) {
+    std::uint64_t any = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint64_t word;
+        std::memcpy(&word, s + 8 * k, 8);
+        any |= word;
+    }
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 bool IsAscii(std::string_view v) {
     size_t i = 0;
     for (; i + 8 <= v.size(); i += 8)
@@ -176,6 +188,11 @@ bool IsUtf8(std::string_view bytes) {
     const char* s = bytes.data();
     size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
+        // A drawing's text is nearly all ASCII: it goes by whole blocks.
+        if (i + 64 <= n && AsciiBlock(s + i)) {
+            i += 64;
+            continue;
+        }
         if (i + 8 <= n && AsciiWord(s + i)) {
             i += 8;
             continue;
